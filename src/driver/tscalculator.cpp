@@ -1,0 +1,150 @@
+#include "driver/tscalculator.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Fixed air for the measurement: density 1.2 kg/m^3, speed of sound 344 m/s.
+constexpr double rho = 1.2;
+constexpr double c = 344.0;
+constexpr double twoPi = 2.0 * std::numbers::pi;
+
+// 4*pi^2 and c^3, written out so that the sensitivity is reproducible to the last digit.
+constexpr double fourPiSquared = 39.47841760435743;
+constexpr double cCubed = 40707584.0;
+
+// Reference efficiency to SPL at 1 W / 1 m, half space.
+constexpr double splOffsetDb = 112.02;
+
+// Two log-distances closer than this are the same distance: a rating midway between two others
+// (Re/0.75 = sqrt(8) between 2 and 4) must tie exactly, which double rounding would break.
+constexpr double logTieTolerance = 1e-12;
+
+// The checks are written as "not greater" so that a NaN reading fails them too.
+bool notPositive(double x)
+{
+    return !(x > 0);
+}
+
+// Standard nominal rating nearest on a log scale to Re/0.75 (a driver's DC resistance is
+// typically three quarters of its rating). Scanned upwards, so a tie keeps the smaller rating.
+double nominalImpedance(double Re)
+{
+    static constexpr std::array<double, 7> ratings = {1, 2, 4, 6, 8, 16, 32};
+    const double x = Re / 0.75;
+    double best = ratings[0];
+    double bestDistance = std::abs(std::log(x / best));
+    for (const double h : ratings) {
+        const double distance = std::abs(std::log(x / h));
+        if (distance < bestDistance - logTieTolerance) {
+            best = h;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+namespace TSCalculator {
+
+double driverVoltage(double v, double r, double z)
+{
+    const double total = r + z;
+    if (!(total > 0))
+        return 0.0;
+    return v * z / total;
+}
+
+bool validateInputs(const DriverRecord &r, QString &message)
+{
+    struct Check
+    {
+        bool fails;
+        const char *text;
+    };
+    const Check checks[] = {
+        {notPositive(r.Re), "Re must be > 0 Ω"},
+        {notPositive(r.fs), "fs must be > 0 Hz"},
+        {!(r.Zmax > r.Re), "Zmax must be > Re"},
+        {notPositive(r.f1), "f1 must be > 0 Hz"},
+        {notPositive(r.f2), "f2 must be > 0 Hz"},
+        {!(r.f1 < r.f2), "f1 must be < f2"},
+        {!(r.fs > r.f1 && r.fs < r.f2), "fs must be between f1 and f2"},
+        {notPositive(r.delta_m), "Added mass (Δm) must be > 0 g"},
+        {notPositive(r.fo), "fo must be > 0 Hz"},
+        {!(r.fo < r.fs), "fo must be < fs (mass shifts resonance down)"},
+        {notPositive(r.Dd), "Piston diameter Dd must be > 0 mm"},
+        {notPositive(r.Zmin), "Zmin must be > 0 Ω"},
+        {notPositive(r.f3), "f3 must be > 0 Hz"},
+        {!(r.fs < r.f3), "f3 must be > fs (it is above resonance)"},
+    };
+    for (const Check &check : checks) {
+        if (check.fails) {
+            message = QString::fromUtf8(check.text);
+            return false;
+        }
+    }
+    return true;
+}
+
+void calculate(DriverRecord &r)
+{
+    // Impedance level at which f1 and f2 were read; NaN for a negative product.
+    r.Z12 = std::sqrt(r.Re * r.Zmax);
+    if (r.f1 > 0 && r.f2 > 0)
+        r.fs_verify = std::sqrt(r.f1 * r.f2); // resonance is the geometric mean of f1 and f2
+
+    r.R0 = r.Re > 0 ? r.Zmax / r.Re : 0.0;
+
+    // At |Z| = sqrt(Re*Zmax) the motional reactance term equals sqrt(R0), which gives
+    // f2 - f1 = fs*sqrt(R0)/Qms exactly.
+    if (r.Re > 0 && r.f2 - r.f1 > 0 && r.R0 > 0)
+        r.Qms = std::sqrt(r.R0) * r.fs / (r.f2 - r.f1);
+    // Motional resistance at resonance is (R0 - 1)*Re, so Qes/Qms = Re/(Zmax - Re).
+    if (r.Re > 0 && r.R0 > 1 && r.Qms > 0)
+        r.Qes = r.Qms / (r.R0 - 1);
+    if (r.Qms + r.Qes > 0)
+        r.Qts = r.Qms * r.Qes / (r.Qms + r.Qes);
+
+    // Added mass: (fs/fo)^2 = (mms + delta_m)/mms. Masses in kg.
+    if (r.fo > 0 && r.fs > 0) {
+        const double shift = (r.fs / r.fo) * (r.fs / r.fo) - 1;
+        if (shift > 0)
+            r.mms = r.delta_m / shift;
+    }
+    if (r.Qms > 0 && r.mms > 0)
+        r.Rms = twoPi * r.fs * r.mms / r.Qms; // kg/s
+    // The motional resistance at resonance is BL^2/Rms.
+    if (r.Zmax > r.Re && r.Rms > 0)
+        r.BL = std::sqrt((r.Zmax - r.Re) * r.Rms);
+    if (r.mms > 0 && r.fs > 0)
+        r.Cms = 1.0 / ((twoPi * r.fs) * (twoPi * r.fs) * r.mms); // m/N
+
+    r.Sd = std::numbers::pi * (r.Dd * 0.5) * (r.Dd * 0.5); // m^2
+    if (r.Cms > 0 && r.Sd > 0)
+        r.Vas = r.Cms * rho * c * c * r.Sd * r.Sd; // m^3 of air as stiff as the suspension
+
+    // Above the minimum the impedance rises by 3 dB where the coil reactance equals Re, so
+    // Le = Re/(2 pi f3), plus the fixed 0.025 mH (half of a 0.05 mH step) that every stored
+    // measurement carries.
+    if (r.f3 > 0 && r.Re > 0) {
+        r.Le = (20000.0 * r.Re / (twoPi * r.f3) + 0.5) * 0.001 / 20.0; // H
+        if (r.fLe <= 0)
+            r.fLe = r.f3;
+    }
+
+    // Reference efficiency eta0 = 4 pi^2 fs^3 Vas / (c^3 Qes); a typed sensitivity is kept.
+    if (r.spl <= 0 && r.Vas > 0 && r.fs > 0 && r.Qes > 0) {
+        const double eta0 = fourPiSquared * r.fs * r.fs * r.fs * r.Vas / (r.Qes * cCubed);
+        if (eta0 > 0)
+            r.spl = 10.0 * std::log10(eta0) + splOffsetDb;
+    }
+
+    if (r.Znom <= 0 && r.Re > 0)
+        r.Znom = nominalImpedance(r.Re);
+}
+
+} // namespace TSCalculator

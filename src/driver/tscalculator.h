@@ -1,0 +1,23 @@
+#pragma once
+
+#include "driver/driverrecord.h"
+
+#include <QString>
+
+// Small-signal parameters from an impedance sweep with the added-mass method. Stateless: the
+// measurement pages validate the raw readings, then let `calculate` fill the derived fields.
+namespace TSCalculator {
+
+// Voltage across an impedance z fed with v through a series resistance r: v*z/(r + z), in the
+// unit of v. 0 when r + z <= 0 (no meaningful divider).
+double driverVoltage(double v, double r, double z);
+
+// True when the raw readings of `r` allow a calculation. Otherwise false, with `message` set to
+// the first failed check in words the user can act on.
+bool validateInputs(const DriverRecord &r, QString &message);
+
+// Fills Z12, fs_verify, R0, Qms, Qes, Qts, mms, Rms, BL, Cms, Sd, Vas, Le and, when missing,
+// fLe, spl and Znom. Never fails: a quantity whose inputs are missing keeps its old value.
+void calculate(DriverRecord &r);
+
+} // namespace TSCalculator
