@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+struct BoxModel;
+
+// What an alignment decided: either the new enclosure values (only the fields it sizes are
+// set) or, when the driver does not suit it, the title and text of the explanation shown to the
+// user.
+struct AlignmentOutcome
+{
+    bool ok = false;
+    QString title;                       // refusal
+    QString text;                        // refusal
+    std::optional<double> volumeL;       // litres; rear chamber for bandpass
+    std::optional<double> fb;            // Hz; rear tuning for a 6th-order bandpass
+    std::optional<double> volumeFront_L; // litres
+    std::optional<double> fbFront;       // Hz
+};
+
+// Each alignment takes the effective model of the current model (added mass and isobaric pairs
+// folded in, see effectiveModel) and reads fs, Qts, Vas_L and numDrivers from it.
+
+// Closed box of total Q 0.5774 (maximally flat group delay).
+AlignmentOutcome alignBessel(const BoxModel &eff);
+// Closed box of total Q 0.7071 (maximally flat amplitude).
+AlignmentOutcome alignButterworth(const BoxModel &eff);
+// Vented fourth-order Butterworth, from a fit around Qts 0.4 where Vb = VasT and fb = fs.
+AlignmentOutcome alignB4(const BoxModel &eff);
+// 4th-order bandpass: the Q 0.707 sealed rear chamber, front tuning searched for least ripple.
+AlignmentOutcome alignBP4Flat(const BoxModel &eff);
+// 6th-order bandpass: both chambers as for BP4, both tunings searched for least ripple.
+AlignmentOutcome alignBP6Flat(const BoxModel &eff);
+
+// Writes the sized fields of a successful outcome into the stored model; nothing else changes
+// (enclosure type, loss Qs and ports stay as they are).
+void applyAlignment(BoxModel &stored, const AlignmentOutcome &o);
+
+namespace pp {
+
+// Passband ripple (dB) of a 4th-order bandpass trial with front tuning x (Hz); 1e9 when the
+// passband cannot be analysed, so that an invalid trial is never preferred.
+double bp4MaxFlat(const BoxModel &trial, double x);
+
+// Passband ripple (dB) of a 6th-order bandpass trial with rear tuning x and front tuning y (Hz);
+// 1e9 when the passband cannot be analysed.
+double bp6MaxFlat(const BoxModel &trial, double x, double y);
+
+// Golden-section minimisation of f over [a, b] with `rounds` narrowings after the two initial
+// evaluations; returns the midpoint of the final bracket. Ties narrow towards b.
+template <class F> double goldenSectionMin(F &&f, double a, double b, int rounds)
+{
+    constexpr double phi = 0.6180339887498949;
+    double x1 = b - phi * (b - a);
+    double x2 = a + phi * (b - a);
+    double f1 = f(x1);
+    double f2 = f(x2);
+    for (int i = 0; i < rounds; ++i) {
+        if (f1 < f2) {
+            b = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = b - phi * (b - a);
+            f1 = f(x1);
+        } else {
+            a = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = a + phi * (b - a);
+            f2 = f(x2);
+        }
+    }
+    return (a + b) / 2.0;
+}
+
+} // namespace pp

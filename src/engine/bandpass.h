@@ -1,0 +1,73 @@
+#pragma once
+
+#include <complex>
+
+struct BoxModel;
+
+// One circuit evaluation of a bandpass enclosure, per volt of drive.
+struct BandpassCoreResult
+{
+    std::complex<double> coneU;      // m^3/s per V, all cones together
+    std::complex<double> rearPortU;  // m^3/s per V, 0 when the rear chamber is sealed
+    std::complex<double> frontPortU; // m^3/s per V
+    double zin = 0;                  // ohm
+};
+
+// A bandpass solved at a drive power, with the port velocities it reaches.
+struct BandpassResult
+{
+    std::complex<double> coneU;
+    std::complex<double> rearPortU;
+    std::complex<double> frontPortU;
+    double zin = 0;
+    double rearPortVelocity = 0;  // m/s
+    double frontPortVelocity = 0; // m/s
+};
+
+// Passband figures of the small-signal response; all 0 when not computable.
+struct BandpassMetrics
+{
+    double fLow = 0;     // Hz, lower -3 dB point
+    double fHigh = 0;    // Hz, upper -3 dB point
+    double peakSpl = 0;  // dB SPL at 1 W / 1 m
+    double rippleDb = 0; // dB, variation inside the passband
+};
+
+// Coarser passband analysis for the flat-bandpass searches; all zero/false when not computable.
+struct BandpassResponse
+{
+    double fLow = 0;
+    double fHigh = 0;
+    double peakDb = 0; // 20*log10 of the peak output, a relative level
+    double rippleDb = 0;
+    bool valid = false;
+};
+
+namespace pp {
+
+// Fraction of the log-frequency passband left out at each end when measuring ripple: the edges
+// are 3 dB down by construction and would otherwise swamp the real passband variation.
+inline constexpr double kRippleTrim = 0.12;
+
+BandpassCoreResult bandpassCore(const BoxModel &m, double f, bool rearPorted, double vRear,
+                                double vFront);
+
+BandpassResult bandpassSolve(const BoxModel &m, double f, double power);
+
+// Radiated output per volt: the front port flow, minus the rear port flow of a 6th-order
+// bandpass (the two ports face opposite ways).
+std::complex<double> bandpassOutputU(const BoxModel &m, const BandpassResult &r);
+
+// Small-signal output at f up to a constant: 2*pi*f*|U_out|.
+double bandpassOutput(const BoxModel &m, double f);
+
+// Ripple in dB (max/min of the small-signal output) over `points` log-spaced frequencies
+// between fLow and fHigh with `trim` of the log band left out at each end. 0 when the band is
+// empty or has no positive output.
+double passbandRippleDb(const BoxModel &m, double fLow, double fHigh, double trim, int points);
+
+BandpassResponse bandpassResponse(const BoxModel &m, double trim);
+
+} // namespace pp
+
+BandpassMetrics bandpassMetrics(const BoxModel &m);

@@ -1,0 +1,115 @@
+#include "engine/bandpass.h"
+
+#include "engine/boxmodel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kMinus3dB = 0.7079457843841379;
+// 20*log10(rho0 / (2*pi * 20 uPa)): half-space radiation at 1 m.
+constexpr double kSplAt1m = 79.59942764051057;
+
+struct Passband
+{
+    double peak = 0;  // largest output on the grid
+    double fPeak = 1; // Hz, first grid frequency reaching it
+    double zinPeak = 0;
+    double fLow = 0;
+    double fHigh = 0;
+};
+
+// Peak of the small-signal output on `points` log-spaced frequencies from 1 Hz to fMax, then
+// the -3 dB edges by geometric bisection on either side of it (or the grid ends when the
+// response is still inside the band there).
+Passband findPassband(const BoxModel &m, int points, double fMax, int rounds)
+{
+    Passband p;
+    p.zinPeak = m.Re;
+    const double logMax = std::log10(fMax);
+    for (int j = 0; j < points; ++j) {
+        const double f = std::pow(10.0, j / double(points - 1) * logMax);
+        const BandpassResult r = pp::bandpassSolve(m, f, 0.0);
+        const double e = 2.0 * std::numbers::pi * f * std::abs(pp::bandpassOutputU(m, r));
+        if (e > p.peak) {
+            p.peak = e;
+            p.fPeak = f;
+            p.zinPeak = r.zin;
+        }
+    }
+    if (!(p.peak > 0))
+        return p;
+
+    const double t = p.peak * kMinus3dB;
+    if (pp::bandpassOutput(m, 1.0) >= t) {
+        p.fLow = 1.0;
+    } else {
+        double lo = 1.0;
+        double hi = p.fPeak;
+        for (int i = 0; i < rounds; ++i) {
+            const double mid = std::sqrt(lo * hi);
+            (pp::bandpassOutput(m, mid) < t ? lo : hi) = mid;
+        }
+        p.fLow = std::sqrt(lo * hi);
+    }
+    if (pp::bandpassOutput(m, fMax) >= t) {
+        p.fHigh = fMax;
+    } else {
+        double lo = p.fPeak;
+        double hi = fMax;
+        for (int i = 0; i < rounds; ++i) {
+            const double mid = std::sqrt(lo * hi);
+            (pp::bandpassOutput(m, mid) >= t ? lo : hi) = mid;
+        }
+        p.fHigh = std::sqrt(lo * hi);
+    }
+    return p;
+}
+
+bool hasData(const BoxModel &m)
+{
+    return m.encType == BoxModel::Bandpass6 ? pp::hasBP6Data(m) : pp::hasBP4Data(m);
+}
+
+} // namespace
+
+BandpassMetrics bandpassMetrics(const BoxModel &m)
+{
+    BandpassMetrics r;
+    if (!hasData(m))
+        return r;
+    const Passband p = findPassband(m, 400, 500.0, 64);
+    if (!(p.peak > 0))
+        return r;
+    // The level at the voltage that puts 1 W into the impedance at the peak.
+    r.peakSpl = 10.0 * std::log10(std::max(1e-9, p.zinPeak)) + 20.0 * std::log10(p.peak) + kSplAt1m;
+    r.fLow = p.fLow;
+    r.fHigh = p.fHigh;
+    // The -3 dB edges are excluded: measured edge to edge, every design would read 3 dB.
+    r.rippleDb = pp::passbandRippleDb(m, r.fLow, r.fHigh, pp::kRippleTrim, 400);
+    return r;
+}
+
+namespace pp {
+
+BandpassResponse bandpassResponse(const BoxModel &m, double trim)
+{
+    BandpassResponse r;
+    if (!hasData(m))
+        return r;
+    const Passband p = findPassband(m, 320, 600.0, 60);
+    if (!(p.peak > 0))
+        return r;
+    r.peakDb = 20.0 * std::log10(p.peak);
+    r.fLow = p.fLow;
+    r.fHigh = p.fHigh;
+    if (p.fLow > 0 && p.fLow < p.fHigh) {
+        r.valid = true;
+        r.rippleDb = passbandRippleDb(m, p.fLow, p.fHigh, trim, 160);
+    }
+    return r;
+}
+
+} // namespace pp

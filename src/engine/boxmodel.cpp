@@ -1,0 +1,165 @@
+#include "engine/boxmodel.h"
+
+#include "driver/driverrecord.h"
+
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace pp {
+double g_C = 344.0;
+} // namespace pp
+
+void copyDriverValues(BoxModel &m, const DriverRecord &r)
+{
+    m.fs = r.fs;
+    m.Qts = r.Qts;
+    m.Qes = r.Qes;
+    m.Vas_L = r.Vas * 1000.0; // m^3 -> L
+    m.Qms = r.Qms;
+    m.Re = r.Re;
+    m.BL = r.BL;
+    m.mms_g = r.mms * 1000.0;  // kg -> g
+    m.Sd_cm2 = r.Sd * 10000.0; // m^2 -> cm^2
+    m.xmax_mm = r.Xmax;
+    m.xlim_mm = r.Xlim;
+    m.pe_W = r.Pe;
+    m.isDVC = r.is_dvc;
+    m.dvcWiring = r.dvc_wiring;
+}
+
+BoxModel modelForDriver(const DriverRecord &r)
+{
+    BoxModel m;
+    m.driverId = r.id;
+    copyDriverValues(m, r);
+    return m;
+}
+
+BoxModel withEffectiveMass(BoxModel m)
+{
+    const double mass = m.mms_g;
+    const double added = m.addedMass_g;
+    m.addedMass_g = 0;
+    if (!(added > 0) || !(mass > 0))
+        return m;
+
+    // Extra mass lowers the resonance by sqrt((m+a)/m) and raises both Qs by the same factor;
+    // the suspension compliance, motor and piston stay.
+    const double k = std::sqrt((mass + added) / mass);
+    if (m.fs > 0)
+        m.fs /= k;
+    const bool bothQ = m.Qms > 0 && m.Qes > 0;
+    if (m.Qms > 0)
+        m.Qms *= k;
+    if (m.Qes > 0)
+        m.Qes *= k;
+    m.mms_g = mass + added;
+    if (bothQ)
+        m.Qts = m.Qms * m.Qes / (m.Qms + m.Qes);
+    return m;
+}
+
+BoxModel effectiveModel(BoxModel m)
+{
+    m = withEffectiveMass(std::move(m));
+    if (m.mounting == BoxModel::Isobaric) {
+        // A clamshell pair moves twice the mass against half the compliance volume (the two
+        // suspensions act in series through the trapped air), with two motors.
+        m.mms_g *= 2.0;
+        if (m.wiringMode == BoxModel::Parallel) {
+            m.Re /= 2.0;
+        } else {
+            m.BL *= 2.0;
+            m.Re *= 2.0;
+        }
+        m.Vas_L /= 2.0;
+        m.pe_W *= 2.0;
+        m.mounting = BoxModel::Normal;
+    }
+    return m;
+}
+
+namespace pp {
+
+double portArea(int shape, double width_mm, double height_mm)
+{
+    if (shape == BoxModel::Rectangular)
+        return (width_mm / 1000.0) * (height_mm / 1000.0);
+    const double r = width_mm / 2000.0;
+    return std::numbers::pi * r * r;
+}
+
+PortFields rearPort(const BoxModel &m)
+{
+    return {m.portShape, m.portWidth_mm,     m.portHeight_mm,      m.portWalls,
+            m.numPorts,  m.portWallThick_mm, m.portInsertDepth_mm, m.portExtraSurfArea_cm2,
+            m.portFlare};
+}
+
+PortFields frontChamberPort(const BoxModel &m)
+{
+    // A 4th-order bandpass has a single port, and it lives in the single-port fields: those are
+    // what its PORT tab edits, so the solver, power limit, read-out, drawing and report all see
+    // the port the user typed. The Front fields only describe the second port of a 6th-order
+    // bandpass.
+    if (m.encType != BoxModel::Bandpass6)
+        return rearPort(m);
+    return {m.portFrontShape,          m.portFrontWidth_mm,
+            m.portFrontHeight_mm,      m.portFrontWalls,
+            m.numPortsFront,           m.portFrontWallThick_mm,
+            m.portFrontInsertDepth_mm, m.portFrontExtraSurfArea_cm2,
+            m.portFrontFlare};
+}
+
+// All strict comparisons so that NaN or negative values count as missing.
+static bool hasDriverData(const BoxModel &m)
+{
+    return m.fs > 0 && m.Qms > 0 && m.Re > 0 && m.mms_g > 0 && m.BL > 0 && m.Sd_cm2 > 0;
+}
+
+bool hasPortedData(const BoxModel &m)
+{
+    return hasDriverData(m) && m.volumeL > 0 && m.fb > 0 && m.QL > 0;
+}
+
+bool hasBP4Data(const BoxModel &m)
+{
+    return hasDriverData(m) && m.volumeL > 0 && m.volumeFront_L > 0 && m.fbFront > 0 &&
+           m.QLFront > 0;
+}
+
+bool hasBP6Data(const BoxModel &m)
+{
+    return hasPortedData(m) && m.volumeFront_L > 0 && m.fbFront > 0 && m.QLFront > 0;
+}
+
+bool hasBandpassPortVelocityData(const BoxModel &m, bool front)
+{
+    if (m.encType == BoxModel::Bandpass6) {
+        const PortFields p = front ? frontChamberPort(m) : rearPort(m);
+        return hasBP6Data(m) && portArea(p.shape, p.width_mm, p.height_mm) > 0;
+    }
+    if (!front || !hasBP4Data(m))
+        return false;
+    const PortFields p = frontChamberPort(m);
+    return portArea(p.shape, p.width_mm, p.height_mm) > 0;
+}
+
+} // namespace pp
+
+bool hasSystemZData(const BoxModel &m)
+{
+    switch (m.encType) {
+    case BoxModel::Vented:
+        return pp::hasPortedData(m);
+    case BoxModel::Bandpass4:
+        return pp::hasBP4Data(m);
+    case BoxModel::Bandpass6:
+        return pp::hasBP6Data(m);
+    case BoxModel::InfiniteBaffle:
+        return m.Re > 0 && m.BL > 0 && m.mms_g > 0 && m.Qms > 0 && m.fc > 0;
+    default:
+        return m.Re > 0 && m.BL > 0 && m.mms_g > 0 && m.Qms > 0 && m.fc > 0 && m.alpha > 0;
+    }
+}

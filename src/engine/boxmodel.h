@@ -1,0 +1,157 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+struct DriverRecord;
+
+// One enclosure model: the driver's small-signal parameters, the enclosure with its chambers
+// and ports, how many drivers are used and how they are mounted and wired, the amplifier-side
+// high-pass filter, display attributes and a block of derived results. Field names are the keys
+// of the model file; units are the user's (litres, grams, cm^2, mm). The derived block is never
+// saved and is cleared whenever a model is read from a file.
+struct BoxModel
+{
+    // Integer values are stored in files and must never change.
+    enum EncType : int { Sealed = 0, Vented = 1, InfiniteBaffle = 2, Bandpass4 = 3, Bandpass6 = 4 };
+    enum PortShape : int { Round = 0, Rectangular = 1 };
+    enum PortFlare : int { Straight = 0, OneEndFlared = 1, BothEndsFlared = 2 };
+    enum Mounting : int { Normal = 0, Isobaric = 1 };
+    enum WiringMode : int { Series = 0, Parallel = 1, Separate = 2 };
+    enum HpfOrder : int { HpfOff = 0, Hpf12dB = 2, Hpf24dB = 4 };
+
+    QString name;
+    bool autoName = true;
+    int driverId = -1; // database id of the bound driver, -1 = none
+
+    // Driver small-signal parameters
+    double fs = 0;    // Hz
+    double Vas_L = 0; // litres
+    double Qts = 0;
+    double Qes = 0;
+    double Qms = 0;
+    double Re = 0;     // ohm
+    double mms_g = 0;  // g
+    double BL = 0;     // T*m
+    double Sd_cm2 = 0; // cm^2
+
+    // Enclosure; for bandpass types volumeL/fb/QL describe the rear chamber
+    int encType = Sealed;
+    double volumeL = 40; // litres
+    double fb = 35;      // Hz
+    double QL = 7;
+    double volumeFront_L = 40; // litres
+    double fbFront = 60;       // Hz
+    double QLFront = 7;
+
+    // Front port (front chamber of a 6th-order bandpass)
+    int portFrontShape = Round;
+    double portFrontWidth_mm = 75; // inner diameter (round) or width
+    double portFrontHeight_mm = 50;
+    int portFrontWalls = 0; // walls shared by the inner end, 0-3
+    int numPortsFront = 1;
+    double portFrontWallThick_mm = 3;
+    double portFrontInsertDepth_mm = 0;
+    double portFrontExtraSurfArea_cm2 = 0;
+    int portFrontFlare = Straight;
+
+    // Port of a vented box, rear port of a 6th-order bandpass, the one port of a 4th-order
+    // bandpass (see pp::frontChamberPort)
+    int portShape = Round;
+    double portWidth_mm = 75;
+    double portHeight_mm = 50;
+    int portWalls = 0;
+    int numPorts = 1;
+    double portWallThick_mm = 3;
+    double portInsertDepth_mm = 0;
+    double portExtraSurfArea_cm2 = 0;
+    int portFlare = Straight;
+
+    // Drivers in the box
+    int numDrivers = 1; // drivers, or isobaric pairs when mounting is Isobaric
+    int mounting = Normal;
+    int wiringMode = Series;
+    bool isDVC = false; // descriptive only: Re and BL already hold the chosen coil wiring
+    int dvcWiring = 0;  // 0 series, otherwise parallel
+
+    // Large-signal limits and extras
+    double xmax_mm = 0;
+    double xlim_mm = 0;
+    double pe_W = 0;
+    double addedMass_g = 0;
+    int hpfOrder = HpfOff; // 0 off, 2 = 12 dB/oct, 4 = 24 dB/oct
+    double hpfFreq = 20;   // Hz, -3 dB corner
+
+    // Derived results (results computation and port read-out); never saved
+    double alpha = 0;
+    double fc = 0; // Hz: Fc (sealed), fs (IB), fb (vented), fbFront (bandpass)
+    double qtc = 0;
+    double f3 = 0;     // Hz
+    double eta0 = 0;   // fraction
+    double splRef = 0; // dB SPL at 1 W / 1 m
+    double f2H = 0;    // Hz, second pipe harmonic of the port
+    double bpFLow = 0;
+    double bpFHigh = 0;
+    double bpRippleDb = 0;
+    double bpPeakSpl = 0;
+
+    QColor color;
+    bool visible = true;
+};
+
+// Copies the driver's small-signal values and limits into the model, converting to the model's
+// units (m^3 -> L, kg -> g, m^2 -> cm^2). Binding (driverId) and every other field stay.
+void copyDriverValues(BoxModel &m, const DriverRecord &r);
+
+// A default model bound to the driver (driverId = r.id) with its values copied.
+BoxModel modelForDriver(const DriverRecord &r);
+
+// The model with addedMass_g folded into the driver (fs, Qms, Qes, mms_g, Qts); the result
+// always has addedMass_g = 0.
+BoxModel withEffectiveMass(BoxModel m);
+
+// withEffectiveMass, then an isobaric pair folded into one equivalent driver. Every solver
+// takes this model and never reads addedMass_g or mounting itself.
+BoxModel effectiveModel(BoxModel m);
+
+// Enough data for impedance and excursion of the model's enclosure type.
+bool hasSystemZData(const BoxModel &m);
+
+namespace pp {
+
+// Speed of sound in m/s used by the whole engine.
+extern double g_C;
+
+// Air density, kg/m^3.
+inline constexpr double kRho0 = 1.2;
+
+// The shape and size fields of one port.
+struct PortFields
+{
+    int shape = BoxModel::Round;
+    double width_mm = 0;
+    double height_mm = 0;
+    int walls = 0;
+    int count = 1;
+    double wallThick_mm = 0;
+    double insertDepth_mm = 0;
+    double extraSurfArea_cm2 = 0;
+    int flare = BoxModel::Straight;
+};
+
+// Inner cross-section of one port in m^2 (round: width is the diameter).
+double portArea(int shape, double width_mm, double height_mm);
+
+// The port of a vented box or the rear port of a 6th-order bandpass.
+PortFields rearPort(const BoxModel &m);
+
+// The port of the front chamber: the Front fields for a 6th-order bandpass, the single-port
+// fields for every other type (a 4th-order bandpass has only this one port).
+PortFields frontChamberPort(const BoxModel &m);
+
+bool hasPortedData(const BoxModel &m);
+bool hasBP4Data(const BoxModel &m);
+bool hasBP6Data(const BoxModel &m);
+bool hasBandpassPortVelocityData(const BoxModel &m, bool front);
+
+} // namespace pp

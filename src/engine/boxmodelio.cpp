@@ -1,0 +1,164 @@
+#include "engine/boxmodelio.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QLatin1StringView>
+#include <QSaveFile>
+
+// The file envelope and the file operations: parsing and checking a document's outer object,
+// building the two document kinds, and writing them safely.
+
+namespace boxmodelio {
+namespace {
+
+using L1 = QLatin1StringView;
+
+enum class Payload { Object, Array };
+
+// Parses the bytes and checks that the top-level object has the expected "type" and carries its
+// payload key with the payload's JSON type (an object for a model file, an array for a
+// project). On success fills result.version and returns the top-level object in *root.
+bool openEnvelope(const QByteArray &bytes, L1 type, L1 payloadKey, Payload payload,
+                  LoadResult &result, QJsonObject *root)
+{
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        result.error = QStringLiteral("Not valid JSON: ") + parseError.errorString();
+        return false;
+    }
+    const QJsonObject top = doc.object();
+    const QJsonValue body = top.value(payloadKey);
+    const bool bodyFits = payload == Payload::Object ? body.isObject() : body.isArray();
+    if (top.value(L1("type")).toString() != type || !bodyFits) {
+        result.error = QStringLiteral("Not a valid .%1 file.").arg(type);
+        return false;
+    }
+    result.version = top.value(L1("version")).toInt(1);
+    *root = top;
+    return true;
+}
+
+LoadResult loadFile(const QString &path, LoadResult (*load)(const QByteArray &))
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        LoadResult failed;
+        failed.error = QStringLiteral("Cannot open file.");
+        return failed;
+    }
+    return load(file.readAll());
+}
+
+// QSaveFile writes beside the target and renames over it only after every byte reached the
+// disk, so a full disk or a crash mid-write never leaves a truncated file behind.
+bool writeDocument(const QString &path, const QJsonObject &doc, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        if (error)
+            *error = QStringLiteral("Cannot open file for writing.");
+        return false;
+    }
+    const QByteArray bytes = QJsonDocument(doc).toJson(QJsonDocument::Indented);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("Cannot write file: ") + file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QJsonObject tsboxDocument(const BoxModel &m)
+{
+    return QJsonObject{
+        {L1("type"), L1("tsbox")},
+        {L1("version"), kFormatVersion},
+        {L1("model"), modelToJson(m)},
+    };
+}
+
+QJsonObject tsprojDocument(const QList<BoxModel> &models)
+{
+    QJsonArray array;
+    for (const BoxModel &m : models)
+        array.append(modelToJson(m));
+    return QJsonObject{
+        {L1("type"), L1("tsproj")},
+        {L1("version"), kFormatVersion},
+        {L1("models"), array},
+    };
+}
+
+LoadResult loadTsbox(const QByteArray &bytes)
+{
+    LoadResult result;
+    QJsonObject root;
+    if (!openEnvelope(bytes, L1("tsbox"), L1("model"), Payload::Object, result, &root))
+        return result;
+    result.models.append(modelFromJson(root.value(L1("model")).toObject()));
+    result.ok = true;
+    return result;
+}
+
+LoadResult loadTsproj(const QByteArray &bytes)
+{
+    LoadResult result;
+    QJsonObject root;
+    if (!openEnvelope(bytes, L1("tsproj"), L1("models"), Payload::Array, result, &root))
+        return result;
+    // An element that is not an object reads as an empty object, i.e. a default model, so that
+    // the positions of the other models (and their palette colours) stay as saved.
+    const QJsonArray array = root.value(L1("models")).toArray();
+    result.models.reserve(array.size());
+    for (const QJsonValue &v : array)
+        result.models.append(modelFromJson(v.toObject()));
+    result.ok = true;
+    return result;
+}
+
+LoadResult loadTsboxFile(const QString &path)
+{
+    return loadFile(path, &loadTsbox);
+}
+
+LoadResult loadTsprojFile(const QString &path)
+{
+    return loadFile(path, &loadTsproj);
+}
+
+bool isNewerFormat(const LoadResult &r)
+{
+    return r.ok && r.version > kFormatVersion;
+}
+
+QString newerFormatTitle()
+{
+    return QStringLiteral("Newer file format");
+}
+
+QString newerFormatText(int fileVersion)
+{
+    return QStringLiteral("This file was saved by a newer Qarvel (format v%1; this build reads "
+                          "v%2). Unknown settings were ignored.")
+        .arg(fileVersion)
+        .arg(kFormatVersion);
+}
+
+bool saveTsbox(const QString &path, const BoxModel &m, QString *error)
+{
+    return writeDocument(path, tsboxDocument(m), error);
+}
+
+bool saveTsproj(const QString &path, const QList<BoxModel> &models, QString *error)
+{
+    return writeDocument(path, tsprojDocument(models), error);
+}
+
+} // namespace boxmodelio

@@ -1,0 +1,254 @@
+#include "engine/boxmodelio.h"
+
+#include <QJsonValue>
+#include <QLatin1StringView>
+
+#include <algorithm>
+
+// One BoxModel <-> one JSON model object. The keys are the field names; the unit of each
+// number is the unit of its field (litres, grams, cm^2, mm, Hz, ohm).
+
+namespace boxmodelio {
+namespace {
+
+using L1 = QLatin1StringView;
+
+L1 encTypeKey(int encType)
+{
+    switch (encType) {
+    case BoxModel::Vented:
+        return L1("vented");
+    case BoxModel::InfiniteBaffle:
+        return L1("ib");
+    case BoxModel::Bandpass4:
+        return L1("bandpass4");
+    case BoxModel::Bandpass6:
+        return L1("bandpass6");
+    default:
+        return L1("sealed");
+    }
+}
+
+// Unknown strings, "sealed" and non-string values all mean a sealed box.
+int encTypeFromValue(const QJsonValue &v)
+{
+    const QString s = v.toString();
+    if (s == L1("vented"))
+        return BoxModel::Vented;
+    if (s == L1("ib"))
+        return BoxModel::InfiniteBaffle;
+    if (s == L1("bandpass4"))
+        return BoxModel::Bandpass4;
+    if (s == L1("bandpass6"))
+        return BoxModel::Bandpass6;
+    return BoxModel::Sealed;
+}
+
+// Files written before "encType" existed described the box with two booleans; an infinite
+// baffle wins over vented.
+int encTypeFromLegacy(const QJsonObject &o)
+{
+    if (o.value(L1("isInfiniteBaffle")).toBool(false))
+        return BoxModel::InfiniteBaffle;
+    if (o.value(L1("isVented")).toBool(false))
+        return BoxModel::Vented;
+    return BoxModel::Sealed;
+}
+
+// The high-pass order is stored as 2 x the index of Off / 12 dB/oct / 24 dB/oct; any other
+// number is pulled to the nearest of those.
+int normalisedHpfOrder(int order)
+{
+    if (order > 3)
+        return BoxModel::Hpf24dB;
+    if (order < 2)
+        return BoxModel::HpfOff;
+    return BoxModel::Hpf12dB;
+}
+
+// Typed readers: a missing key or a value of another JSON type gives the default. An integer
+// key holding a fraction or a number beyond the int range also gives the default.
+class Reader
+{
+public:
+    explicit Reader(const QJsonObject &o)
+        : obj(o)
+    {}
+
+    double num(const char *key, double def) const
+    {
+        const QJsonValue v = obj.value(L1(key));
+        return v.isDouble() ? v.toDouble() : def;
+    }
+    int integer(const char *key, int def) const
+    {
+        const QJsonValue v = obj.value(L1(key));
+        return v.isDouble() ? v.toInt(def) : def;
+    }
+    int clamped(const char *key, int def, int lo, int hi) const
+    {
+        return std::clamp(integer(key, def), lo, hi);
+    }
+    int atLeastOne(const char *key) const { return std::max(1, integer(key, 1)); }
+    bool boolean(const char *key, bool def) const
+    {
+        const QJsonValue v = obj.value(L1(key));
+        return v.isBool() ? v.toBool() : def;
+    }
+    QString string(const char *key) const
+    {
+        const QJsonValue v = obj.value(L1(key));
+        return v.isString() ? v.toString() : QString();
+    }
+    bool has(const char *key) const { return obj.contains(L1(key)); }
+
+private:
+    const QJsonObject &obj;
+};
+
+void readDriver(const Reader &r, BoxModel &m)
+{
+    m.fs = r.num("fs", 0);
+    m.Vas_L = r.num("Vas_L", 0);
+    m.Qts = r.num("Qts", 0);
+    m.Qes = r.num("Qes", 0);
+    m.Qms = r.num("Qms", 0);
+    m.Re = r.num("Re", 0);
+    m.mms_g = r.num("mms_g", 0);
+    m.BL = r.num("BL", 0);
+    m.Sd_cm2 = r.num("Sd_cm2", 0);
+    m.isDVC = r.boolean("isDVC", false);
+    m.dvcWiring = r.integer("dvcWiring", 0);
+    m.xmax_mm = r.num("xmax_mm", 0);
+    m.xlim_mm = r.num("xlim_mm", 0);
+    m.pe_W = r.num("pe_W", 0);
+    m.addedMass_g = r.num("addedMass_g", 0);
+}
+
+void readChambers(const Reader &r, const QJsonObject &o, BoxModel &m)
+{
+    m.encType = r.has("encType") ? encTypeFromValue(o.value(L1("encType"))) : encTypeFromLegacy(o);
+    m.volumeL = r.num("volumeL", 40);
+    m.fb = r.num("fb", 35);
+    m.QL = r.num("QL", 7);
+    m.volumeFront_L = r.num("volumeFront_L", 40);
+    m.fbFront = r.num("fbFront", 60);
+    m.QLFront = r.num("QLFront", 7);
+}
+
+void readFrontPort(const Reader &r, BoxModel &m)
+{
+    m.portFrontShape = r.clamped("portFrontShape", BoxModel::Round, 0, 1);
+    m.portFrontWidth_mm = r.num("portFrontWidth_mm", 75);
+    m.portFrontHeight_mm = r.num("portFrontHeight_mm", 50);
+    m.portFrontWalls = r.clamped("portFrontWalls", 0, 0, 3);
+    m.numPortsFront = r.atLeastOne("numPortsFront");
+    m.portFrontWallThick_mm = r.num("portFrontWallThick_mm", 3);
+    m.portFrontInsertDepth_mm = r.num("portFrontInsertDepth_mm", 0);
+    m.portFrontExtraSurfArea_cm2 = r.num("portFrontExtraSurfArea_cm2", 0);
+    m.portFrontFlare = r.clamped("portFrontFlare", BoxModel::Straight, 0, 2);
+}
+
+void readPort(const Reader &r, BoxModel &m)
+{
+    m.portShape = r.integer("portShape", BoxModel::Round);
+    m.portWidth_mm = r.num("portWidth_mm", 75);
+    m.portHeight_mm = r.num("portHeight_mm", 50);
+    // Older files only knew whether the port's inner end sat against one wall.
+    m.portWalls = r.has("portWalls") ? r.clamped("portWalls", 0, 0, 3)
+                                     : (r.boolean("portSharedWall", false) ? 1 : 0);
+    m.numPorts = r.atLeastOne("numPorts");
+    m.portWallThick_mm = r.num("portWallThick_mm", 3);
+    m.portInsertDepth_mm = r.num("portInsertDepth_mm", 0);
+    m.portExtraSurfArea_cm2 = r.num("portExtraSurfArea_cm2", 0);
+    m.portFlare = r.clamped("portFlare", BoxModel::Straight, 0, 2);
+}
+
+} // namespace
+
+QJsonObject modelToJson(const BoxModel &m)
+{
+    const bool ported = m.encType == BoxModel::Vented || m.encType == BoxModel::Bandpass4 ||
+                        m.encType == BoxModel::Bandpass6;
+    return QJsonObject{
+        {L1("name"), m.name},
+        {L1("driverId"), m.driverId},
+        {L1("fs"), m.fs},
+        {L1("Vas_L"), m.Vas_L},
+        {L1("Qts"), m.Qts},
+        {L1("Qes"), m.Qes},
+        {L1("Qms"), m.Qms},
+        {L1("Re"), m.Re},
+        {L1("mms_g"), m.mms_g},
+        {L1("BL"), m.BL},
+        {L1("Sd_cm2"), m.Sd_cm2},
+        {L1("volumeL"), m.volumeL},
+        {L1("encType"), encTypeKey(m.encType)},
+        {L1("isVented"), ported},
+        {L1("isInfiniteBaffle"), m.encType == BoxModel::InfiniteBaffle},
+        {L1("fb"), m.fb},
+        {L1("QL"), m.QL},
+        {L1("volumeFront_L"), m.volumeFront_L},
+        {L1("fbFront"), m.fbFront},
+        {L1("QLFront"), m.QLFront},
+        {L1("portFrontShape"), m.portFrontShape},
+        {L1("portFrontWidth_mm"), m.portFrontWidth_mm},
+        {L1("portFrontHeight_mm"), m.portFrontHeight_mm},
+        {L1("portFrontWalls"), m.portFrontWalls},
+        {L1("numPortsFront"), m.numPortsFront},
+        {L1("portFrontWallThick_mm"), m.portFrontWallThick_mm},
+        {L1("portFrontInsertDepth_mm"), m.portFrontInsertDepth_mm},
+        {L1("portFrontExtraSurfArea_cm2"), m.portFrontExtraSurfArea_cm2},
+        {L1("portFrontFlare"), m.portFrontFlare},
+        {L1("portShape"), m.portShape},
+        {L1("portWidth_mm"), m.portWidth_mm},
+        {L1("portHeight_mm"), m.portHeight_mm},
+        {L1("portWalls"), m.portWalls},
+        {L1("numPorts"), m.numPorts},
+        {L1("numDrivers"), m.numDrivers},
+        {L1("wiringMode"), m.wiringMode},
+        {L1("mounting"), m.mounting},
+        {L1("portWallThick_mm"), m.portWallThick_mm},
+        {L1("portInsertDepth_mm"), m.portInsertDepth_mm},
+        {L1("portExtraSurfArea_cm2"), m.portExtraSurfArea_cm2},
+        {L1("portFlare"), m.portFlare},
+        {L1("autoName"), m.autoName},
+        // An unset colour is written empty so that it reads back unset (and the page gives the
+        // model a palette colour) instead of turning black.
+        {L1("color"), m.color.isValid() ? m.color.name(QColor::HexRgb) : QString()},
+        {L1("isDVC"), m.isDVC},
+        {L1("dvcWiring"), m.dvcWiring},
+        {L1("xmax_mm"), m.xmax_mm},
+        {L1("xlim_mm"), m.xlim_mm},
+        {L1("pe_W"), m.pe_W},
+        {L1("addedMass_g"), m.addedMass_g},
+        {L1("hpfOrder"), m.hpfOrder},
+        {L1("hpfFreq"), m.hpfFreq},
+        {L1("visible"), m.visible},
+    };
+}
+
+BoxModel modelFromJson(const QJsonObject &o)
+{
+    const Reader r(o);
+    BoxModel m;
+    m.name = r.string("name");
+    // A file without the flag predates automatic naming: its name was typed or fixed.
+    m.autoName = r.boolean("autoName", false);
+    m.driverId = r.integer("driverId", -1);
+    readDriver(r, m);
+    readChambers(r, o, m);
+    readFrontPort(r, m);
+    readPort(r, m);
+    m.numDrivers = r.atLeastOne("numDrivers");
+    m.wiringMode = r.clamped("wiringMode", BoxModel::Series, 0, 2);
+    m.mounting = r.clamped("mounting", BoxModel::Normal, 0, 1);
+    m.hpfOrder = normalisedHpfOrder(r.integer("hpfOrder", BoxModel::HpfOff));
+    m.hpfFreq = r.num("hpfFreq", 20);
+    const QString color = r.string("color");
+    m.color = color.isEmpty() ? QColor() : QColor::fromString(color);
+    m.visible = r.boolean("visible", true);
+    return m;
+}
+
+} // namespace boxmodelio

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/boxmodel.h"
+
+#include <complex>
+#include <numbers>
+
+namespace pp {
+
+// The drivers of a model as one equivalent driver at one frequency: N cones share the box, so
+// piston area and moving mass add up, the compliance divides, and the motor's electrical
+// equivalent follows the wiring.
+struct DriverCircuit
+{
+    double sd = 0;           // m^2, all cones
+    double re = 0;           // ohm, wiring equivalent
+    double bl = 0;           // T*m, wiring equivalent
+    std::complex<double> zm; // mechanical impedance Rm + j(wM - 1/(wCm)), N*s/m
+
+    DriverCircuit(const BoxModel &m, double f)
+    {
+        const double n = m.numDrivers;
+        const double w = 2.0 * std::numbers::pi * f;
+        const double ws = 2.0 * std::numbers::pi * m.fs;
+        const double mass = m.mms_g * 1e-3 * n;
+        const double cm = 1.0 / (ws * ws * mass);
+        sd = m.Sd_cm2 * 1e-4 * n;
+        zm = std::complex<double>(ws * mass / m.Qms, w * mass - 1.0 / (w * cm));
+        switch (m.wiringMode) {
+        case BoxModel::Parallel:
+            re = m.Re / n;
+            bl = m.BL;
+            break;
+        case BoxModel::Separate:
+            re = m.Re;
+            bl = n * m.BL;
+            break;
+        default:
+            re = n * m.Re;
+            bl = n * m.BL;
+            break;
+        }
+    }
+};
+
+} // namespace pp

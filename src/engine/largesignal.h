@@ -1,0 +1,37 @@
+#pragma once
+
+#include <complex>
+
+struct BoxModel;
+
+// Largest power a model takes at one frequency, and what limits it.
+struct MaxPower
+{
+    enum Limiter : int { None = -1, Excursion = 0, PortVelocity = 1 };
+    double watts = 0;
+    int limiter = None;
+};
+
+namespace filt {
+
+// Butterworth high-pass response at f (orders 2 and 4; below 4 counts as 2).
+std::complex<double> butterworthHP(int order, double fc, double f);
+
+// Group delay of the high-pass in ms; 0 when order < 2, fc <= 0 or f <= 0.
+double groupDelayMs(int order, double fc, double f);
+
+} // namespace filt
+
+// Port air-velocity limit in m/s by flare.
+double portVelocityLimit(int flare);
+
+// |H(f)|^2 of the model's high-pass filter: the fraction of amplifier power reaching the driver.
+double hpfPowerScale(const BoxModel &m, double f);
+
+// |Z| in ohm seen by the amplifier at f and drive power (W).
+double systemImpedance(const BoxModel &m, double f, double power);
+
+// Peak cone excursion in mm at f and drive power (W); 0 when not computable.
+double coneDisplacement_mm(const BoxModel &m, double f, double power);
+
+MaxPower maxPowerAt(const BoxModel &m, double f);

@@ -1,0 +1,195 @@
+#include "engine/metrics.h"
+
+#include "engine/bandpass.h"
+#include "engine/boxmodel.h"
+#include "engine/ported.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// 4*pi^2, the constant of the reference efficiency.
+constexpr double kFourPiSq = 39.47841760435743;
+// 10*log10(eta0) + 112.02 is the half-space level at 1 W / 1 m.
+constexpr double kSplOfEfficiency = 112.02;
+// Amplitude ratio of -3 dB.
+constexpr double kMinus3dB = 0.7079457843841379;
+
+const QString kDash = QStringLiteral("\u2013");
+
+bool isBandpass(int encType)
+{
+    return encType == BoxModel::Bandpass4 || encType == BoxModel::Bandpass6;
+}
+
+// Fixed-point text with `decimals`, or a dash when the value is missing (not > 0).
+QString fixedOrDash(double v, int decimals)
+{
+    return v > 0 ? QString::number(v, 'f', decimals) : kDash;
+}
+
+} // namespace
+
+double secondOrderF3(double q, double f)
+{
+    // |H(jw)|^2 = h^2 / ((1-h)^2 + h/Q^2) with h = (f/F)^2 equals 1/2 where
+    // h^2 - (1/Q^2 - 2) h - 1 = 0; u is the positive root.
+    const double t = 1.0 / (q * q) - 2.0;
+    const double u = (t + std::sqrt(t * t + 4.0)) / 2.0;
+    return u > 0 ? f * std::sqrt(u) : 0.0;
+}
+
+double ventedF3(const BoxModel &eff)
+{
+    if (!(eff.Qms > 0 && eff.Re > 0 && eff.mms_g > 0 && eff.BL > 0 && eff.Sd_cm2 > 0 &&
+          eff.fb > 0 && eff.QL > 0))
+        return 0.0;
+    // Small-signal far-field level; at 1 kHz the driver is mass-controlled and the port silent.
+    const auto level = [&eff](double f) { return pp::portedSplRaw(eff, f, 0.0); };
+    const double ref = level(1000.0);
+    if (!(ref > 0))
+        return 0.0;
+    const double threshold = ref * kMinus3dB;
+    if (level(500.0) < threshold)
+        return 0.0;
+    double lo = 1.0;
+    double hi = 500.0;
+    for (int i = 0; i < 64; ++i) {
+        const double mid = std::sqrt(lo * hi);
+        if (level(mid) < threshold)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return std::sqrt(lo * hi);
+}
+
+ModelResults computeResults(const BoxModel &stored)
+{
+    const BoxModel e = effectiveModel(stored);
+    ModelResults r;
+    const double n = e.numDrivers;
+    const double vas = e.Vas_L * 0.001; // m^3
+    const double vasT = n * vas;
+    const double c = pp::g_C;
+
+    if (!(e.fs > 0 && e.Qts > 0 && e.Qes > 0 && vas > 0))
+        return r;
+    if (e.encType != BoxModel::InfiniteBaffle && !(e.volumeL > 0))
+        return r;
+    r.computed = true;
+
+    r.eta0 = kFourPiSq * e.fs * e.fs * e.fs * vasT / (c * c * c * e.Qes);
+    r.splRef = 10.0 * std::log10(std::max(1e-30, r.eta0)) + kSplOfEfficiency;
+
+    const double vb = e.volumeL * 0.001; // m^3
+    switch (e.encType) {
+    case BoxModel::InfiniteBaffle:
+        r.qtc = e.Qts;
+        r.fc = e.fs;
+        r.f3 = secondOrderF3(e.Qts, e.fs);
+        break;
+    case BoxModel::Sealed: {
+        // The air spring stiffens the suspension by (1 + alpha): fs and Qts both rise by sqrt.
+        r.alpha = vasT / vb;
+        const double k = std::sqrt(r.alpha + 1.0);
+        r.fc = e.fs * k;
+        r.qtc = e.Qts * k;
+        r.f3 = secondOrderF3(r.qtc, r.fc);
+        break;
+    }
+    case BoxModel::Vented:
+        r.alpha = vasT / vb;
+        r.fc = e.fb;
+        r.f3 = ventedF3(e);
+        break;
+    case BoxModel::Bandpass4:
+    case BoxModel::Bandpass6: {
+        r.fc = e.fbFront;
+        const BandpassMetrics bp = bandpassMetrics(e);
+        r.hasBandpass = true;
+        r.bpFLow = bp.fLow;
+        r.bpFHigh = bp.fHigh;
+        r.bpRippleDb = bp.rippleDb;
+        r.bpPeakSpl = bp.peakSpl;
+        r.f3 = bp.fLow;
+        break;
+    }
+    default:
+        break;
+    }
+    return r;
+}
+
+void storeResults(BoxModel &m, const ModelResults &r)
+{
+    m.alpha = r.alpha;
+    m.fc = r.fc;
+    m.qtc = r.qtc;
+    m.f3 = r.f3;
+    m.eta0 = r.eta0;
+    m.splRef = r.splRef;
+    if (r.hasBandpass) {
+        m.bpFLow = r.bpFLow;
+        m.bpFHigh = r.bpFHigh;
+        m.bpRippleDb = r.bpRippleDb;
+        m.bpPeakSpl = r.bpPeakSpl;
+    }
+}
+
+QString qtcQualitySuffix(double qtc, const QColor &muted)
+{
+    if (!(qtc > 0) || (qtc >= 0.5 && qtc <= 1.1))
+        return QString();
+    const QString word = qtc < 0.5 ? QStringLiteral("overdamped") : QStringLiteral("underdamped");
+    return QStringLiteral("  <span style='font-size:8pt;color:%1;'>%2</span>")
+        .arg(muted.name(QColor::HexRgb), word);
+}
+
+ResultRowTexts resultRowTexts(const BoxModel &m, const QColor &muted)
+{
+    ResultRowTexts t;
+    t.fc = fixedOrDash(m.fc, 2);
+    if (isBandpass(m.encType)) {
+        t.alpha = kDash;
+        t.qtc = m.bpRippleDb > 0
+                    ? QStringLiteral("%1 dB").arg(QString::number(m.bpRippleDb, 'f', 2))
+                    : kDash;
+        t.f3 = (m.bpFLow > 0 && m.bpFHigh > 0)
+                   ? QStringLiteral("%1 \u2013 %2")
+                         .arg(QString::number(m.bpFLow, 'f', 1), QString::number(m.bpFHigh, 'f', 1))
+                   : kDash;
+        t.eta0 = kDash;
+        t.spl = fixedOrDash(m.bpPeakSpl, 2);
+        return t;
+    }
+    t.alpha = m.encType == BoxModel::InfiniteBaffle ? kDash : fixedOrDash(m.alpha, 3);
+    if (m.encType == BoxModel::Vented || !(m.qtc > 0))
+        t.qtc = kDash;
+    else
+        t.qtc = QString::number(m.qtc, 'f', 3) + qtcQualitySuffix(m.qtc, muted);
+    t.f3 = fixedOrDash(m.f3, 2);
+    t.eta0 = m.eta0 > 0 ? QString::number(m.eta0 * 100.0, 'f', 3) : kDash;
+    t.spl = fixedOrDash(m.splRef, 2);
+    return t;
+}
+
+double optimumSealedVolumeL(double qts, double vasL)
+{
+    // Vb = Vas / ((Qtc/Qts)^2 - 1) for a closed box of Qtc 0.707.
+    if (!(qts > 0 && qts < 0.707 && vasL > 0))
+        return 0.0;
+    const double r = 0.707 / qts;
+    return vasL / (r * r - 1.0);
+}
+
+QString optimumSealedHint(int encType, double qts, double vasL)
+{
+    const double v = optimumSealedVolumeL(qts, vasL);
+    if (encType != BoxModel::Sealed || !(v > 0))
+        return QString();
+    return QStringLiteral("Closed Qtc 0.707: %1 L").arg(QString::number(v, 'f', 1));
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+
+class QColor;
+struct BoxModel;
+
+// Headline results of one model: what the results panel shows and what the sealed and
+// infinite-baffle responses, the SPL markers and the report read back from the derived block.
+struct ModelResults
+{
+    // False when fs, Qts, Qes or Vas (or, except for an infinite baffle, the box volume) is
+    // missing; the six figures below are then 0 and the passband figures are not touched.
+    bool computed = false;
+    double alpha = 0;  // compliance ratio VasT / Vb
+    double fc = 0;     // Hz: Fc (sealed), fs (IB), fb (vented), front tuning (bandpass)
+    double qtc = 0;    // total Q at fc (sealed, IB), else 0
+    double f3 = 0;     // Hz, low-frequency -3 dB point, 0 when not found
+    double eta0 = 0;   // reference efficiency, a fraction
+    double splRef = 0; // dB SPL at 1 W / 1 m
+
+    // Passband figures, only for bandpass types (hasBandpass true).
+    bool hasBandpass = false;
+    double bpFLow = 0;
+    double bpFHigh = 0;
+    double bpRippleDb = 0;
+    double bpPeakSpl = 0;
+};
+
+// The results of a stored model, computed from its effective model (added mass and isobaric
+// pairs folded in) at the current speed of sound pp::g_C.
+ModelResults computeResults(const BoxModel &stored);
+
+// Writes the results into the model's derived block: the six headline figures always, the
+// passband figures only when they were computed. f2H is never touched.
+void storeResults(BoxModel &m, const ModelResults &r);
+
+// -3 dB point of a second-order high-pass with total Q `q` and resonance `f` (Hz); 0 when the
+// response never reaches -3 dB above DC.
+double secondOrderF3(double q, double f);
+
+// -3 dB point (Hz) of a vented effective model's small-signal response relative to its level at
+// 1 kHz; 0 when the driver or port data are incomplete or the response is already 3 dB down at
+// 500 Hz.
+double ventedF3(const BoxModel &eff);
+
+// Value texts of the six result rows of the parameter panel. The Q row is rich text.
+struct ResultRowTexts
+{
+    QString alpha;
+    QString fc;
+    QString qtc; // Qtc with its quality suffix, or the bandpass ripple
+    QString f3;
+    QString eta0;
+    QString spl;
+};
+
+// The row texts for a model's stored results; `muted` colours the quality suffix of the Q row.
+ResultRowTexts resultRowTexts(const BoxModel &m, const QColor &muted);
+
+// "  <span ...>overdamped</span>" below Q 0.5, "...underdamped..." above 1.1, else empty.
+QString qtcQualitySuffix(double qtc, const QColor &muted);
+
+// Sealed volume in litres that brings a driver to Qtc 0.707, from the Qts and Vas (litres) as
+// typed; 0 unless 0 < qts < 0.707 and vasL > 0.
+double optimumSealedVolumeL(double qts, double vasL);
+
+// Hint under the Qts field: "Closed Qtc 0.707: <volume> L" for a sealed model whose typed
+// values allow it, otherwise empty (the hint is hidden).
+QString optimumSealedHint(int encType, double qts, double vasL);

@@ -1,0 +1,175 @@
+#include "engine/ported.h"
+
+#include "engine/bandpass.h"
+#include "engine/boxmodel.h"
+#include "engine/drivercircuit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+using cd = std::complex<double>;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// The vented box as seen from the cone: the box compliance in parallel with the port's mass
+// and losses. Everything that does not depend on the port velocity is formed once.
+struct VentedCircuit
+{
+    pp::DriverCircuit drv;
+    double w = 0;
+    cd zbox;
+    double rap = 0;  // box and port losses lumped in series with the port, Pa*s/m^3
+    double xmap = 0; // port mass reactance, Pa*s/m^3
+    double kOverA = 0;
+
+    VentedCircuit(const BoxModel &m, double f)
+        : drv(m, f)
+        , w(kTwoPi * f)
+    {
+        const double cab = m.volumeL * 1e-3 / (pp::kRho0 * pp::g_C * pp::g_C);
+        zbox = cd(0.0, -1.0 / (w * cab));
+        const double wb = kTwoPi * m.fb;
+        const double map = 1.0 / (wb * wb * cab);
+        rap = wb * map / m.QL;
+        xmap = w * map;
+        const pp::PortFields p = pp::rearPort(m);
+        kOverA =
+            pp::portLossK(p.flare) / std::max(1e-9, pp::portArea(p.shape, p.width_mm, p.height_mm));
+    }
+
+    // One circuit evaluation at port velocity v (m/s); false when the circuit is degenerate.
+    bool eval(double v, PortedResult &r) const
+    {
+        const cd zport(rap + kOverA * std::abs(v), xmap);
+        const cd zab = zbox * zport / (zbox + zport);
+        const cd zmech = drv.zm + drv.sd * drv.sd * zab;
+        const cd dn = drv.bl * drv.bl + drv.re * zmech;
+        if (std::norm(dn) < 1e-200) // |dn| < 1e-100 without a hypot
+            return false;
+        r.coneU = drv.sd * drv.bl / dn;
+        r.portU = zab * r.coneU / zport;
+        r.zin = std::abs(drv.re + drv.bl * drv.bl / zmech);
+        return true;
+    }
+};
+
+PortedResult noPortedResult(const BoxModel &m)
+{
+    PortedResult r;
+    r.zin = m.Re;
+    return r;
+}
+
+} // namespace
+
+namespace pp {
+
+double portLossK(int flare)
+{
+    switch (flare) {
+    case BoxModel::OneEndFlared:
+        return 0.36;
+    case BoxModel::BothEndsFlared:
+        return 0.12;
+    default:
+        return 0.6;
+    }
+}
+
+PortedResult portedSolve(const BoxModel &m, double f, double power)
+{
+    if (!hasPortedData(m) || !(f > 0))
+        return noPortedResult(m);
+
+    const VentedCircuit c(m, f);
+    PortedResult r;
+    double v = 0;
+    if (power > 0) {
+        // Port losses grow with the air velocity, which in turn depends on the losses: iterate
+        // to the self-consistent velocity, half a step at a time to stay stable.
+        const PortFields p = rearPort(m);
+        const double na =
+            std::max(1, p.count) * std::max(1e-9, portArea(p.shape, p.width_mm, p.height_mm));
+        for (int i = 0; i < 24; ++i) {
+            double target = 0;
+            if (c.eval(v, r)) {
+                const double volts = r.zin > 0 ? std::sqrt(r.zin * power) : 0.0;
+                target = volts * std::abs(r.portU) / na;
+            }
+            const double next = v + 0.5 * (target - v);
+            const double change = std::abs(next - v);
+            v = next;
+            if (change <= (next < 1.0 ? 1e-4 : 1e-4 * next))
+                break;
+        }
+    }
+    if (!c.eval(v, r))
+        return noPortedResult(m);
+    r.portVelocity = v;
+    return r;
+}
+
+double portedSplRaw(const BoxModel &m, double f, double power)
+{
+    const PortedResult r = portedSolve(m, f, power);
+    return kTwoPi * f * std::abs(r.coneU - r.portU);
+}
+
+} // namespace pp
+
+static bool isBandpass(const BoxModel &m)
+{
+    return m.encType == BoxModel::Bandpass4 || m.encType == BoxModel::Bandpass6;
+}
+
+static bool hasBandpassData(const BoxModel &m)
+{
+    return m.encType == BoxModel::Bandpass6 ? pp::hasBP6Data(m) : pp::hasBP4Data(m);
+}
+
+SplContext makeSplContext(const BoxModel &m)
+{
+    SplContext ctx;
+    if (m.encType == BoxModel::Vented) {
+        if (pp::hasPortedData(m))
+            ctx.ref = pp::portedSplRaw(m, 1000.0, 0.0);
+    } else if (isBandpass(m) && hasBandpassData(m)) {
+        for (int i = 0; i <= 240; ++i) {
+            const double f = std::pow(10.0, 1.0 + 2.0 * i / 240.0);
+            ctx.ref = std::max(ctx.ref, pp::bandpassOutput(m, f));
+        }
+    }
+    return ctx;
+}
+
+double splSmallSignalDb(const BoxModel &m, const SplContext &ctx, double f)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    if (!(f > 0))
+        return nan;
+    if (m.encType == BoxModel::Vented) {
+        if (!pp::hasPortedData(m) || !(m.splRef > 0) || !(ctx.ref > 0))
+            return nan;
+        const double raw = pp::portedSplRaw(m, f, 0.0);
+        return raw > 0 ? m.splRef + 20.0 * std::log10(raw / ctx.ref) : nan;
+    }
+    if (isBandpass(m)) {
+        if (!hasBandpassData(m) || !(ctx.ref > 0))
+            return nan;
+        const double e = pp::bandpassOutput(m, f);
+        const double level = m.bpPeakSpl > 0 ? m.bpPeakSpl : 100.0;
+        return e > 0 ? level + 20.0 * std::log10(e / ctx.ref) : nan;
+    }
+    // Sealed and infinite baffle: second-order high-pass around fc with Q qtc.
+    if (!(m.fc > 0) || !(m.qtc > 0) || !(m.splRef > 0))
+        return nan;
+    const double x = f / m.fc;
+    const double h = x * x;
+    const double d = (1.0 - h) * (1.0 - h) + (x / m.qtc) * (x / m.qtc);
+    if (!(d > 0))
+        return nan;
+    return m.splRef + 10.0 * std::log10(h * h / d);
+}

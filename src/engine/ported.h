@@ -1,0 +1,40 @@
+#pragma once
+
+#include <complex>
+
+struct BoxModel;
+
+// Small-signal or large-signal state of a vented box at one frequency, per volt of drive.
+struct PortedResult
+{
+    std::complex<double> coneU; // m^3/s per V, all cones together
+    std::complex<double> portU; // m^3/s per V, all ports together
+    double zin = 0;             // ohm, |electrical input impedance|
+    double portVelocity = 0;    // m/s reached at the requested power
+};
+
+// Reference magnitude against which splSmallSignalDb normalises (0 = no reference).
+struct SplContext
+{
+    double ref = 0;
+};
+
+namespace pp {
+
+// Velocity-dependent port loss coefficient by flare: a flared mouth sheds less energy into
+// turbulence than a sharp edge.
+double portLossK(int flare);
+
+// Lumped vented-box circuit at f (Hz), with the port velocity iterated for the drive power
+// (W; 0 = small signal). Takes an effective model.
+PortedResult portedSolve(const BoxModel &m, double f, double power);
+
+// Far-field pressure of a vented box up to a constant: 2*pi*f*|coneU - portU|, per volt.
+double portedSplRaw(const BoxModel &m, double f, double power);
+
+} // namespace pp
+
+SplContext makeSplContext(const BoxModel &m);
+
+// Small-signal level in dB SPL at 1 W / 1 m, NaN where it cannot be formed.
+double splSmallSignalDb(const BoxModel &m, const SplContext &ctx, double f);

@@ -1,0 +1,434 @@
+#include "engine/bandpass.h"
+#include "engine/boxmodel.h"
+#include "engine/metrics.h"
+#include "engine/ported.h"
+
+#include <QColor>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+const QColor kMuted(QStringLiteral("#7C7460"));
+const QString kDash = QStringLiteral("\u2013");
+
+QString suffix(const char *word)
+{
+    return QStringLiteral("  <span style='font-size:8pt;color:#7c7460;'>%1</span>")
+        .arg(QLatin1String(word));
+}
+
+// Driver values only; the enclosure keeps the defaults of a new model.
+BoxModel driver(double fs, double qts, double qes, double vasL)
+{
+    BoxModel m;
+    m.fs = fs;
+    m.Qts = qts;
+    m.Qes = qes;
+    m.Vas_L = vasL;
+    return m;
+}
+
+// A 12-inch woofer with a complete parameter set (Qts = Qms*Qes/(Qms+Qes) = 0.35).
+BoxModel woofer(int encType)
+{
+    BoxModel m = driver(30, 0.35, 0.4, 50);
+    m.Qms = 2.8;
+    m.Re = 6;
+    m.mms_g = 40;
+    m.BL = 9;
+    m.Sd_cm2 = 220;
+    m.encType = encType;
+    m.volumeL = 60;
+    m.fb = 30;
+    m.volumeFront_L = 30;
+    m.fbFront = 60;
+    return m;
+}
+
+// |H|^2 of a second-order high-pass with total Q `q` and resonance `f0`, at f.
+double secondOrderPower(double q, double f0, double f)
+{
+    const double h = (f / f0) * (f / f0);
+    return h * h / ((1 - h) * (1 - h) + h / (q * q));
+}
+
+bool near(double a, double b, double rel)
+{
+    return std::abs(a - b) <= rel * std::max(std::abs(a), std::abs(b));
+}
+
+BoxModel withResults(const BoxModel &m)
+{
+    BoxModel out = m;
+    storeResults(out, computeResults(m));
+    return out;
+}
+
+} // namespace
+
+class TestMetrics : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void sealedWorkedExample();
+    void referenceEfficiency();
+    void infiniteBaffleUsesDriverResonance();
+    void secondOrderF3IsHalfPower_data();
+    void secondOrderF3IsHalfPower();
+    void scaling_data();
+    void scaling();
+    void guardsZeroHeadlineOnly_data();
+    void guardsZeroHeadlineOnly();
+    void ventedF3_data();
+    void ventedF3();
+    void bandpassResults();
+    void qualitySuffix_data();
+    void qualitySuffix();
+    void rowTexts_data();
+    void rowTexts();
+    void optimumSealedHint_data();
+    void optimumSealedHint();
+
+private:
+    double savedC = 344.0;
+};
+
+void TestMetrics::init()
+{
+    savedC = pp::g_C;
+    pp::g_C = 344.0;
+}
+
+void TestMetrics::cleanup()
+{
+    pp::g_C = savedC;
+}
+
+void TestMetrics::sealedWorkedExample()
+{
+    BoxModel m = driver(30, 0.4, 0.5, 50);
+    m.volumeL = 50;
+    const ModelResults r = computeResults(m);
+    QVERIFY(r.computed);
+    QVERIFY(near(r.alpha, 1.0, 1e-12));
+    QVERIFY(near(r.fc, 30 * std::sqrt(2.0), 1e-12));
+    QVERIFY(near(r.qtc, 0.4 * std::sqrt(2.0), 1e-12));
+    QVERIFY(std::abs(r.f3 - 55.5) < 0.05);
+    QVERIFY(near(secondOrderPower(r.qtc, r.fc, r.f3), 0.5, 1e-9));
+    QVERIFY(!r.hasBandpass);
+}
+
+void TestMetrics::referenceEfficiency()
+{
+    // eta0 = 4 pi^2 fs^3 Vas / (c^3 Qes) = 4 pi^2 * 27000 * 0.05 / (344^3 * 0.5)
+    BoxModel m = driver(30, 0.4, 0.5, 50);
+    const ModelResults r = computeResults(m);
+    QVERIFY(near(r.eta0, 0.002618473440520692, 1e-12));
+    QVERIFY(near(r.splRef, 86.20048173160626, 1e-12));
+
+    // A slower speed of sound makes the same driver more efficient, as 1/c^3.
+    pp::g_C = 331.0;
+    QVERIFY(near(computeResults(m).eta0, r.eta0 * std::pow(344.0 / 331.0, 3), 1e-12));
+}
+
+void TestMetrics::infiniteBaffleUsesDriverResonance()
+{
+    BoxModel m = woofer(BoxModel::InfiniteBaffle);
+    m.volumeL = 0; // no box needed
+    m.addedMass_g = 40;
+    // Added mass equal to mms: fs falls by sqrt 2, both Qs rise by sqrt 2, Qts follows.
+    const double qts = 2.8 * 0.4 / 3.2 * std::sqrt(2.0);
+    const ModelResults r = computeResults(m);
+    QVERIFY(r.computed);
+    QCOMPARE(r.alpha, 0.0);
+    QVERIFY(near(r.fc, 30 / std::sqrt(2.0), 1e-12));
+    QVERIFY(near(r.qtc, qts, 1e-12));
+    QVERIFY(near(secondOrderPower(qts, r.fc, r.f3), 0.5, 1e-9));
+}
+
+void TestMetrics::secondOrderF3IsHalfPower_data()
+{
+    QTest::addColumn<double>("q");
+    for (double q : {0.3, 0.5, 0.5774, 0.7071067811865476, 1.0, 2.0, 5.0})
+        QTest::newRow(qPrintable(QStringLiteral("Q %1").arg(q))) << q;
+}
+
+void TestMetrics::secondOrderF3IsHalfPower()
+{
+    QFETCH(double, q);
+    const double f3 = secondOrderF3(q, 40.0);
+    QVERIFY(f3 > 0);
+    QVERIFY(near(secondOrderPower(q, 40.0, f3), 0.5, 1e-9));
+    if (std::abs(q - 1 / std::sqrt(2.0)) < 1e-12)
+        QVERIFY(near(f3, 40.0, 1e-12));
+}
+
+void TestMetrics::scaling_data()
+{
+    QTest::addColumn<int>("numDrivers");
+    QTest::addColumn<int>("mounting");
+    QTest::addColumn<double>("ratio"); // of alpha and eta0 to the single driver's
+
+    QTest::newRow("two drivers double VasT") << 2 << int(BoxModel::Normal) << 2.0;
+    QTest::newRow("one isobaric pair halves Vas") << 1 << int(BoxModel::Isobaric) << 0.5;
+    QTest::newRow("four isobaric pairs") << 4 << int(BoxModel::Isobaric) << 2.0;
+}
+
+void TestMetrics::scaling()
+{
+    QFETCH(int, numDrivers);
+    QFETCH(int, mounting);
+    QFETCH(double, ratio);
+
+    BoxModel one = driver(30, 0.4, 0.5, 50);
+    one.volumeL = 50;
+    BoxModel many = one;
+    many.numDrivers = numDrivers;
+    many.mounting = mounting;
+    const ModelResults a = computeResults(one);
+    const ModelResults b = computeResults(many);
+    QVERIFY(near(b.alpha, ratio * a.alpha, 1e-12));
+    QVERIFY(near(b.eta0, ratio * a.eta0, 1e-12));
+    QVERIFY(std::abs(b.splRef - a.splRef - 10 * std::log10(ratio)) < 1e-9);
+    QVERIFY(near(b.fc, 30 * std::sqrt(1 + ratio), 1e-12));
+}
+
+void TestMetrics::guardsZeroHeadlineOnly_data()
+{
+    QTest::addColumn<BoxModel>("model");
+    QTest::addColumn<bool>("computed");
+
+    auto with = [](int type, double fs, double qts, double qes, double vas, double vol) {
+        BoxModel m = driver(fs, qts, qes, vas);
+        m.encType = type;
+        m.volumeL = vol;
+        return m;
+    };
+    QTest::newRow("Qes 0") << with(BoxModel::Sealed, 30, 0.4, 0, 50, 50) << false;
+    QTest::newRow("fs 0") << with(BoxModel::Sealed, 0, 0.4, 0.5, 50, 50) << false;
+    QTest::newRow("Qts 0") << with(BoxModel::Vented, 30, 0, 0.5, 50, 50) << false;
+    QTest::newRow("Vas 0") << with(BoxModel::InfiniteBaffle, 30, 0.4, 0.5, 0, 50) << false;
+    QTest::newRow("Qts NaN") << with(BoxModel::Sealed, 30, std::nan(""), 0.5, 50, 50) << false;
+    QTest::newRow("sealed, no volume") << with(BoxModel::Sealed, 30, 0.4, 0.5, 50, 0) << false;
+    QTest::newRow("bandpass, no rear volume")
+        << with(BoxModel::Bandpass4, 30, 0.4, 0.5, 50, 0) << false;
+    QTest::newRow("infinite baffle needs no volume")
+        << with(BoxModel::InfiniteBaffle, 30, 0.4, 0.5, 50, 0) << true;
+}
+
+void TestMetrics::guardsZeroHeadlineOnly()
+{
+    QFETCH(BoxModel, model);
+    QFETCH(bool, computed);
+
+    // Stale figures from an earlier computation.
+    model.alpha = model.fc = model.qtc = model.f3 = model.eta0 = model.splRef = 9;
+    model.bpFLow = model.bpFHigh = model.bpRippleDb = model.bpPeakSpl = model.f2H = 9;
+    const ModelResults r = computeResults(model);
+    QCOMPARE(r.computed, computed);
+    storeResults(model, r);
+    if (!computed) {
+        for (double v : {model.alpha, model.fc, model.qtc, model.f3, model.eta0, model.splRef})
+            QCOMPARE(v, 0.0);
+    } else {
+        QVERIFY(model.fc > 0 && model.splRef > 0);
+    }
+    // Neither path touches the passband figures of a non-bandpass result or the port harmonic.
+    for (double v : {model.bpFLow, model.bpFHigh, model.bpRippleDb, model.bpPeakSpl, model.f2H})
+        QCOMPARE(v, 9.0);
+}
+
+void TestMetrics::ventedF3_data()
+{
+    QTest::addColumn<BoxModel>("model");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("woofer tuned to fs") << woofer(BoxModel::Vented) << true;
+
+    BoxModel noLoss = woofer(BoxModel::Vented);
+    noLoss.QL = 0;
+    QTest::newRow("loss Q missing") << noLoss << false;
+
+    BoxModel noBL = woofer(BoxModel::Vented);
+    noBL.BL = 0;
+    QTest::newRow("BL missing") << noBL << false;
+
+    // A small driver tuned to 1.5 kHz: at 500 Hz it is far below its 1 kHz level already.
+    BoxModel tweeter = woofer(BoxModel::Vented);
+    tweeter.fs = 1500;
+    tweeter.Vas_L = 0.05;
+    tweeter.mms_g = 0.5;
+    tweeter.Sd_cm2 = 10;
+    tweeter.BL = 3;
+    tweeter.volumeL = 0.1;
+    tweeter.fb = 1500;
+    QTest::newRow("already 3 dB down at 500 Hz") << tweeter << false;
+}
+
+void TestMetrics::ventedF3()
+{
+    QFETCH(BoxModel, model);
+    QFETCH(bool, found);
+
+    const ModelResults r = computeResults(model);
+    QVERIFY(r.computed);
+    QCOMPARE(r.fc, model.fb);
+    QCOMPARE(r.qtc, 0.0);
+    QVERIFY(near(r.alpha, model.Vas_L / model.volumeL, 1e-12));
+    if (!found) {
+        QCOMPARE(r.f3, 0.0);
+        return;
+    }
+    const double ref = pp::portedSplRaw(model, 1000, 0);
+    QVERIFY(r.f3 > 1 && r.f3 < 500);
+    QVERIFY(near(pp::portedSplRaw(model, r.f3, 0), ref * std::pow(10.0, -3.0 / 20), 1e-9));
+}
+
+void TestMetrics::bandpassResults()
+{
+    for (int type : {int(BoxModel::Bandpass4), int(BoxModel::Bandpass6)}) {
+        BoxModel m = woofer(type);
+        m.volumeL = 30;
+        m.fb = 40;
+        m.volumeFront_L = 20;
+        m.fbFront = 70;
+        m.alpha = 5; // stale
+        const ModelResults r = computeResults(m);
+        QVERIFY(r.computed && r.hasBandpass);
+        QCOMPARE(r.alpha, 0.0);
+        QCOMPARE(r.qtc, 0.0);
+        QCOMPARE(r.fc, 70.0);
+        QVERIFY(r.bpFLow > 1 && r.bpFLow < r.bpFHigh);
+        QVERIFY(r.bpPeakSpl > 0 && r.bpRippleDb > 0);
+        QCOMPARE(r.f3, r.bpFLow);
+        QVERIFY(r.eta0 > 0);
+
+        const BoxModel stored = withResults(m);
+        QCOMPARE(stored.alpha, 0.0);
+        QCOMPARE(stored.bpFLow, r.bpFLow);
+        QCOMPARE(stored.bpFHigh, r.bpFHigh);
+        QCOMPARE(stored.bpRippleDb, r.bpRippleDb);
+        QCOMPARE(stored.bpPeakSpl, r.bpPeakSpl);
+    }
+}
+
+void TestMetrics::qualitySuffix_data()
+{
+    QTest::addColumn<double>("qtc");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("0.45 overdamped") << 0.45 << suffix("overdamped");
+    QTest::newRow("0.5 exactly") << 0.5 << QString();
+    QTest::newRow("0.707") << 0.707 << QString();
+    QTest::newRow("1.1 exactly") << 1.1 << QString();
+    QTest::newRow("1.2 underdamped") << 1.2 << suffix("underdamped");
+    QTest::newRow("0") << 0.0 << QString();
+    QTest::newRow("negative") << -0.3 << QString();
+}
+
+void TestMetrics::qualitySuffix()
+{
+    QFETCH(double, qtc);
+    QFETCH(QString, expected);
+    QCOMPARE(qtcQualitySuffix(qtc, kMuted), expected);
+}
+
+void TestMetrics::rowTexts_data()
+{
+    QTest::addColumn<BoxModel>("model");
+    QTest::addColumn<QStringList>("rows"); // alpha, fc, qtc, f3, eta0, spl
+
+    auto stored = [](int type, double alpha, double fc, double qtc, double f3, double eta0,
+                     double spl) {
+        BoxModel m;
+        m.encType = type;
+        m.alpha = alpha;
+        m.fc = fc;
+        m.qtc = qtc;
+        m.f3 = f3;
+        m.eta0 = eta0;
+        m.splRef = spl;
+        return m;
+    };
+
+    BoxModel sealed = driver(30, 0.4, 0.5, 50);
+    sealed.volumeL = 50;
+    QTest::newRow("sealed worked example")
+        << withResults(sealed) << QStringList{"1.000", "42.43", "0.566", "55.48", "0.262", "86.20"};
+    QTest::newRow("sealed, overdamped")
+        << stored(BoxModel::Sealed, 0.5, 35, 0.45, 50, 0.004, 88)
+        << QStringList{"0.500", "35.00", "0.450" + suffix("overdamped"), "50.00", "0.400", "88.00"};
+    QTest::newRow("infinite baffle")
+        << stored(BoxModel::InfiniteBaffle, 0, 30, 0.7, 30.2, 0.0026, 86.2)
+        << QStringList{kDash, "30.00", "0.700", "30.20", "0.260", "86.20"};
+    QTest::newRow("infinite baffle hides a stale alpha")
+        << stored(BoxModel::InfiniteBaffle, 2, 30, 1.25, 20, 0.0026, 86.2)
+        << QStringList{kDash, "30.00", "1.250" + suffix("underdamped"), "20.00", "0.260", "86.20"};
+    QTest::newRow("vented") << stored(BoxModel::Vented, 0.8333, 30, 0.5, 28.123, 0.0026, 86.2)
+                            << QStringList{"0.833", "30.00", kDash, "28.12", "0.260", "86.20"};
+    QTest::newRow("nothing computed") << stored(BoxModel::Sealed, 0, 0, 0, 0, 0, 0)
+                                      << QStringList{kDash, kDash, kDash, kDash, kDash, kDash};
+
+    BoxModel bp = stored(BoxModel::Bandpass6, 1.5, 61.234, 0.7, 45.71, 0.003, 87);
+    bp.bpFLow = 45.71;
+    bp.bpFHigh = 123.46;
+    bp.bpRippleDb = 1.234;
+    bp.bpPeakSpl = 92.347;
+    QTest::newRow("bandpass") << bp << QStringList{kDash, "61.23", "1.23 dB", "45.7 \u2013 123.5",
+                                                   kDash, "92.35"};
+    bp.encType = BoxModel::Bandpass4;
+    bp.bpFHigh = 0;
+    bp.bpRippleDb = 0;
+    bp.bpPeakSpl = 0;
+    QTest::newRow("bandpass without upper corner")
+        << bp << QStringList{kDash, "61.23", kDash, kDash, kDash, kDash};
+}
+
+void TestMetrics::rowTexts()
+{
+    QFETCH(BoxModel, model);
+    QFETCH(QStringList, rows);
+    const ResultRowTexts t = resultRowTexts(model, kMuted);
+    QCOMPARE(t.alpha, rows[0]);
+    QCOMPARE(t.fc, rows[1]);
+    QCOMPARE(t.qtc, rows[2]);
+    QCOMPARE(t.f3, rows[3]);
+    QCOMPARE(t.eta0, rows[4]);
+    QCOMPARE(t.spl, rows[5]);
+}
+
+void TestMetrics::optimumSealedHint_data()
+{
+    QTest::addColumn<int>("encType");
+    QTest::addColumn<double>("qts");
+    QTest::addColumn<double>("vasL");
+    QTest::addColumn<QString>("hint");
+
+    QTest::newRow("Qts 0.35, Vas 60 L")
+        << int(BoxModel::Sealed) << 0.35 << 60.0 << "Closed Qtc 0.707: 19.5 L";
+    QTest::newRow("Qts 0.8") << int(BoxModel::Sealed) << 0.8 << 60.0 << QString();
+    QTest::newRow("Qts 0.707 exactly") << int(BoxModel::Sealed) << 0.707 << 60.0 << QString();
+    QTest::newRow("Vas missing") << int(BoxModel::Sealed) << 0.35 << 0.0 << QString();
+    QTest::newRow("vented model") << int(BoxModel::Vented) << 0.35 << 60.0 << QString();
+}
+
+void TestMetrics::optimumSealedHint()
+{
+    QFETCH(int, encType);
+    QFETCH(double, qts);
+    QFETCH(double, vasL);
+    QFETCH(QString, hint);
+    QCOMPARE(::optimumSealedHint(encType, qts, vasL), hint);
+    if (!hint.isEmpty()) {
+        // The volume takes the typed driver to Qtc 0.707 exactly.
+        const double v = optimumSealedVolumeL(qts, vasL);
+        QVERIFY(near(qts * std::sqrt(1 + vasL / v), 0.707, 1e-12));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestMetrics)
+#include "tst_metrics.moc"
