@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// Low-frequency gain of a closed vehicle cabin: a second-order low-pass shape raised by a plateau
+// gain, fitted from a nearfield and a listening-position sweep exported as text.
+namespace cabingain {
+
+// One cabin environment: resonance f0 (Hz), damping Q and the low-frequency plateau (dB) above
+// the 150–400 Hz midband.
+struct CabinEnv
+{
+    double f0 = 30.0;
+    double Q = 3.0;
+    double gain = 6.0;
+};
+
+// A cabin environment under the name the user gave it.
+struct NamedCabinEnv
+{
+    QString name;
+    double f0 = 30.0;
+    double Q = 3.0;
+    double gain = 6.0;
+
+    CabinEnv env() const { return {f0, Q, gain}; }
+};
+
+// Result of a fit; the defaults are the values of a failed fit.
+struct CabinFit
+{
+    bool ok = false;
+    double f0 = 30.0; // Hz
+    double Q = 3.0;
+    double gain = 6.0;  // plateau above the midband, dB
+    double rms = 0.0;   // remaining RMS misfit over 10–80 Hz, dB
+    double level = 0.0; // fitted plateau level of the difference curve, dB
+};
+
+// Number of points of the common logarithmic grid (10 Hz … 400 Hz at equal ratios).
+inline constexpr int kGridPoints = 240;
+
+// Level (dB) of a second-order low-pass with resonance f0 and quality Q at f:
+// −10·log10((1 − x²)² + (x/Q)²) with x = f/f0, the power term floored at 1e−12.
+double lowPassShapeDb(double f, double f0, double Q);
+
+// The environment's gain curve b(f) = gain + lowPassShapeDb(f, f0, Q); just gain when f0 or Q
+// is not positive.
+double gainCurveDb(const CabinEnv &env, double f);
+
+// The dB the SPL curve receives at f: (b + √(b² + 4))/2, a smooth max(b, 0) that never goes
+// below 0. 0 without an environment or for f ≤ 0.
+double cabinTermDb(const std::optional<CabinEnv> &env, double f);
+
+// Reads a REW text export: header and comment lines start with "*", data lines hold at least
+// frequency and level separated by spaces (further columns ignored), with a point as decimal
+// separator. Lines that do not read so are skipped. Returns true for at least two points.
+bool parseRewExport(const QString &text, QList<double> &freqs, QList<double> &values);
+
+// Puts a response with ascending frequencies on the 240-point grid (linear interpolation in
+// frequency, flat beyond the measured ends) and smooths it with a Gaussian of about 1/6 octave
+// full width at half height.
+void logResample(const QList<double> &freqs, const QList<double> &values, QList<double> &gridFreqs,
+                 QList<double> &smoothed);
+
+// Misfit of the low-pass shape (f0, Q) to a gain curve once the best constant level is taken
+// off: RMS of the residuals g − shape around their mean, in dB. meanResidual, when given,
+// receives that level.
+double fitScore(const QList<double> &freqs, const QList<double> &gains, double f0, double Q,
+                double *meanResidual = nullptr);
+
+// Fits f0 and Q to a gain curve over 10–80 Hz (at least 12 points) by a coarse and a fine grid
+// search. gain is left at its default; level holds the fitted plateau.
+CabinFit fitCabin(const QList<double> &freqs, const QList<double> &gains);
+
+// The whole fit from the texts of a nearfield and a listening-position sweep, taken at the same
+// level: their difference cancels the system and leaves the cabin. gain is set relative to the
+// 150–400 Hz mean of the difference.
+CabinFit fitFromSweepPair(const QString &nearfieldText, const QString &listeningText);
+
+// The stored form of a list of environments: compact JSON, an array of objects with the keys
+// "name", "f0", "Q" and "gain", in list order.
+QByteArray envsToJson(const QList<NamedCabinEnv> &envs);
+QVariant envsToSettingsValue(const QList<NamedCabinEnv> &envs);
+
+// The list back from its stored form. Anything that is not a JSON array gives an empty list;
+// missing numbers take 30, 3 and 6; elements without a name are dropped.
+QList<NamedCabinEnv> envsFromJson(const QByteArray &json);
+QList<NamedCabinEnv> envsFromSettingsValue(const QVariant &value);
+
+} // namespace cabingain

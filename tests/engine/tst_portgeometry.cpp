@@ -1,0 +1,247 @@
+#include "engine/portgeometry.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using portgeometry::PortInput;
+using portgeometry::PortSection;
+using portgeometry::PortShape;
+
+Q_DECLARE_METATYPE(PortInput)
+Q_DECLARE_METATYPE(PortSection)
+
+namespace {
+
+PortInput roundPort(double volumeL, double fb, double diameter_mm, double insert_mm = 0.0,
+                    int count = 1)
+{
+    PortInput in;
+    in.volumeL = volumeL;
+    in.fb = fb;
+    in.shape = PortShape::Round;
+    in.width_mm = diameter_mm;
+    in.insertDepth_mm = insert_mm;
+    in.count = count;
+    in.c = 344.0;
+    return in;
+}
+
+PortInput slot(double volumeL, double fb, double w_mm, double h_mm, int walls, int count = 1)
+{
+    PortInput in;
+    in.volumeL = volumeL;
+    in.fb = fb;
+    in.shape = PortShape::Rectangular;
+    in.width_mm = w_mm;
+    in.height_mm = h_mm;
+    in.walls = walls;
+    in.count = count;
+    in.c = 344.0;
+    return in;
+}
+
+const QString kDash = QStringLiteral("\u2013");
+
+} // namespace
+
+class TestPortGeometry : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lengths_data();
+    void lengths();
+    void readouts_data();
+    void readouts();
+    void insertionControls_data();
+    void insertionControls();
+};
+
+// Expected values worked out by hand: A = π(D/2)² or W·H, Leff = n·A·c²/(V·(2π·fb)²),
+// Δ from the end-correction table, Lp = Leff − Δ.
+void TestPortGeometry::lengths_data()
+{
+    QTest::addColumn<PortInput>("input");
+    QTest::addColumn<double>("leff_mm");
+    QTest::addColumn<double>("delta_mm");
+    QTest::addColumn<double>("length_mm");
+    QTest::addColumn<double>("f2H");
+
+    QTest::newRow("40 L, 35 Hz, round 75 mm") << roundPort(40, 35, 75) << 270.25483755022767 << 54.9
+                                              << 215.35483755022767 << 1272.8726823847014;
+    // t = 100 / (270.25 − 54.9) = 0.4643: Δ grows by (0.8216 − 0.732)·75·t = 3.12 mm.
+    QTest::newRow("same port protruding 100 mm")
+        << roundPort(40, 35, 75, 100) << 270.25483755022767 << 58.02043141284564
+        << 212.23440613738202 << 1272.8726823847014;
+    QTest::newRow("protruding past its free length: flanged value")
+        << roundPort(40, 35, 75, 300) << 270.25483755022767 << 61.62 << 208.63483755022767
+        << 1272.8726823847014;
+    QTest::newRow("two round ports need twice the length")
+        << roundPort(40, 35, 75, 0, 2) << 540.5096751004553 << 54.9 << 485.6096751004553
+        << 636.4363411923507;
+    QTest::newRow("count below one counts as one")
+        << roundPort(40, 35, 75, 0, 0) << 270.25483755022767 << 54.9 << 215.35483755022767
+        << 1272.8726823847014;
+    // De = 2√(A/π) = 79.788 mm; Δ = 0.8730·De.
+    QTest::newRow("slot 200 x 25 mm along two walls")
+        << slot(40, 35, 200, 25, 2) << 305.8659078443797 << 69.65532215809014 << 236.2105856862896
+        << 1124.6758503566941;
+    QTest::newRow("slot walls beyond 3 use the corner value")
+        << slot(40, 35, 200, 25, 7, 3) << 917.5977235331392 << 70.69257208713387
+        << 846.9051514460053 << 374.891950118898;
+    QTest::newRow("slot ignores insertion") <<
+        [] {
+            PortInput in = slot(40, 35, 200, 25, 2);
+            in.insertDepth_mm = 100;
+            return in;
+        }() << 305.8659078443797 << 69.65532215809014
+                                            << 236.2105856862896 << 1124.6758503566941;
+    // A large chamber tuned high needs a short air column: Leff = 8.2 mm against Δ = 36.6 mm.
+    QTest::newRow("200 L, 60 Hz, round 50 mm: no room for a tube")
+        << roundPort(200, 60, 50) << 8.174374716025406 << 36.6 << -28.425625283974597
+        << 42082.729499249304;
+}
+
+void TestPortGeometry::lengths()
+{
+    QFETCH(PortInput, input);
+    QFETCH(double, leff_mm);
+    QFETCH(double, delta_mm);
+    QFETCH(double, length_mm);
+    QFETCH(double, f2H);
+    const auto g = portgeometry::compute(input);
+    QVERIFY(g.computed);
+    const auto near = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::abs(b); };
+    QVERIFY2(near(g.Leff_m * 1000, leff_mm), qPrintable(QString::number(g.Leff_m * 1000, 'g', 17)));
+    QVERIFY2(near(g.endCorr_m * 1000, delta_mm),
+             qPrintable(QString::number(g.endCorr_m * 1000, 'g', 17)));
+    QVERIFY2(near(g.length_m * 1000, length_mm),
+             qPrintable(QString::number(g.length_m * 1000, 'g', 17)));
+    QVERIFY2(near(g.f2H, f2H), qPrintable(QString::number(g.f2H, 'g', 17)));
+    QCOMPARE(g.fits(), length_mm > 0);
+}
+
+void TestPortGeometry::readouts_data()
+{
+    QTest::addColumn<PortInput>("input");
+    QTest::addColumn<PortSection>("section");
+    QTest::addColumn<QStringList>("texts"); // area, surface, air, in box, length, per port, f2H
+    QTest::addColumn<bool>("inBoxVisible");
+    QTest::addColumn<bool>("perPortVisible");
+
+    const auto main = PortSection::Main;
+    QTest::newRow("round 75 mm, 40 L, 35 Hz")
+        << roundPort(40, 35, 75) << main
+        << QStringList{"44.2 cm²", "507.4 cm²", "0.951 L", "0 L", "<b>215 mm</b>", "", "1272.9 Hz"}
+        << true << false;
+    // Tube of outer radius 37.5 + 3 mm, 100 mm deep: π·0.0405²·0.1 m³ = 0.515 L.
+    QTest::newRow("round port protruding 100 mm")
+        << roundPort(40, 35, 75, 100) << main
+        << QStringList{"44.2 cm²",      "500.1 cm²", "0.938 L",  "0.515 L",
+                       "<b>212 mm</b>", "",          "1272.9 Hz"}
+        << true << false;
+    QTest::newRow("two ports with bracing surface") <<
+        [] {
+            PortInput in = roundPort(40, 35, 75, 0, 2);
+            in.extraSurface_cm2 = 12.5;
+            return in;
+        }() << main << QStringList{"44.2 cm²",      "1156.7 cm² (+12.5)", "4.291 L", "0 L",
+                                   "<b>486 mm</b>", "486 mm each",        "636.4 Hz"}
+                                                    << true << true;
+    QTest::newRow("slot 200 x 25 mm, two walls")
+        << slot(40, 35, 200, 25, 2) << main
+        << QStringList{"50.0 cm²", "1062.9 cm²", "1.181 L", kDash, "<b>236 mm</b>", "", "1124.7 Hz"}
+        << false << false;
+    QTest::newRow("too large, main section")
+        << roundPort(200, 60, 50, 0, 2) << main
+        << QStringList{"19.6 cm²",
+                       kDash,
+                       kDash,
+                       kDash,
+                       "<span style='color:#c0392b;'>Dimensions too large</span>",
+                       "",
+                       "21041.4 Hz"}
+        << true << false;
+    QTest::newRow("too large, front section")
+        << roundPort(200, 60, 50, 0, 2) << PortSection::Front
+        << QStringList{"19.6 cm²",
+                       kDash,
+                       kDash,
+                       kDash,
+                       "<span style='color:#c0392b;'>Too large</span>",
+                       kDash,
+                       "21041.4 Hz"}
+        << true << true;
+    QTest::newRow("no tuning") << roundPort(40, 0, 75) << main
+                               << QStringList{kDash, kDash, kDash, kDash, kDash, kDash, kDash}
+                               << true << false;
+    QTest::newRow("no chamber, front")
+        << slot(0, 60, 100, 50, 0, 2) << PortSection::Front
+        << QStringList{kDash, kDash, kDash, kDash, kDash, kDash, kDash} << false << false;
+    QTest::newRow("zero bore: no air column")
+        << roundPort(40, 35, 0) << main
+        << QStringList{"0.0 cm²",
+                       kDash,
+                       kDash,
+                       kDash,
+                       "<span style='color:#c0392b;'>Dimensions too large</span>",
+                       "",
+                       kDash}
+        << true << false;
+}
+
+void TestPortGeometry::readouts()
+{
+    QFETCH(PortInput, input);
+    QFETCH(PortSection, section);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, inBoxVisible);
+    QFETCH(bool, perPortVisible);
+    const auto g = portgeometry::compute(input, section);
+    QCOMPARE(g.areaText, texts[0]);
+    QCOMPARE(g.surfaceText, texts[1]);
+    QCOMPARE(g.airVolumeText, texts[2]);
+    QCOMPARE(g.volumeInBoxText, texts[3]);
+    QCOMPARE(g.lengthText, texts[4]);
+    if (g.perPortVisible)
+        QCOMPARE(g.perPortText, texts[5]);
+    QCOMPARE(g.harmonicText, texts[6]);
+    QCOMPARE(g.volumeInBoxVisible, inBoxVisible);
+    QCOMPARE(g.perPortVisible, perPortVisible);
+    if (!g.computed || g.Leff_m <= 0)
+        QCOMPARE(g.f2H, 0.0);
+}
+
+void TestPortGeometry::insertionControls_data()
+{
+    QTest::addColumn<PortInput>("input");
+    QTest::addColumn<double>("max_mm");
+    QTest::addColumn<double>("depth_mm");
+    QTest::addColumn<QString>("slider");
+
+    QTest::newRow("no insertion") << roundPort(40, 35, 75) << 215.35483755022767 << 0.0 << "0%";
+    QTest::newRow("100 mm of 212.2 mm")
+        << roundPort(40, 35, 75, 100) << 212.23440613738202 << 100.0 << "47%";
+    QTest::newRow("deeper than the port: cut to its length")
+        << roundPort(40, 35, 75, 300) << 208.63483755022767 << 208.63483755022767 << "100%";
+    QTest::newRow("negative depth reads as none")
+        << roundPort(40, 35, 75, -20) << 215.35483755022767 << 0.0 << "0%";
+    QTest::newRow("port too large: no room to protrude")
+        << roundPort(200, 60, 50, 50) << 0.0 << 0.0 << "0%";
+}
+
+void TestPortGeometry::insertionControls()
+{
+    QFETCH(PortInput, input);
+    QFETCH(double, max_mm);
+    QFETCH(double, depth_mm);
+    QFETCH(QString, slider);
+    const auto g = portgeometry::compute(input);
+    QVERIFY(std::abs(g.maxInsertDepth_mm - max_mm) <= 1e-9 * std::max(1.0, max_mm));
+    QVERIFY(std::abs(g.insertDepth_mm - depth_mm) <= 1e-9 * std::max(1.0, depth_mm));
+    QCOMPARE(g.sliderText, slider);
+    QCOMPARE(QStringLiteral("%1%").arg(g.sliderPercent), slider);
+}
+
+QTEST_GUILESS_MAIN(TestPortGeometry)
+#include "tst_portgeometry.moc"
