@@ -1,0 +1,115 @@
+#include "engine/curves_excursion.h"
+
+#include "engine/largesignal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace curves {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int kRangePoints = 81;
+
+plotaxis::Range autoRange(const PlotInput &in, const QList<int> &drawable)
+{
+    // Start at 1 mm and include the limits, so that the limit lines stay visible.
+    double largest = 1.0;
+    for (int i : drawable) {
+        const BoxModel &m = in.models[i];
+        const double watts = modelPower(m, in.power, in.perDriverMode);
+        for (int k = 0; k < kRangePoints; ++k) {
+            const double x = excursionMm(m, watts, gridFrequency(k, kRangePoints));
+            if (std::isfinite(x))
+                largest = std::max(largest, x);
+        }
+        if (m.xmax_mm > 0)
+            largest = std::max(largest, m.xmax_mm);
+        if (m.xlim_mm > 0)
+            largest = std::max(largest, m.xlim_mm);
+    }
+    return plotaxis::roundedRangeFromUnit(std::ceil(1.15 * largest));
+}
+
+QString limitPercent(double x, double limit, const char *name)
+{
+    return QStringLiteral("  (%1% %2)")
+        .arg(QString::number(x / limit * 100.0, 'f', 0), QLatin1String(name));
+}
+
+} // namespace
+
+double excursionMm(const BoxModel &m, double watts, double f)
+{
+    return coneDisplacement_mm(m, f, watts * hpfPowerScale(m, f));
+}
+
+ExcursionData excursionData(const PlotInput &in)
+{
+    ExcursionData d;
+    d.freqs = frequencyGrid(kGridPoints);
+    QList<int> drawable;
+    for (int i = 0; i < in.models.size(); ++i) {
+        if (hasTypeData(in.models[i]))
+            drawable.append(i);
+    }
+    d.empty = drawable.isEmpty();
+
+    const auto user = usableUserRange(in);
+    d.yRange = user ? plotaxis::roundedUserRange(user->min, user->max) : autoRange(in, drawable);
+    d.yRange.ticks = plotaxis::ticks(0.0, d.yRange.min, d.yRange.max, d.yRange.step, 1e-9,
+                                     plotaxis::Labels::OneDecimalBelowUnitStep);
+
+    const double cut = 1.5 * d.yRange.max;
+    for (int i : drawable) {
+        const BoxModel &m = in.models[i];
+        const double watts = modelPower(m, in.power, in.perDriverMode);
+        const bool cur = isCurrent(in, i);
+        Series s{i, Role::Main, Pen::Solid, false, QList<double>(kGridPoints)};
+        for (int k = 0; k < kGridPoints; ++k) {
+            const double x = excursionMm(m, watts, d.freqs[k]);
+            s.y[k] = std::isfinite(x) && x <= cut ? x : kNaN;
+        }
+        d.series.append(std::move(s));
+
+        d.legend.append({i, m.name, Pen::Solid, cur, false});
+        if (m.xmax_mm > 0)
+            d.legend.append(
+                {i, QStringLiteral("Xmax %1 mm").arg(m.xmax_mm, 0, 'f', 1), Pen::Dash, cur, true});
+        if (m.xlim_mm > 0)
+            d.legend.append(
+                {i, QStringLiteral("Xlim %1 mm").arg(m.xlim_mm, 0, 'f', 1), Pen::Dot, cur, true});
+
+        if (m.xmax_mm > 0 && m.xmax_mm <= d.yRange.max)
+            d.levels.append({LevelLine::Xmax, i, m.xmax_mm, QString(), Pen::Dash});
+        if (m.xlim_mm > 0 && m.xlim_mm <= d.yRange.max)
+            d.levels.append({LevelLine::Xlim, i, m.xlim_mm, QString(), Pen::Dot});
+    }
+    return d;
+}
+
+QList<CursorRow> excursionCursor(const PlotInput &in, double f)
+{
+    QList<CursorRow> rows;
+    if (!(f > 0))
+        return rows;
+    for (int i = 0; i < in.models.size(); ++i) {
+        const BoxModel &m = in.models[i];
+        if (!hasTypeData(m))
+            continue;
+        const double x = excursionMm(m, modelPower(m, in.power, in.perDriverMode), f);
+        if (!std::isfinite(x))
+            continue;
+        QString text = QStringLiteral("%1 mm").arg(x, 0, 'f', 2);
+        if (x > 0 && m.xmax_mm > 0)
+            text += limitPercent(x, m.xmax_mm, "Xmax");
+        if (x > 0 && m.xlim_mm > 0)
+            text += limitPercent(x, m.xlim_mm, "Xlim");
+        rows.append({i, m.name, text, x, isCurrent(in, i), false});
+    }
+    return rows;
+}
+
+} // namespace curves

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/curves.h"
+
+// Data of the excursion plot: peak cone displacement of every model at the applied power,
+// behind its high-pass filter, with the drivers' linear (Xmax) and mechanical (Xlim) limits.
+namespace curves {
+
+struct ExcursionData
+{
+    QList<double> freqs;    // the 501-point grid
+    QList<Series> series;   // one Main series per drawable model
+    plotaxis::Range yRange; // mm, from 0
+    bool empty = true;      // no drawable model
+    QList<LegendRow> legend;
+    QList<LevelLine> levels; // Xmax (dashed) and Xlim (dotted) of every drawable model in range
+};
+
+// Cone displacement in mm peak at f with the model's power behind its filter.
+double excursionMm(const BoxModel &m, double watts, double f);
+
+ExcursionData excursionData(const PlotInput &in);
+
+QList<CursorRow> excursionCursor(const PlotInput &in, double f);
+
+} // namespace curves

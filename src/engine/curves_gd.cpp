@@ -1,0 +1,127 @@
+#include "engine/curves_gd.h"
+
+#include "engine/bandpass.h"
+#include "engine/largesignal.h"
+#include "engine/ported.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <numbers>
+
+namespace curves {
+
+namespace {
+
+using cd = std::complex<double>;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int kRangePoints = 201;
+
+// Radiated volume velocity per volt at small signal.
+cd outputU(const BoxModel &m, double f)
+{
+    if (m.encType == BoxModel::Vented) {
+        const PortedResult r = pp::portedSolve(m, f, 0.0);
+        return r.coneU - r.portU;
+    }
+    return pp::bandpassOutputU(m, pp::bandpassSolve(m, f, 0.0));
+}
+
+// Central difference of the output's phase: tau = -d(phi)/d(omega).
+double numericBoxDelayMs(const BoxModel &m, double f)
+{
+    const double d = std::max(0.02, 0.002 * f);
+    const cd up = outputU(m, f + d);
+    const cd um = outputU(m, f - d);
+    if (std::abs(up) < 1e-100 || std::abs(um) < 1e-100)
+        return 0.0;
+    return -std::arg(up * std::conj(um)) / (4.0 * std::numbers::pi * d) * 1000.0;
+}
+
+// Group delay of a second-order high-pass with resonance fc and total Q qtc.
+double closedBoxDelayMs(const BoxModel &m, double f)
+{
+    const double v = f / m.fc;
+    const double d = (1.0 - v * v) * (1.0 - v * v) + (v / m.qtc) * (v / m.qtc);
+    if (!(d > 0))
+        return kNaN;
+    return 1000.0 / (2.0 * std::numbers::pi * m.fc) * (1.0 / m.qtc) * (v * v + 1.0) / d;
+}
+
+} // namespace
+
+bool groupDelayDrawable(const BoxModel &m)
+{
+    if (m.encType == BoxModel::Vented || isBandpass(m))
+        return hasTypeData(m);
+    return m.fc > 0 && m.qtc > 0;
+}
+
+double groupDelayMs(const BoxModel &m, double f)
+{
+    const double box = m.encType == BoxModel::Vented || isBandpass(m) ? numericBoxDelayMs(m, f)
+                                                                      : closedBoxDelayMs(m, f);
+    if (m.hpfOrder >= 2)
+        return box + filt::groupDelayMs(m.hpfOrder, m.hpfFreq, f);
+    return box;
+}
+
+GroupDelayData groupDelayData(const PlotInput &in)
+{
+    GroupDelayData d;
+    d.freqs = frequencyGrid(kGridPoints);
+    QList<int> drawable;
+    for (int i = 0; i < in.models.size(); ++i) {
+        if (groupDelayDrawable(in.models[i]))
+            drawable.append(i);
+    }
+    d.empty = drawable.isEmpty();
+
+    if (const auto user = usableUserRange(in)) {
+        d.yRange = plotaxis::roundedUserRange(user->min, user->max);
+    } else {
+        double largest = 10.0;
+        for (int i : drawable) {
+            for (int k = 0; k < kRangePoints; ++k) {
+                const double tau = groupDelayMs(in.models[i], gridFrequency(k, kRangePoints));
+                if (std::isfinite(tau) && tau > largest)
+                    largest = tau;
+            }
+        }
+        d.yRange = plotaxis::roundedRange(largest * 1.15);
+    }
+    d.yRange.ticks = plotaxis::ticks(0.0, d.yRange.min, d.yRange.max, d.yRange.step, 0.01,
+                                     plotaxis::Labels::Integer);
+
+    const double cut = 2.0 * d.yRange.max;
+    for (int i : drawable) {
+        Series s{i, Role::Main, Pen::Solid, false, QList<double>(kGridPoints)};
+        for (int k = 0; k < kGridPoints; ++k) {
+            const double tau = groupDelayMs(in.models[i], d.freqs[k]);
+            s.y[k] = tau >= 0 && tau <= cut ? tau : kNaN;
+        }
+        d.series.append(std::move(s));
+        d.legend.append({i, in.models[i].name, Pen::Solid, isCurrent(in, i), false});
+    }
+    return d;
+}
+
+QList<CursorRow> groupDelayCursor(const PlotInput &in, double f)
+{
+    QList<CursorRow> rows;
+    if (!(f > 0))
+        return rows;
+    for (int i = 0; i < in.models.size(); ++i) {
+        const BoxModel &m = in.models[i];
+        if (!groupDelayDrawable(m))
+            continue;
+        const double tau = groupDelayMs(m, f);
+        if (tau >= 0 && std::isfinite(tau))
+            rows.append({i, m.name, QStringLiteral("%1 ms").arg(tau, 0, 'f', 2), tau,
+                         isCurrent(in, i), false});
+    }
+    return rows;
+}
+
+} // namespace curves

@@ -1,0 +1,140 @@
+#include "engine/curves_maxspl.h"
+
+#include "engine/largesignal.h"
+#include "engine/ported.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace curves {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Levels below this are not worth drawing (a ceiling at almost no power).
+constexpr double kFloorDb = -20.0;
+
+double keptLevel(double level)
+{
+    return std::isfinite(level) && level >= kFloorDb ? level : kNaN;
+}
+
+QString wattsText(double w)
+{
+    return w >= 100 ? QString::number(std::llround(w)) : QString::number(w, 'f', 1);
+}
+
+QString thermalLegend(const BoxModel &m)
+{
+    const QString pe = QString::number(m.pe_W, 'f', 0);
+    if (m.numDrivers >= 2)
+        return QStringLiteral("Pe %1×%2 W (thermal)").arg(m.numDrivers).arg(pe);
+    return QStringLiteral("Pe %1 W (thermal)").arg(pe);
+}
+
+} // namespace
+
+bool maxSplContributes(const BoxModel &m)
+{
+    return hasTypeData(m) && m.xmax_mm > 0;
+}
+
+double thermalPower(const BoxModel &m)
+{
+    return m.pe_W > 0 ? std::max(1, m.numDrivers) * m.pe_W : 0.0;
+}
+
+MaxSplData maxSplData(const PlotInput &in)
+{
+    MaxSplData d;
+    d.freqs = frequencyGrid(kMaxSplPoints);
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    const auto extend = [&](double v) {
+        if (std::isfinite(v)) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    };
+    for (int i = 0; i < in.models.size(); ++i) {
+        const BoxModel &m = in.models[i];
+        if (!maxSplContributes(m))
+            continue;
+        const SplContext ctx = makeSplContext(m);
+        const double thermal = thermalPower(m);
+        Series ceiling{i, Role::Main, Pen::Solid, false, QList<double>(kMaxSplPoints, kNaN)};
+        Series rated{i, Role::Thermal, Pen::Dash, true, QList<double>(kMaxSplPoints, kNaN)};
+        bool anyThermal = false;
+        for (int k = 0; k < kMaxSplPoints; ++k) {
+            const double f = d.freqs[k];
+            const double level = splSmallSignalDb(m, ctx, f);
+            if (!std::isfinite(level))
+                continue;
+            const MaxPower mp = maxPowerAt(m, f);
+            if (mp.watts > 0)
+                extend(ceiling.y[k] = keptLevel(level + 10.0 * std::log10(mp.watts)));
+            if (thermal > 0) {
+                extend(rated.y[k] = keptLevel(level + 10.0 * std::log10(thermal)));
+                anyThermal = anyThermal || std::isfinite(rated.y[k]);
+            }
+        }
+        d.empty = false;
+        d.series.append(std::move(ceiling));
+        d.legend.append({i, m.name, Pen::Solid, isCurrent(in, i), false});
+        if (anyThermal) {
+            d.series.append(std::move(rated));
+            d.legend.append({i, thermalLegend(m), Pen::Dash, false, true});
+        }
+    }
+
+    if (const auto user = usableUserRange(in)) {
+        d.yRange.min = user->min;
+        d.yRange.max = user->max;
+        d.yRange.step = 5.0;
+    } else if (lo <= hi) {
+        d.yRange = plotaxis::levelRange(lo, hi);
+    } else {
+        d.yRange.min = 80.0;
+        d.yRange.max = 120.0;
+        d.yRange.step = 5.0;
+    }
+    d.yRange.ticks = plotaxis::ticks(d.yRange.min, d.yRange.min, d.yRange.max, 5.0, 0.01,
+                                     plotaxis::Labels::Integer);
+    return d;
+}
+
+QList<CursorRow> maxSplCursor(const PlotInput &in, double f)
+{
+    QList<CursorRow> rows;
+    if (!(f > 0))
+        return rows;
+    for (int i = 0; i < in.models.size(); ++i) {
+        const BoxModel &m = in.models[i];
+        if (!maxSplContributes(m))
+            continue;
+        const double level = splSmallSignalDb(m, makeSplContext(m), f);
+        const MaxPower mp = maxPowerAt(m, f);
+        const double thermal = thermalPower(m);
+        double shown = level + 10.0 * std::log10(mp.watts);
+        double watts = mp.watts;
+        QString factor =
+            mp.limiter == MaxPower::PortVelocity ? QStringLiteral("port") : QStringLiteral("Xmax");
+        const double atThermal = level + 10.0 * std::log10(thermal);
+        if (thermal > 0 && mp.watts > thermal && std::isfinite(atThermal)) {
+            shown = atThermal;
+            watts = thermal;
+            factor = QStringLiteral("Pe");
+        }
+        if (!std::isfinite(shown))
+            continue;
+        rows.append({i, m.name,
+                     QStringLiteral("%1 dB @ %2 W (%3)")
+                         .arg(QString::number(shown, 'f', 1), wattsText(watts), factor),
+                     shown, isCurrent(in, i), false});
+    }
+    return rows;
+}
+
+} // namespace curves

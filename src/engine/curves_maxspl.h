@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/curves.h"
+
+// Data of the maximum SPL plot: the highest level each model reaches before the cone reaches
+// Xmax or a port its air-velocity limit, and the level at the thermal rating. Applied power,
+// per-driver mode and the high-pass filter do not enter: the ceiling is physical.
+namespace curves {
+
+inline constexpr int kMaxSplPoints = 201;
+
+struct MaxSplData
+{
+    QList<double> freqs;    // the 201-point grid
+    QList<Series> series;   // per contributing model: Main (the ceiling), Thermal when rated
+    plotaxis::Range yRange; // dB, ticks every 5 dB from the minimum
+    bool empty = true;      // no contributing model
+    QList<LegendRow> legend;
+};
+
+// A model contributes when it has its type's data and an Xmax.
+bool maxSplContributes(const BoxModel &m);
+
+// Thermal power of all drivers, W; 0 without a rating.
+double thermalPower(const BoxModel &m);
+
+MaxSplData maxSplData(const PlotInput &in);
+
+QList<CursorRow> maxSplCursor(const PlotInput &in, double f);
+
+} // namespace curves

@@ -1,0 +1,149 @@
+#include "engine/curves_portvelocity.h"
+
+#include "engine/bandpass.h"
+#include "engine/largesignal.h"
+#include "engine/ported.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace curves {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int kRangePoints = 81;
+
+// Velocities of all of a model's curves at f, solving the circuit once for both bandpass ports.
+void velocitiesAt(const BoxModel &m, double watts, double f, const QList<PVCurve> &curves,
+                  double *out)
+{
+    const double p = watts * hpfPowerScale(m, f);
+    if (m.encType == BoxModel::Vented) {
+        out[0] = pp::portedSolve(m, f, p).portVelocity;
+        return;
+    }
+    const BandpassResult r = pp::bandpassSolve(m, f, p);
+    for (int c = 0; c < curves.size(); ++c)
+        out[c] = curves[c].port == PVCurve::Front ? r.frontPortVelocity : r.rearPortVelocity;
+}
+
+struct ModelCurves
+{
+    int modelIndex = -1;
+    double watts = 0;
+    QList<PVCurve> curves;
+};
+
+QList<ModelCurves> collect(const PlotInput &in)
+{
+    QList<ModelCurves> out;
+    for (int i = 0; i < in.models.size(); ++i) {
+        const BoxModel &m = in.models[i];
+        QList<PVCurve> c = portCurves(m, i);
+        if (!c.isEmpty())
+            out.append({i, modelPower(m, in.power, in.perDriverMode), std::move(c)});
+    }
+    return out;
+}
+
+plotaxis::Range autoRange(const PlotInput &in, const QList<ModelCurves> &models)
+{
+    double largest = 1.0;
+    for (const ModelCurves &mc : models) {
+        double v[2] = {0, 0};
+        for (int k = 0; k < kRangePoints; ++k) {
+            velocitiesAt(in.models[mc.modelIndex], mc.watts, gridFrequency(k, kRangePoints),
+                         mc.curves, v);
+            for (int c = 0; c < mc.curves.size(); ++c) {
+                if (std::isfinite(v[c]))
+                    largest = std::max(largest, v[c]);
+            }
+        }
+    }
+    return plotaxis::roundedRangeFromUnit(1.15 * largest);
+}
+
+} // namespace
+
+QList<PVCurve> portCurves(const BoxModel &m, int modelIndex)
+{
+    QList<PVCurve> out;
+    if (m.encType == BoxModel::Vented) {
+        const pp::PortFields p = pp::rearPort(m);
+        if (pp::hasPortedData(m) && m.Re > 0 && pp::portArea(p.shape, p.width_mm, p.height_mm) > 0)
+            out.append({modelIndex, PVCurve::Vented, QString(), Pen::Solid, {}});
+    } else if (isBandpass(m)) {
+        if (pp::hasBandpassPortVelocityData(m, true))
+            out.append({modelIndex, PVCurve::Front, QStringLiteral(" (front)"), Pen::Solid, {}});
+        if (pp::hasBandpassPortVelocityData(m, false))
+            out.append({modelIndex, PVCurve::Rear, QStringLiteral(" (rear)"), Pen::Dash, {}});
+    }
+    return out;
+}
+
+double portLimit(const BoxModel &m, int port)
+{
+    return portVelocityLimit(port == PVCurve::Front ? pp::frontChamberPort(m).flare
+                                                    : pp::rearPort(m).flare);
+}
+
+PortVelocityData portVelocityData(const PlotInput &in)
+{
+    PortVelocityData d;
+    d.freqs = frequencyGrid(kGridPoints);
+    QList<ModelCurves> models = collect(in);
+    d.empty = models.isEmpty();
+
+    const auto user = usableUserRange(in);
+    d.yRange = user ? plotaxis::roundedUserRange(user->min, user->max) : autoRange(in, models);
+    d.yRange.ticks = plotaxis::ticks(d.yRange.min, d.yRange.min, d.yRange.max, d.yRange.step, 1e-9,
+                                     plotaxis::Labels::OneDecimalBelowUnitStep);
+
+    for (ModelCurves &mc : models) {
+        const BoxModel &m = in.models[mc.modelIndex];
+        for (PVCurve &c : mc.curves)
+            c.y.resize(kGridPoints);
+        double v[2] = {0, 0};
+        for (int k = 0; k < kGridPoints; ++k) {
+            velocitiesAt(m, mc.watts, d.freqs[k], mc.curves, v);
+            for (int c = 0; c < mc.curves.size(); ++c)
+                mc.curves[c].y[k] = std::isfinite(v[c]) ? v[c] : kNaN;
+        }
+        const bool cur = isCurrent(in, mc.modelIndex);
+        for (PVCurve &c : mc.curves) {
+            d.legend.append({mc.modelIndex, m.name + c.suffix, c.penStyle, cur, false});
+            const double limit = portLimit(m, c.port);
+            const bool seen = std::any_of(d.levels.begin(), d.levels.end(),
+                                          [&](const LevelLine &l) { return l.value == limit; });
+            if (cur && !seen && limit >= d.yRange.min && limit <= d.yRange.max)
+                d.levels.append({LevelLine::PortLimit, mc.modelIndex, limit,
+                                 QStringLiteral("%1 m/s limit").arg(std::llround(limit)),
+                                 Pen::Dash});
+            d.curves.append(std::move(c));
+        }
+    }
+    return d;
+}
+
+QList<CursorRow> portVelocityCursor(const PlotInput &in, double f)
+{
+    QList<CursorRow> rows;
+    if (!(f > 0))
+        return rows;
+    for (const ModelCurves &mc : collect(in)) {
+        const BoxModel &m = in.models[mc.modelIndex];
+        double v[2] = {0, 0};
+        velocitiesAt(m, mc.watts, f, mc.curves, v);
+        for (int c = 0; c < mc.curves.size(); ++c) {
+            if (std::isfinite(v[c]))
+                rows.append({mc.modelIndex, m.name + mc.curves[c].suffix,
+                             QStringLiteral("%1 m/s").arg(v[c], 0, 'f', 2), v[c],
+                             isCurrent(in, mc.modelIndex), false});
+        }
+    }
+    return rows;
+}
+
+} // namespace curves

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/curves.h"
+
+// Data of the port velocity plot: air velocity in the ports of every vented and bandpass model
+// at the applied power, behind its high-pass filter, with port compression solved.
+namespace curves {
+
+// One port curve.
+struct PVCurve
+{
+    enum PortKind : int { Vented = 0, Front = 1, Rear = 2 };
+    int modelIndex = -1;
+    int port = Vented;
+    QString suffix;            // appended to the model name: "", " (front)" or " (rear)"
+    Pen penStyle = Pen::Solid; // solid for vented and front ports, dashed for rear ports
+    QList<double> y;           // m/s peak on the grid; NaN where not finite
+};
+
+struct PortVelocityData
+{
+    QList<double> freqs;     // the 501-point grid
+    QList<PVCurve> curves;   // in model-list order
+    plotaxis::Range yRange;  // m/s, ticks from the minimum
+    bool empty = true;       // no curve
+    QList<LegendRow> legend; // one primary row per curve
+    QList<LevelLine> levels; // velocity limits of the current model's ports inside the range
+};
+
+// The port curves a model has (empty y).
+QList<PVCurve> portCurves(const BoxModel &m, int modelIndex);
+
+// Air-velocity limit of a curve's port, m/s, by its flare.
+double portLimit(const BoxModel &m, int port);
+
+PortVelocityData portVelocityData(const PlotInput &in);
+
+QList<CursorRow> portVelocityCursor(const PlotInput &in, double f);
+
+} // namespace curves

@@ -1,0 +1,363 @@
+#include "engine/curves_spl.h"
+
+#include "engine/bandpass.h"
+#include "engine/largesignal.h"
+#include "engine/ported.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <numbers>
+
+namespace curves {
+
+namespace {
+
+using cd = std::complex<double>;
+using Cabin = std::optional<cabingain::CabinEnv>;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int kRangePoints = 301;
+
+double powerDb(double watts)
+{
+    return watts > 0 ? 10.0 * std::log10(watts) : 0.0;
+}
+
+// Everything added to a model's level at f besides the enclosure: filter and cabin, dB.
+double extraDb(const BoxModel &m, const Cabin &cabin, double f)
+{
+    return hpfTermDb(m, f) + cabingain::cabinTermDb(cabin, f);
+}
+
+// base + 20 log10(output / reference), NaN where there is no output.
+double relativeLevel(double base, double output, double reference)
+{
+    return output > 0 ? base + 20.0 * std::log10(output / reference) : kNaN;
+}
+
+// Second-order high-pass shape of a sealed box or infinite baffle, 10 log10(h^2 / D) in dB.
+double closedShapeDb(const BoxModel &m, double f)
+{
+    const double x = f / m.fc;
+    const double h = x * x;
+    const double d = (1.0 - h) * (1.0 - h) + (x / m.qtc) * (x / m.qtc);
+    return d > 0 ? 10.0 * std::log10(h * h / d) : kNaN;
+}
+
+bool closedHasCurve(const BoxModel &m)
+{
+    return m.fc > 0 && m.qtc > 0;
+}
+
+bool ventedHasCurve(const BoxModel &m)
+{
+    return pp::hasPortedData(m) && m.splRef > 0;
+}
+
+// The curves of one model on an n-point grid; `sub` holds the two sub-curves when asked for.
+struct ModelCurves
+{
+    QList<double> main;
+    QList<double> sub[2];
+};
+
+// Vented: each curve normalised to the total output at 1 kHz at the same power, placed at the
+// reference sensitivity, so that port compression shows as a low-frequency loss.
+ModelCurves ventedCurves(const BoxModel &m, double watts, const Cabin &cabin, int n, bool subs)
+{
+    ModelCurves c;
+    const double ref = pp::portedSplRaw(m, 1000.0, watts);
+    if (!(ref > 0))
+        return c;
+    c.main.resize(n);
+    if (subs) {
+        c.sub[0].resize(n);
+        c.sub[1].resize(n);
+    }
+    const double offset = m.splRef + powerDb(watts);
+    for (int i = 0; i < n; ++i) {
+        const double f = gridFrequency(i, n);
+        const PortedResult r = pp::portedSolve(m, f, watts);
+        const double w = kTwoPi * f;
+        const double base = offset + extraDb(m, cabin, f);
+        c.main[i] = relativeLevel(base, w * std::abs(r.coneU - r.portU), ref);
+        if (subs) {
+            c.sub[0][i] = relativeLevel(base, w * std::abs(r.coneU), ref);
+            c.sub[1][i] = relativeLevel(base, w * std::abs(r.portU), ref);
+        }
+    }
+    return c;
+}
+
+// Bandpass: normalised to the largest output on the same grid, placed at the passband peak
+// level (100 dB when that is unknown). Sub-curves: front port, rear port (6th order only).
+ModelCurves bandpassCurves(const BoxModel &m, double watts, const Cabin &cabin, int n, bool subs)
+{
+    ModelCurves c;
+    if (!hasTypeData(m))
+        return c;
+    subs = subs && m.encType == BoxModel::Bandpass6;
+    QList<BandpassResult> solved(n);
+    double peak = 0;
+    for (int i = 0; i < n; ++i) {
+        const double f = gridFrequency(i, n);
+        solved[i] = pp::bandpassSolve(m, f, watts);
+        peak = std::max(peak, kTwoPi * f * std::abs(pp::bandpassOutputU(m, solved[i])));
+    }
+    if (!(peak > 0))
+        return c;
+    c.main.resize(n);
+    if (subs) {
+        c.sub[0].resize(n);
+        c.sub[1].resize(n);
+    }
+    const double offset = (m.bpPeakSpl > 0 ? m.bpPeakSpl : 100.0) + powerDb(watts);
+    for (int i = 0; i < n; ++i) {
+        const double f = gridFrequency(i, n);
+        const double w = kTwoPi * f;
+        const double base = offset + extraDb(m, cabin, f);
+        c.main[i] = relativeLevel(base, w * std::abs(pp::bandpassOutputU(m, solved[i])), peak);
+        if (subs) {
+            c.sub[0][i] = relativeLevel(base, w * std::abs(solved[i].frontPortU), peak);
+            c.sub[1][i] = relativeLevel(base, w * std::abs(solved[i].rearPortU), peak);
+        }
+    }
+    return c;
+}
+
+ModelCurves closedCurves(const BoxModel &m, double watts, const Cabin &cabin, int n)
+{
+    ModelCurves c;
+    if (!closedHasCurve(m))
+        return c;
+    c.main.resize(n);
+    const double offset = m.splRef + powerDb(watts);
+    for (int i = 0; i < n; ++i) {
+        const double f = gridFrequency(i, n);
+        c.main[i] = offset + extraDb(m, cabin, f) + closedShapeDb(m, f);
+    }
+    return c;
+}
+
+ModelCurves modelCurves(const BoxModel &m, double watts, const Cabin &cabin, int n, bool subs)
+{
+    if (m.encType == BoxModel::Vented)
+        return ventedHasCurve(m) ? ventedCurves(m, watts, cabin, n, subs) : ModelCurves{};
+    if (isBandpass(m))
+        return bandpassCurves(m, watts, cabin, n, subs);
+    return closedCurves(m, watts, cabin, n);
+}
+
+bool hasFinite(const QList<double> &y)
+{
+    return std::any_of(y.begin(), y.end(), [](double v) { return std::isfinite(v); });
+}
+
+plotaxis::Range autoRange(const PlotInput &in, const Cabin &cabin)
+{
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    for (const BoxModel &m : in.models) {
+        const double watts = modelPower(m, in.power, in.perDriverMode);
+        for (double v : modelCurves(m, watts, cabin, kRangePoints, false).main) {
+            if (std::isfinite(v)) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        }
+    }
+    if (!(lo <= hi)) {
+        plotaxis::Range r;
+        r.min = 70.0;
+        r.max = 100.0;
+        r.step = 5.0;
+        return r;
+    }
+    return plotaxis::levelRange(lo, hi);
+}
+
+// Whether a model gets a legend group: it has the data its curve needs and a known level.
+bool inLegend(const BoxModel &m)
+{
+    if (m.encType == BoxModel::Vented)
+        return ventedHasCurve(m);
+    if (isBandpass(m))
+        return hasTypeData(m) && m.bpPeakSpl > 0;
+    return closedHasCurve(m);
+}
+
+QString signedDb(double gain)
+{
+    return (gain >= 0 ? QStringLiteral("+") : QString()) + QString::number(gain, 'f', 0);
+}
+
+QList<LegendRow> legendRows(const PlotInput &in, const Cabin &cabin)
+{
+    QList<LegendRow> rows;
+    for (int i = 0; i < in.models.size(); ++i) {
+        const BoxModel &m = in.models[i];
+        if (!inLegend(m))
+            continue;
+        const bool cur = isCurrent(in, i);
+        rows.append({i, m.name, Pen::Solid, cur, false});
+        if (m.encType == BoxModel::Vented) {
+            rows.append({i, QStringLiteral("Cone"), Pen::Dash, cur, true});
+            rows.append({i, QStringLiteral("Port"), Pen::Dot, cur, true});
+        } else if (m.encType == BoxModel::Bandpass6) {
+            rows.append({i, QStringLiteral("Front port"), Pen::Dot, cur, true});
+            rows.append({i, QStringLiteral("Rear port"), Pen::Dash, cur, true});
+        }
+    }
+    if (cabin && !rows.isEmpty()) {
+        rows.append({-1,
+                     QStringLiteral("in-cabin  f0=%1 Hz  Q=%2  %3 dB")
+                         .arg(QString::number(cabin->f0, 'f', 0), QString::number(cabin->Q, 'f', 1),
+                              signedDb(cabin->gain)),
+                     Pen::Dot, true, true});
+    }
+    return rows;
+}
+
+bool insideFrequencyAxis(double f)
+{
+    return f > 10.0 && f < 1000.0;
+}
+
+QList<FreqMarker> freqMarkers(const BoxModel &m)
+{
+    QList<FreqMarker> out;
+    const bool vented = m.encType == BoxModel::Vented;
+    const auto add = [&](FreqMarker::Kind kind, double f, const QString &text, Pen pen) {
+        if (insideFrequencyAxis(f))
+            out.append({kind, f, text.arg(QString::number(f, 'f', 1)), pen});
+    };
+    if (vented)
+        add(FreqMarker::Tuning, m.fb, QStringLiteral("fb = %1 Hz"), Pen::Dash);
+    else
+        add(FreqMarker::Tuning, m.fc, QStringLiteral("Fc = %1 Hz"), Pen::Dash);
+    add(FreqMarker::MinusThreeDb, m.f3, QStringLiteral("f₋₃ = %1 Hz"), Pen::Dash);
+    if (vented)
+        add(FreqMarker::PipeHarmonic, m.f2H, QStringLiteral("f₂H = %1 Hz"), Pen::Dot);
+    return out;
+}
+
+QList<LevelLine> levelLines(const PlotInput &in, const plotaxis::Range &range)
+{
+    QList<LevelLine> out;
+    const int idx = in.currentIndex;
+    const BoxModel &m = in.models[idx];
+    if (!(m.splRef > 0))
+        return out;
+    const double ref = m.splRef + powerDb(modelPower(m, in.power, in.perDriverMode));
+    const auto add = [&](LevelLine::Kind kind, int model, double v, const QString &text) {
+        if (v >= range.min && v <= range.max)
+            out.append({kind, model, v, text, Pen::Dash});
+    };
+    add(LevelLine::PlusThreeDb, idx, ref + 3.0, QStringLiteral("+3 dB"));
+    add(LevelLine::MinusThreeDb, idx, ref - 3.0, QStringLiteral("−3 dB"));
+    add(LevelLine::Reference, -1, ref, QStringLiteral("ref"));
+    return out;
+}
+
+QString dbText(double level)
+{
+    return QStringLiteral("%1 dB").arg(level, 0, 'f', 1);
+}
+
+} // namespace
+
+double hpfTermDb(const BoxModel &m, double f)
+{
+    if (m.hpfOrder < 2 || !(m.hpfFreq > 0) || !(f > 0))
+        return 0.0;
+    return 20.0 *
+           std::log10(std::max(1e-12, std::abs(filt::butterworthHP(m.hpfOrder, m.hpfFreq, f))));
+}
+
+SplData splData(const PlotInput &in, const Cabin &cabin)
+{
+    SplData d;
+    d.freqs = frequencyGrid(kGridPoints);
+    for (int i = 0; i < in.models.size(); ++i) {
+        const BoxModel &m = in.models[i];
+        ModelCurves c =
+            modelCurves(m, modelPower(m, in.power, in.perDriverMode), cabin, kGridPoints, true);
+        if (c.main.isEmpty())
+            continue;
+        d.empty = d.empty && !hasFinite(c.main);
+        d.series.append({i, Role::Main, Pen::Solid, false, std::move(c.main)});
+        if (m.encType == BoxModel::Vented && !c.sub[0].isEmpty()) {
+            d.series.append({i, Role::Cone, Pen::Dash, true, std::move(c.sub[0])});
+            d.series.append({i, Role::Port, Pen::Dot, true, std::move(c.sub[1])});
+        } else if (m.encType == BoxModel::Bandpass6 && !c.sub[0].isEmpty()) {
+            d.series.append({i, Role::FrontPort, Pen::Dot, true, std::move(c.sub[0])});
+            d.series.append({i, Role::RearPort, Pen::Dash, true, std::move(c.sub[1])});
+        }
+    }
+
+    if (const auto user = usableUserRange(in)) {
+        d.yRange.min = user->min;
+        d.yRange.max = user->max;
+        d.yRange.step = 5.0;
+    } else {
+        d.yRange = autoRange(in, cabin);
+    }
+    d.yRange.ticks = plotaxis::ticks(d.yRange.min, d.yRange.min, d.yRange.max, 5.0, 0.01,
+                                     plotaxis::Labels::Integer);
+
+    d.yTitle = QStringLiteral("SPL  (dB, %1 %2 / 1 m)")
+                   .arg(QString::number(in.power, 'g', 3),
+                        in.perDriverMode ? QStringLiteral("W/driver") : QStringLiteral("W"));
+    if (d.empty)
+        return d;
+    d.legend = legendRows(in, cabin);
+    if (in.currentIndex >= 0 && in.currentIndex < in.models.size()) {
+        d.markers = freqMarkers(in.models[in.currentIndex]);
+        d.levels = levelLines(in, d.yRange);
+    }
+    return d;
+}
+
+QList<CursorRow> splCursor(const PlotInput &in, const Cabin &cabin, double f)
+{
+    QList<CursorRow> rows;
+    if (!(f > 0))
+        return rows;
+    for (int i = 0; i < in.models.size(); ++i) {
+        const BoxModel &m = in.models[i];
+        const double watts = modelPower(m, in.power, in.perDriverMode);
+        const bool cur = isCurrent(in, i);
+        const double base = powerDb(watts) + extraDb(m, cabin, f);
+        if (m.encType == BoxModel::Vented) {
+            if (!ventedHasCurve(m))
+                continue;
+            const double ref = pp::portedSplRaw(m, 1000.0, watts);
+            if (!(ref > 0))
+                continue;
+            const PortedResult r = pp::portedSolve(m, f, watts);
+            const double w = kTwoPi * f;
+            const struct
+            {
+                QString name;
+                cd u;
+                bool sub;
+            } parts[] = {{m.name + QStringLiteral(" (total)"), r.coneU - r.portU, false},
+                         {QStringLiteral("  cone"), r.coneU, true},
+                         {QStringLiteral("  port"), r.portU, true}};
+            for (const auto &p : parts) {
+                const double level = relativeLevel(m.splRef + base, w * std::abs(p.u), ref);
+                if (std::isfinite(level))
+                    rows.append({i, p.name, dbText(level), level, cur && !p.sub, p.sub});
+            }
+        } else if (!isBandpass(m) && closedHasCurve(m) && m.splRef > 0) {
+            const double level = m.splRef + base + closedShapeDb(m, f);
+            if (std::isfinite(level))
+                rows.append({i, m.name, dbText(level), level, cur, false});
+        }
+    }
+    return rows;
+}
+
+} // namespace curves

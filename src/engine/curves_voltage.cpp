@@ -1,0 +1,170 @@
+#include "engine/curves_voltage.h"
+
+#include "engine/largesignal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <utility>
+
+namespace curves {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int kRangePoints = 61;
+
+double stepAbove(double max, std::initializer_list<std::pair<double, double>> rules, double last)
+{
+    for (const auto &[above, step] : rules) {
+        if (max > above)
+            return step;
+    }
+    return last;
+}
+
+plotaxis::Range axis(double max, double step, plotaxis::Labels labels, double min = 0.0)
+{
+    plotaxis::Range r;
+    r.min = min;
+    r.max = max;
+    r.step = step;
+    r.ticks = plotaxis::ticks(0.0, min, max, step, 0.01, labels);
+    return r;
+}
+
+double keep(double v, double axisMax)
+{
+    return std::isfinite(v) && v <= 1.5 * axisMax ? v : kNaN;
+}
+
+QString valueText(const DriveValues &v)
+{
+    const QString ohms =
+        v.ohms < 10 ? QString::number(v.ohms, 'f', 1) : QString::number(std::llround(v.ohms));
+    return QStringLiteral("%1 V  |  %2 A  |  %3 Ω")
+        .arg(QString::number(v.volts, 'f', 2), QString::number(v.amps, 'f', 2), ohms);
+}
+
+} // namespace
+
+double channelPower(const BoxModel &m, double power, bool perDriverMode)
+{
+    const double p = modelPower(m, power, perDriverMode);
+    return m.wiringMode == BoxModel::Separate ? p / std::max(1, m.numDrivers) : p;
+}
+
+DriveValues driveValues(const BoxModel &m, double channelWatts, double f)
+{
+    const double pf = channelWatts * hpfPowerScale(m, f);
+    DriveValues v;
+    v.ohms = systemImpedance(m, f, pf);
+    v.volts = std::sqrt(pf * v.ohms);
+    v.amps = std::sqrt(pf / v.ohms);
+    return v;
+}
+
+double arrayRe(const BoxModel &m)
+{
+    const int n = m.numDrivers;
+    if (n < 2)
+        return m.Re;
+    switch (m.wiringMode) {
+    case BoxModel::Parallel:
+        return m.Re / n;
+    case BoxModel::Separate:
+        return m.Re;
+    default:
+        return m.Re * n;
+    }
+}
+
+VoltageData voltageData(const PlotInput &in)
+{
+    VoltageData d;
+    d.freqs = frequencyGrid(kGridPoints);
+    QList<int> withData;
+    for (int i = 0; i < in.models.size(); ++i) {
+        if (hasSystemZData(in.models[i]))
+            withData.append(i);
+    }
+    d.empty = withData.isEmpty();
+
+    // Largest finite values on a coarse scan, from floors that keep a sensible minimum axis.
+    double vMax = 5.0, iMax = 0.5, zMax = 10.0;
+    for (int i : withData) {
+        const BoxModel &m = in.models[i];
+        const double watts = channelPower(m, in.power, in.perDriverMode);
+        for (int k = 0; k < kRangePoints; ++k) {
+            const DriveValues v = driveValues(m, watts, gridFrequency(k, kRangePoints));
+            if (std::isfinite(v.volts))
+                vMax = std::max(vMax, v.volts);
+            if (std::isfinite(v.amps))
+                iMax = std::max(iMax, v.amps);
+            if (std::isfinite(v.ohms))
+                zMax = std::max(zMax, v.ohms);
+        }
+    }
+    const auto user = usableUserRange(in);
+    const double vTop = user ? user->max : std::ceil(1.1 * vMax / 5.0) * 5.0;
+    d.vRange = axis(vTop, stepAbove(vTop, {{50, 10}, {20, 5}}, 2), plotaxis::Labels::Integer,
+                    user ? user->min : 0.0);
+    const double iTop = std::max(0.5, std::ceil(1.1 * iMax * 4.0) / 4.0);
+    d.iRange = axis(iTop, stepAbove(iTop, {{20, 5}, {8, 2}, {4, 1}, {2, 0.5}, {1, 0.25}}, 0.1),
+                    plotaxis::Labels::Current);
+    const double zTop = std::ceil(1.1 * zMax / 5.0) * 5.0;
+    d.zRange = axis(zTop,
+                    zTop <= 20    ? 2
+                    : zTop <= 50  ? 5
+                    : zTop <= 100 ? 10
+                                  : 25,
+                    plotaxis::Labels::Integer);
+
+    for (int i : withData) {
+        const BoxModel &m = in.models[i];
+        const double watts = channelPower(m, in.power, in.perDriverMode);
+        const bool cur = isCurrent(in, i);
+        Series v{i, Role::Voltage, Pen::Solid, false, QList<double>(kGridPoints)};
+        Series c{i, Role::Current, Pen::Dash, false, QList<double>(kGridPoints)};
+        Series z{i, Role::Impedance, Pen::Dot, false, QList<double>(kGridPoints)};
+        for (int k = 0; k < kGridPoints; ++k) {
+            const DriveValues dv = driveValues(m, watts, d.freqs[k]);
+            v.y[k] = keep(dv.volts, d.vRange.max);
+            c.y[k] = keep(dv.amps, d.iRange.max);
+            z.y[k] = keep(dv.ohms, d.zRange.max);
+        }
+        d.series.append(std::move(v));
+        d.series.append(std::move(c));
+        d.series.append(std::move(z));
+        d.legend.append({i, m.name, Pen::Solid, cur, false});
+
+        const double re = arrayRe(m);
+        if (cur && re > 0 && re < d.zRange.max)
+            d.levels.append({LevelLine::Re, -1, re, QStringLiteral("Rₑ"), Pen::Dot});
+    }
+    if (!withData.isEmpty()) {
+        d.legend.append({-1, QStringLiteral("Voltage (left axis)"), Pen::Solid, true, true});
+        d.legend.append({-1, QStringLiteral("Current (inner right)"), Pen::Dash, true, true});
+        d.legend.append({-1, QStringLiteral("Impedance (outer right)"), Pen::Dot, true, true});
+    }
+    return d;
+}
+
+QList<CursorRow> voltageCursor(const PlotInput &in, double f)
+{
+    QList<CursorRow> rows;
+    if (!(f > 0))
+        return rows;
+    for (int i = 0; i < in.models.size(); ++i) {
+        const BoxModel &m = in.models[i];
+        if (!hasSystemZData(m))
+            continue;
+        const DriveValues v = driveValues(m, channelPower(m, in.power, in.perDriverMode), f);
+        if (v.ohms > 0)
+            rows.append({i, m.name, valueText(v), v.volts, isCurrent(in, i), false});
+    }
+    return rows;
+}
+
+} // namespace curves
