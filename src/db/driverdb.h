@@ -1,0 +1,83 @@
+#pragma once
+
+#include "driver/driverrecord.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+// The user's drivers, one row per DriverRecord, in a local SQLite file. Opening creates the
+// table or upgrades an older file; every write reports failure through a false result and
+// lastError(). Readers on a closed or failing connection return empty results.
+//
+// Each object has a connection of its own, so several stores may exist in one process.
+class DriverDatabase
+{
+public:
+    // An empty path selects the default file in the per-user application data folder (the
+    // folder is created at once); any other path is used unchanged.
+    explicit DriverDatabase(const QString &path = QString());
+    ~DriverDatabase();
+
+    DriverDatabase(const DriverDatabase &) = delete;
+    DriverDatabase &operator=(const DriverDatabase &) = delete;
+
+    // Opens the file and brings its schema up to date. A file that is not an SQLite database
+    // is never written. A file without write permission opens for reading only; every write
+    // then fails with lastError() set.
+    bool open();
+    bool isOpen() const;
+    // Closes the connection and removes it from Qt's connection registry.
+    void close();
+
+    // Text of the last failure; later successes do not clear it.
+    QString lastError() const;
+    QString path() const;
+    // True after open() found the file without write permission.
+    bool isReadOnly() const;
+
+    // Inserts when r.id < 0 (and writes the new id into r.id), otherwise updates row r.id.
+    // Updating a row that no longer exists fails.
+    bool saveDriver(DriverRecord &r);
+    // Deleting an id that does not exist succeeds.
+    bool deleteDriver(int id);
+    // Deletes every row and resets the id counter, in one transaction.
+    bool clearAllDrivers();
+
+    // Replaces the whole table with the records, in one transaction: on success the records
+    // get the ids 1..n in list order; on any failure nothing changes (the old rows and the
+    // id counter stay, every record keeps the id it came with) and false is returned.
+    bool replaceAllDrivers(QList<DriverRecord> &records);
+    // Inserts the records as new drivers in list order, in one transaction. A record that
+    // cannot be stored is skipped (its id stays -1, lastError() names it); the others are
+    // kept. Returns the number stored. When the transaction itself fails, nothing is kept,
+    // every record keeps the id it came with, and 0 is returned with lastError() set.
+    int addDrivers(QList<DriverRecord> &records);
+
+    // The row, or a default record (id -1) when there is none.
+    DriverRecord loadDriver(int id) const;
+    // Every row, newest date first, then by make and model.
+    QList<DriverRecord> allDrivers() const;
+    // Rows whose make, model or measured_by contain the text (SQL LIKE, ASCII case-insensitive;
+    // % and _ in the text act as wildcards), newest date first.
+    QList<DriverRecord> searchDrivers(const QString &text) const;
+    int driverCount() const;
+
+    // The file used for an empty path: <app data folder>/qarvel_drivers.db.
+    static QString defaultPath();
+
+private:
+    bool setUpSchema();
+    bool migrateSchema();
+    bool requireWritable();
+    bool clearRows();
+    bool insertAll(QList<DriverRecord> &records);
+    int insertEach(QList<DriverRecord> &records, bool *transactionLost);
+    bool rollBack(const QString &why);
+
+    QString dbPath;
+    QSqlDatabase db;
+    QString error;
+    QString connectionName;
+    bool readOnly = false;
+};

@@ -1,0 +1,433 @@
+#include "db/drivercsv.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTest>
+
+#include <cmath>
+
+using drivercsv::ImportResult;
+using drivercsv::ParseIssue;
+
+// The CSV exchange: quoting, parsing of every line ending, the export/import round trip and
+// the reporting of unreadable cells.
+class TestDriverCsv : public QObject
+{
+    Q_OBJECT
+private slots:
+    void csvField_data();
+    void csvField();
+    void parse_data();
+    void parse();
+    void lineEndingsParseAlike();
+    void exportWritesKnownLine();
+    void roundTripKeepsExchangedFields();
+    void structuralErrors_data();
+    void structuralErrors();
+    void headerOnlyIsSuccess();
+    void headerKeysIgnoreCaseAndSpaces();
+    void badCellsBecomeIssues();
+    void numbersReadAsCLocaleToDouble();
+    void datesReadAsYearMonthDay();
+    void spreadsheetFileWithQuotesAndCrLf();
+};
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+const QString header = QStringLiteral(
+    "id,make,model,date,measured_by,Re,fs,Zmax,f1,f2,deltaM_kg,fo,Dd_m,Zmin,f3,Z12,R0,Qms,Qes,"
+    "Qts,mms_kg,Rms,BL,Cms,Sd_m2,Vas_m3,Le,Znom,fLe,KLe,Xmax_mm,Xlim_mm,Pe,Hg_mm,Vd_cm3,notes");
+
+// The 30 numeric fields carried by the file, in column order.
+const QList<double DriverRecord::*> exchangedNumbers = {
+    &DriverRecord::Re,   &DriverRecord::fs,      &DriverRecord::Zmax, &DriverRecord::f1,
+    &DriverRecord::f2,   &DriverRecord::delta_m, &DriverRecord::fo,   &DriverRecord::Dd,
+    &DriverRecord::Zmin, &DriverRecord::f3,      &DriverRecord::Z12,  &DriverRecord::R0,
+    &DriverRecord::Qms,  &DriverRecord::Qes,     &DriverRecord::Qts,  &DriverRecord::mms,
+    &DriverRecord::Rms,  &DriverRecord::BL,      &DriverRecord::Cms,  &DriverRecord::Sd,
+    &DriverRecord::Vas,  &DriverRecord::Le,      &DriverRecord::Znom, &DriverRecord::fLe,
+    &DriverRecord::KLe,  &DriverRecord::Xmax,    &DriverRecord::Xlim, &DriverRecord::Pe,
+    &DriverRecord::Hg,   &DriverRecord::Vd};
+
+bool sameIssues(const QList<ParseIssue> &got, const QList<ParseIssue> &want)
+{
+    if (got.size() != want.size())
+        return false;
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        if (got[i].row != want[i].row || got[i].column != want[i].column ||
+            got[i].text != want[i].text)
+            return false;
+    }
+    return true;
+}
+
+QString describe(const QList<ParseIssue> &issues)
+{
+    QStringList parts;
+    for (const ParseIssue &i : issues)
+        parts << QStringLiteral("(%1, %2, \"%3\")").arg(i.row).arg(i.column, i.text);
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+void TestDriverCsv::csvField_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain") << "Acme W8"
+                           << "Acme W8";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("leading space kept") << " x "
+                                        << " x ";
+    QTest::newRow("comma") << "a,b"
+                           << "\"a,b\"";
+    QTest::newRow("quote doubled") << "12\" woofer"
+                                   << "\"12\"\" woofer\"";
+    QTest::newRow("line feed") << "a\nb"
+                               << "\"a\nb\"";
+    QTest::newRow("carriage return") << "a\rb"
+                                     << "\"a\rb\"";
+}
+
+void TestDriverCsv::csvField()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, written);
+    QCOMPARE(drivercsv::csvField(value), written);
+}
+
+void TestDriverCsv::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Rows>("rows");
+    QTest::newRow("no final line end") << "a,b\nc,d" << Rows{{"a", "b"}, {"c", "d"}};
+    QTest::newRow("blank and white-space lines dropped") << "a\n\n   \n\t\nb\n"
+                                                         << Rows{{"a"}, {"b"}};
+    QTest::newRow("line of commas kept") << ",,\n" << Rows{{"", "", ""}};
+    QTest::newRow("fields not trimmed") << " a , b \n" << Rows{{" a ", " b "}};
+    QTest::newRow("quoted comma and line break") << "\"x,y\",\"1\n2\"\nz\n"
+                                                 << Rows{{"x,y", "1\n2"}, {"z"}};
+    QTest::newRow("doubled quote") << "\"say \"\"hi\"\"\"\n" << Rows{{"say \"hi\""}};
+    QTest::newRow("text right after closing quote") << "\"ab\"c,d\n" << Rows{{"abc", "d"}};
+    QTest::newRow("quote opens mid-field") << "a\"b,c\"d,e\n" << Rows{{"ab,cd", "e"}};
+    QTest::newRow("quoted empty field") << "\"\",x\n" << Rows{{"", "x"}};
+    QTest::newRow("unterminated quote runs to the end") << "a,\"b\nc" << Rows{{"a", "b\nc"}};
+    QTest::newRow("closing quote is last character") << "a,\"b\"" << Rows{{"a", "b"}};
+    QTest::newRow("byte-order mark") << QStringLiteral("\uFEFFid,make\n") << Rows{{"id", "make"}};
+    QTest::newRow("empty text") << "" << Rows{};
+}
+
+void TestDriverCsv::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(Rows, rows);
+    QCOMPARE(drivercsv::parseCsv(text), rows);
+}
+
+void TestDriverCsv::lineEndingsParseAlike()
+{
+    const QString lf = QStringLiteral("make,model\nAcme,\"two\nlines\"\n\nBorel,T25\n");
+    const Rows want{{"make", "model"}, {"Acme", "two\nlines"}, {"Borel", "T25"}};
+    QCOMPARE(drivercsv::parseCsv(lf), want);
+    QString crlf = lf;
+    crlf.replace(QStringLiteral("\n\n"), QStringLiteral("\r\n\r\n"));
+    crlf.replace(QStringLiteral("\"\n"), QStringLiteral("\"\r\n"));
+    crlf.replace(QStringLiteral("model\n"), QStringLiteral("model\r\n"));
+    crlf.replace(QStringLiteral("T25\n"), QStringLiteral("T25\r\n"));
+    QCOMPARE(drivercsv::parseCsv(crlf), want);
+    QString cr = crlf;
+    cr.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    QCOMPARE(drivercsv::parseCsv(cr), want);
+}
+
+void TestDriverCsv::exportWritesKnownLine()
+{
+    DriverRecord r;
+    r.id = 7;
+    r.make = QStringLiteral("Acme");
+    r.model = QStringLiteral("W8, \"Pro\"");
+    r.fs = 32.5;
+    r.Qts = 0.37;
+    r.Vas = 1.23e-5;  // m^3: small values go to exponent notation
+    r.Sd = 0.1 + 0.2; // 15 significant digits, not 17
+    r.Re = -1;        // missing
+    r.Xmax = 6.5;
+    r.notes = QStringLiteral("ok");
+    DriverRecord undated = r;
+    undated.id = 8;
+    undated.date_measured = QDate();
+    r.date_measured = QDate(2024, 2, 29);
+
+    const QString csv = drivercsv::exportCsv({r, undated});
+    const QStringList lines = csv.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0], header);
+    QCOMPARE(lines[1],
+             QStringLiteral("7,Acme,\"W8, \"\"Pro\"\"\",2024-02-29,,0,32.5,0,0,0,0,0,0,0,0,"
+                            "0,0,0,0,0.37,0,0,0,0,0.3,1.23e-05,0,0,0,0,6.5,0,0,0,0,ok"));
+    QVERIFY(lines[2].startsWith(QStringLiteral("8,Acme,\"W8, \"\"Pro\"\"\",,,")));
+    QCOMPARE(lines[3], QString()); // every line, the last included, ends with \n
+    QCOMPARE(drivercsv::exportCsv({}), header + QLatin1Char('\n'));
+}
+
+void TestDriverCsv::roundTripKeepsExchangedFields()
+{
+    DriverRecord r;
+    r.id = 12;
+    r.make = QStringLiteral("Ølsen & Co, \"Pro\"");
+    r.model = QStringLiteral("  W8 ");
+    r.date_measured = QDate(2023, 12, 31);
+    r.measured_by = QStringLiteral("Lab 3");
+    r.notes = QStringLiteral("Note, with \"quotes\"\nand a line break ");
+    double v = 1.0;
+    for (double DriverRecord::*f : exchangedNumbers) {
+        r.*f = v / 7.0e4 * std::pow(10.0, int(v) % 9); // many digits, wide magnitudes
+        v += 1.0;
+    }
+    // Fields the file does not carry.
+    r.v_meas = 2.83;
+    r.r_series = 10;
+    r.voltage_mode = 1;
+    r.fs_verify = 33;
+    r.spl = 88;
+    r.is_dvc = true;
+    r.dvc_wiring = 1;
+    r.field_origins = 0xFFF;
+    r.user_entered_fields = 0x201;
+
+    const ImportResult res = drivercsv::importCsv(drivercsv::exportCsv({r}));
+    QVERIFY(res.success);
+    QVERIFY2(res.issues.isEmpty(), qPrintable(describe(res.issues)));
+    QCOMPARE(res.drivers.size(), 1);
+    const DriverRecord &back = res.drivers.first();
+    QCOMPARE(back.id, -1);
+    QCOMPARE(back.make, r.make);
+    QCOMPARE(back.model, QStringLiteral("W8")); // make, model, measured_by are trimmed
+    QCOMPARE(back.date_measured, r.date_measured);
+    QCOMPARE(back.measured_by, r.measured_by);
+    QCOMPARE(back.notes, r.notes); // notes are not
+    for (qsizetype i = 0; i < exchangedNumbers.size(); ++i) {
+        const double want = r.*exchangedNumbers[i];
+        const double got = back.*exchangedNumbers[i];
+        QVERIFY2(std::abs(got - want) <= 1e-14 * want,
+                 qPrintable(QStringLiteral("column %1: %2 vs %3")
+                                .arg(i)
+                                .arg(got, 0, 'g', 17)
+                                .arg(want, 0, 'g', 17)));
+    }
+    const DriverRecord defaults;
+    QCOMPARE(back.v_meas, defaults.v_meas);
+    QCOMPARE(back.r_series, defaults.r_series);
+    QCOMPARE(back.voltage_mode, 0);
+    QCOMPARE(back.fs_verify, 0.0);
+    QCOMPARE(back.spl, 0.0);
+    QCOMPARE(back.is_dvc, false);
+    QCOMPARE(back.dvc_wiring, 0);
+    QCOMPARE(back.field_origins, quint64(0));
+    QCOMPARE(back.user_entered_fields, quint64(0));
+}
+
+void TestDriverCsv::structuralErrors_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    const QString missing = QStringLiteral(
+        "Column '%1' not found in CSV header.\nExpected format matches Qarvel Export CSV.");
+    QTest::newRow("empty") << ""
+                           << "File is empty.";
+    QTest::newRow("blank lines only") << "\n  \r\n\n"
+                                      << "File is empty.";
+    QTest::newRow("no qts") << "make,model,re,fs,vas_m3\nA,B,1,2,3\n" << missing.arg("qts");
+    QTest::newRow("first missing key is named") << "fs,qts,notes\n" << missing.arg("make");
+    QTest::newRow("model missing") << "make,re,fs,qts\n" << missing.arg("model");
+}
+
+void TestDriverCsv::structuralErrors()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    const ImportResult res = drivercsv::importCsv(text);
+    QVERIFY(!res.success);
+    QCOMPARE(res.error, error);
+    QVERIFY(res.drivers.isEmpty());
+    QVERIFY(res.issues.isEmpty());
+}
+
+void TestDriverCsv::headerOnlyIsSuccess()
+{
+    const ImportResult res = drivercsv::importCsv(header + QLatin1Char('\n'));
+    QVERIFY(res.success);
+    QVERIFY(res.error.isEmpty());
+    QVERIFY(res.drivers.isEmpty());
+    QVERIFY(res.issues.isEmpty());
+}
+
+void TestDriverCsv::headerKeysIgnoreCaseAndSpaces()
+{
+    // Upper case, spaces, another column order, and a repeated key whose later column wins.
+    const ImportResult res = drivercsv::importCsv(
+        QStringLiteral(" QTS ,  Make,MODEL ,Re,FS,fs\n0.4,Acme,W8,5.6,99,31.5\n"));
+    QVERIFY2(res.success, qPrintable(res.error));
+    QCOMPARE(res.drivers.size(), 1);
+    QCOMPARE(res.drivers[0].make, QStringLiteral("Acme"));
+    QCOMPARE(res.drivers[0].Qts, 0.4);
+    QCOMPARE(res.drivers[0].fs, 31.5);
+}
+
+void TestDriverCsv::badCellsBecomeIssues()
+{
+    const QString text =
+        QStringLiteral("make,model,date,re,fs,qts,vas_m3,id\n"
+                       "A,1,2021-05-06,\"12,5\", 12.5 ,,x,not-a-number\n" // row 1
+                       ",,31/12/2020,bad,bad,bad,bad,1\n" // row 2: skipped, no issues
+                       "B,,31/12/2020,nan,1e3,,,\n"       // row 3
+                       "C,3,,5,2e999,0.3\n");             // row 4: short row
+    const ImportResult res = drivercsv::importCsv(text);
+    QVERIFY(res.success);
+    QCOMPARE(res.drivers.size(), 3);
+
+    const DriverRecord &a = res.drivers[0];
+    QCOMPARE(a.Re, 0.0); // the comma is not a decimal separator here
+    QCOMPARE(a.fs, 12.5);
+    QCOMPARE(a.Qts, 0.0);
+    QCOMPARE(a.date_measured, QDate(2021, 5, 6));
+    QCOMPARE(a.id, -1);
+
+    const DriverRecord &b = res.drivers[1];
+    QCOMPARE(b.model, QString());
+    QCOMPARE(b.date_measured, QDate::currentDate());
+    QCOMPARE(b.Re, 0.0);
+    QCOMPARE(b.fs, 1000.0);
+
+    const DriverRecord &c = res.drivers[2];
+    QCOMPARE(c.date_measured, QDate::currentDate()); // empty date: today, no issue
+    QCOMPARE(c.fs, 0.0);
+    QCOMPARE(c.Qts, 0.3);
+
+    const QList<ParseIssue> want = {{1, "re", "12,5"},
+                                    {1, "vas_m3", "x"},
+                                    {3, "date", "31/12/2020"},
+                                    {3, "re", "nan"},
+                                    {4, "fs", "2e999"}};
+    QVERIFY2(sameIssues(res.issues, want), qPrintable(describe(res.issues)));
+}
+
+void TestDriverCsv::numbersReadAsCLocaleToDouble()
+{
+    // Every numeric cell must read exactly as QString::toDouble reads it (finite values
+    // only), whatever mixture of digits, signs, points and exponents it holds.
+    QStringList cells = {"5.",
+                         ".5",
+                         "-.5",
+                         "1e5",
+                         "1E-3",
+                         "00012",
+                         "-0",
+                         "1e-400",
+                         "1e400",
+                         "12e",
+                         "1.2.3",
+                         "--1",
+                         "+7",
+                         "1e+2",
+                         "0.1234567890123456789",
+                         "123456789012345678901234567890",
+                         "-",
+                         ".",
+                         "e5",
+                         "9e-310"};
+    QRandomGenerator gen(20240229);
+    const QString alphabet = QStringLiteral("0123456789.eE-+");
+    for (int i = 0; i < 3000; ++i) {
+        QString cell;
+        const int n = 1 + gen.bounded(10);
+        for (int k = 0; k < n; ++k)
+            cell += alphabet[gen.bounded(int(alphabet.size()))];
+        cells << cell;
+    }
+    QString text = QStringLiteral("make,model,re,fs,qts\n");
+    for (const QString &cell : cells)
+        text += QStringLiteral("A,B,,%1,\n").arg(cell);
+
+    const ImportResult res = drivercsv::importCsv(text);
+    QCOMPARE(res.drivers.size(), cells.size());
+    QSet<int> issueRows;
+    for (const ParseIssue &i : res.issues)
+        issueRows.insert(i.row);
+    for (qsizetype r = 0; r < cells.size(); ++r) {
+        bool ok = false;
+        double want = cells[r].toDouble(&ok);
+        ok = ok && std::isfinite(want);
+        if (!ok)
+            want = 0;
+        const double got = res.drivers[r].fs;
+        QVERIFY2(got == want && issueRows.contains(int(r + 1)) == !ok,
+                 qPrintable(QStringLiteral("cell \"%1\": got %2, want %3 (%4)")
+                                .arg(cells[r])
+                                .arg(got, 0, 'g', 17)
+                                .arg(want, 0, 'g', 17)
+                                .arg(ok ? "readable" : "issue")));
+    }
+}
+
+void TestDriverCsv::datesReadAsYearMonthDay()
+{
+    // Impossible days, month 00 or 13, year 0000 and near-misses of the pattern are all
+    // unreadable, exactly as the yyyy-MM-dd format reads them.
+    QStringList cells = {"2024-02-29", "2023-02-29",  "2021-04-31", "0000-01-01",
+                         "2021-00-10", "2021-13-01",  "2021-1-05",  "21-01-05",
+                         "2021/01/05", "2021-01-05x", "9999-12-31", "0001-01-01"};
+    QRandomGenerator gen(7);
+    for (int i = 0; i < 2000; ++i)
+        cells << QStringLiteral("%1-%2-%3")
+                     .arg(gen.bounded(3000), 4, 10, QLatin1Char('0'))
+                     .arg(gen.bounded(15), 2, 10, QLatin1Char('0'))
+                     .arg(gen.bounded(34), 2, 10, QLatin1Char('0'));
+    QString text = QStringLiteral("make,model,date,re,fs,qts\n");
+    for (const QString &cell : cells)
+        text += QStringLiteral("A,B,%1,,,\n").arg(cell);
+
+    const ImportResult res = drivercsv::importCsv(text);
+    QCOMPARE(res.drivers.size(), cells.size());
+    QSet<int> issueRows;
+    for (const ParseIssue &i : res.issues)
+        issueRows.insert(i.row);
+    for (qsizetype r = 0; r < cells.size(); ++r) {
+        const QDate want = QDate::fromString(cells[r], QStringLiteral("yyyy-MM-dd"));
+        const QDate got = res.drivers[r].date_measured;
+        QVERIFY2((want.isValid() ? got == want : got == QDate::currentDate()) &&
+                     issueRows.contains(int(r + 1)) == !want.isValid(),
+                 qPrintable(cells[r]));
+    }
+}
+
+void TestDriverCsv::spreadsheetFileWithQuotesAndCrLf()
+{
+    QFile f(QStringLiteral(QARVEL_TEST_DATA "/csv_quoting.csv"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const ImportResult res = drivercsv::importCsv(QString::fromUtf8(f.readAll()));
+    QVERIFY2(res.success, qPrintable(res.error));
+    QVERIFY2(res.issues.isEmpty(), qPrintable(describe(res.issues)));
+    QCOMPARE(res.drivers.size(), 2);
+
+    const DriverRecord &acme = res.drivers[0];
+    QCOMPARE(acme.make, QStringLiteral("Acme, Inc."));
+    QCOMPARE(acme.model, QStringLiteral("W8"));
+    QCOMPARE(acme.date_measured, QDate(2021, 3, 4));
+    QCOMPARE(acme.fs, 32.5);
+    QCOMPARE(acme.Vas, 0.0765);
+    QCOMPARE(acme.notes, QStringLiteral("Said \"hi\", twice\r\nsecond line"));
+
+    const DriverRecord &borel = res.drivers[1];
+    QCOMPARE(borel.model, QStringLiteral("T25"));
+    QCOMPARE(borel.Vas, 6e-5);
+    QCOMPARE(borel.notes, QStringLiteral("plain"));
+}
+
+QTEST_GUILESS_MAIN(TestDriverCsv)
+#include "tst_drivercsv.moc"
