@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libgl1-mesa-dev
   libbenchmark-dev
   clang libclang-rt-14-dev
-  fontconfig fonts-dejavu-core
+  fontconfig fonts-dejavu-core fonts-noto-color-emoji
   xvfb xauth xdotool x11-apps imagemagick poppler-utils sqlite3
 )
 

@@ -1,5 +1,10 @@
+#include "app/mainwindow.h"
+#include "app/theme.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QFont>
+#include <QIcon>
+#include <QStyleFactory>
 
 int main(int argc, char **argv)
 {
@@ -7,8 +12,19 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Qarvel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Qarvel – T/S Parameter Manager"));
     QApplication::setOrganizationName(QStringLiteral("Qarvel"));
+    QApplication::setOrganizationDomain(QStringLiteral("qarvel.example"));
     QApplication::setApplicationVersion(QStringLiteral("1.4.0"));
-    QMainWindow window;
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/Qarvel.ico")));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    Theme::instance()->applyToApplication(&app);
+
+    // Used when the system has the family; nothing is loaded by the program.
+    QFont font(QStringLiteral("IBM Plex Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(10);
+    QApplication::setFont(font);
+
+    MainWindow window;
     window.show();
     return app.exec();
 }

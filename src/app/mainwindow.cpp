@@ -1,0 +1,310 @@
+#include "app/mainwindow.h"
+
+#include "app/aboutdialog.h"
+#include "app/prompts.h"
+#include "db/driverdb.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QLabel>
+#include <QSettings>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QUrl>
+#include <QVariantAnimation>
+
+namespace {
+
+const char *const kGeometryKey = "ui/mainGeometry";
+const char *const kSidebarKey = "ui/sidebarExpanded";
+
+} // namespace
+
+MainWindow::MainWindow(const QString &databasePath, QWidget *parent)
+    : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("Qarvel – Thiele/Small Parameter Manager"));
+    setMinimumSize(1280, 800);
+    resize(1440, 900);
+
+    database = std::make_unique<DriverDatabase>(databasePath);
+    if (!database->open()) {
+        // The program runs on with a closed database; the status bar then says so.
+        prompts::critical(nullptr, QStringLiteral("Database error"),
+                          QStringLiteral("Cannot open driver database:\n") + database->lastError());
+    }
+
+    buildCentralWidget();
+    buildSidebar();
+    buildShortcuts();
+    updateStatusBar();
+    restoreWindowState();
+    applyStoredEnvironment();
+}
+
+MainWindow::~MainWindow()
+{
+    if (sidebarAnimation)
+        sidebarAnimation->stop();
+    // The pages hold the database pointer: they go first, then the connection is closed.
+    delete takeCentralWidget();
+    database->close();
+}
+
+void MainWindow::buildCentralWidget()
+{
+    stack = new QStackedWidget(this);
+    enclosurePage = new pages::EnclosureWidget(database.get(), stack);
+    stack->addWidget(enclosurePage);
+    listPage = new pages::DriverListWidget(database.get(), stack);
+    stack->addWidget(listPage);
+    detailPage = new pages::DriverDetailWidget(stack);
+    stack->addWidget(detailPage);
+    quickPage = new pages::QuickEntryWidget(database.get(), stack);
+    stack->addWidget(quickPage);
+    datasheetPage = new pages::DatasheetEntryWidget(database.get(), stack);
+    stack->addWidget(datasheetPage);
+    stack->setCurrentIndex(EnclosurePage);
+
+    connect(enclosurePage, &pages::EnclosureWidget::editDriverRequested, this,
+            &MainWindow::onEditRequested);
+    connect(listPage, &pages::DriverListWidget::driverSelected, this, &MainWindow::showDetail);
+    connect(listPage, &pages::DriverListWidget::editRequested, this, &MainWindow::onEditRequested);
+    // The list deletes (and imports) by itself; it only asks to be re-read.
+    connect(listPage, &pages::DriverListWidget::deleteRequested, listPage,
+            [this] { listPage->refresh(); });
+    connect(listPage, &pages::DriverListWidget::useRequested, this,
+            &MainWindow::onUseDriverRequested);
+    connect(detailPage, &pages::DriverDetailWidget::editRequested, this,
+            &MainWindow::onEditRequested);
+    connect(detailPage, &pages::DriverDetailWidget::deleteRequested, this,
+            &MainWindow::onDeleteRequested);
+    connect(detailPage, &pages::DriverDetailWidget::useRequested, this,
+            &MainWindow::onUseDriverRequested);
+    connect(detailPage, &pages::DriverDetailWidget::reopenQuickRequested, this,
+            &MainWindow::reopenInQuickForm);
+    connect(quickPage, &pages::QuickEntryWidget::recordCalculated, this,
+            &MainWindow::onRecordReady);
+    connect(datasheetPage, &pages::DatasheetEntryWidget::driverSaved, this,
+            &MainWindow::onDriverSaved);
+}
+
+void MainWindow::buildShortcuts()
+{
+    const auto add = [this](const QKeySequence &keys, void (MainWindow::*slot)()) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    add(QKeySequence(QStringLiteral("Ctrl+1")), &MainWindow::showEnclosureModel);
+    add(QKeySequence(QStringLiteral("Ctrl+2")), &MainWindow::showDatabase);
+    add(QKeySequence(QStringLiteral("Ctrl+3")), &MainWindow::showQuickMeasurement);
+    add(QKeySequence(QStringLiteral("Ctrl+4")), &MainWindow::showDatasheetEntry);
+    add(QKeySequence(QStringLiteral("Ctrl+5")), &MainWindow::launchWizard);
+    add(QKeySequence(QStringLiteral("Ctrl+,")), &MainWindow::showAdvancedSettings);
+    add(QKeySequence(QKeySequence::HelpContents), &MainWindow::showAbout);
+}
+
+void MainWindow::updateStatusBar()
+{
+    const bool open = database->isOpen();
+    const int n = open ? database->driverCount() : 0;
+    if (dbLabel) {
+        dbLabel->setText(QStringLiteral("Database: %1 driver%2\n%3")
+                             .arg(QString::number(n), n == 1 ? QString() : QStringLiteral("s"),
+                                  database->path().section(QLatin1Char('/'), -1)));
+    }
+    if (!open)
+        statusBar()->showMessage(QStringLiteral("Database not open"));
+    else
+        statusBar()->showMessage(QStringLiteral("Database open: %1  (%2 drivers)")
+                                     .arg(database->path(), QString::number(n)));
+}
+
+bool MainWindow::loadFoundDriver(int id, DriverRecord &record) const
+{
+    record = database->loadDriver(id);
+    return record.isRealDriver();
+}
+
+void MainWindow::showEnclosureModel()
+{
+    enclosurePage->refreshDriverList();
+    stack->setCurrentIndex(EnclosurePage);
+    enclosurePage->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::showDatabase()
+{
+    listPage->refresh();
+    stack->setCurrentIndex(ListPage);
+    listPage->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::showDetail(int id)
+{
+    if (!database->isOpen())
+        return;
+    DriverRecord record;
+    if (!loadFoundDriver(id, record))
+        return;
+    detailPage->loadDriver(record);
+    stack->setCurrentIndex(DetailPage);
+}
+
+void MainWindow::showQuickMeasurement()
+{
+    quickPage->clear();
+    stack->setCurrentIndex(QuickPage);
+}
+
+void MainWindow::showDatasheetEntry()
+{
+    datasheetPage->clear();
+    stack->setCurrentIndex(DatasheetPage);
+}
+
+void MainWindow::launchWizard()
+{
+    auto *wizard = new pages::TSWizard(this);
+    connect(wizard, &pages::TSWizard::recordReady, this, &MainWindow::onRecordReady);
+    wizard->exec();
+    wizard->deleteLater();
+}
+
+void MainWindow::onRecordReady(DriverRecord record)
+{
+    // A computed record is always reviewed, and saved, on the datasheet page.
+    datasheetPage->loadRecord(record);
+    stack->setCurrentIndex(DatasheetPage);
+}
+
+void MainWindow::onDriverSaved(int id)
+{
+    updateStatusBar();
+    enclosurePage->refreshDriverList();
+    if (id >= 0)
+        showDetail(id);
+}
+
+void MainWindow::onEditRequested(int id)
+{
+    DriverRecord record;
+    if (!loadFoundDriver(id, record))
+        return;
+    datasheetPage->loadRecord(record);
+    stack->setCurrentIndex(DatasheetPage);
+}
+
+void MainWindow::reopenInQuickForm(int id)
+{
+    DriverRecord record;
+    if (!loadFoundDriver(id, record))
+        return;
+    quickPage->loadRecord(record);
+    stack->setCurrentIndex(QuickPage);
+}
+
+void MainWindow::onDeleteRequested(int id)
+{
+    // Not tested for being found: a missing id asks with empty names.
+    const DriverRecord record = database->loadDriver(id);
+    const auto answer = prompts::question(
+        this, QStringLiteral("Delete driver"),
+        QStringLiteral("Permanently delete  %1 %2?").arg(record.make, record.model),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    if (answer != QMessageBox::Yes)
+        return;
+    if (!database->deleteDriver(id)) {
+        // The driver is still stored: the pages keep showing it.
+        prompts::critical(this, QStringLiteral("Database error"),
+                          QStringLiteral("Cannot delete driver:\n") + database->lastError());
+        return;
+    }
+    detailPage->clear();
+    listPage->refresh();
+    stack->setCurrentIndex(ListPage);
+    updateStatusBar();
+}
+
+void MainWindow::onUseDriverRequested(int id)
+{
+    enclosurePage->refreshDriverList();
+    enclosurePage->addDriverModel(id);
+    stack->setCurrentIndex(EnclosurePage);
+}
+
+void MainWindow::showAbout()
+{
+    auto *dialog = new AboutDialog(this);
+    dialog->exec();
+    dialog->deleteLater();
+}
+
+void MainWindow::showAdvancedSettings()
+{
+    // The preferences dialog (theme, air conditions, plot ranges) opens from here.
+}
+
+void MainWindow::applyStoredEnvironment()
+{
+    // Hands the stored air conditions and plot ranges to the enclosure page.
+}
+
+QString MainWindow::interactiveReportRelativePath()
+{
+    return QStringLiteral("Resources/Thiele-Small Report (interactive).html");
+}
+
+QString MainWindow::findInteractiveReport(const QString &applicationDir)
+{
+    const QString rel = interactiveReportRelativePath();
+    const QString candidates[] = {applicationDir + QLatin1Char('/') + rel,
+                                  applicationDir + QStringLiteral("/../") + rel};
+    for (const QString &candidate : candidates) {
+        if (QFileInfo::exists(candidate))
+            return QFileInfo(candidate).absoluteFilePath();
+    }
+    return QString();
+}
+
+void MainWindow::openInteractiveReport()
+{
+    const QString appDir = QCoreApplication::applicationDirPath();
+    const QString path = findInteractiveReport(appDir);
+    if (path.isEmpty()) {
+        prompts::warning(this, QStringLiteral("Educate"),
+                         QStringLiteral("Could not find the interactive Thiele/Small report.\n"
+                                        "Expected at:  ") +
+                             appDir + QLatin1Char('/') + interactiveReportRelativePath());
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void MainWindow::restoreWindowState()
+{
+    QSettings settings;
+    const QVariant geometry = settings.value(QLatin1String(kGeometryKey));
+    if (geometry.isValid())
+        restoreGeometry(geometry.toByteArray());
+    if (!settings.value(QLatin1String(kSidebarKey), true).toBool()) {
+        sidebarExpanded = false;
+        sidebar->setFixedWidth(SidebarCollapsedWidth);
+        applySidebarState();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    QSettings settings;
+    settings.setValue(QLatin1String(kGeometryKey), saveGeometry());
+    settings.setValue(QLatin1String(kSidebarKey), sidebarExpanded);
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "app/mainwindowpages.h"
+#include "app/sidebar.h"
+#include "driver/driverrecord.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class DriverDatabase;
+class QCloseEvent;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QVariantAnimation;
+class QVBoxLayout;
+
+// The one top-level window: owns the driver database, hosts the five pages on a stack at fixed
+// indices, routes the pages' requests between each other and carries the sidebar.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Page indices on the stack; other code relies on them.
+    enum Page { EnclosurePage = 0, ListPage = 1, DetailPage = 2, QuickPage = 3, DatasheetPage = 4 };
+
+    static constexpr int SidebarExpandedWidth = 210;
+    static constexpr int SidebarCollapsedWidth = 48;
+
+    // An empty path opens the driver database at its default place in the user's data folder.
+    explicit MainWindow(const QString &databasePath = QString(), QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    DriverDatabase *driverDatabase() const { return database.get(); }
+    QStackedWidget *pageStack() const { return stack; }
+    pages::EnclosureWidget *enclosureModelPage() const { return enclosurePage; }
+    pages::DriverListWidget *driverListPage() const { return listPage; }
+    pages::DriverDetailWidget *driverDetailPage() const { return detailPage; }
+    pages::QuickEntryWidget *quickEntryPage() const { return quickPage; }
+    pages::DatasheetEntryWidget *datasheetEntryPage() const { return datasheetPage; }
+    const QList<NavEntry> &navigationEntries() const { return navEntries; }
+    QMenu *newEntryMenu() const { return entryMenu; }
+    bool isSidebarExpanded() const { return sidebarExpanded; }
+
+    // The interactive report looked for beside the program and one folder above it; empty when
+    // neither exists.
+    static QString findInteractiveReport(const QString &applicationDir);
+    static QString interactiveReportRelativePath();
+
+public slots:
+    void showEnclosureModel();
+    void showDatabase();
+    void showDetail(int id);
+    void showQuickMeasurement();
+    void showDatasheetEntry();
+    void launchWizard();
+    void onRecordReady(DriverRecord record);
+    void onDriverSaved(int id);
+    void onEditRequested(int id);
+    void onDeleteRequested(int id);
+    void onUseDriverRequested(int id);
+    void showAbout();
+    void showAdvancedSettings();
+    void openInteractiveReport();
+    void toggleSidebar();
+    void updateActiveNav();
+    void restyleSidebar();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildCentralWidget();
+    void buildShortcuts();
+    void updateStatusBar();
+    void restoreWindowState();
+    void applyStoredEnvironment();
+    void reopenInQuickForm(int id);
+    // The stored driver, or nothing when the id names no real driver.
+    bool loadFoundDriver(int id, DriverRecord &record) const;
+
+    // Sidebar (sidebar.cpp)
+    void buildSidebar();
+    void buildSidebarTitle(QVBoxLayout *layout);
+    void connectNavButtons();
+    void buildNewEntryMenu();
+    QPushButton *addNavButton(const QString &iconKey, const QString &label);
+    void applySidebarState();
+
+    std::unique_ptr<DriverDatabase> database;
+    QStackedWidget *stack = nullptr;
+    pages::DriverListWidget *listPage = nullptr;
+    pages::DriverDetailWidget *detailPage = nullptr;
+    pages::QuickEntryWidget *quickPage = nullptr;
+    pages::DatasheetEntryWidget *datasheetPage = nullptr;
+    pages::EnclosureWidget *enclosurePage = nullptr;
+    QLabel *dbLabel = nullptr;
+    QSplitter *splitter = nullptr;
+    QWidget *sidebar = nullptr;
+    QPushButton *titleButton = nullptr;
+    QLabel *subtitleLabel = nullptr;
+    bool sidebarExpanded = true;
+    QList<NavEntry> navEntries;
+
+    QLabel *titleLabel = nullptr;
+    QMenu *entryMenu = nullptr;
+    QPointer<QVariantAnimation> sidebarAnimation;
+};

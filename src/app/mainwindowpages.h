@@ -1,0 +1,15 @@
+#pragma once
+
+// The class that serves each page of the main window. A page that is not built yet is served by
+// a placeholder; when the real page lands, its alias here names the real class instead (and its
+// header is included in place of the placeholders).
+#include "app/placeholderpages.h"
+
+namespace pages {
+using EnclosureWidget = placeholder::EnclosureWidget;
+using DriverListWidget = placeholder::DriverListWidget;
+using DriverDetailWidget = placeholder::DriverDetailWidget;
+using QuickEntryWidget = placeholder::QuickEntryWidget;
+using DatasheetEntryWidget = placeholder::DatasheetEntryWidget;
+using TSWizard = placeholder::TSWizard;
+} // namespace pages

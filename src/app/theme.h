@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QApplication;
+
+// The single source of every colour in the program: a dark mode (the default) and a warm light
+// mode. Pages write their own style sheets with lower-case tokens ("%text2%") and pass them
+// through themed(); the application style sheet uses upper-case tokens ("%PAGE_BG%").
+class Theme : public QObject
+{
+    Q_OBJECT
+public:
+    enum Mode { Dark = 0, Light = 1 };
+
+    static Theme *instance();
+
+    Mode mode() const { return currentMode; }
+
+    QColor pageBg() const;
+    QColor panelBg() const;
+    QColor sunkenBg() const;
+    QColor inputBg() const;
+    QColor inputBgFocus() const;
+    QColor statusBarBg() const;
+    QColor plotBg() const;
+    QColor sidebarBg() const;
+    QColor border() const;
+    QColor borderStrong() const;
+    QColor gridLine() const;
+    QColor textPrimary() const;
+    QColor textSecondary() const;
+    QColor textMuted() const;
+    QColor textDisabled() const;
+    QColor textUnit() const;
+    QColor accent() const;
+    QColor accentHover() const;
+    QColor accentLight() const;
+    QColor accentPressed() const;
+    QColor statusError() const;
+    QColor statusWarn() const;
+    QColor textOnAccent() const;
+    QColor plotAxis() const;
+    QColor plotTickLabel() const;
+    QColor plotDimLine() const;
+    QColor plotCursorBg() const;
+    QColor plotCursorBorder() const;
+
+    // Eight distinguishable curve colours; new enclosure models take theirs from this list.
+    QList<QColor> curvePalette() const;
+
+    QString globalStylesheet() const;
+    void applyToApplication(QApplication *app) const;
+
+    // Switches live: stores and saves the mode, recolours the application style sheet and every
+    // widget's own style sheet from the old palette to the new one, then tells listeners.
+    void setMode(Mode m);
+
+    void loadFromSettings();
+    void saveToSettings() const;
+
+signals:
+    void themeChanged();
+
+private:
+    Theme();
+    QColor pick(const char *light, const char *dark) const;
+    QList<QColor> paletteSnapshot() const;
+
+    Mode currentMode = Dark;
+};
+
+// The given style-sheet text with every lower-case colour token replaced by the current colour.
+QString themed(const QString &styleSheet);

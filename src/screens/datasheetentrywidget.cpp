@@ -1,0 +1,263 @@
+#include "screens/datasheetentrywidget.h"
+
+#include "app/numericinputs.h"
+#include "app/prompts.h"
+#include "app/theme.h"
+#include "db/driverdb.h"
+#include "screens/datasheetentrywidget_p.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+using datasheetsuggest::Kind;
+
+DatasheetEntryWidget::DatasheetEntryWidget(DriverDatabase *database, QWidget *parent)
+    : QWidget(parent)
+    , database(database)
+{
+    buildUi();
+    connectSignals();
+    clear();
+}
+
+void DatasheetEntryWidget::connectSignals()
+{
+    for (NoScrollSpinBox *box :
+         {reSpin, leSpin, fsSpin, qmsSpin, qesSpin, qtsSpin, mmsSpin, cmsSpin, rmsSpin, blSpin,
+          ddSpin, sdSpin, vasSpin, splSpin, xmaxSpin, xlimSpin})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &DatasheetEntryWidget::updateHints);
+    connect(dvcRadio, &QRadioButton::toggled, this, &DatasheetEntryWidget::updateHints);
+    connect(dvcRadio, &QRadioButton::toggled, wiringPanel, &QWidget::setVisible);
+    connect(parallelRadio, &QRadioButton::toggled, this, &DatasheetEntryWidget::updateHints);
+
+    for (const Tracked &t : trackedFields()) {
+        const quint64 bit = t.bit;
+        connect(t.box, &QDoubleSpinBox::valueChanged, this,
+                [this, bit](double value) { onFieldEdited(bit, value); });
+    }
+    for (int i = 0; i < datasheetsuggest::KindCount; ++i) {
+        const auto kind = Kind(i);
+        connect(suggestButtons[i], &QPushButton::clicked, this,
+                [this, kind] { applySuggestion(kind); });
+    }
+    // The boxes without an origin bit are green whenever they hold a value; refresh that as
+    // soon as one is typed.
+    for (NoScrollSpinBox *box :
+         {fsSpin, leSpin, znomSpin, fleSpin, kleSpin, xmaxSpin, xlimSpin, peSpin, hgSpin})
+        connect(box, &QDoubleSpinBox::valueChanged, this,
+                &DatasheetEntryWidget::updateOriginColors);
+
+    connect(integrityButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onIntegrityCheck);
+    connect(saveButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onSave);
+    connect(saveAsNewButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onSaveAsNew);
+    connect(clearButton, &QPushButton::clicked, this, &DatasheetEntryWidget::clear);
+}
+
+QPushButton *DatasheetEntryWidget::suggestButton(Kind kind) const
+{
+    return suggestButtons[int(kind)];
+}
+
+DriverRecord DatasheetEntryWidget::collectRecord() const
+{
+    DriverRecord r; // zeroed, invalid date, v_meas 1 V, r_series 50 Ω
+    r.id = editId;
+    r.make = makeEdit->text().trimmed();
+    r.model = modelEdit->text().trimmed();
+    r.measured_by = sourceEdit->text().trimmed();
+    r.date_measured = dateEdit->date();
+    r.notes = notesEdit->toPlainText();
+
+    r.Re = reSpin->value();
+    r.fs = fsSpin->value();
+    r.Qms = qmsSpin->value();
+    r.Qes = qesSpin->value();
+    r.Qts = qtsSpin->value();
+    r.Rms = rmsSpin->value();
+    r.BL = blSpin->value();
+    r.Znom = znomSpin->value();
+    r.fLe = fleSpin->value();
+    r.KLe = kleSpin->value();
+    r.Xmax = xmaxSpin->value();
+    r.Xlim = xlimSpin->value();
+    r.Pe = peSpin->value();
+    r.Hg = hgSpin->value();
+    r.Le = leSpin->value() / 1000;   // mH → H
+    r.mms = mmsSpin->value() / 1000; // g → kg
+    r.Cms = cmsSpin->value() / 1000; // mm/N → m/N
+    r.Vas = vasSpin->value() / 1000; // L → m³
+    r.spl = splSpin->value();
+
+    r.Dd = ddSpin->value() / 1000; // mm → m
+    r.Sd = sdSpin->value() / 1e4;  // cm² → m²
+    datasheetsuggest::completePistonGeometry(r.Dd, r.Sd);
+    r.Vd = datasheetsuggest::displacement_cm3(r.Sd, r.Xmax);
+
+    r.is_dvc = dvcRadio->isChecked();
+    r.dvc_wiring = parallelRadio->isChecked() ? 1 : 0;
+    r.field_origins = suggestedBits;
+    r.user_entered_fields = typedBits;
+
+    // The raw readings of a measurement are not on this form; keep them with the driver.
+    r.v_meas = storedRecord.v_meas;
+    r.r_series = storedRecord.r_series;
+    r.voltage_mode = storedRecord.voltage_mode;
+    r.Zmax = storedRecord.Zmax;
+    r.f1 = storedRecord.f1;
+    r.f2 = storedRecord.f2;
+    r.delta_m = storedRecord.delta_m;
+    r.fo = storedRecord.fo;
+    r.Zmin = storedRecord.Zmin;
+    r.f3 = storedRecord.f3;
+
+    r.Z12 = (r.Re > 0 && r.Zmax > 0) ? std::sqrt(r.Re * r.Zmax) : 0;
+    r.R0 = (r.Re > 0 && r.Zmax > 0) ? r.Zmax / r.Re : 0;
+    r.fs_verify = (r.f1 > 0 && r.f2 > 0) ? std::sqrt(r.f1 * r.f2) : 0;
+    return r;
+}
+
+void DatasheetEntryWidget::clear()
+{
+    guard = true;
+    makeEdit->clear();
+    modelEdit->clear();
+    sourceEdit->clear();
+    notesEdit->clear();
+    dateEdit->setDate(QDate::currentDate());
+    for (NoScrollSpinBox *box : {reSpin,   leSpin,  fsSpin,  qmsSpin,  qesSpin,  qtsSpin, mmsSpin,
+                                 cmsSpin,  rmsSpin, blSpin,  ddSpin,   sdSpin,   vasSpin, splSpin,
+                                 znomSpin, fleSpin, kleSpin, xmaxSpin, xlimSpin, peSpin,  hgSpin})
+        box->setValue(0);
+    svcRadio->setChecked(true);
+    seriesRadio->setChecked(true);
+    guard = false;
+
+    suggestedBits = 0;
+    typedBits = 0;
+    updateHints(); // every input is empty: all buttons "—", the Vd hint, no per-coil figure
+    updateOriginColors();
+    resultsGroup->setVisible(false);
+    statusLabel->clear();
+    statusLabel->setStyleSheet(QString());
+    editId = -1;
+    storedRecord = DriverRecord();
+    saveAsNewButton->setVisible(false);
+}
+
+void DatasheetEntryWidget::loadRecord(const DriverRecord &record)
+{
+    clear();
+    editId = record.id;
+    storedRecord = record;
+    suggestedBits = record.field_origins;
+    typedBits = record.user_entered_fields;
+
+    guard = true;
+    fillFields(record);
+    guard = false;
+
+    saveAsNewButton->setVisible(record.id >= 0);
+    updateOriginColors();
+    updateHints();
+}
+
+void DatasheetEntryWidget::fillFields(const DriverRecord &r)
+{
+    makeEdit->setText(r.make);
+    modelEdit->setText(r.model);
+    if (r.date_measured.isValid())
+        dateEdit->setDate(r.date_measured);
+    sourceEdit->setText(r.measured_by);
+    notesEdit->setPlainText(r.notes);
+    reSpin->setValue(r.Re);
+    leSpin->setValue(r.Le * 1000);
+    fsSpin->setValue(r.fs);
+    qmsSpin->setValue(r.Qms);
+    qesSpin->setValue(r.Qes);
+    qtsSpin->setValue(r.Qts);
+    mmsSpin->setValue(r.mms * 1000);
+    cmsSpin->setValue(r.Cms * 1000);
+    rmsSpin->setValue(r.Rms);
+    blSpin->setValue(r.BL);
+    ddSpin->setValue(r.Dd * 1000);
+    sdSpin->setValue(r.Sd * 1e4);
+    vasSpin->setValue(r.Vas * 1000);
+    znomSpin->setValue(r.Znom);
+    fleSpin->setValue(r.fLe);
+    kleSpin->setValue(r.KLe);
+    xmaxSpin->setValue(r.Xmax);
+    xlimSpin->setValue(r.Xlim);
+    peSpin->setValue(r.Pe);
+    hgSpin->setValue(r.Hg);
+    splSpin->setValue(r.spl);
+    (r.is_dvc ? dvcRadio : svcRadio)->setChecked(true);
+    (r.dvc_wiring == 1 ? parallelRadio : seriesRadio)->setChecked(true);
+}
+
+void DatasheetEntryWidget::onSave()
+{
+    DriverRecord r = collectRecord();
+    if (!validateForSave(r) || !store(r))
+        return;
+    editId = r.id;
+    storedRecord.id = r.id;
+    saveAsNewButton->setVisible(true);
+    showStatus(QStringLiteral("color:#27ae60; font-weight:bold;"),
+               QStringLiteral("Saved: %1 %2  (id=%3)").arg(r.make, r.model, QString::number(r.id)));
+    emit driverSaved(r.id);
+}
+
+void DatasheetEntryWidget::onSaveAsNew()
+{
+    DriverRecord r = collectRecord();
+    if (!validateForSave(r))
+        return;
+    r.id = -1;
+    if (!store(r))
+        return;
+    editId = r.id;
+    storedRecord.id = r.id;
+    saveAsNewButton->setVisible(true);
+    showStatus(
+        QStringLiteral("color:#1a7db5; font-weight:bold;"),
+        QStringLiteral("Saved as new: %1 %2  (id=%3)").arg(r.make, r.model, QString::number(r.id)));
+    emit driverSaved(r.id);
+}
+
+bool DatasheetEntryWidget::validateForSave(const DriverRecord &r)
+{
+    const QString error = themed(QStringLiteral("color:%error%;"));
+    if (r.make.isEmpty() || r.model.isEmpty()) {
+        showStatus(error, QStringLiteral("Manufacturer and Model are required."));
+        return false;
+    }
+    if (!(r.fs > 0)) {
+        showStatus(error, QStringLiteral("fₛ must be > 0."));
+        return false;
+    }
+    return true;
+}
+
+bool DatasheetEntryWidget::store(DriverRecord &r)
+{
+    if (database && database->saveDriver(r))
+        return true;
+    const QString why =
+        database ? database->lastError() : QStringLiteral("No driver database is open.");
+    prompts::critical(this, QStringLiteral("Database error"),
+                      QStringLiteral("Could not save:\n") + why);
+    return false;
+}
+
+void DatasheetEntryWidget::showStatus(const QString &style, const QString &text)
+{
+    statusLabel->setStyleSheet(style);
+    statusLabel->setText(text);
+}

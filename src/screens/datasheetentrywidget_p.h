@@ -1,0 +1,22 @@
+#pragma once
+
+#include "driver/datasheetsuggest.h"
+
+#include <QtGlobal>
+
+// How each suggest button of the datasheet form presents its value.
+namespace datasheetentry {
+
+struct SuggestInfo
+{
+    const char *formula; // the formula shown beside the button
+    const char *text;    // the button text, "%1" standing for the value
+    int textDecimals;    // decimals of the value on the button
+    int compareDecimals; // the field's precision that decides whether applying changes it
+    quint64 bit;         // the field's bit in field_origins / user_entered_fields
+    bool fromSpl;        // a secondary button that starts from the sensitivity
+};
+
+const SuggestInfo &suggestInfo(datasheetsuggest::Kind kind);
+
+} // namespace datasheetentry

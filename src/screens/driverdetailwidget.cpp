@@ -1,0 +1,180 @@
+#include "screens/driverdetailwidget.h"
+
+#include "app/theme.h"
+#include "driver/paramcheck.h"
+#include "screens/driverdetailwidget_rows.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+
+using driverdetail::gridRows;
+
+namespace {
+
+const QString dash = QStringLiteral("–");
+
+QString textOrDash(const QString &text)
+{
+    return text.isEmpty() ? dash : text;
+}
+
+QString voltageFormatName(int mode)
+{
+    return mode == 1 ? QStringLiteral("Peak-to-peak") : QStringLiteral("RMS");
+}
+
+// Origin colours are fixed per theme rather than tokens: they must read as "blue" and "green"
+// on both backgrounds.
+QString calculatedColour()
+{
+    return Theme::instance()->mode() == Theme::Light ? QStringLiteral("#1a7db5")
+                                                     : QStringLiteral("#4aa3d8");
+}
+
+QString userEnteredColour()
+{
+    return Theme::instance()->mode() == Theme::Light ? QStringLiteral("#2e7d32")
+                                                     : QStringLiteral("#66bb6a");
+}
+
+} // namespace
+
+DriverDetailWidget::DriverDetailWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    buildUi();
+
+    connect(useButton, &QPushButton::clicked, this,
+            [this] { emitWithId(&DriverDetailWidget::useRequested); });
+    connect(editButton, &QPushButton::clicked, this,
+            [this] { emitWithId(&DriverDetailWidget::editRequested); });
+    connect(deleteButton, &QPushButton::clicked, this,
+            [this] { emitWithId(&DriverDetailWidget::deleteRequested); });
+    connect(reopenButton, &QPushButton::clicked, this,
+            [this] { emitWithId(&DriverDetailWidget::reopenQuickRequested); });
+
+    clear();
+}
+
+void DriverDetailWidget::loadDriver(const DriverRecord &record)
+{
+    currentId = record.id;
+    showWarnings(record);
+
+    values[QStringLiteral("make")]->setText(textOrDash(record.make));
+    values[QStringLiteral("model")]->setText(textOrDash(record.model));
+    values[QStringLiteral("measured_by")]->setText(textOrDash(record.measured_by));
+    values[QStringLiteral("date_measured")]->setText(
+        record.date_measured.isValid()
+            ? record.date_measured.toString(QStringLiteral("dd MMM yyyy"))
+            : dash);
+    values[QStringLiteral("notes")]->setText(record.notes.isEmpty() ? QStringLiteral("(none)")
+                                                                    : record.notes);
+
+    // A datasheet-only driver has no measurement setup and nothing to re-measure.
+    setupSection->setVisible(record.v_meas > 0 || record.r_series > 0);
+    reopenButton->setVisible(record.f1 > 0 && record.f2 > 0);
+    values[QStringLiteral("v_meas")]->setText(record.v_meas > 0
+                                                  ? QStringLiteral("%1 V  (%2)")
+                                                        .arg(QString::number(record.v_meas, 'f', 3),
+                                                             voltageFormatName(record.voltage_mode))
+                                                  : dash);
+    values[QStringLiteral("r_series")]->setText(
+        record.r_series > 0 ? QStringLiteral("%1 Ω").arg(QString::number(record.r_series, 'f', 1))
+                            : dash);
+    values[QStringLiteral("voltage_mode")]->setText(voltageFormatName(record.voltage_mode));
+
+    fillGridRows(record);
+    legend->setStyleSheet(themed(QStringLiteral("color:%muted%; font-size:8pt;")));
+    legend->setText(QStringLiteral("<span style='color:%1;'>●</span> calculated&nbsp;&nbsp;"
+                                   "<span style='color:%2;'>●</span> user-entered")
+                        .arg(calculatedColour(), userEnteredColour()));
+    applyOriginColours(record);
+    showResonanceVerification(record);
+}
+
+void DriverDetailWidget::clear()
+{
+    currentId = -1;
+    warningsBox->clear();
+    warningsBox->hide();
+    for (QLabel *label : std::as_const(values))
+        label->setText(dash);
+}
+
+void DriverDetailWidget::fillGridRows(const DriverRecord &record)
+{
+    for (const driverdetail::GridRow &row : gridRows) {
+        const double v = row.value(record);
+        values[QString::fromLatin1(row.field)]->setText(
+            v > 0 ? QString::number(v, 'f', row.decimals) : dash);
+    }
+}
+
+void DriverDetailWidget::showWarnings(const DriverRecord &record)
+{
+    paramcheck::DriverParams p;
+    p.fs = record.fs;
+    p.Qms = record.Qms;
+    p.Qes = record.Qes;
+    p.Qts = record.Qts;
+    p.Re = record.Re;
+    p.mms_g = record.mms * 1000.0;
+    p.BL = record.BL;
+    p.Sd_cm2 = record.Sd * 1e4;
+    p.Vas_L = record.Vas * 1000.0;
+    QStringList warnings = paramcheck::driverParamWarnings(p);
+    if (warnings.isEmpty()) {
+        warningsBox->clear();
+        warningsBox->hide();
+        return;
+    }
+    for (QString &w : warnings)
+        w.prepend(QStringLiteral("⚠ "));
+    warningsBox->setText(warnings.join(QLatin1Char('\n')));
+    warningsBox->show();
+}
+
+// Calculated wins over typed when both bits are set; a missing value is never coloured.
+void DriverDetailWidget::applyOriginColours(const DriverRecord &record)
+{
+    const QString base = QStringLiteral("font-weight:bold;font-size:10pt;");
+    for (const driverdetail::GridRow &row : gridRows) {
+        if (row.originBit == 0)
+            continue;
+        const bool present = row.value(record) > 0;
+        QString colour;
+        if (present && (record.field_origins & row.originBit))
+            colour = QStringLiteral("color:") + calculatedColour() + QLatin1Char(';');
+        else if (present && (record.user_entered_fields & row.originBit))
+            colour = QStringLiteral("color:") + userEnteredColour() + QLatin1Char(';');
+        else
+            colour = themed(QStringLiteral("color:%text2%;"));
+        values[QString::fromLatin1(row.field)]->setStyleSheet(base + colour);
+    }
+}
+
+void DriverDetailWidget::showResonanceVerification(const DriverRecord &record)
+{
+    QLabel *label = values[QStringLiteral("fs_verify")];
+    if (!(record.fs_verify > 0 && record.fs > 0)) {
+        label->setText(dash);
+        return;
+    }
+    // The geometric mean of the side frequencies should land within 3 % of the resonance.
+    const double d = (record.fs_verify - record.fs) * 100.0 / record.fs;
+    const QString colour =
+        std::abs(d) < 3.0 ? QStringLiteral("#27ae60") : Theme::instance()->statusError().name();
+    label->setText(QStringLiteral("<span style='color:%1'>%2  (%3%4 %)</span>")
+                       .arg(colour, QString::number(record.fs_verify, 'f', 2),
+                            d >= 0 ? QStringLiteral("+") : QString(), QString::number(d, 'f', 2)));
+}
+
+void DriverDetailWidget::emitWithId(void (DriverDetailWidget::*signal)(int))
+{
+    if (currentId >= 0)
+        emit(this->*signal)(currentId);
+}

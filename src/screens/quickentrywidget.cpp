@@ -1,0 +1,251 @@
+#include "screens/quickentrywidget.h"
+
+#include "app/numericinputs.h"
+#include "app/theme.h"
+#include "driver/quickreadings.h"
+#include "driver/tscalculator.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QDate>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+
+#include <cmath>
+
+namespace {
+
+constexpr double sqrt2 = 1.4142135623730951;
+
+const QString targetStyle =
+    QStringLiteral("<span style='font-size:11pt;color:#c0392b;'>%1 %2</span>");
+
+// The driver's impedance from the voltage across it, fed with v through rs: vd*rs/(v - vd).
+double dividerImpedance(double vd, double v, double rs)
+{
+    return quickreadings::impedanceFromDivider(vd, v, rs);
+}
+
+} // namespace
+
+QuickEntryWidget::QuickEntryWidget(DriverDatabase *database, QWidget *parent)
+    : QWidget(parent)
+    , database(database)
+{
+    buildUi();
+
+    connect(vSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updateFreeAirHints);
+    connect(vSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updatePhysicalHints);
+    connect(rsSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updateFreeAirHints);
+    connect(rsSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updatePhysicalHints);
+    connect(ppRadio, &QRadioButton::toggled, this, &QuickEntryWidget::updateFreeAirHints);
+    connect(ppRadio, &QRadioButton::toggled, this, &QuickEntryWidget::updatePhysicalHints);
+    connect(reSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updateFreeAirHints);
+    connect(vpeakSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updateFreeAirHints);
+    connect(vzSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updatePhysicalHints);
+    connect(dvcRadio, &QRadioButton::toggled, wiringPanel, &QWidget::setVisible);
+    connect(calcButton, &QPushButton::clicked, this, &QuickEntryWidget::onCalculate);
+    connect(clearButton, &QPushButton::clicked, this, &QuickEntryWidget::clear);
+
+    clear();
+}
+
+QString QuickEntryWidget::voltageUnit() const
+{
+    return ppRadio->isChecked() ? QStringLiteral("V pp") : QStringLiteral("V rms");
+}
+
+DriverRecord QuickEntryWidget::collectRecord() const
+{
+    QuickReadings q;
+    q.Re = reSpin->value();
+    q.fs = fsSpin->value();
+    q.Vpeak = vpeakSpin->value();
+    q.f1 = f1Spin->value();
+    q.f2 = f2Spin->value();
+    q.deltaM_g = dmSpin->value();
+    q.fo = foSpin->value();
+    q.Dd_mm = ddSpin->value();
+    q.Vzmin = vzSpin->value();
+    q.f3 = f3Spin->value();
+    q.V = vSpin->value();
+    q.Rs = rsSpin->value();
+    q.voltageMode = ppRadio->isChecked() ? 1 : 0;
+    q.isDvc = dvcRadio->isChecked();
+    q.dvcWiring = parallelRadio->isChecked() ? 1 : 0;
+
+    DriverRecord r = quickreadings::recordFromReadings(q);
+    r.id = editingId;
+    r.make = makeEdit->text().trimmed();
+    r.model = modelEdit->text().trimmed();
+    r.measured_by = measuredByEdit->text().trimmed();
+    r.date_measured = dateEdit->date();
+    r.notes = notesEdit->toPlainText();
+    return r;
+}
+
+void QuickEntryWidget::clear()
+{
+    const QSettings settings;
+    makeEdit->clear();
+    modelEdit->clear();
+    measuredByEdit->setText(settings.value(QStringLiteral("wizard/userName")).toString());
+    dateEdit->setDate(QDate::currentDate());
+    notesEdit->setPlainText(settings.value(QStringLiteral("wizard/defaultNotes")).toString());
+    resetSetupFromSettings();
+    rmsRadio->setChecked(true);
+    for (NoScrollSpinBox *spin :
+         {reSpin, fsSpin, vpeakSpin, f1Spin, f2Spin, dmSpin, foSpin, ddSpin, vzSpin, f3Spin})
+        spin->setValue(0.0);
+    resultsGroup->hide();
+    statusLabel->clear();
+    for (QLabel *hint : {zmaxHint, targetF12Hint, zminHint, targetF3Hint})
+        hint->hide();
+    svcRadio->setChecked(true);
+    seriesRadio->setChecked(true);
+    editingId = -1;
+    lastRecord = DriverRecord();
+    reopened = DriverRecord();
+}
+
+void QuickEntryWidget::loadRecord(const DriverRecord &record)
+{
+    clear();
+    editingId = record.id;
+    reopened = record;
+
+    makeEdit->setText(record.make);
+    modelEdit->setText(record.model);
+    measuredByEdit->setText(record.measured_by);
+    notesEdit->setPlainText(record.notes);
+    if (record.date_measured.isValid())
+        dateEdit->setDate(record.date_measured);
+
+    vSpin->setValue(record.v_meas > 0 ? record.v_meas : 1.0);
+    rsSpin->setValue(record.r_series > 0 ? record.r_series : 50.0);
+    (record.voltage_mode == 1 ? ppRadio : rmsRadio)->setChecked(true);
+
+    reSpin->setValue(record.Re);
+    fsSpin->setValue(record.fs);
+    f1Spin->setValue(record.f1);
+    f2Spin->setValue(record.f2);
+    foSpin->setValue(record.fo);
+    f3Spin->setValue(record.f3);
+    dmSpin->setValue(record.delta_m * 1000.0);
+    ddSpin->setValue(record.Dd * 1000.0);
+
+    // The meter readings the stored impedances correspond to in the stored setup.
+    vpeakSpin->setValue(TSCalculator::driverVoltage(record.v_meas, record.r_series, record.Zmax));
+    const double v = record.v_meas > 0 ? record.v_meas : vSpin->value();
+    const double rs = record.r_series > 0 ? record.r_series : rsSpin->value();
+    const bool zminReadable = record.Zmin > 0 && rs > 0;
+    vzSpin->setValue(zminReadable ? v * record.Zmin / (rs + record.Zmin) : 0.0);
+
+    (record.is_dvc ? dvcRadio : svcRadio)->setChecked(true);
+    (record.dvc_wiring == 1 ? parallelRadio : seriesRadio)->setChecked(true);
+
+    if (record.Qts > 0 && record.Vas > 0) {
+        lastRecord = record;
+        showResults();
+    }
+    updateFreeAirHints();
+    updatePhysicalHints();
+}
+
+void QuickEntryWidget::onCalculate()
+{
+    statusLabel->clear();
+    DriverRecord r = collectRecord();
+
+    QString message;
+    if (!TSCalculator::validateInputs(r, message)) {
+        statusLabel->setStyleSheet(themed(QStringLiteral("color:%error%;")));
+        statusLabel->setText(QStringLiteral("Validation error: ") + message);
+        return;
+    }
+
+    TSCalculator::calculate(r);
+    r.field_origins = DriverRecord::MeasuredOrigins;
+    r.user_entered_fields = DriverRecord::MeasuredUserEntered;
+    carryOverLargeSignal(r);
+
+    lastRecord = r;
+    showResults();
+    statusLabel->setStyleSheet(QStringLiteral("color:#27ae60;"));
+    statusLabel->setText(QStringLiteral("Calculated — opening entry form for review."));
+    emit recordCalculated(lastRecord);
+}
+
+// A small-signal measurement cannot produce excursion, power or gap data; re-measuring a stored
+// driver keeps what it already had so that saving the new measurement does not erase them.
+void QuickEntryWidget::carryOverLargeSignal(DriverRecord &record) const
+{
+    if (editingId < 0)
+        return;
+    record.KLe = reopened.KLe;
+    record.Xmax = reopened.Xmax;
+    record.Xlim = reopened.Xlim;
+    record.Pe = reopened.Pe;
+    record.Hg = reopened.Hg;
+    record.Vd = reopened.Vd;
+}
+
+void QuickEntryWidget::updateFreeAirHints()
+{
+    const double re = reSpin->value();
+    const double vpeak = vpeakSpin->value();
+    const double v = vSpin->value();
+    const double rs = rsSpin->value();
+    if (!(re > 0 && vpeak > 0 && v - vpeak > 0 && rs > 0)) {
+        zmaxHint->hide();
+        targetF12Hint->hide();
+        return;
+    }
+    const double zmax = dividerImpedance(vpeak, v, rs);
+    // f1 and f2 are read where |Z| is the geometric mean of Re and Zmax.
+    const double z12 = std::sqrt(re * zmax);
+    zmaxHint->setText(QStringLiteral("Zmax = Rₛ · Vpeak / (V − Vpeak) = <b>%1 Ω</b>  →  Z₁ = Z₂ "
+                                     "= √(Rₑ · Zmax) = <b>%2 Ω</b>")
+                          .arg(QString::number(zmax, 'f', 2), QString::number(z12, 'f', 3)));
+    const QString target = targetStyle.arg(
+        QString::number(TSCalculator::driverVoltage(v, rs, z12), 'f', 4), voltageUnit());
+    targetF12Hint->setText(QStringLiteral("&#128269; <b>Target voltage at f₁ and f₂:</b>  %1  — "
+                                          "sweep either side of the resonance peak and mark the "
+                                          "two frequencies where your meter reads this value.")
+                               .arg(target));
+    zmaxHint->show();
+    targetF12Hint->show();
+}
+
+void QuickEntryWidget::updatePhysicalHints()
+{
+    const double vz = vzSpin->value();
+    const double v = vSpin->value();
+    const double rs = rsSpin->value();
+    vzSpin->setSuffix(QStringLiteral(" ") + voltageUnit());
+    if (!(vz > 0 && v - vz > 0 && v > 0 && rs > 0)) {
+        zminHint->hide();
+        targetF3Hint->hide();
+        return;
+    }
+    const double zmin = dividerImpedance(vz, v, rs);
+    // Above the minimum, |Z| = sqrt(2)*Zmin is 3 dB up: there the coil reactance equals Zmin.
+    const double zf3 = sqrt2 * zmin;
+    zminHint->setText(QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>")
+                          .arg(QString::number(zmin, 'f', 3)));
+    const QString target = targetStyle.arg(
+        QString::number(TSCalculator::driverVoltage(v, rs, zf3), 'f', 4), voltageUnit());
+    targetF3Hint->setText(
+        QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above "
+                       "Zmin):</b>  %1  — Z_f₃ = √2 × %2 = %3 Ω.  Scan above "
+                       "the resonance peak until you first reach this voltage.")
+            .arg(target, QString::number(zmin, 'f', 3), QString::number(zf3, 'f', 3)));
+    zminHint->show();
+    targetF3Hint->show();
+}

@@ -1,0 +1,134 @@
+#include "screens/quickentrywidget.h"
+
+#include "app/theme.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+
+#include <cmath>
+
+namespace {
+
+// One row of the results table: what is shown, in which display unit and precision.
+struct ResultRow
+{
+    const char *sym;
+    const char *name;
+    const char *unit;
+    int decimals;
+    double (*value)(const DriverRecord &);
+};
+
+// Sensitivity at 2.83 V: the 1 W figure shifted by the power 2.83 V delivers into Re
+// (2.83^2/Re = 8/Re watts).
+double spl283(const DriverRecord &r)
+{
+    return r.spl > 0 && r.Re > 0 ? r.spl + 10.0 * std::log10(8.0 / r.Re) : 0.0;
+}
+
+const ResultRow resultRows[] = {
+    {"Rₑ", "DC resistance", "Ω", 3, [](const DriverRecord &r) { return r.Re; }},
+    {"fₛ", "Free-air resonance", "Hz", 2, [](const DriverRecord &r) { return r.fs; }},
+    {"Qms", "Mechanical Q-factor", "–", 3, [](const DriverRecord &r) { return r.Qms; }},
+    {"Qes", "Electrical Q-factor", "–", 3, [](const DriverRecord &r) { return r.Qes; }},
+    {"Qts", "Total Q-factor", "–", 3, [](const DriverRecord &r) { return r.Qts; }},
+    {"mms", "Moving mass incl. air", "g", 3, [](const DriverRecord &r) { return r.mms * 1000; }},
+    {"Cms", "Suspension compliance", "mm/N", 3, [](const DriverRecord &r) { return r.Cms * 1000; }},
+    {"Rms", "Mechanical resistance", "kg/s", 4, [](const DriverRecord &r) { return r.Rms; }},
+    {"BL", "Force factor", "Tm", 3, [](const DriverRecord &r) { return r.BL; }},
+    {"Sᵈ", "Effective piston area", "cm²", 2, [](const DriverRecord &r) { return r.Sd * 1e4; }},
+    {"Vas", "Equivalent air volume", "litres", 3,
+     [](const DriverRecord &r) { return r.Vas * 1000; }},
+    {"Lₑ", "Voice-coil inductance", "mH", 4, [](const DriverRecord &r) { return r.Le * 1000; }},
+    {"SPL", "Sensitivity (1 W / 1 m)", "dB", 2, [](const DriverRecord &r) { return r.spl; }},
+    {"SPL", "Sensitivity (2.83 V / 1 m)", "dB", 2, spl283},
+};
+
+QLabel *mkStyled(const QString &text, const QString &style, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setStyleSheet(themed(style));
+    return label;
+}
+
+} // namespace
+
+QGroupBox *QuickEntryWidget::buildResultsGroup()
+{
+    resultsGroup = new QGroupBox(QStringLiteral("Calculated Thiele/Small Parameters"));
+    resultsGroup->setObjectName(QStringLiteral("resultsGroup"));
+    auto *grid = new QGridLayout(resultsGroup);
+    grid->setColumnStretch(1, 2);
+    grid->setSpacing(4);
+
+    const QString headerStyle = QStringLiteral("color:%muted%;font-size:8pt;");
+    const char *headers[] = {"Sym", "Parameter", "Value", "Unit"};
+    for (int col = 0; col < 4; ++col)
+        grid->addWidget(mkStyled(QStringLiteral("<b>%1</b>").arg(QLatin1String(headers[col])),
+                                 headerStyle, resultsGroup),
+                        0, col);
+
+    int row = 1;
+    for (const ResultRow &r : resultRows)
+        addResRow(row++, QString::fromUtf8(r.sym), QString::fromUtf8(r.name),
+                  QString::fromUtf8(r.unit));
+
+    grid->addWidget(
+        mkStyled(QStringLiteral("<b>√(f₁·f₂)</b>"), QStringLiteral("color:%text2%;"), resultsGroup),
+        row, 0);
+    grid->addWidget(mkStyled(QStringLiteral("Resonance verify"), QStringLiteral("color:%muted%;"),
+                             resultsGroup),
+                    row, 1);
+    verifyValue = mkStyled(QStringLiteral("–"),
+                           QStringLiteral("font-weight:bold; font-size:10pt; color:%text2%; "
+                                          "padding:2px 0;"),
+                           resultsGroup);
+    verifyValue->setObjectName(QStringLiteral("verifyValue"));
+    verifyValue->setTextFormat(Qt::RichText);
+    grid->addWidget(verifyValue, row, 2, 1, 2);
+
+    resultsGroup->hide();
+    return resultsGroup;
+}
+
+void QuickEntryWidget::addResRow(int row, const QString &sym, const QString &name,
+                                 const QString &unit)
+{
+    auto *grid = static_cast<QGridLayout *>(resultsGroup->layout());
+    auto *symLabel = mkStyled(sym, QStringLiteral("color:%text2%;"), resultsGroup);
+    QFont bold = symLabel->font();
+    bold.setBold(true);
+    symLabel->setFont(bold);
+    auto *value = mkStyled(QStringLiteral("–"),
+                           QStringLiteral("font-weight:bold; font-size:10pt; color:%text2%; "
+                                          "padding:2px 0;"),
+                           resultsGroup);
+    value->setTextFormat(Qt::RichText);
+    value->setObjectName(QStringLiteral("result_%1").arg(row - 1));
+    grid->addWidget(symLabel, row, 0);
+    grid->addWidget(mkStyled(name, QStringLiteral("color:%muted%;"), resultsGroup), row, 1);
+    grid->addWidget(value, row, 2);
+    grid->addWidget(mkStyled(unit, QStringLiteral("color:%unit%;"), resultsGroup), row, 3);
+    resultValues.append(value);
+}
+
+void QuickEntryWidget::showResults()
+{
+    const DriverRecord &r = lastRecord;
+    for (qsizetype i = 0; i < resultValues.size(); ++i) {
+        const ResultRow &row = resultRows[i];
+        resultValues[i]->setText(QString::number(row.value(r), 'f', row.decimals));
+    }
+
+    // A resonance more than 3 % away from the geometric mean of f1 and f2 points to a misread
+    // side frequency.
+    const double deviation = r.fs > 0 ? (r.fs_verify - r.fs) * 100.0 / r.fs : 0.0;
+    const QString colour =
+        std::abs(deviation) < 3.0 ? QStringLiteral("#27ae60") : QStringLiteral("#e74c3c");
+    verifyValue->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 % deviation)</span>")
+                             .arg(colour, QString::number(r.fs_verify, 'f', 2),
+                                  deviation >= 0 ? QStringLiteral("+") : QString(),
+                                  QString::number(deviation, 'f', 2)));
+    resultsGroup->show();
+}

@@ -1,0 +1,576 @@
+#include "app/mainwindow.h"
+#include "app/prompts.h"
+#include "db/driverdb.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+DriverRecord makeDriver(const QString &make, const QString &model, double fs)
+{
+    DriverRecord r;
+    r.make = make;
+    r.model = model;
+    r.fs = fs;
+    r.Qts = 0.4;
+    r.Vas = 0.05;
+    return r;
+}
+
+// Stores the drivers in a fresh file and returns their ids.
+QList<int> seed(const QString &path, QList<DriverRecord> drivers)
+{
+    DriverDatabase db(path);
+    if (!db.open())
+        return {};
+    QList<int> ids;
+    for (DriverRecord &r : drivers) {
+        db.saveDriver(r);
+        ids.append(r.id);
+    }
+    return ids;
+}
+
+// Catches the URLs the program hands to the desktop instead of starting a browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pagesSitAtTheirIndices();
+    void statusTexts_data();
+    void statusTexts();
+    void closedDatabaseIsReportedOnce();
+
+    void routingToDetail_data();
+    void routingToDetail();
+    void editRequestsOpenTheDatasheet_data();
+    void editRequestsOpenTheDatasheet();
+    void reopenInQuickForm();
+    void useRequestsAddAModel_data();
+    void useRequestsAddAModel();
+    void listDeleteOnlyRefreshesTheList();
+    void recordsEndOnTheDatasheet();
+    void wizardRecordEndsOnTheDatasheet();
+    void savedDriverOpensItsDetail_data();
+    void savedDriverOpensItsDetail();
+    void pageSlots_data();
+    void pageSlots();
+    void shortcutsReachTheirPages_data();
+    void shortcutsReachTheirPages();
+
+    void deleteConfirmed();
+    void deleteDeclined();
+    void deleteFailureLeavesPages();
+    void deleteOfMissingIdAsksWithEmptyNames();
+
+    void reportLookup();
+    void educateOpensTheShippedReport();
+
+    void geometryAndSidebarSurviveARestart();
+
+private:
+    std::unique_ptr<MainWindow> makeWindow();
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QString dbPath;
+    QList<int> ids;
+};
+
+void TestMainWindow::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("QarvelTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_mainwindow"));
+}
+
+void TestMainWindow::init()
+{
+    QSettings().clear();
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    dbPath = dir->filePath(QStringLiteral("drivers.db"));
+    ids = seed(dbPath, {makeDriver(QStringLiteral("Acme"), QStringLiteral("W8"), 32.0),
+                        makeDriver(QStringLiteral("Bolt"), QStringLiteral("T25"), 45.0),
+                        // Stored, but not a real driver: no resonance.
+                        makeDriver(QStringLiteral("Half"), QStringLiteral("Typed"), 0.0)});
+    QCOMPARE(ids.size(), 3);
+}
+
+void TestMainWindow::cleanup()
+{
+    dir.reset();
+}
+
+std::unique_ptr<MainWindow> TestMainWindow::makeWindow()
+{
+    return std::make_unique<MainWindow>(dbPath);
+}
+
+void TestMainWindow::pagesSitAtTheirIndices()
+{
+    auto w = makeWindow();
+    QStackedWidget *stack = w->pageStack();
+    QCOMPARE(stack->count(), 5);
+    QCOMPARE(stack->indexOf(w->enclosureModelPage()), 0);
+    QCOMPARE(stack->indexOf(w->driverListPage()), 1);
+    QCOMPARE(stack->indexOf(w->driverDetailPage()), 2);
+    QCOMPARE(stack->indexOf(w->quickEntryPage()), 3);
+    QCOMPARE(stack->indexOf(w->datasheetEntryPage()), 4);
+    QCOMPARE(stack->currentIndex(), 0);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Qarvel – Thiele/Small Parameter Manager"));
+    QCOMPARE(w->minimumSize(), QSize(1280, 800));
+}
+
+void TestMainWindow::statusTexts_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("none") << 0 << "Database: 0 drivers\nempty.db";
+    QTest::newRow("one") << 1 << "Database: 1 driver\nempty.db";
+    QTest::newRow("two") << 2 << "Database: 2 drivers\nempty.db";
+}
+
+void TestMainWindow::statusTexts()
+{
+    QFETCH(int, count);
+    QFETCH(QString, label);
+    const QString path = dir->filePath(QStringLiteral("empty.db"));
+    QList<DriverRecord> drivers;
+    for (int i = 0; i < count; ++i)
+        drivers.append(makeDriver(QStringLiteral("Make"), QString::number(i), 30.0));
+    seed(path, drivers);
+
+    MainWindow w(path);
+    auto *dbLabel = w.findChildren<QLabel *>(QStringLiteral("appSub")).last();
+    QCOMPARE(dbLabel->text(), label);
+    QCOMPARE(w.statusBar()->currentMessage(),
+             QStringLiteral("Database open: %1  (%2 drivers)").arg(path).arg(count));
+}
+
+void TestMainWindow::closedDatabaseIsReportedOnce()
+{
+    // A folder where the file should be: SQLite cannot open it.
+    const QString path = dir->filePath(QStringLiteral("folder.db"));
+    QVERIFY(QDir().mkdir(path));
+    prompts::ScriptedPrompts prompts;
+    MainWindow w(path);
+    QCOMPARE(prompts.asked().size(), 1);
+    const prompts::Request asked = prompts.asked().first();
+    QCOMPARE(asked.kind, prompts::Kind::Critical);
+    QCOMPARE(asked.title, QStringLiteral("Database error"));
+    QVERIFY(asked.text.startsWith(QStringLiteral("Cannot open driver database:\n")));
+    QCOMPARE(asked.parent, nullptr);
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Database not open"));
+    auto *dbLabel = w.findChildren<QLabel *>(QStringLiteral("appSub")).last();
+    QVERIFY(dbLabel->text().startsWith(QStringLiteral("Database: 0 drivers\n")));
+
+    // Every later use goes through the closed database without further messages.
+    w.showDetail(1);
+    w.onEditRequested(1);
+    w.onDriverSaved(1);
+    QCOMPARE(w.pageStack()->currentIndex(), 0);
+    QCOMPARE(prompts.asked().size(), 1);
+}
+
+void TestMainWindow::routingToDetail_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("stored driver") << 0 << true;
+    QTest::newRow("second stored driver") << 1 << true;
+    QTest::newRow("stored without resonance") << 2 << false;
+    QTest::newRow("missing id") << -1 << false;
+}
+
+void TestMainWindow::routingToDetail()
+{
+    QFETCH(int, which);
+    QFETCH(bool, found);
+    auto w = makeWindow();
+    const int id = which >= 0 ? ids.at(which) : 999;
+    emit w->driverListPage()->driverSelected(id);
+    QCOMPARE(w->pageStack()->currentIndex(), found ? 2 : 0);
+    QCOMPARE(w->driverDetailPage()->calls.contains(QStringLiteral("loadDriver")), found);
+    if (found)
+        QCOMPARE(w->driverDetailPage()->lastRecord.id, id);
+}
+
+void TestMainWindow::editRequestsOpenTheDatasheet_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("missing");
+    for (const char *from : {"list", "detail", "enclosure"}) {
+        QTest::addRow("%s, found", from) << QString::fromLatin1(from) << false;
+        QTest::addRow("%s, missing", from) << QString::fromLatin1(from) << true;
+    }
+}
+
+void TestMainWindow::editRequestsOpenTheDatasheet()
+{
+    QFETCH(QString, from);
+    QFETCH(bool, missing);
+    auto w = makeWindow();
+    const int id = missing ? 999 : ids.at(1);
+    if (from == QLatin1String("list"))
+        emit w->driverListPage()->editRequested(id);
+    else if (from == QLatin1String("detail"))
+        emit w->driverDetailPage()->editRequested(id);
+    else
+        emit w->enclosureModelPage()->editDriverRequested(id);
+    QCOMPARE(w->pageStack()->currentIndex(), missing ? 0 : 4);
+    QCOMPARE(w->datasheetEntryPage()->calls,
+             missing ? QStringList() : QStringList{QStringLiteral("loadRecord")});
+    if (!missing)
+        QCOMPARE(w->datasheetEntryPage()->lastRecord.model, QStringLiteral("T25"));
+}
+
+void TestMainWindow::reopenInQuickForm()
+{
+    auto w = makeWindow();
+    emit w->driverDetailPage()->reopenQuickRequested(999);
+    QCOMPARE(w->pageStack()->currentIndex(), 0);
+    QVERIFY(w->quickEntryPage()->calls.isEmpty());
+
+    emit w->driverDetailPage()->reopenQuickRequested(ids.at(0));
+    QCOMPARE(w->pageStack()->currentIndex(), 3);
+    // The stored record is loaded as it is: the form is not cleared first.
+    QCOMPARE(w->quickEntryPage()->calls, QStringList{QStringLiteral("loadRecord")});
+    QCOMPARE(w->quickEntryPage()->lastRecord.make, QStringLiteral("Acme"));
+}
+
+void TestMainWindow::useRequestsAddAModel_data()
+{
+    QTest::addColumn<bool>("fromList");
+    QTest::newRow("list") << true;
+    QTest::newRow("detail") << false;
+}
+
+void TestMainWindow::useRequestsAddAModel()
+{
+    QFETCH(bool, fromList);
+    auto w = makeWindow();
+    w->pageStack()->setCurrentIndex(fromList ? 1 : 2);
+    if (fromList)
+        emit w->driverListPage()->useRequested(ids.at(0));
+    else
+        emit w->driverDetailPage()->useRequested(ids.at(0));
+    QCOMPARE(w->pageStack()->currentIndex(), 0);
+    // The driver choices are re-read before the model is added, so its name can be found.
+    QCOMPARE(w->enclosureModelPage()->calls,
+             (QStringList{QStringLiteral("refreshDriverList"), QStringLiteral("addDriverModel")}));
+    QCOMPARE(w->enclosureModelPage()->addedDriverIds, QList<int>{ids.at(0)});
+}
+
+void TestMainWindow::listDeleteOnlyRefreshesTheList()
+{
+    auto w = makeWindow();
+    w->pageStack()->setCurrentIndex(1);
+    prompts::ScriptedPrompts prompts;
+    const QString before = w->statusBar()->currentMessage();
+    emit w->driverListPage()->deleteRequested(-1);
+    QCOMPARE(w->driverListPage()->calls, QStringList{QStringLiteral("refresh")});
+    QVERIFY(prompts.asked().isEmpty());
+    QCOMPARE(w->pageStack()->currentIndex(), 1);
+    QCOMPARE(w->statusBar()->currentMessage(), before);
+}
+
+void TestMainWindow::recordsEndOnTheDatasheet()
+{
+    auto w = makeWindow();
+    DriverRecord r = makeDriver(QStringLiteral("New"), QStringLiteral("Cone"), 50.0);
+    emit w->quickEntryPage()->recordCalculated(r);
+    QCOMPARE(w->pageStack()->currentIndex(), 4);
+    QCOMPARE(w->datasheetEntryPage()->lastRecord.model, QStringLiteral("Cone"));
+}
+
+void TestMainWindow::wizardRecordEndsOnTheDatasheet()
+{
+    auto w = makeWindow();
+    w->show();
+    QPointer<pages::TSWizard> seen;
+    QTimer::singleShot(0, w.get(), [&seen] {
+        auto *wizard = qobject_cast<pages::TSWizard *>(QApplication::activeModalWidget());
+        if (!wizard)
+            return;
+        seen = wizard;
+        emit wizard->recordReady(makeDriver(QStringLiteral("Wiz"), QStringLiteral("Ard"), 40.0));
+        wizard->accept();
+    });
+    w->launchWizard();
+    QVERIFY(seen);
+    QCOMPARE(w->pageStack()->currentIndex(), 4);
+    QCOMPARE(w->datasheetEntryPage()->lastRecord.make, QStringLiteral("Wiz"));
+    // The dialog is disposed of once the event loop runs.
+    QTRY_VERIFY(!seen);
+}
+
+void TestMainWindow::savedDriverOpensItsDetail_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("saved id") << true;
+    QTest::newRow("negative id") << false;
+}
+
+void TestMainWindow::savedDriverOpensItsDetail()
+{
+    QFETCH(bool, stored);
+    auto w = makeWindow();
+    w->pageStack()->setCurrentIndex(4);
+    // Another driver arrives in the file, as the datasheet page would store it.
+    DriverRecord r = makeDriver(QStringLiteral("Fresh"), QStringLiteral("One"), 28.0);
+    QVERIFY(w->driverDatabase()->saveDriver(r));
+
+    emit w->datasheetEntryPage()->driverSaved(stored ? r.id : -1);
+    QCOMPARE(w->statusBar()->currentMessage(),
+             QStringLiteral("Database open: %1  (4 drivers)").arg(dbPath));
+    QCOMPARE(w->enclosureModelPage()->calls, QStringList{QStringLiteral("refreshDriverList")});
+    QCOMPARE(w->pageStack()->currentIndex(), stored ? 2 : 4);
+    if (stored)
+        QCOMPARE(w->driverDetailPage()->lastRecord.make, QStringLiteral("Fresh"));
+}
+
+void TestMainWindow::pageSlots_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("call");
+    QTest::newRow("enclosure") << 0 << 0 << "refreshDriverList";
+    QTest::newRow("database") << 1 << 1 << "refresh";
+    QTest::newRow("quick") << 2 << 3 << "clear";
+    QTest::newRow("datasheet") << 3 << 4 << "clear";
+}
+
+void TestMainWindow::pageSlots()
+{
+    QFETCH(int, slot);
+    QFETCH(int, index);
+    QFETCH(QString, call);
+    auto w = makeWindow();
+    w->pageStack()->setCurrentIndex(2);
+    const std::function<void()> actions[] = {
+        [&] { w->showEnclosureModel(); }, [&] { w->showDatabase(); },
+        [&] { w->showQuickMeasurement(); }, [&] { w->showDatasheetEntry(); }};
+    actions[slot]();
+    QCOMPARE(w->pageStack()->currentIndex(), index);
+    const auto *page = static_cast<placeholder::PlaceholderPage *>(w->pageStack()->widget(index));
+    QCOMPARE(page->calls, QStringList{call});
+}
+
+void TestMainWindow::shortcutsReachTheirPages_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("index");
+    QTest::newRow("Ctrl+2") << int(Qt::Key_2) << 1;
+    QTest::newRow("Ctrl+3") << int(Qt::Key_3) << 3;
+    QTest::newRow("Ctrl+4") << int(Qt::Key_4) << 4;
+    QTest::newRow("Ctrl+1") << int(Qt::Key_1) << 0;
+}
+
+void TestMainWindow::shortcutsReachTheirPages()
+{
+    QFETCH(int, key);
+    QFETCH(int, index);
+    auto w = makeWindow();
+    w->pageStack()->setCurrentIndex(2);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(w.get(), Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(w->pageStack()->currentIndex(), index);
+}
+
+void TestMainWindow::deleteConfirmed()
+{
+    auto w = makeWindow();
+    w->pageStack()->setCurrentIndex(2);
+    prompts::ScriptedPrompts prompts;
+    prompts.answer(QMessageBox::Yes);
+    emit w->driverDetailPage()->deleteRequested(ids.at(0));
+
+    QCOMPARE(prompts.asked().size(), 1);
+    const prompts::Request q = prompts.asked().first();
+    QCOMPARE(q.kind, prompts::Kind::Question);
+    QCOMPARE(q.title, QStringLiteral("Delete driver"));
+    QCOMPARE(q.text, QStringLiteral("Permanently delete  Acme W8?"));
+    QCOMPARE(q.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(q.defaultButton, QMessageBox::NoButton);
+    QCOMPARE(q.parent, w.get());
+
+    QCOMPARE(w->driverDatabase()->driverCount(), 2);
+    QVERIFY(!w->driverDatabase()->loadDriver(ids.at(0)).isRealDriver());
+    QCOMPARE(w->driverDetailPage()->calls, QStringList{QStringLiteral("clear")});
+    QCOMPARE(w->driverListPage()->calls, QStringList{QStringLiteral("refresh")});
+    QCOMPARE(w->pageStack()->currentIndex(), 1);
+    QCOMPARE(w->statusBar()->currentMessage(),
+             QStringLiteral("Database open: %1  (2 drivers)").arg(dbPath));
+}
+
+void TestMainWindow::deleteDeclined()
+{
+    auto w = makeWindow();
+    w->showDetail(ids.at(1));
+    w->driverDetailPage()->calls.clear();
+    const QString before = w->statusBar()->currentMessage();
+    prompts::ScriptedPrompts prompts;
+    prompts.answer(QMessageBox::No);
+    emit w->driverDetailPage()->deleteRequested(ids.at(1));
+
+    QCOMPARE(prompts.asked().size(), 1);
+    QCOMPARE(w->driverDatabase()->driverCount(), 3);
+    QVERIFY(w->driverDetailPage()->calls.isEmpty());
+    QVERIFY(w->driverListPage()->calls.isEmpty());
+    QCOMPARE(w->pageStack()->currentIndex(), 2);
+    QCOMPARE(w->statusBar()->currentMessage(), before);
+}
+
+// A delete that the database refuses must not look like a delete: the error is shown and the
+// detail page keeps the driver.
+void TestMainWindow::deleteFailureLeavesPages()
+{
+    {
+        QSqlDatabase raw =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst_raw"));
+        raw.setDatabaseName(dbPath);
+        QVERIFY(raw.open());
+        QSqlQuery q(raw);
+        QVERIFY(q.exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON drivers "
+                                      "BEGIN SELECT RAISE(ABORT, 'rows are locked'); END")));
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tst_raw"));
+
+    auto w = makeWindow();
+    w->showDetail(ids.at(0));
+    w->driverDetailPage()->calls.clear();
+    const QString before = w->statusBar()->currentMessage();
+    prompts::ScriptedPrompts prompts;
+    prompts.answer(QMessageBox::Yes);
+    emit w->driverDetailPage()->deleteRequested(ids.at(0));
+
+    QCOMPARE(prompts.asked().size(), 2);
+    const prompts::Request error = prompts.asked().at(1);
+    QCOMPARE(error.kind, prompts::Kind::Critical);
+    QCOMPARE(error.title, QStringLiteral("Database error"));
+    QVERIFY2(error.text.contains(QStringLiteral("rows are locked")), qPrintable(error.text));
+    QCOMPARE(w->driverDatabase()->driverCount(), 3);
+    QVERIFY(w->driverDetailPage()->calls.isEmpty());
+    QVERIFY(w->driverListPage()->calls.isEmpty());
+    QCOMPARE(w->pageStack()->currentIndex(), 2);
+    QCOMPARE(w->statusBar()->currentMessage(), before);
+}
+
+void TestMainWindow::deleteOfMissingIdAsksWithEmptyNames()
+{
+    auto w = makeWindow();
+    prompts::ScriptedPrompts prompts;
+    prompts.answer(QMessageBox::No);
+    w->onDeleteRequested(999);
+    QCOMPARE(prompts.asked().size(), 1);
+    QCOMPARE(prompts.asked().first().text, QStringLiteral("Permanently delete   ?"));
+}
+
+void TestMainWindow::reportLookup()
+{
+    const QString rel = MainWindow::interactiveReportRelativePath();
+    QCOMPARE(rel, QStringLiteral("Resources/Thiele-Small Report (interactive).html"));
+    QTemporaryDir root;
+    const QString app = root.filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(app));
+    QCOMPARE(MainWindow::findInteractiveReport(app), QString());
+
+    // One level above the program.
+    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("Resources"))));
+    QFile above(root.filePath(rel));
+    QVERIFY(above.open(QIODevice::WriteOnly));
+    above.close();
+    QCOMPARE(MainWindow::findInteractiveReport(app), QFileInfo(above).absoluteFilePath());
+
+    // Beside the program wins.
+    QVERIFY(QDir().mkpath(app + QStringLiteral("/Resources")));
+    QFile beside(app + QLatin1Char('/') + rel);
+    QVERIFY(beside.open(QIODevice::WriteOnly));
+    beside.close();
+    QCOMPARE(MainWindow::findInteractiveReport(app), QFileInfo(beside).absoluteFilePath());
+}
+
+// The build puts the report beside the program, one level above the test programs.
+void TestMainWindow::educateOpensTheShippedReport()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    auto w = makeWindow();
+    prompts::ScriptedPrompts prompts;
+    w->openInteractiveReport();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+    QVERIFY(prompts.asked().isEmpty());
+    QCOMPARE(catcher.opened.size(), 1);
+    const QString path = catcher.opened.first().toLocalFile();
+    QVERIFY(path.endsWith(MainWindow::interactiveReportRelativePath()));
+    QFile report(path);
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QByteArray html = report.readAll();
+    QVERIFY(html.contains("<script>"));
+    QVERIFY(!html.contains("src=\"http"));
+}
+
+void TestMainWindow::geometryAndSidebarSurviveARestart()
+{
+    QRect placed;
+    {
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->setGeometry(60, 50, 1500, 940);
+        QApplication::processEvents();
+        placed = w->geometry();
+        w->toggleSidebar();
+        QVERIFY(!w->isSidebarExpanded());
+        w->close();
+    }
+    QCOMPARE(QSettings().value(QStringLiteral("ui/sidebarExpanded")).toBool(), false);
+    QVERIFY(QSettings().contains(QStringLiteral("ui/mainGeometry")));
+
+    auto again = makeWindow();
+    again->show();
+    QVERIFY(QTest::qWaitForWindowExposed(again.get()));
+    QCOMPARE(again->geometry(), placed);
+    QVERIFY(!again->isSidebarExpanded());
+    QCOMPARE(again->findChild<QWidget *>(QStringLiteral("sidebar"))->width(),
+             MainWindow::SidebarCollapsedWidth);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

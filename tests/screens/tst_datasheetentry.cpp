@@ -1,0 +1,457 @@
+#include "screens/datasheetentrywidget.h"
+
+#include "app/prompts.h"
+#include "db/driverdb.h"
+
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+using datasheetsuggest::Kind;
+
+namespace {
+
+const char *const Blue = "QDoubleSpinBox { color:#1a7db5; }";
+const char *const Green = "QDoubleSpinBox { color:#2e7d32; }";
+
+// A page on a fresh driver file in a temporary folder.
+struct Fixture
+{
+    QTemporaryDir dir;
+    std::unique_ptr<DriverDatabase> db;
+    std::unique_ptr<DatasheetEntryWidget> page;
+
+    Fixture()
+    {
+        db = std::make_unique<DriverDatabase>(dir.filePath(QStringLiteral("drivers.db")));
+        QVERIFY(db->open());
+        page = std::make_unique<DatasheetEntryWidget>(db.get());
+    }
+
+    QDoubleSpinBox *spin(const char *name) const
+    {
+        auto *box = page->findChild<QDoubleSpinBox *>(QString::fromLatin1(name));
+        Q_ASSERT(box);
+        return box;
+    }
+    QLineEdit *edit(const char *name) const
+    {
+        return page->findChild<QLineEdit *>(QString::fromLatin1(name));
+    }
+    QLabel *label(const char *name) const
+    {
+        return page->findChild<QLabel *>(QString::fromLatin1(name));
+    }
+    QPushButton *button(const char *name) const
+    {
+        return page->findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+    void identify(const QString &make, const QString &model, double fs)
+    {
+        edit("make")->setText(make);
+        edit("model")->setText(model);
+        spin("fs")->setValue(fs);
+    }
+};
+
+DriverRecord storedDriver()
+{
+    DriverRecord r;
+    r.make = QStringLiteral("Acme");
+    r.model = QStringLiteral("W8");
+    r.date_measured = QDate(2024, 3, 1);
+    r.fs = 40;
+    r.Re = 6;
+    r.Zmax = 54;
+    r.f1 = 30;
+    r.f2 = 52;
+    r.delta_m = 0.01;
+    r.fo = 30;
+    r.Qms = 5;
+    r.Qes = 0.5;
+    r.Qts = 0.4545;
+    r.mms = 0.02;
+    r.Dd = 0.16;
+    r.Sd = 0.0201;
+    r.Xmax = 5;
+    r.is_dvc = true;
+    r.dvc_wiring = 1;
+    r.field_origins = DriverRecord::MeasuredOrigins;
+    r.user_entered_fields = DriverRecord::MeasuredUserEntered;
+    return r;
+}
+
+} // namespace
+
+class TestDatasheetEntry : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void qtsSuggestionEnableRule_data();
+    void qtsSuggestionEnableRule();
+    void qmsSuggestionNeedsQesAboveQts();
+    void areaAloneSuggestsAndStoresDiameter();
+    void originBitsFollowApplyTypeAndZero();
+    void untrackedBoxesColourAsTyped();
+    void perCoilAndDisplacementLines();
+    void integrityCheckShowsTable();
+    void saveInsertsThenUpdates();
+    void saveAsNewInserts();
+    void loadedMeasurementKeepsRawReadings();
+    void saveOnDeletedDriverKeepsForm();
+    void saveValidation_data();
+    void saveValidation();
+    void statusShowsUserTextLiterally();
+    void clearResetsEverything();
+};
+
+void TestDatasheetEntry::qtsSuggestionEnableRule_data()
+{
+    QTest::addColumn<double>("qts");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("empty Qts") << 0.0 << true;
+    QTest::newRow("Qts 0.444 already holds 4/9") << 0.444 << false;
+    QTest::newRow("Qts 0.44") << 0.44 << true;
+}
+
+void TestDatasheetEntry::qtsSuggestionEnableRule()
+{
+    QFETCH(double, qts);
+    QFETCH(bool, enabled);
+    Fixture f;
+    f.spin("Qms")->setValue(4.0);
+    f.spin("Qes")->setValue(0.5);
+    f.spin("Qts")->setValue(qts);
+    QPushButton *b = f.page->suggestButton(Kind::Qts);
+    QCOMPARE(b->text(), QStringLiteral("0.4444"));
+    QCOMPARE(b->isEnabled(), enabled);
+    QCOMPARE(b->property("cv").toDouble(), 4.0 / 9);
+}
+
+void TestDatasheetEntry::qmsSuggestionNeedsQesAboveQts()
+{
+    Fixture f;
+    f.spin("Qes")->setValue(0.5);
+    f.spin("Qts")->setValue(0.5);
+    QCOMPARE(f.page->suggestButton(Kind::Qms)->text(), QStringLiteral("—"));
+    QVERIFY(!f.page->suggestButton(Kind::Qms)->isEnabled());
+    f.spin("Qts")->setValue(0.4);
+    QCOMPARE(f.page->suggestButton(Kind::Qms)->text(), QStringLiteral("2.0000"));
+}
+
+void TestDatasheetEntry::areaAloneSuggestsAndStoresDiameter()
+{
+    Fixture f;
+    f.spin("Sd")->setValue(200);
+    QPushButton *dd = f.page->suggestButton(Kind::Dd);
+    QVERIFY(dd->isEnabled());
+    QCOMPARE(dd->text(), QStringLiteral("159.6 mm"));
+
+    // Saved without pressing the button: the diameter still follows from the area.
+    f.identify(QStringLiteral("Acme"), QStringLiteral("W8"), 40);
+    f.page->onSave();
+    const DriverRecord back = f.db->loadDriver(f.page->editedId());
+    QCOMPARE(back.Sd, 0.02);
+    QVERIFY(std::abs(back.Dd - 2 * std::sqrt(0.02 / std::numbers::pi)) < 1e-12);
+}
+
+void TestDatasheetEntry::originBitsFollowApplyTypeAndZero()
+{
+    Fixture f;
+    QDoubleSpinBox *vas = f.spin("Vas");
+    f.spin("Cms")->setValue(1.0);
+    f.spin("Sd")->setValue(220);
+    QCOMPARE(f.page->typedFields(), quint64(DriverRecord::BitCms | DriverRecord::BitSd));
+
+    QPushButton *suggest = f.page->suggestButton(Kind::Vas);
+    QVERIFY(suggest->isEnabled());
+    suggest->click();
+    QVERIFY(f.page->suggestedFields() & DriverRecord::BitVas);
+    QVERIFY(!(f.page->typedFields() & DriverRecord::BitVas));
+    QCOMPARE(vas->styleSheet(), QString::fromLatin1(Blue));
+    QVERIFY(!suggest->isEnabled()); // applied: nothing left to change
+
+    vas->setValue(12.5);
+    QVERIFY(!(f.page->suggestedFields() & DriverRecord::BitVas));
+    QVERIFY(f.page->typedFields() & DriverRecord::BitVas);
+    QCOMPARE(vas->styleSheet(), QString::fromLatin1(Green));
+
+    vas->setValue(0);
+    QVERIFY(!(f.page->suggestedFields() & DriverRecord::BitVas));
+    QVERIFY(!(f.page->typedFields() & DriverRecord::BitVas));
+    QCOMPARE(vas->styleSheet(), QString());
+
+    // The SPL-based button marks the same field as the primary one.
+    f.spin("fs")->setValue(40);
+    f.spin("Qes")->setValue(0.5);
+    f.spin("spl")->setValue(88);
+    f.page->suggestButton(Kind::VasFromSpl)->click();
+    QVERIFY(f.page->suggestedFields() & DriverRecord::BitVas);
+    QCOMPARE(f.page->collectRecord().field_origins, quint64(DriverRecord::BitVas));
+}
+
+void TestDatasheetEntry::untrackedBoxesColourAsTyped()
+{
+    Fixture f;
+    for (const char *name : {"Xmax", "Xlim", "fs", "Pe"}) {
+        f.spin(name)->setValue(5);
+        QCOMPARE(f.spin(name)->styleSheet(), QString::fromLatin1(Green));
+        f.spin(name)->setValue(0);
+        QCOMPARE(f.spin(name)->styleSheet(), QString());
+    }
+}
+
+void TestDatasheetEntry::perCoilAndDisplacementLines()
+{
+    Fixture f;
+    QLabel *perCoil = f.label("perCoil");
+    QLabel *vd = f.label("vd");
+    QVERIFY(vd->text().contains(QStringLiteral("Enter Sᵈ (or Dᵈ) and Xmax to compute Vd")));
+
+    f.spin("Sd")->setValue(220);
+    f.spin("Xmax")->setValue(5);
+    QCOMPARE(vd->text(), QStringLiteral("Sᵈ × Xmax = <b>110.00 cm³</b>"));
+
+    // BL 8, fs 40, mms 20 g, Qes 0.5 imply Re = 64·0.5/(2π·40·0.02) = 6.366 Ω for both coils.
+    f.spin("BL")->setValue(8);
+    f.spin("fs")->setValue(40);
+    f.spin("mms")->setValue(20);
+    f.spin("Qes")->setValue(0.5);
+    QCOMPARE(perCoil->text(), QStringLiteral("Per-coil Rvc: —")); // single coil
+    const auto radios = f.page->findChildren<QRadioButton *>();
+    auto radio = [&](const QString &start) {
+        for (QRadioButton *r : radios)
+            if (r->text().startsWith(start))
+                return r;
+        return static_cast<QRadioButton *>(nullptr);
+    };
+    radio(QStringLiteral("DVC"))->setChecked(true);
+    const double re = 64 * 0.5 / (2 * std::numbers::pi * 40 * 0.02);
+    QCOMPARE(perCoil->text(),
+             QStringLiteral("Per-coil Rvc: %1 Ω").arg(QString::number(re / 2, 'f', 3)));
+    radio(QStringLiteral("Parallel"))->setChecked(true);
+    QCOMPARE(perCoil->text(),
+             QStringLiteral("Per-coil Rvc: %1 Ω").arg(QString::number(re * 2, 'f', 3)));
+    const DriverRecord r = f.page->collectRecord();
+    QVERIFY(r.is_dvc);
+    QCOMPARE(r.dvc_wiring, 1);
+    QCOMPARE(r.Vd, 110.0);
+}
+
+void TestDatasheetEntry::integrityCheckShowsTable()
+{
+    Fixture f;
+    auto *group = f.page->findChild<QGroupBox *>(QStringLiteral("integrityResults"));
+    QVERIFY(group->isHidden());
+    f.spin("Qms")->setValue(4);
+    f.spin("Qes")->setValue(0.5);
+    f.spin("Qts")->setValue(0.42);
+    f.button("integrityCheck")->click();
+    QVERIFY(!group->isHidden());
+    const QString html = f.label("integrityHtml")->text();
+    QVERIFY(html.contains(QStringLiteral("5.50 %")));
+    QVERIFY(html.contains(QStringLiteral("1 check(s) FAILED, 0 passed, 6 skipped.")));
+}
+
+void TestDatasheetEntry::saveInsertsThenUpdates()
+{
+    Fixture f;
+    QSignalSpy saved(f.page.get(), &DatasheetEntryWidget::driverSaved);
+    f.identify(QStringLiteral("Acme"), QStringLiteral("W8"), 40);
+    f.spin("Re")->setValue(6);
+    QVERIFY(f.button("saveAsNew")->isHidden());
+    f.button("save")->click();
+
+    QCOMPARE(saved.size(), 1);
+    const int id = saved.at(0).at(0).toInt();
+    QVERIFY(id > 0);
+    QCOMPARE(f.page->editedId(), id);
+    QCOMPARE(f.label("status")->text(), QStringLiteral("Saved: Acme W8  (id=%1)").arg(id));
+    QVERIFY(!f.button("saveAsNew")->isHidden());
+
+    f.edit("model")->setText(QStringLiteral("W8 mk2"));
+    f.button("save")->click();
+    QCOMPARE(saved.size(), 2);
+    QCOMPARE(saved.at(1).at(0).toInt(), id);
+    QCOMPARE(f.db->driverCount(), 1);
+    const DriverRecord back = f.db->loadDriver(id);
+    QCOMPARE(back.model, QStringLiteral("W8 mk2"));
+    QCOMPARE(back.Re, 6.0);
+    QCOMPARE(back.user_entered_fields, quint64(DriverRecord::BitRe));
+}
+
+void TestDatasheetEntry::saveAsNewInserts()
+{
+    Fixture f;
+    DriverRecord r = storedDriver();
+    QVERIFY(f.db->saveDriver(r));
+    f.page->loadRecord(f.db->loadDriver(r.id));
+    QVERIFY(!f.button("saveAsNew")->isHidden());
+
+    QSignalSpy saved(f.page.get(), &DatasheetEntryWidget::driverSaved);
+    f.button("saveAsNew")->click();
+    QCOMPARE(saved.size(), 1);
+    const int newId = saved.at(0).at(0).toInt();
+    QVERIFY(newId != r.id);
+    QCOMPARE(f.page->editedId(), newId);
+    QCOMPARE(f.db->driverCount(), 2);
+    QCOMPARE(f.label("status")->text(),
+             QStringLiteral("Saved as new: Acme W8  (id=%1)").arg(newId));
+
+    // Later saves update the copy, not the original.
+    f.spin("Xmax")->setValue(7);
+    f.button("save")->click();
+    QCOMPARE(f.db->loadDriver(newId).Xmax, 7.0);
+    QCOMPARE(f.db->loadDriver(r.id).Xmax, 5.0);
+}
+
+void TestDatasheetEntry::loadedMeasurementKeepsRawReadings()
+{
+    Fixture f;
+    DriverRecord measured = storedDriver();
+    measured.id = -1;
+    measured.v_meas = 2.0;
+    measured.r_series = 100;
+    measured.Zmin = 6.5;
+    measured.f3 = 300;
+    f.page->loadRecord(measured);
+    QVERIFY(f.button("saveAsNew")->isHidden());
+    QCOMPARE(f.spin("mms")->value(), 20.0);
+    QCOMPARE(f.spin("Qts")->styleSheet(), QString::fromLatin1(Blue));
+    QCOMPARE(f.spin("Re")->styleSheet(), QString::fromLatin1(Green));
+
+    f.page->onSave();
+    const DriverRecord back = f.db->loadDriver(f.page->editedId());
+    QCOMPARE(back.v_meas, 2.0);
+    QCOMPARE(back.r_series, 100.0);
+    QCOMPARE(back.Zmax, 54.0);
+    QCOMPARE(back.f1, 30.0);
+    QCOMPARE(back.f2, 52.0);
+    QCOMPARE(back.delta_m, 0.01);
+    QCOMPARE(back.fo, 30.0);
+    QCOMPARE(back.Zmin, 6.5);
+    QCOMPARE(back.f3, 300.0);
+    QCOMPARE(back.Z12, 18.0); // √(6·54)
+    QCOMPARE(back.R0, 9.0);   // 54/6
+    QCOMPARE(back.fs_verify, std::sqrt(30.0 * 52.0));
+    QCOMPARE(back.Vd, 0.0201 * 0.005 * 1e6);
+    QCOMPARE(back.field_origins, quint64(DriverRecord::MeasuredOrigins));
+    QCOMPARE(back.user_entered_fields, quint64(DriverRecord::MeasuredUserEntered));
+    QCOMPARE(back.date_measured, QDate(2024, 3, 1));
+    QVERIFY(back.is_dvc);
+    QCOMPARE(back.dvc_wiring, 1);
+}
+
+void TestDatasheetEntry::saveOnDeletedDriverKeepsForm()
+{
+    Fixture f;
+    DriverRecord r = storedDriver();
+    QVERIFY(f.db->saveDriver(r));
+    f.page->loadRecord(f.db->loadDriver(r.id));
+    QVERIFY(f.db->deleteDriver(r.id));
+
+    f.spin("Xmax")->setValue(8);
+    const DriverRecord before = f.page->collectRecord();
+    QSignalSpy saved(f.page.get(), &DatasheetEntryWidget::driverSaved);
+    prompts::ScriptedPrompts prompts;
+    f.button("save")->click();
+
+    QCOMPARE(saved.size(), 0);
+    QCOMPARE(prompts.asked().size(), 1);
+    QCOMPARE(prompts.asked().at(0).kind, prompts::Kind::Critical);
+    QCOMPARE(prompts.asked().at(0).title, QStringLiteral("Database error"));
+    QVERIFY(prompts.asked().at(0).text.startsWith(QStringLiteral("Could not save:\n")));
+    QVERIFY(prompts.asked().at(0).text.size() > QStringLiteral("Could not save:\n").size());
+    QCOMPARE(f.db->driverCount(), 0); // not quietly re-inserted
+    QCOMPARE(f.page->editedId(), r.id);
+    QCOMPARE(f.spin("Xmax")->value(), 8.0);
+    QCOMPARE(f.page->collectRecord().model, before.model);
+    QVERIFY(f.label("status")->text().isEmpty());
+}
+
+void TestDatasheetEntry::saveValidation_data()
+{
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<double>("fs");
+    QTest::addColumn<QString>("message");
+    const QString required = QStringLiteral("Manufacturer and Model are required.");
+    QTest::newRow("blank model") << "Acme"
+                                 << "" << 40.0 << required;
+    QTest::newRow("spaces only make") << "   "
+                                      << "W8" << 40.0 << required;
+    QTest::newRow("no resonance") << "Acme"
+                                  << "W8" << 0.0 << QStringLiteral("fₛ must be > 0.");
+}
+
+void TestDatasheetEntry::saveValidation()
+{
+    QFETCH(QString, make);
+    QFETCH(QString, model);
+    QFETCH(double, fs);
+    QFETCH(QString, message);
+    Fixture f;
+    QSignalSpy saved(f.page.get(), &DatasheetEntryWidget::driverSaved);
+    f.identify(make, model, fs);
+    f.button("save")->click();
+    f.page->onSaveAsNew(); // the same checks guard a save as new
+    QCOMPARE(f.label("status")->text(), message);
+    QCOMPARE(saved.size(), 0);
+    QCOMPARE(f.db->driverCount(), 0);
+}
+
+void TestDatasheetEntry::statusShowsUserTextLiterally()
+{
+    Fixture f;
+    const QString make = QStringLiteral("<b>Acme</b> & Sons");
+    const QString model = QStringLiteral("<img src=x> 50%1");
+    f.identify(make, model, 40);
+    f.button("save")->click();
+    QLabel *status = f.label("status");
+    QCOMPARE(status->textFormat(), Qt::PlainText);
+    QCOMPARE(status->text(), QStringLiteral("Saved: ") + make + QLatin1Char(' ') + model +
+                                 QStringLiteral("  (id=%1)").arg(f.page->editedId()));
+}
+
+void TestDatasheetEntry::clearResetsEverything()
+{
+    Fixture f;
+    DriverRecord r = storedDriver();
+    QVERIFY(f.db->saveDriver(r));
+    f.page->loadRecord(r);
+    f.button("integrityCheck")->click();
+    f.button("clear")->click();
+
+    const DriverRecord empty = f.page->collectRecord();
+    QCOMPARE(empty.id, -1);
+    QVERIFY(empty.make.isEmpty());
+    QCOMPARE(empty.fs, 0.0);
+    QCOMPARE(empty.Zmax, 0.0); // the stored raw readings are gone too
+    QCOMPARE(empty.field_origins, quint64(0));
+    QCOMPARE(empty.user_entered_fields, quint64(0));
+    QCOMPARE(empty.date_measured, QDate::currentDate());
+    QVERIFY(!empty.is_dvc);
+    QVERIFY(f.button("saveAsNew")->isHidden());
+    QVERIFY(f.page->findChild<QGroupBox *>(QStringLiteral("integrityResults"))->isHidden());
+    QCOMPARE(f.spin("Qts")->styleSheet(), QString());
+    for (int i = 0; i < datasheetsuggest::KindCount; ++i) {
+        QCOMPARE(f.page->suggestButton(Kind(i))->text(), QStringLiteral("—"));
+        QVERIFY(!f.page->suggestButton(Kind(i))->isEnabled());
+    }
+}
+
+QTEST_MAIN(TestDatasheetEntry)
+#include "tst_datasheetentry.moc"
