@@ -228,7 +228,11 @@ void QuickEntryWidget::updatePhysicalHints()
     const double vz = vzSpin->value();
     const double v = vSpin->value();
     const double rs = rsSpin->value();
-    vzSpin->setSuffix(QStringLiteral(" ") + voltageUnit());
+    // Rewriting the suffix resets the text under the cursor and eats the next typed digit, so
+    // only touch it when the unit really changes.
+    const QString suffix = QStringLiteral(" ") + voltageUnit();
+    if (vzSpin->suffix() != suffix)
+        vzSpin->setSuffix(suffix);
     if (!(vz > 0 && v - vz > 0 && v > 0 && rs > 0)) {
         zminHint->hide();
         targetF3Hint->hide();

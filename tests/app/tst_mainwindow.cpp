@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -57,6 +58,24 @@ public:
 public slots:
     void open(const QUrl &url) { opened.append(url); }
 };
+
+// What the detail page shows for a driver's make ("make" value label).
+QString shownMake(MainWindow &w)
+{
+    return w.driverDetailPage()->valueLabel(QStringLiteral("make"))->text();
+}
+
+// What an empty detail page shows in a value field.
+QString emptyDetailText()
+{
+    const pages::DriverDetailWidget empty;
+    return empty.valueLabel(QStringLiteral("make"))->text();
+}
+
+QString quickMake(MainWindow &w)
+{
+    return w.quickEntryPage()->findChild<QLineEdit *>(QStringLiteral("makeEdit"))->text();
+}
 
 } // namespace
 
@@ -222,9 +241,9 @@ void TestMainWindow::routingToDetail()
     const int id = which >= 0 ? ids.at(which) : 999;
     emit w->driverListPage()->driverSelected(id);
     QCOMPARE(w->pageStack()->currentIndex(), found ? 2 : 0);
-    QCOMPARE(w->driverDetailPage()->calls.contains(QStringLiteral("loadDriver")), found);
-    if (found)
-        QCOMPARE(w->driverDetailPage()->lastRecord.id, id);
+    QCOMPARE(w->driverDetailPage()->driverId(), found ? id : -1);
+    const QString makes[] = {QStringLiteral("Acme"), QStringLiteral("Bolt")};
+    QCOMPARE(shownMake(*w), found ? makes[which] : emptyDetailText());
 }
 
 void TestMainWindow::editRequestsOpenTheDatasheet_data()
@@ -250,10 +269,11 @@ void TestMainWindow::editRequestsOpenTheDatasheet()
     else
         emit w->enclosureModelPage()->editDriverRequested(id);
     QCOMPARE(w->pageStack()->currentIndex(), missing ? 0 : 4);
-    QCOMPARE(w->datasheetEntryPage()->calls,
-             missing ? QStringList() : QStringList{QStringLiteral("loadRecord")});
-    if (!missing)
-        QCOMPARE(w->datasheetEntryPage()->lastRecord.model, QStringLiteral("T25"));
+    // A missing driver leaves the form untouched; a found one is loaded for editing.
+    const DriverRecord shown = w->datasheetEntryPage()->collectRecord();
+    QCOMPARE(w->datasheetEntryPage()->editedId(), missing ? -1 : id);
+    QCOMPARE(shown.model, missing ? QString() : QStringLiteral("T25"));
+    QCOMPARE(shown.fs, missing ? 0.0 : 45.0);
 }
 
 void TestMainWindow::reopenInQuickForm()
@@ -261,13 +281,15 @@ void TestMainWindow::reopenInQuickForm()
     auto w = makeWindow();
     emit w->driverDetailPage()->reopenQuickRequested(999);
     QCOMPARE(w->pageStack()->currentIndex(), 0);
-    QVERIFY(w->quickEntryPage()->calls.isEmpty());
+    QCOMPARE(w->quickEntryPage()->remeasuredId(), -1);
+    QVERIFY(quickMake(*w).isEmpty());
 
     emit w->driverDetailPage()->reopenQuickRequested(ids.at(0));
     QCOMPARE(w->pageStack()->currentIndex(), 3);
-    // The stored record is loaded as it is: the form is not cleared first.
-    QCOMPARE(w->quickEntryPage()->calls, QStringList{QStringLiteral("loadRecord")});
-    QCOMPARE(w->quickEntryPage()->lastRecord.make, QStringLiteral("Acme"));
+    // The stored record is loaded as it is and re-measuring it updates that driver.
+    QCOMPARE(w->quickEntryPage()->remeasuredId(), ids.at(0));
+    QCOMPARE(quickMake(*w), QStringLiteral("Acme"));
+    QCOMPARE(w->quickEntryPage()->collectRecord().model, QStringLiteral("W8"));
 }
 
 void TestMainWindow::useRequestsAddAModel_data()
@@ -312,7 +334,11 @@ void TestMainWindow::recordsEndOnTheDatasheet()
     DriverRecord r = makeDriver(QStringLiteral("New"), QStringLiteral("Cone"), 50.0);
     emit w->quickEntryPage()->recordCalculated(r);
     QCOMPARE(w->pageStack()->currentIndex(), 4);
-    QCOMPARE(w->datasheetEntryPage()->lastRecord.model, QStringLiteral("Cone"));
+    const DriverRecord shown = w->datasheetEntryPage()->collectRecord();
+    QCOMPARE(shown.model, QStringLiteral("Cone"));
+    QCOMPARE(shown.fs, 50.0);
+    // A fresh calculation is reviewed as a new driver.
+    QCOMPARE(w->datasheetEntryPage()->editedId(), -1);
 }
 
 void TestMainWindow::wizardRecordEndsOnTheDatasheet()
@@ -331,7 +357,7 @@ void TestMainWindow::wizardRecordEndsOnTheDatasheet()
     w->launchWizard();
     QVERIFY(seen);
     QCOMPARE(w->pageStack()->currentIndex(), 4);
-    QCOMPARE(w->datasheetEntryPage()->lastRecord.make, QStringLiteral("Wiz"));
+    QCOMPARE(w->datasheetEntryPage()->collectRecord().make, QStringLiteral("Wiz"));
     // The dialog is disposed of once the event loop runs.
     QTRY_VERIFY(!seen);
 }
@@ -357,8 +383,8 @@ void TestMainWindow::savedDriverOpensItsDetail()
              QStringLiteral("Database open: %1  (4 drivers)").arg(dbPath));
     QCOMPARE(w->enclosureModelPage()->calls, QStringList{QStringLiteral("refreshDriverList")});
     QCOMPARE(w->pageStack()->currentIndex(), stored ? 2 : 4);
-    if (stored)
-        QCOMPARE(w->driverDetailPage()->lastRecord.make, QStringLiteral("Fresh"));
+    QCOMPARE(w->driverDetailPage()->driverId(), stored ? r.id : -1);
+    QCOMPARE(shownMake(*w), stored ? QStringLiteral("Fresh") : emptyDetailText());
 }
 
 void TestMainWindow::pageSlots_data()
@@ -378,14 +404,32 @@ void TestMainWindow::pageSlots()
     QFETCH(int, index);
     QFETCH(QString, call);
     auto w = makeWindow();
+    // Both entry forms hold a stored driver before the switch: a new entry starts empty.
+    const DriverRecord stored = w->driverDatabase()->loadDriver(ids.at(0));
+    w->quickEntryPage()->loadRecord(stored);
+    w->datasheetEntryPage()->loadRecord(stored);
     w->pageStack()->setCurrentIndex(2);
     const std::function<void()> actions[] = {
         [&] { w->showEnclosureModel(); }, [&] { w->showDatabase(); },
         [&] { w->showQuickMeasurement(); }, [&] { w->showDatasheetEntry(); }};
     actions[slot]();
     QCOMPARE(w->pageStack()->currentIndex(), index);
-    const auto *page = static_cast<placeholder::PlaceholderPage *>(w->pageStack()->widget(index));
-    QCOMPARE(page->calls, QStringList{call});
+    if (index == MainWindow::QuickPage) {
+        QCOMPARE(call, QStringLiteral("clear"));
+        QCOMPARE(w->quickEntryPage()->remeasuredId(), -1);
+        QVERIFY(quickMake(*w).isEmpty());
+        QCOMPARE(w->quickEntryPage()->collectRecord().fs, 0.0);
+    } else if (index == MainWindow::DatasheetPage) {
+        QCOMPARE(call, QStringLiteral("clear"));
+        const DriverRecord shown = w->datasheetEntryPage()->collectRecord();
+        QCOMPARE(w->datasheetEntryPage()->editedId(), -1);
+        QVERIFY(shown.make.isEmpty());
+        QCOMPARE(shown.fs, 0.0);
+    } else {
+        const auto *page =
+            static_cast<placeholder::PlaceholderPage *>(w->pageStack()->widget(index));
+        QCOMPARE(page->calls, QStringList{call});
+    }
 }
 
 void TestMainWindow::shortcutsReachTheirPages_data()
@@ -414,7 +458,8 @@ void TestMainWindow::shortcutsReachTheirPages()
 void TestMainWindow::deleteConfirmed()
 {
     auto w = makeWindow();
-    w->pageStack()->setCurrentIndex(2);
+    w->showDetail(ids.at(0));
+    QCOMPARE(w->pageStack()->currentIndex(), 2);
     prompts::ScriptedPrompts prompts;
     prompts.answer(QMessageBox::Yes);
     emit w->driverDetailPage()->deleteRequested(ids.at(0));
@@ -430,7 +475,9 @@ void TestMainWindow::deleteConfirmed()
 
     QCOMPARE(w->driverDatabase()->driverCount(), 2);
     QVERIFY(!w->driverDatabase()->loadDriver(ids.at(0)).isRealDriver());
-    QCOMPARE(w->driverDetailPage()->calls, QStringList{QStringLiteral("clear")});
+    // The deleted driver no longer shows on the detail page.
+    QCOMPARE(w->driverDetailPage()->driverId(), -1);
+    QCOMPARE(shownMake(*w), emptyDetailText());
     QCOMPARE(w->driverListPage()->calls, QStringList{QStringLiteral("refresh")});
     QCOMPARE(w->pageStack()->currentIndex(), 1);
     QCOMPARE(w->statusBar()->currentMessage(),
@@ -441,7 +488,6 @@ void TestMainWindow::deleteDeclined()
 {
     auto w = makeWindow();
     w->showDetail(ids.at(1));
-    w->driverDetailPage()->calls.clear();
     const QString before = w->statusBar()->currentMessage();
     prompts::ScriptedPrompts prompts;
     prompts.answer(QMessageBox::No);
@@ -449,7 +495,8 @@ void TestMainWindow::deleteDeclined()
 
     QCOMPARE(prompts.asked().size(), 1);
     QCOMPARE(w->driverDatabase()->driverCount(), 3);
-    QVERIFY(w->driverDetailPage()->calls.isEmpty());
+    QCOMPARE(w->driverDetailPage()->driverId(), ids.at(1));
+    QCOMPARE(shownMake(*w), QStringLiteral("Bolt"));
     QVERIFY(w->driverListPage()->calls.isEmpty());
     QCOMPARE(w->pageStack()->currentIndex(), 2);
     QCOMPARE(w->statusBar()->currentMessage(), before);
@@ -473,7 +520,6 @@ void TestMainWindow::deleteFailureLeavesPages()
 
     auto w = makeWindow();
     w->showDetail(ids.at(0));
-    w->driverDetailPage()->calls.clear();
     const QString before = w->statusBar()->currentMessage();
     prompts::ScriptedPrompts prompts;
     prompts.answer(QMessageBox::Yes);
@@ -485,7 +531,8 @@ void TestMainWindow::deleteFailureLeavesPages()
     QCOMPARE(error.title, QStringLiteral("Database error"));
     QVERIFY2(error.text.contains(QStringLiteral("rows are locked")), qPrintable(error.text));
     QCOMPARE(w->driverDatabase()->driverCount(), 3);
-    QVERIFY(w->driverDetailPage()->calls.isEmpty());
+    QCOMPARE(w->driverDetailPage()->driverId(), ids.at(0));
+    QCOMPARE(shownMake(*w), QStringLiteral("Acme"));
     QVERIFY(w->driverListPage()->calls.isEmpty());
     QCOMPARE(w->pageStack()->currentIndex(), 2);
     QCOMPARE(w->statusBar()->currentMessage(), before);

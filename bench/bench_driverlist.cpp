@@ -1,0 +1,128 @@
+#include "db/driverdb.h"
+#include "screens/comparedialog.h"
+#include "screens/driverlistwidget.h"
+
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+// The driver list page over a database of 10,000 drivers: a full rebuild, one keystroke in the
+// search box, and opening the comparison of four drivers.
+
+namespace {
+
+constexpr int kListDrivers = 10000;
+
+QList<DriverRecord> listSample(int n)
+{
+    static const char *const makes[] = {"Acme",    "Borel",  "Cobalt",  "Dyna",
+                                        "Fenwick", "Hollis", "Kestrel", "Lumen"};
+    QList<DriverRecord> out;
+    out.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        DriverRecord r;
+        r.make = QString::fromLatin1(makes[i % 8]);
+        r.model = QStringLiteral("W%1-%2").arg(6 + i % 10).arg(i);
+        r.date_measured = QDate(2015, 1, 1).addDays(i % 3000);
+        r.measured_by = (i % 3) ? QStringLiteral("Bench %1").arg(i % 7) : QStringLiteral("Sheet");
+        r.Re = 3.1 + (i % 50) * 0.05;
+        r.fs = 18.0 + (i % 400) * 0.37;
+        r.Qms = 2.0 + (i % 90) * 0.07;
+        r.Qes = 0.25 + (i % 40) * 0.013;
+        r.Qts = r.Qms * r.Qes / (r.Qms + r.Qes);
+        r.mms = 0.005 + (i % 100) * 0.0011;
+        r.BL = 4.0 + (i % 70) * 0.19;
+        r.Cms = 0.0002 + (i % 60) * 0.00003;
+        r.Sd = 0.005 + (i % 80) * 0.0007;
+        r.Vas = 0.01 + (i % 120) * 0.0013;
+        r.Le = 0.0002 + (i % 30) * 0.00005;
+        r.Xmax = 2.0 + (i % 20) * 0.6;
+        r.spl = 84 + (i % 10);
+        out.append(r);
+    }
+    return out;
+}
+
+// One filled database and one page on it, shared by the three benchmarks.
+struct ListFixture
+{
+    QTemporaryDir dir;
+    std::unique_ptr<DriverDatabase> db;
+    std::unique_ptr<DriverListWidget> page;
+    ListFixture()
+    {
+        db = std::make_unique<DriverDatabase>(dir.filePath(QStringLiteral("drivers.db")));
+        QList<DriverRecord> drivers = listSample(kListDrivers);
+        if (!db->open() || !db->replaceAllDrivers(drivers))
+            qFatal("cannot build the benchmark database: %s", qPrintable(db->lastError()));
+        page = std::make_unique<DriverListWidget>(db.get());
+        page->resize(1400, 800);
+        page->show();
+    }
+};
+
+ListFixture &listFixture()
+{
+    static ListFixture f;
+    return f;
+}
+
+void BM_DriverListRefresh_10kDrivers(benchmark::State &state)
+{
+    ListFixture &f = listFixture();
+    f.page->findChild<QLineEdit *>(QStringLiteral("searchEdit"))->clear();
+    for (auto _ : state)
+        f.page->refresh();
+    state.counters["rows"] =
+        f.page->findChild<QTableWidget *>(QStringLiteral("driverTable"))->rowCount();
+}
+BENCHMARK(BM_DriverListRefresh_10kDrivers)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+// The worst keystroke: typing "W", which every model contains, and erasing it again; each one
+// rebuilds the list with all 10,000 drivers.
+void BM_DriverListSearchKeystroke_10kDrivers(benchmark::State &state)
+{
+    ListFixture &f = listFixture();
+    auto *search = f.page->findChild<QLineEdit *>(QStringLiteral("searchEdit"));
+    search->clear();
+    bool longer = true;
+    for (auto _ : state) {
+        search->setText(longer ? QStringLiteral("W") : QString());
+        longer = !longer;
+    }
+    search->clear();
+}
+BENCHMARK(BM_DriverListSearchKeystroke_10kDrivers)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+void BM_CompareDialogOpen_4Drivers(benchmark::State &state)
+{
+    ListFixture &f = listFixture();
+    f.page->refresh();
+    auto *table = f.page->findChild<QTableWidget *>(QStringLiteral("driverTable"));
+    for (int row : {0, 10, 20, 30})
+        table->selectionModel()->select(table->model()->index(row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    for (auto _ : state) {
+        f.page->onCompareClicked();
+        state.PauseTiming();
+        delete f.page->findChild<CompareDialog *>();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CompareDialogOpen_4Drivers)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+} // namespace

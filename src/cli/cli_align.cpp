@@ -1,0 +1,133 @@
+#include "cli/cli.h"
+#include "cli/clicommon.h"
+#include "cli/climodels.h"
+
+#include "engine/alignments.h"
+#include "engine/boxmodelio.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace cli {
+
+namespace {
+
+using AlignFn = AlignmentOutcome (*)(const BoxModel &);
+
+struct Alignment
+{
+    const char *name;
+    AlignFn fn;
+};
+
+constexpr Alignment kAlignments[] = {
+    {"bessel", alignBessel},   {"butterworth", alignButterworth}, {"b4", alignB4},
+    {"bp4flat", alignBP4Flat}, {"bp6flat", alignBP6Flat},
+};
+
+const Alignment *findAlignment(const QString &name)
+{
+    for (const Alignment &a : kAlignments) {
+        if (name == QLatin1String(a.name))
+            return &a;
+    }
+    return nullptr;
+}
+
+// Only the fields the alignment sized, under their file keys.
+QJsonObject fieldsJson(const AlignmentOutcome &o)
+{
+    QJsonObject f;
+    if (o.volumeL)
+        f.insert(QStringLiteral("volumeL"), number(*o.volumeL));
+    if (o.fb)
+        f.insert(QStringLiteral("fb"), number(*o.fb));
+    if (o.volumeFront_L)
+        f.insert(QStringLiteral("volumeFront_L"), number(*o.volumeFront_L));
+    if (o.fbFront)
+        f.insert(QStringLiteral("fbFront"), number(*o.fbFront));
+    return f;
+}
+
+// The model index of --model: a whole number inside the file's model list.
+std::optional<int> modelIndex(const QCommandLineParser &parser, int count)
+{
+    if (!parser.isSet(QStringLiteral("model")))
+        return count > 0 ? std::optional<int>(0) : std::nullopt;
+    bool ok = false;
+    const int n = parser.value(QStringLiteral("model")).toInt(&ok);
+    if (ok && n >= 0 && n < count)
+        return n;
+    return std::nullopt;
+}
+
+} // namespace
+
+int runAlign(const QStringList &args)
+{
+    const QString command = QStringLiteral("align");
+    QCommandLineParser parser;
+    parser.addOption(
+        {QStringLiteral("model"), QStringLiteral("Model index."), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("o"), QStringLiteral("Write the aligned model."),
+                      QStringLiteral("OUT.tsbox")});
+    if (!parseArguments(parser, command, args) ||
+        !expectPositional(parser, command, 2, QStringLiteral("ALIGNMENT and FILE")))
+        return kExitError;
+    pp::g_C = 344.0;
+
+    const QString name = parser.positionalArguments().at(0);
+    const Alignment *alignment = findAlignment(name);
+    if (!alignment) {
+        return fail(command, QStringLiteral("unknown alignment '%1' (bessel, butterworth, b4, "
+                                            "bp4flat or bp6flat)")
+                                 .arg(name));
+    }
+    const QString path = parser.positionalArguments().at(1);
+    bool isProject = false;
+    const std::optional<QList<BoxModel>> models = loadModels(path, &isProject);
+    if (!models)
+        return kExitError;
+    const std::optional<int> index = modelIndex(parser, int(models->size()));
+    if (!index) {
+        return fail(path, QStringLiteral("no model '%1' (the file holds %2 model(s))")
+                              .arg(parser.value(QStringLiteral("model")).isEmpty()
+                                       ? QStringLiteral("0")
+                                       : parser.value(QStringLiteral("model")))
+                              .arg(models->size()));
+    }
+
+    const QString out = parser.value(QStringLiteral("o"));
+    // A model file written over the project it came from would lose every other model.
+    if (isProject && parser.isSet(QStringLiteral("o")) &&
+        QFileInfo(out).canonicalFilePath() == QFileInfo(path).canonicalFilePath()) {
+        return fail(out, QStringLiteral("would replace the project it was read from; choose "
+                                        "another file"));
+    }
+
+    BoxModel stored = models->at(*index);
+    recalculate(stored);
+    const AlignmentOutcome outcome = alignment->fn(effectiveModel(stored));
+    if (!outcome.ok) {
+        fail(outcome.title, outcome.text);
+        return kExitRefused;
+    }
+    applyAlignment(stored, outcome);
+    recalculate(stored);
+
+    if (parser.isSet(QStringLiteral("o"))) {
+        QString error;
+        if (!boxmodelio::saveTsbox(out, stored, &error))
+            return fail(out, error);
+    }
+    printJson(QJsonDocument(QJsonObject{
+        {QStringLiteral("name"), stored.name},
+        {QStringLiteral("alignment"), QLatin1String(alignment->name)},
+        {QStringLiteral("fields"), fieldsJson(outcome)},
+    }));
+    return kExitOk;
+}
+
+} // namespace cli

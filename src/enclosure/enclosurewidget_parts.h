@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+class NoScrollSpinBox;
+class QFrame;
+class QLabel;
+class QWidget;
+class WheelWhenFocusedSpinBox;
+
+// Small factories shared by the files that build the enclosure page.
+namespace enclosureui {
+
+// A value box that ignores the wheel, fixed size policy.
+NoScrollSpinBox *mkParamSpin(double min, double max, int decimals, double step,
+                             const QString &suffix, QWidget *parent = nullptr);
+// A value box that takes the wheel only while focused, fixed size policy.
+WheelWhenFocusedSpinBox *mkWheelSpin(double min, double max, int decimals, double step,
+                                     const QString &suffix, QWidget *parent = nullptr);
+// A form caption (styled by the application style sheet through its object name).
+QLabel *mkFormLabel(const QString &text, QWidget *parent = nullptr);
+// A read-out value in the monospaced value style.
+QLabel *mkValue(const QString &text, QWidget *parent = nullptr);
+// A section header in the accent colour, letter-spaced.
+QLabel *mkHeader(const QString &text, const QString &style, QWidget *parent = nullptr);
+QFrame *mkHorizontalRule(QWidget *parent = nullptr);
+QFrame *mkVerticalRule(QWidget *parent = nullptr);
+
+// Header styles used on several tabs.
+inline const char *kAccentHeaderStyle =
+    "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; color:%accent%; "
+    "letter-spacing:1.5px;";
+inline const char *kFrontHeaderStyle =
+    "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; color:#7DD3FC; "
+    "letter-spacing:1.5px;";
+
+} // namespace enclosureui

@@ -1,0 +1,79 @@
+#include "plots/excursionplot.h"
+
+#include "plots/plotframe.h"
+
+#include <QPainter>
+
+ExcursionPlot::ExcursionPlot(QWidget *parent)
+    : PlotBase(280, 1, parent)
+{}
+
+const curves::ExcursionData &ExcursionPlot::data() const
+{
+    if (cacheGeneration != dataGeneration()) {
+        cache = curves::excursionData(plotInput());
+        cacheGeneration = dataGeneration();
+    }
+    return cache;
+}
+
+plotaxis::Range ExcursionPlot::yRange() const
+{
+    return data().yRange;
+}
+
+QString ExcursionPlot::yTitle() const
+{
+    return QStringLiteral("Cone Displacement  (mm peak)");
+}
+
+bool ExcursionPlot::isEmptyState() const
+{
+    return data().empty;
+}
+
+QString ExcursionPlot::emptyText() const
+{
+    return QStringLiteral("Set Rₑ, BL, mms, Qms, and Fc to see cone excursion.");
+}
+
+QList<curves::LevelLine> ExcursionPlot::limitLines() const
+{
+    return data().levels;
+}
+
+QList<curves::LegendRow> ExcursionPlot::legendRows() const
+{
+    return data().legend;
+}
+
+QList<curves::CursorRow> ExcursionPlot::computeCursorRows(double freq) const
+{
+    return curves::excursionCursor(plotInput(), freq);
+}
+
+void ExcursionPlot::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paintPlot(p);
+}
+
+void ExcursionPlot::drawUnderlays(QPainter &p, const QRectF &plot)
+{
+    const curves::ExcursionData &d = data();
+    for (const curves::LevelLine &l : d.levels) {
+        const double y = plotframe::valueToY(plot, l.value, d.yRange.min, d.yRange.max);
+        plotframe::drawLevelLine(
+            p, plot, y,
+            QPen(plotframe::withAlpha(modelColor(l.modelIndex), 130), 1.2, Qt::PenStyle(l.pen)));
+    }
+}
+
+void ExcursionPlot::drawCurves(QPainter &p, const QRectF &plot)
+{
+    const curves::ExcursionData &d = data();
+    forEachCurrentLast(d.series, [&](const curves::Series &s) {
+        p.setPen(plotframe::mainCurvePen(modelColor(s.modelIndex), isCurrent(s.modelIndex)));
+        p.drawPolyline(plotframe::curvePolygon(plot, d.freqs, s.y, d.yRange.min, d.yRange.max));
+    });
+}

@@ -1,0 +1,63 @@
+#include "plots/groupdelayplot.h"
+
+#include "plots/plotframe.h"
+
+#include <QPainter>
+
+GroupDelayPlot::GroupDelayPlot(QWidget *parent)
+    : PlotBase(280, 1, parent)
+{}
+
+const curves::GroupDelayData &GroupDelayPlot::data() const
+{
+    if (cacheGeneration != dataGeneration()) {
+        cache = curves::groupDelayData(plotInput());
+        cacheGeneration = dataGeneration();
+    }
+    return cache;
+}
+
+plotaxis::Range GroupDelayPlot::yRange() const
+{
+    return data().yRange;
+}
+
+QString GroupDelayPlot::yTitle() const
+{
+    return QStringLiteral("Group Delay  (ms)");
+}
+
+bool GroupDelayPlot::isEmptyState() const
+{
+    return data().empty;
+}
+
+QString GroupDelayPlot::emptyText() const
+{
+    return QStringLiteral("Add a model to see group delay.");
+}
+
+QList<curves::LegendRow> GroupDelayPlot::legendRows() const
+{
+    return data().legend;
+}
+
+QList<curves::CursorRow> GroupDelayPlot::computeCursorRows(double freq) const
+{
+    return curves::groupDelayCursor(plotInput(), freq);
+}
+
+void GroupDelayPlot::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paintPlot(p);
+}
+
+void GroupDelayPlot::drawCurves(QPainter &p, const QRectF &plot)
+{
+    const curves::GroupDelayData &d = data();
+    forEachCurrentLast(d.series, [&](const curves::Series &s) {
+        p.setPen(plotframe::mainCurvePen(modelColor(s.modelIndex), isCurrent(s.modelIndex)));
+        p.drawPolyline(plotframe::curvePolygon(plot, d.freqs, s.y, d.yRange.min, d.yRange.max));
+    });
+}

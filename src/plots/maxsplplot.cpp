@@ -1,0 +1,69 @@
+#include "plots/maxsplplot.h"
+
+#include "plots/plotframe.h"
+
+#include <QPainter>
+
+MaxSplPlot::MaxSplPlot(QWidget *parent)
+    : PlotBase(280, 1, parent)
+{}
+
+const curves::MaxSplData &MaxSplPlot::data() const
+{
+    if (cacheGeneration != dataGeneration()) {
+        cache = curves::maxSplData(plotInput());
+        cacheGeneration = dataGeneration();
+    }
+    return cache;
+}
+
+plotaxis::Range MaxSplPlot::yRange() const
+{
+    return data().yRange;
+}
+
+QString MaxSplPlot::yTitle() const
+{
+    return QStringLiteral("Max SPL  (dB / 1 m)");
+}
+
+bool MaxSplPlot::isEmptyState() const
+{
+    return data().empty;
+}
+
+QString MaxSplPlot::emptyText() const
+{
+    return QStringLiteral("Set the driver's Xmax (large-signal data) to see the SPL ceiling.");
+}
+
+QList<curves::LegendRow> MaxSplPlot::legendRows() const
+{
+    return data().legend;
+}
+
+QList<curves::CursorRow> MaxSplPlot::computeCursorRows(double freq) const
+{
+    return curves::maxSplCursor(plotInput(), freq);
+}
+
+void MaxSplPlot::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paintPlot(p);
+}
+
+void MaxSplPlot::drawCurves(QPainter &p, const QRectF &plot)
+{
+    const curves::MaxSplData &d = data();
+    forEachCurrentLast(d.series, [&](const curves::Series &s) {
+        const bool cur = isCurrent(s.modelIndex);
+        const QColor c = modelColor(s.modelIndex);
+        if (s.role == curves::Role::Thermal)
+            p.setPen(cur ? plotframe::curvePen(c, 170, 1.8, int(s.pen))
+                         : plotframe::curvePen(c, 70, 1.2, int(s.pen)));
+        else
+            p.setPen(plotframe::mainCurvePen(c, cur, int(s.pen)));
+        p.drawPolyline(plotframe::curvePolygon(plot, d.freqs, s.y, d.yRange.min, d.yRange.max));
+    });
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "engine/boxmodel.h"
+#include "engine/curves.h"
+#include "engine/plotaxis.h"
+#include "plots/plotdrawing.h"
+
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QWidget>
+
+class QEvent;
+class QMouseEvent;
+class QPainter;
+
+// The common widget under the six plots: the models to draw, the current model, the applied
+// power, the per-driver flag, an optional user y range and the frequency under the mouse.
+// Setters only store and schedule a repaint. The curves are computed lazily and kept until an
+// input they depend on changes (models, power, flags, y range, speed of sound), so that moving
+// the cursor only repaints.
+class PlotBase : public QWidget
+{
+    Q_OBJECT
+public:
+    PlotBase(int minimumHeight, double power, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+
+    void setModels(const QList<BoxModel> &list, int currentIndex);
+    void clear();
+    void setYRange(double min, double max);
+    void resetYRange();
+    void setPower(double watts);
+    void setPerDriverMode(bool on);
+
+    // Power applied to a model, W: the plot's power, times the driver count in per-driver mode.
+    double modelPower(const BoxModel &model) const;
+
+    // What a paint draws, for the report and for tests.
+    double cursorFrequency() const { return cursorFreq; }
+    virtual QRectF plotRect() const;
+    virtual plotaxis::Range yRange() const = 0;
+    virtual QString yTitle() const = 0;
+    virtual bool isEmptyState() const = 0;
+    virtual QString emptyText() const = 0;
+    QList<LegendEntry> legendEntries() const;
+    QList<CursorEntry> cursorEntries(double freq) const;
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+    // The plot's inputs as the engine's curve functions take them.
+    curves::PlotInput plotInput() const;
+
+    // Changes whenever the computed curves are out of date: a setter ran or the speed of sound
+    // changed since the last look. A plot recomputes its data when this differs from the
+    // generation its cache was built at.
+    quint64 dataGeneration() const;
+    void invalidateCurves();
+
+    QColor modelColor(int index) const;
+    bool isCurrent(int index) const { return index >= 0 && index == currentIndex; }
+
+    // Calls fn for every item (a curve with a modelIndex), those of the current model last so
+    // that its curves lie on top.
+    template <class Item, class Fn> void forEachCurrentLast(const QList<Item> &items, Fn fn) const
+    {
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const Item &item : items) {
+                if (isCurrent(item.modelIndex) == (pass == 1))
+                    fn(item);
+            }
+        }
+    }
+
+    // The engine's legend rows and cursor rows of this plot.
+    virtual QList<curves::LegendRow> legendRows() const = 0;
+    virtual QList<curves::CursorRow> computeCursorRows(double freq) const = 0;
+    virtual bool legendRightAligned() const { return true; }
+
+    // The common paint: frame, then (unless empty) underlays, clipped curves, legend, markers
+    // and the cursor overlay; otherwise the empty-state message.
+    void paintPlot(QPainter &p);
+    virtual void drawFrame(QPainter &p, const QRectF &plot);
+    virtual void drawUnderlays(QPainter &, const QRectF &) {}
+    virtual void drawCurves(QPainter &p, const QRectF &plot) = 0;
+    virtual void drawMarkers(QPainter &, const QRectF &) {}
+
+    QList<BoxModel> models;
+    int currentIndex = -1;
+    double power = 1;
+    bool perDriverMode = false;
+    double cursorFreq = -1;
+    double yMin = 0;
+    bool yMinSet = false;
+    double yMax = 0;
+    bool yMaxSet = false;
+
+private:
+    const QList<curves::CursorRow> &cursorRows(double freq) const;
+    void paintStaticLayer(QPainter &p);
+
+    // Everything a paint draws except the cursor overlay, kept while the data, the size and the
+    // theme stay the same: a cursor move then costs one image copy and the overlay.
+    QImage layer;
+    quint64 layerGeneration = 0;
+
+    mutable quint64 generation = 1;
+    mutable double computedSpeedOfSound = 0;
+    mutable quint64 cursorRowsGeneration = 0;
+    mutable double cursorRowsFreq = -1;
+    mutable QList<curves::CursorRow> cursorRowsCache;
+};

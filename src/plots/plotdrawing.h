@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLineF>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// One legend row.
+struct LegendEntry
+{
+    QColor color;
+    QString text;
+    int penStyle = 1;         // Qt::PenStyle of the sample line: 1 solid, 2 dash, 3 dot
+    bool highlighted = false; // belongs to the current model
+    bool secondary = false;   // indented sub-row (a cone or port curve, a limit)
+};
+
+// One row of the cursor read-out.
+struct CursorEntry
+{
+    QColor color; // of the dot and the text
+    bool highlighted = false;
+    QString name;
+    double y = 0; // pixel y of the curve at the cursor frequency
+    QString text; // the formatted value
+};
+
+// Where drawLegend puts one row: the sample line and the (already elided) text in its box.
+struct LegendRowLayout
+{
+    QLineF sample;
+    QRectF textBox;
+    QString text;
+    QFont font;
+};
+
+// The legend's rows laid out in the top corner of the plot (right or left), each text elided in
+// the middle to fit a legend at most 45 % of the plot wide.
+QList<LegendRowLayout> layoutLegend(const QRectF &plotRect, const QList<LegendEntry> &entries,
+                                    bool rightAligned);
+
+void drawLegend(QPainter &painter, const QRectF &plotRect, const QList<LegendEntry> &entries,
+                bool rightAligned);
+
+// Header and value lines of the cursor read-out box.
+QStringList cursorLines(double freq, const QList<CursorEntry> &entries);
+
+// The read-out box beside the cursor line at x: right of the line, or left of it when it would
+// pass the plot's right edge.
+QRectF cursorBoxRect(const QRectF &plotRect, double x, double freq,
+                     const QList<CursorEntry> &entries);
+
+void drawCursorOverlay(QPainter &painter, const QRectF &plotRect, double x, double freq,
+                       const QList<CursorEntry> &entries);
+
+// A small label box beside a marker line at (x, y), kept inside the plot's right edge.
+QRectF markerLabelRect(const QRectF &plotRect, double x, double y, const QString &text);
+
+void drawMarkerLabel(QPainter &painter, const QRectF &plotRect, double x, double y,
+                     const QColor &color, const QString &text);
+
+// Font of the cursor read-out: the monospaced family at 8 pt.
+QFont cursorFont();

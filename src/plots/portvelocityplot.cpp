@@ -1,0 +1,93 @@
+#include "plots/portvelocityplot.h"
+
+#include "app/theme.h"
+#include "plots/plotframe.h"
+
+#include <QPainter>
+
+PortVelocityPlot::PortVelocityPlot(QWidget *parent)
+    : PlotBase(280, 100, parent)
+{}
+
+const curves::PortVelocityData &PortVelocityPlot::data() const
+{
+    if (cacheGeneration != dataGeneration()) {
+        cache = curves::portVelocityData(plotInput());
+        cacheGeneration = dataGeneration();
+    }
+    return cache;
+}
+
+plotaxis::Range PortVelocityPlot::yRange() const
+{
+    return data().yRange;
+}
+
+QString PortVelocityPlot::yTitle() const
+{
+    return QStringLiteral("Port Air Velocity  (m/s peak)");
+}
+
+bool PortVelocityPlot::isEmptyState() const
+{
+    return data().empty;
+}
+
+QString PortVelocityPlot::emptyText() const
+{
+    return QStringLiteral("Select a ported or bandpass enclosure to see port velocity.");
+}
+
+QList<curves::PVCurve> PortVelocityPlot::portCurves() const
+{
+    return data().curves;
+}
+
+QList<curves::LevelLine> PortVelocityPlot::limitLines() const
+{
+    return data().levels;
+}
+
+QList<curves::LegendRow> PortVelocityPlot::legendRows() const
+{
+    return data().legend;
+}
+
+QList<curves::CursorRow> PortVelocityPlot::computeCursorRows(double freq) const
+{
+    return curves::portVelocityCursor(plotInput(), freq);
+}
+
+void PortVelocityPlot::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paintPlot(p);
+}
+
+void PortVelocityPlot::drawUnderlays(QPainter &p, const QRectF &plot)
+{
+    const curves::PortVelocityData &d = data();
+    const QColor error = Theme::instance()->statusError();
+    p.save();
+    QFont small;
+    small.setPointSizeF(7);
+    p.setFont(small);
+    for (const curves::LevelLine &l : d.levels) {
+        const double y = plotframe::valueToY(plot, l.value, d.yRange.min, d.yRange.max);
+        plotframe::drawLevelLine(p, plot, y, QPen(error, 1, Qt::PenStyle(l.pen)));
+        p.setPen(error);
+        p.drawText(QRectF(plot.left() + 4, y - 13, 90, 12), Qt::AlignLeft | Qt::AlignVCenter,
+                   l.label);
+    }
+    p.restore();
+}
+
+void PortVelocityPlot::drawCurves(QPainter &p, const QRectF &plot)
+{
+    const curves::PortVelocityData &d = data();
+    forEachCurrentLast(d.curves, [&](const curves::PVCurve &c) {
+        p.setPen(plotframe::mainCurvePen(modelColor(c.modelIndex), isCurrent(c.modelIndex),
+                                         int(c.penStyle)));
+        p.drawPolyline(plotframe::curvePolygon(plot, d.freqs, c.y, d.yRange.min, d.yRange.max));
+    });
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/cabingain.h"
+#include "engine/curves_spl.h"
+#include "plots/plotbase.h"
+
+#include <optional>
+
+// Sound pressure level at 1 m of every model at the applied power, behind its high-pass filter
+// and optionally inside a vehicle cabin; vented models also show cone and port, 6th-order
+// bandpass models their two ports. Marks the tuning, the -3 dB point and the pipe harmonic of
+// the current model and its reference-level lines.
+class ResponsePlot : public PlotBase
+{
+    Q_OBJECT
+public:
+    explicit ResponsePlot(QWidget *parent = nullptr);
+
+    // An empty optional switches the cabin gain off.
+    void setCabinEnv(const std::optional<cabingain::CabinEnv> &env);
+
+    plotaxis::Range yRange() const override;
+    QString yTitle() const override;
+    bool isEmptyState() const override;
+    QString emptyText() const override;
+    QList<curves::FreqMarker> markers() const;
+    QList<curves::LevelLine> levelLines() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    QList<curves::LegendRow> legendRows() const override;
+    QList<curves::CursorRow> computeCursorRows(double freq) const override;
+    void drawCurves(QPainter &p, const QRectF &plot) override;
+    void drawMarkers(QPainter &p, const QRectF &plot) override;
+
+private:
+    const curves::SplData &data() const;
+
+    std::optional<cabingain::CabinEnv> cabinEnv;
+    mutable curves::SplData cache;
+    mutable quint64 cacheGeneration = 0;
+};

@@ -1,0 +1,284 @@
+#include "screens/driverlistwidget.h"
+
+#include "app/numericinputs.h"
+#include "app/theme.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const titleStyle = "font-size:14pt; font-weight:bold; color:%text2%;";
+const char *const mutedStyle = "color:%muted%;";
+
+const char *const accentBtnStyle =
+    "QPushButton{background:%accent%;color:%onAccent%;border-radius:4px;padding:5px 14px;"
+    "font-weight:bold;}QPushButton:hover{background:%accentHov%;}QPushButton:disabled{"
+    "background:transparent;color:%disabled%;border:1px solid %border%;font-weight:normal;}";
+
+const char *const dangerBtnStyle =
+    "QPushButton{background:%input%;color:%text2%;border:1px solid %border2%;border-radius:4px;"
+    "padding:5px 14px;}QPushButton:hover{background:%error%;color:white;border-color:%error%;}"
+    "QPushButton:disabled{background:transparent;color:%disabled%;border:1px solid %border%;}";
+
+const char *const neutralBtnStyle =
+    "QPushButton{background:%input%;color:%text2%;border:1px solid %border2%;border-radius:4px;"
+    "padding:5px 14px;}QPushButton:hover{background:%inputFocus%;}QPushButton:checked{"
+    "background:%inputFocus%;border-color:%accent%;color:%accent%;}QPushButton:disabled{"
+    "background:transparent;color:%disabled%;border:1px solid %border%;}";
+
+// The filter button while at least one bound is set, so that a narrowed list is never mistaken
+// for the whole database.
+const char *const activeFilterBtnStyle =
+    "QPushButton{background:%inputFocus%;color:%accent%;border:1px solid %accent%;"
+    "border-radius:4px;padding:5px 14px;font-weight:bold;}QPushButton:hover{"
+    "background:%inputFocus%;}";
+
+QPushButton *mkButton(const QString &text, const char *name, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+QLabel *mkLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+DriverListWidget::DriverListWidget(DriverDatabase *database, QWidget *parent)
+    : QWidget(parent)
+    , database(database)
+{
+    buildUi();
+    connectSignals();
+    restyleControls();
+    refresh();
+}
+
+DriverFilter DriverListWidget::currentFilter() const
+{
+    // A box at 0 reads "any": only a positive value is a bound.
+    const auto bound = [](const FlexibleDoubleSpinBox *box) -> std::optional<double> {
+        const double v = box->value();
+        return v > 0 ? std::optional<double>(v) : std::nullopt;
+    };
+    DriverFilter f;
+    f.fsMin = bound(fsMinSpin);
+    f.fsMax = bound(fsMaxSpin);
+    f.qtsMin = bound(qtsMinSpin);
+    f.qtsMax = bound(qtsMaxSpin);
+    f.vasMin = bound(vasMinSpin);
+    f.vasMax = bound(vasMaxSpin);
+    f.reMin = bound(reMinSpin);
+    f.reMax = bound(reMaxSpin);
+    return f;
+}
+
+void DriverListWidget::buildUi()
+{
+    titleLabel = mkLabel(tr("Driver Database"), this);
+    titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    QWidget *toolbar = buildToolbar();
+    filterPanel = buildFilterPanel();
+    filterPanel->setVisible(false);
+    buildTable();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(8);
+    layout->addWidget(titleLabel);
+    layout->addWidget(toolbar);
+    layout->addWidget(filterPanel);
+    layout->addWidget(table, 1);
+}
+
+QWidget *DriverListWidget::buildToolbar()
+{
+    auto *bar = new QWidget(this);
+    searchEdit = new QLineEdit(bar);
+    searchEdit->setObjectName(QStringLiteral("searchEdit"));
+    searchEdit->setPlaceholderText(tr("Search make, model, serial, measured by…"));
+    searchEdit->setClearButtonEnabled(true);
+    searchEdit->setMinimumWidth(280);
+
+    refreshButton = mkButton(tr("Refresh"), "refreshButton", bar);
+    filterButton = mkButton(tr("Filters ▾"), "filterButton", bar);
+    filterButton->setCheckable(true);
+    useButton = mkButton(tr("Use for Enclosure"), "useButton", bar);
+    editButton = mkButton(tr("Edit"), "editButton", bar);
+    deleteButton = mkButton(tr("Delete"), "deleteButton", bar);
+    compareButton = mkButton(tr("Compare"), "compareButton", bar);
+    compareButton->setToolTip(tr("Select 2–4 drivers (Ctrl+click) to compare side by side"));
+    importButton = mkButton(tr("Import CSV"), "importButton", bar);
+    exportButton = mkButton(tr("Export CSV"), "exportButton", bar);
+    for (QPushButton *b : {useButton, editButton, deleteButton, compareButton})
+        b->setEnabled(false);
+    countLabel = mkLabel(QString(), bar);
+    countLabel->setObjectName(QStringLiteral("countLabel"));
+
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(searchEdit);
+    for (QPushButton *b : {refreshButton, filterButton, useButton, editButton, deleteButton,
+                           compareButton, importButton, exportButton})
+        row->addWidget(b);
+    row->addStretch();
+    row->addWidget(countLabel);
+    return bar;
+}
+
+FlexibleDoubleSpinBox *DriverListWidget::mkFilterSpin(double maximum, int decimals,
+                                                      const QString &suffix)
+{
+    auto *spin = new FlexibleDoubleSpinBox(this);
+    spin->setRange(0.0, maximum);
+    spin->setDecimals(decimals);
+    spin->setSuffix(suffix);
+    spin->setSpecialValueText(tr("any"));
+    spin->setFixedWidth(86);
+    spin->setKeyboardTracking(false);
+    return spin;
+}
+
+QWidget *DriverListWidget::buildFilterPanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("filterPanel"));
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+
+    const auto addRange = [&](const QString &name, FlexibleDoubleSpinBox *&lo,
+                              FlexibleDoubleSpinBox *&hi, double maximum, int decimals,
+                              const QString &suffix, const char *objectStem) {
+        lo = mkFilterSpin(maximum, decimals, suffix);
+        hi = mkFilterSpin(maximum, decimals, suffix);
+        lo->setObjectName(QLatin1String(objectStem) + QLatin1String("MinSpin"));
+        hi->setObjectName(QLatin1String(objectStem) + QLatin1String("MaxSpin"));
+        QLabel *label = mkLabel(name + QLatin1Char(':'), panel);
+        QLabel *dash = mkLabel(QStringLiteral("–"), panel);
+        filterLabels << label << dash;
+        row->addWidget(label);
+        row->addWidget(lo);
+        row->addWidget(dash);
+        row->addWidget(hi);
+        row->addSpacing(10);
+    };
+    addRange(QStringLiteral("fs"), fsMinSpin, fsMaxSpin, 500, 1, QStringLiteral(" Hz"), "fs");
+    addRange(QStringLiteral("Qts"), qtsMinSpin, qtsMaxSpin, 3, 2, QString(), "qts");
+    addRange(QStringLiteral("Vas"), vasMinSpin, vasMaxSpin, 2000, 1, QStringLiteral(" L"), "vas");
+    addRange(QStringLiteral("Rₑ"), reMinSpin, reMaxSpin, 64, 1, QStringLiteral(" Ω"), "re");
+
+    clearFiltersButton = mkButton(tr("Clear"), "clearFiltersButton", panel);
+    row->addWidget(clearFiltersButton);
+    row->addStretch();
+    return panel;
+}
+
+void DriverListWidget::buildTable()
+{
+    table = new QTableWidget(0, 9, this);
+    table->setObjectName(QStringLiteral("driverTable"));
+    table->setHorizontalHeaderLabels({tr("Make"), tr("Model"), tr("Date"), tr("Measured By"),
+                                      tr("fₛ (Hz)"), tr("Qts"), tr("Vas (L)"), tr("BL (Tm)"),
+                                      tr("Rₑ (Ω)")});
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setAlternatingRowColors(true);
+    // Rows keep the order the store gives them until the user clicks a header.
+    table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    table->setSortingEnabled(true);
+    table->verticalHeader()->setVisible(false);
+    table->setShowGrid(false);
+    QHeaderView *header = table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(3, QHeaderView::Stretch);
+    header->setStretchLastSection(false);
+    // Fitting columns measures the text of every sampled cell; the visible rows and a few
+    // hundred more give the same widths in practice at a quarter of the cost of Qt's 1000.
+    header->setResizeContentsPrecision(250);
+}
+
+void DriverListWidget::connectSignals()
+{
+    connect(searchEdit, &QLineEdit::textChanged, this, &DriverListWidget::onSearch);
+    connect(table, &QTableWidget::cellDoubleClicked, this, &DriverListWidget::onRowDoubleClicked);
+    connect(table, &QTableWidget::itemSelectionChanged, this,
+            &DriverListWidget::onSelectionChanged);
+    connect(refreshButton, &QPushButton::clicked, this, &DriverListWidget::refresh);
+    connect(useButton, &QPushButton::clicked, this, &DriverListWidget::onUseClicked);
+    connect(editButton, &QPushButton::clicked, this, &DriverListWidget::onEditClicked);
+    connect(deleteButton, &QPushButton::clicked, this, &DriverListWidget::onDeleteClicked);
+    connect(compareButton, &QPushButton::clicked, this, &DriverListWidget::onCompareClicked);
+    connect(importButton, &QPushButton::clicked, this, &DriverListWidget::onImportCsv);
+    connect(exportButton, &QPushButton::clicked, this, &DriverListWidget::onExportCsv);
+    connect(filterButton, &QPushButton::toggled, this, [this](bool on) {
+        filterPanel->setVisible(on);
+        updateFilterButton();
+    });
+    connect(clearFiltersButton, &QPushButton::clicked, this, &DriverListWidget::clearFilters);
+    for (FlexibleDoubleSpinBox *spin : {fsMinSpin, fsMaxSpin, qtsMinSpin, qtsMaxSpin, vasMinSpin,
+                                        vasMaxSpin, reMinSpin, reMaxSpin})
+        connect(spin, &QDoubleSpinBox::valueChanged, this, &DriverListWidget::refresh);
+    connect(Theme::instance(), &Theme::themeChanged, this, [this] {
+        restyleControls();
+        refresh();
+    });
+
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        searchEdit->setFocus(Qt::ShortcutFocusReason);
+        searchEdit->selectAll();
+    });
+}
+
+void DriverListWidget::clearFilters()
+{
+    // One rebuild for the whole reset instead of one per box.
+    for (FlexibleDoubleSpinBox *spin : {fsMinSpin, fsMaxSpin, qtsMinSpin, qtsMaxSpin, vasMinSpin,
+                                        vasMaxSpin, reMinSpin, reMaxSpin}) {
+        const QSignalBlocker block(spin);
+        spin->setValue(0.0);
+    }
+    refresh();
+}
+
+void DriverListWidget::updateFilterButton()
+{
+    const int n = currentFilter().boundCount();
+    const QString count = n > 0 ? QStringLiteral(" · %1").arg(n) : QString();
+    const QString arrow = filterButton->isChecked() ? QStringLiteral("▴") : QStringLiteral("▾");
+    filterButton->setText(tr("Filters%1 %2").arg(count, arrow));
+    filterButton->setStyleSheet(
+        themed(QLatin1String(n > 0 ? activeFilterBtnStyle : neutralBtnStyle)));
+}
+
+void DriverListWidget::restyleControls()
+{
+    titleLabel->setStyleSheet(themed(QLatin1String(titleStyle)));
+    useButton->setStyleSheet(themed(QLatin1String(accentBtnStyle)));
+    deleteButton->setStyleSheet(themed(QLatin1String(dangerBtnStyle)));
+    const QString neutral = themed(QLatin1String(neutralBtnStyle));
+    for (QPushButton *b :
+         {refreshButton, editButton, compareButton, importButton, exportButton, clearFiltersButton})
+        b->setStyleSheet(neutral);
+    const QString muted = themed(QLatin1String(mutedStyle));
+    countLabel->setStyleSheet(muted);
+    for (QLabel *label : std::as_const(filterLabels))
+        label->setStyleSheet(muted);
+    updateFilterButton();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "driver/driverrecord.h"
+#include "screens/driverlistwidgetfilter.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class DriverDatabase;
+class FlexibleDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// The "Driver Database" page: every stored driver in a sortable table, with a search box, a
+// range filter, actions on the selection (use, edit, delete, compare) and CSV import/export.
+class DriverListWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DriverListWidget(DriverDatabase *database, QWidget *parent = nullptr);
+
+    DriverFilter currentFilter() const;
+    // Id of the row of the first selected item, -1 when nothing is selected.
+    int selectedId() const;
+    // Ids of all selected rows, in the order they were selected.
+    QList<int> selectedIds() const;
+
+public slots:
+    void refresh();
+
+    void onSearch(const QString &text);
+    void onRowDoubleClicked(int row, int column);
+    void onSelectionChanged();
+    void onUseClicked();
+    void onEditClicked();
+    void onDeleteClicked();
+    void onCompareClicked();
+    void onImportCsv();
+    void onExportCsv();
+
+signals:
+    void driverSelected(int id);
+    void useRequested(int id);
+    void editRequested(int id);
+    // After this page deleted the driver; -1 after a CSV import changed the database.
+    void deleteRequested(int id);
+
+private:
+    void buildUi();
+    QWidget *buildToolbar();
+    QWidget *buildFilterPanel();
+    void buildTable();
+    void connectSignals();
+
+    void populate(const QList<DriverRecord> &drivers);
+    void updateFilterButton();
+    void restyleControls();
+    void clearFilters();
+    FlexibleDoubleSpinBox *mkFilterSpin(double maximum, int decimals, const QString &suffix);
+
+    // CSV import steps. confirmImportIssues is true when the user chose to import anyway.
+    bool confirmImportIssues(const QString &text);
+    void importAdding(QList<DriverRecord> &drivers);
+    void importOverwriting(QList<DriverRecord> &drivers);
+    void finishImport(int stored, int failed);
+
+    DriverDatabase *database = nullptr;
+
+    QLabel *titleLabel = nullptr;
+    QLineEdit *searchEdit = nullptr;
+    QPushButton *refreshButton = nullptr;
+    QPushButton *filterButton = nullptr;
+    QPushButton *useButton = nullptr;
+    QPushButton *editButton = nullptr;
+    QPushButton *deleteButton = nullptr;
+    QPushButton *compareButton = nullptr;
+    QPushButton *importButton = nullptr;
+    QPushButton *exportButton = nullptr;
+    QLabel *countLabel = nullptr;
+
+    QWidget *filterPanel = nullptr;
+    QList<QLabel *> filterLabels;
+    QPushButton *clearFiltersButton = nullptr;
+    FlexibleDoubleSpinBox *fsMinSpin = nullptr;
+    FlexibleDoubleSpinBox *fsMaxSpin = nullptr;
+    FlexibleDoubleSpinBox *qtsMinSpin = nullptr;
+    FlexibleDoubleSpinBox *qtsMaxSpin = nullptr;
+    FlexibleDoubleSpinBox *vasMinSpin = nullptr;
+    FlexibleDoubleSpinBox *vasMaxSpin = nullptr;
+    FlexibleDoubleSpinBox *reMinSpin = nullptr;
+    FlexibleDoubleSpinBox *reMaxSpin = nullptr;
+
+    QTableWidget *table = nullptr;
+};

@@ -1,0 +1,167 @@
+#include "screens/driverlistwidget.h"
+
+#include "app/prompts.h"
+#include "db/drivercsv.h"
+#include "db/driverdb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+constexpr int MaxListedIssues = 12;
+
+QString plural(qsizetype n)
+{
+    return n == 1 ? QString() : QStringLiteral("s");
+}
+
+QString issueLines(const QList<drivercsv::ParseIssue> &issues)
+{
+    QString lines;
+    for (qsizetype i = 0; i < issues.size() && i < MaxListedIssues; ++i)
+        lines += QStringLiteral("• row %1, column '%2': \"%3\"\n")
+                     .arg(issues[i].row)
+                     .arg(issues[i].column, issues[i].text);
+    if (issues.size() > MaxListedIssues)
+        lines += QStringLiteral("…and %1 more.\n").arg(issues.size() - MaxListedIssues);
+    return lines;
+}
+
+} // namespace
+
+void DriverListWidget::onImportCsv()
+{
+    const QString path =
+        prompts::openFileName(this, tr("Import CSV"), QDir::homePath(), tr("CSV files (*.csv)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        prompts::critical(this, tr("Import error"), tr("Cannot open file for reading."));
+        return;
+    }
+    drivercsv::ImportResult result = drivercsv::importCsv(QString::fromUtf8(file.readAll()));
+    if (!result.success) {
+        prompts::critical(this, tr("Import error"), result.error);
+        return;
+    }
+    if (result.drivers.isEmpty()) {
+        prompts::warning(this, tr("Import"), tr("No valid driver rows found in the file."));
+        return;
+    }
+    if (!result.issues.isEmpty()) {
+        const qsizetype n = result.issues.size();
+        const QString text = tr("%1 value%2 could not be read and would be imported as 0:\n\n%3\n"
+                                "Import anyway?")
+                                 .arg(n)
+                                 .arg(plural(n), issueLines(result.issues));
+        if (!confirmImportIssues(text))
+            return;
+    }
+
+    const qsizetype found = result.drivers.size();
+    const int existing = database->driverCount();
+    const QString add = tr("Add to database");
+    const QString overwrite = tr("Overwrite database");
+    bool chosen = false;
+    const QString mode =
+        prompts::getItem(this, tr("Import CSV"),
+                         tr("Found %1 driver%2 in the file.\nThe database currently has %3 "
+                            "driver%4.\n\nHow should they be imported?")
+                             .arg(found)
+                             .arg(plural(found))
+                             .arg(existing)
+                             .arg(plural(existing)),
+                         {add, overwrite}, 0, false, &chosen);
+    if (!chosen)
+        return;
+    if (mode == add)
+        importAdding(result.drivers);
+    else if (mode == overwrite)
+        importOverwriting(result.drivers);
+}
+
+bool DriverListWidget::confirmImportIssues(const QString &text)
+{
+    return prompts::question(this, tr("Import warnings"), text,
+                             QMessageBox::Yes | QMessageBox::Cancel,
+                             QMessageBox::Cancel) == QMessageBox::Yes;
+}
+
+void DriverListWidget::importAdding(QList<DriverRecord> &drivers)
+{
+    const int stored = database->addDrivers(drivers);
+    const int failed = int(drivers.size()) - stored;
+    if (stored == 0) {
+        prompts::critical(this, tr("Import error"),
+                          tr("No driver could be saved; the database was not changed.\n\n%1")
+                              .arg(database->lastError()));
+        return;
+    }
+    finishImport(stored, failed);
+}
+
+void DriverListWidget::importOverwriting(QList<DriverRecord> &drivers)
+{
+    const int existing = database->driverCount();
+    const qsizetype n = drivers.size();
+    const QString text = tr("This will permanently delete all %1 existing driver%2 and replace "
+                            "them with the %3 imported driver%4.\n\nThis cannot be undone. "
+                            "Proceed?")
+                             .arg(existing)
+                             .arg(plural(existing))
+                             .arg(n)
+                             .arg(plural(n));
+    if (prompts::question(this, tr("Confirm overwrite"), text,
+                          QMessageBox::Yes | QMessageBox::Cancel,
+                          QMessageBox::Cancel) != QMessageBox::Yes)
+        return;
+    // One transaction: either every old driver is replaced or none is touched.
+    if (!database->replaceAllDrivers(drivers)) {
+        prompts::critical(this, tr("Import error"),
+                          tr("The import failed and nothing was changed: all %1 existing "
+                             "driver%2 are still in the database.\n\n%3")
+                              .arg(existing)
+                              .arg(plural(existing), database->lastError()));
+        return;
+    }
+    finishImport(int(n), 0);
+}
+
+void DriverListWidget::finishImport(int stored, int failed)
+{
+    refresh();
+    emit deleteRequested(-1);
+    QString text = tr("Imported %1 driver%2 successfully.").arg(stored).arg(plural(stored));
+    if (failed > 0)
+        text += tr("\n\n%1 row%2 failed to save.").arg(failed).arg(plural(failed));
+    prompts::information(this, tr("Import complete"), text);
+}
+
+void DriverListWidget::onExportCsv()
+{
+    const QString path = prompts::saveFileName(this, tr("Export to CSV"),
+                                               QDir::homePath() + QStringLiteral("/drivers.csv"),
+                                               tr("CSV files (*.csv)"));
+    if (path.isEmpty())
+        return;
+    // Every driver, whatever the search or filter shows.
+    const QList<DriverRecord> drivers = database->allDrivers();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        prompts::critical(this, tr("Export error"), tr("Cannot open file for writing."));
+        return;
+    }
+    // Written to a temporary file and renamed over the target only when complete, so a failed
+    // export never leaves a truncated file behind.
+    const QByteArray bytes = drivercsv::exportCsv(drivers).toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        prompts::critical(this, tr("Export error"),
+                          tr("The file could not be written:\n%1").arg(file.errorString()));
+        return;
+    }
+    prompts::information(this, tr("Export complete"),
+                         tr("Exported %1 drivers to:\n%2").arg(drivers.size()).arg(path));
+}

@@ -1,0 +1,197 @@
+#include "tst_cli_support.h"
+
+#include "engine/alignments.h"
+#include "engine/boxmodelio.h"
+
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+BoxModel driverModel(const QString &name, double qts, double vasL)
+{
+    BoxModel m;
+    m.name = name;
+    m.fs = 30;
+    m.Qts = qts;
+    m.Qes = qts * 1.1;
+    m.Qms = 11 * qts; // Qms*Qes/(Qms + Qes) = Qts
+    m.Vas_L = vasL;
+    m.Re = 6;
+    m.mms_g = 40;
+    m.BL = 9;
+    m.Sd_cm2 = 220;
+    m.encType = BoxModel::Vented;
+    return m;
+}
+
+} // namespace
+
+class TestCliAlign : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void besselWorkedExample();
+    void everyAlignmentAsTheEngine_data();
+    void everyAlignmentAsTheEngine();
+    void refusalExitsThree();
+    void writesAlignedModel();
+    void failedWriteIsAnError();
+    void neverWritesOverItsProject();
+    void errors_data();
+    void errors();
+
+private:
+    QTemporaryDir tmp;
+    QString project;
+};
+
+void TestCliAlign::initTestCase()
+{
+    QVERIFY2(QFile::exists(cliPath()), "qarvel-cli must be built before its tests");
+    QVERIFY(tmp.isValid());
+    project = tmp.filePath(QStringLiteral("drivers.tsproj"));
+    QVERIFY(boxmodelio::saveTsproj(project,
+                                   {driverModel("Low Q", 0.3, 40), driverModel("Mid Q", 0.35, 50),
+                                    driverModel("High Q", 0.6, 40)}));
+}
+
+// Qts 0.3, VasT 40 L: 40 / ((0.5774 / 0.3)^2 - 1), about 14.8 L; only the volume is sized.
+void TestCliAlign::besselWorkedExample()
+{
+    const CliRun r = runCli({QStringLiteral("align"), QStringLiteral("bessel"), project});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject out = outputJson(r).object();
+    QCOMPARE(out.value("name").toString(), QStringLiteral("Low Q"));
+    QCOMPARE(out.value("alignment").toString(), QStringLiteral("bessel"));
+    const QJsonObject fields = out.value("fields").toObject();
+    QCOMPARE(fields.keys(), QStringList{"volumeL"});
+    const double expected = 40 / (std::pow(0.5774 / 0.3, 2) - 1);
+    QVERIFY(std::abs(fields.value("volumeL").toDouble() - expected) <= 1e-12 * expected);
+    QVERIFY(std::abs(expected - 14.8) < 0.05);
+}
+
+void TestCliAlign::everyAlignmentAsTheEngine_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("bessel") << "bessel" << QStringList{"volumeL"};
+    QTest::newRow("butterworth") << "butterworth" << QStringList{"volumeL"};
+    QTest::newRow("b4") << "b4" << QStringList{"fb", "volumeL"};
+    QTest::newRow("bp4flat") << "bp4flat" << QStringList{"fbFront", "volumeFront_L", "volumeL"};
+    QTest::newRow("bp6flat") << "bp6flat"
+                             << QStringList{"fb", "fbFront", "volumeFront_L", "volumeL"};
+}
+
+void TestCliAlign::everyAlignmentAsTheEngine()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, keys);
+    const CliRun r = runCli(
+        {QStringLiteral("align"), name, project, QStringLiteral("--model"), QStringLiteral("1")});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject fields = outputJson(r).object().value("fields").toObject();
+    QCOMPARE(fields.keys(), keys);
+
+    const BoxModel eff = effectiveModel(driverModel("Mid Q", 0.35, 50));
+    const AlignmentOutcome o = name == "bessel"        ? alignBessel(eff)
+                               : name == "butterworth" ? alignButterworth(eff)
+                               : name == "b4"          ? alignB4(eff)
+                               : name == "bp4flat"     ? alignBP4Flat(eff)
+                                                       : alignBP6Flat(eff);
+    QVERIFY(o.ok);
+    QCOMPARE(fields.value("volumeL").toDouble(), *o.volumeL);
+    if (o.fb)
+        QCOMPARE(fields.value("fb").toDouble(), *o.fb);
+    if (o.fbFront)
+        QCOMPARE(fields.value("fbFront").toDouble(), *o.fbFront);
+}
+
+void TestCliAlign::refusalExitsThree()
+{
+    const QString out = tmp.filePath(QStringLiteral("refused.tsbox"));
+    const CliRun r =
+        runCli({QStringLiteral("align"), QStringLiteral("bessel"), project,
+                QStringLiteral("--model"), QStringLiteral("2"), QStringLiteral("-o"), out});
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.oneErrorLine(), r.err.constData());
+    QVERIFY2(
+        r.errText().contains("Bessel alignment: Requires Qts < 0.5774 (effective Qts = 0.600)."),
+        r.err.constData());
+    QVERIFY(!QFile::exists(out));
+}
+
+// The stored model with the sized fields replaced; everything else as it was.
+void TestCliAlign::writesAlignedModel()
+{
+    const QString out = tmp.filePath(QStringLiteral("aligned.tsbox"));
+    const CliRun r =
+        runCli({QStringLiteral("align"), QStringLiteral("b4"), project, QStringLiteral("--model"),
+                QStringLiteral("1"), QStringLiteral("-o"), out});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject fields = outputJson(r).object().value("fields").toObject();
+    const boxmodelio::LoadResult back = boxmodelio::loadTsboxFile(out);
+    QVERIFY(back.ok);
+    const BoxModel &m = back.models.first();
+    QCOMPARE(m.name, QStringLiteral("Mid Q"));
+    QCOMPARE(m.Qts, 0.35);
+    QCOMPARE(m.encType, int(BoxModel::Vented));
+    QCOMPARE(m.volumeL, fields.value("volumeL").toDouble());
+    QCOMPARE(m.fb, fields.value("fb").toDouble());
+}
+
+void TestCliAlign::failedWriteIsAnError()
+{
+    const QString missingDir = tmp.filePath(QStringLiteral("no/such/dir/out.tsbox"));
+    const CliRun r = runCli({QStringLiteral("align"), QStringLiteral("bessel"), project,
+                             QStringLiteral("-o"), missingDir});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.errText().contains(missingDir), r.err.constData());
+}
+
+void TestCliAlign::neverWritesOverItsProject()
+{
+    const CliRun r = runCli({QStringLiteral("align"), QStringLiteral("bessel"), project,
+                             QStringLiteral("-o"), project});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.errText().contains("would replace the project"), r.err.constData());
+    const boxmodelio::LoadResult back = boxmodelio::loadTsprojFile(project);
+    QVERIFY(back.ok);
+    QCOMPARE(back.models.size(), 3);
+}
+
+void TestCliAlign::errors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown alignment")
+        << QStringList{"chebyshev"} << "unknown alignment 'chebyshev'";
+    QTest::newRow("model past the end")
+        << QStringList{"bessel", "--model", "3"} << "no model '3' (the file holds 3 model(s))";
+    QTest::newRow("negative model") << QStringList{"bessel", "--model", "-1"} << "no model '-1'";
+    QTest::newRow("model not a number")
+        << QStringList{"bessel", "--model", "first"} << "no model 'first'";
+}
+
+void TestCliAlign::errors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    QStringList full{QStringLiteral("align"), args.takeFirst(), project};
+    const CliRun r = runCli(full + args);
+    QVERIFY(!r.crashed);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.oneErrorLine(), r.err.constData());
+    QVERIFY2(r.errText().contains(message), r.err.constData());
+}
+
+QTEST_GUILESS_MAIN(TestCliAlign)
+#include "tst_cli_align.moc"

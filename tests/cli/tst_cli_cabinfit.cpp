@@ -1,0 +1,74 @@
+#include "tst_cli_support.h"
+
+#include "engine/cabingain.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+class TestCliCabinFit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void recoversTheCabinOfTheSweepPair();
+    void errors_data();
+    void errors();
+};
+
+void TestCliCabinFit::initTestCase()
+{
+    QVERIFY2(QFile::exists(cliPath()), "qarvel-cli must be built before its tests");
+}
+
+// The listening file holds the nearfield levels plus a cabin of f0 45 Hz, Q 2 and a 12 dB plateau.
+void TestCliCabinFit::recoversTheCabinOfTheSweepPair()
+{
+    const QString near = dataFixture("rew_nearfield.txt");
+    const QString listening = dataFixture("rew_listening.txt");
+    const CliRun r = runCli({QStringLiteral("cabin-fit"), near, listening});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.err.isEmpty());
+    const QJsonObject fit = outputJson(r).object();
+    QCOMPARE(fit.value("ok").toBool(), true);
+    QVERIFY(std::abs(fit.value("f0").toDouble() - 45.0) < 0.3);
+    QVERIFY(std::abs(fit.value("Q").toDouble() - 2.0) < 0.1);
+    QVERIFY(std::abs(fit.value("gain").toDouble() - 12.0) < 0.2);
+
+    QFile a(near), b(listening);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const cabingain::CabinFit expected =
+        cabingain::fitFromSweepPair(QString::fromUtf8(a.readAll()), QString::fromUtf8(b.readAll()));
+    QCOMPARE(fit.value("f0").toDouble(), expected.f0);
+    QCOMPARE(fit.value("Q").toDouble(), expected.Q);
+    QCOMPARE(fit.value("gain").toDouble(), expected.gain);
+    QCOMPARE(fit.value("rms").toDouble(), expected.rms);
+    QCOMPARE(fit.value("level").toDouble(), expected.level);
+}
+
+void TestCliCabinFit::errors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    const QString good = dataFixture("rew_nearfield.txt");
+    QTest::newRow("tab-separated export")
+        << QStringList{good, dataFixture("rew_tab_separated.txt")}
+        << "Fit failed — are these REW text exports with data below 80 Hz?";
+    QTest::newRow("missing file") << QStringList{good, "/nonexistent/listening.txt"}
+                                  << "/nonexistent/listening.txt: Cannot open file.";
+    QTest::newRow("one file") << QStringList{good} << "missing NEARFIELD.txt and LISTENING.txt";
+}
+
+void TestCliCabinFit::errors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const CliRun r = runCli(QStringList{QStringLiteral("cabin-fit")} + args);
+    QVERIFY(!r.crashed);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.oneErrorLine(), r.err.constData());
+    QVERIFY2(r.errText().contains(message), r.err.constData());
+}
+
+QTEST_GUILESS_MAIN(TestCliCabinFit)
+#include "tst_cli_cabinfit.moc"

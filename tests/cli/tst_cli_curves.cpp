@@ -1,0 +1,310 @@
+#include "tst_cli_support.h"
+
+#include "engine/boxmodelio.h"
+#include "engine/cabingain.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+// The sealed worked example of the project fixture: Fc 30*sqrt(2), Qtc 0.4*sqrt(2).
+const double kFc = 30 * std::sqrt(2.0);
+const double kQtc = 0.4 * std::sqrt(2.0);
+const double kSplRef = 86.20048173160626;
+
+// Level of a closed box at 1 W: the second-order high-pass placed at the reference level.
+double sealedLevel(double f)
+{
+    const double x = f / kFc;
+    const double h = x * x;
+    const double d = (1 - h) * (1 - h) + (x / kQtc) * (x / kQtc);
+    return kSplRef + 10 * std::log10(h * h / d);
+}
+
+QJsonObject curvesOf(const QStringList &extra,
+                     const QString &file = cliFixture("mixed_project.tsproj"))
+{
+    const CliRun r = runCli(QStringList{QStringLiteral("curves"), file} + extra);
+    if (r.exitCode != 0)
+        qWarning("%s", r.err.constData());
+    return outputJson(r).object();
+}
+
+QStringList seriesNames(const QJsonObject &model)
+{
+    QStringList names;
+    for (const QJsonValue &s : model.value("series").toArray())
+        names.append(s.toObject().value("name").toString());
+    return names;
+}
+
+QJsonArray seriesPoints(const QJsonObject &doc, int model, const QString &name)
+{
+    const QJsonObject m = doc.value("models").toArray().at(model).toObject();
+    for (const QJsonValue &s : m.value("series").toArray()) {
+        if (s.toObject().value("name").toString() == name)
+            return s.toObject().value("points").toArray();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestCliCurves : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void seriesOfEveryPlot_data();
+    void seriesOfEveryPlot();
+    void sealedLevelsMatchClosedForm();
+    void powerPerDriverOrTotal();
+    void cabinGainAddsItsTerm();
+    void markers();
+    void csvMatchesJson();
+    void errors_data();
+    void errors();
+
+private:
+    QTemporaryDir tmp;
+    QString fourDrivers;
+};
+
+void TestCliCurves::initTestCase()
+{
+    QVERIFY2(QFile::exists(cliPath()), "qarvel-cli must be built before its tests");
+    QVERIFY(tmp.isValid());
+    // The sealed example with four drivers in four times the volume: same Fc and Qtc.
+    BoxModel m;
+    m.name = QStringLiteral("Four");
+    m.fs = 30;
+    m.Qts = 0.4;
+    m.Qes = 0.5;
+    m.Vas_L = 50;
+    m.volumeL = 200;
+    m.numDrivers = 4;
+    fourDrivers = tmp.filePath(QStringLiteral("four.tsbox"));
+    QVERIFY(boxmodelio::saveTsbox(fourDrivers, m));
+}
+
+void TestCliCurves::seriesOfEveryPlot_data()
+{
+    QTest::addColumn<QString>("plot");
+    QTest::addColumn<double>("power");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QStringList>("sealed");
+    QTest::addColumn<QStringList>("vented");
+
+    QTest::newRow("spl") << "spl" << 1.0 << 501 << QStringList{"main"}
+                         << QStringList{"main", "cone", "port"};
+    QTest::newRow("gd") << "gd" << 1.0 << 501 << QStringList{"main"} << QStringList{"main"};
+    const QStringList drive{"voltage", "current", "impedance"};
+    QTest::newRow("volt") << "volt" << 1.0 << 501 << drive << drive;
+    QTest::newRow("exc") << "exc" << 1.0 << 501 << QStringList{"main"} << QStringList{"main"};
+    QTest::newRow("pv, no port in a sealed box")
+        << "pv" << 100.0 << 501 << QStringList{} << QStringList{"port"};
+    QTest::newRow("maxspl") << "maxspl" << 1.0 << 201 << QStringList{"ceiling", "thermal"}
+                            << QStringList{"ceiling", "thermal"};
+}
+
+// The hidden model is not drawn; each visible one has the series its plot draws, on the plot's
+// grid from 10 Hz to 1 kHz.
+void TestCliCurves::seriesOfEveryPlot()
+{
+    QFETCH(QString, plot);
+    QFETCH(double, power);
+    QFETCH(int, points);
+    QFETCH(QStringList, sealed);
+    QFETCH(QStringList, vented);
+
+    const QJsonObject doc = curvesOf({QStringLiteral("--plot"), plot});
+    QCOMPARE(doc.value("plot").toString(), plot);
+    QCOMPARE(doc.value("power").toDouble(), power);
+    QCOMPARE(doc.value("perDriver").toBool(), true);
+    const QJsonObject range = doc.value("yRange").toObject();
+    QVERIFY(range.value("min").toDouble() < range.value("max").toDouble());
+    QVERIFY(range.value("step").toDouble() > 0);
+
+    const QJsonArray models = doc.value("models").toArray();
+    QCOMPARE(models.size(), 2);
+    QCOMPARE(models.at(0).toObject().value("name").toString(), QStringLiteral("Sealed 50 L"));
+    QCOMPARE(seriesNames(models.at(0).toObject()), sealed);
+    QCOMPARE(seriesNames(models.at(1).toObject()), vented);
+
+    for (const QJsonValue &m : models) {
+        for (const QJsonValue &s : m.toObject().value("series").toArray()) {
+            const QJsonObject series = s.toObject();
+            QVERIFY(
+                QStringList({"solid", "dash", "dot"}).contains(series.value("style").toString()));
+            const QJsonArray pts = series.value("points").toArray();
+            QVERIFY(!pts.isEmpty() && pts.size() <= points);
+            double last = 0;
+            for (const QJsonValue &p : pts) {
+                const QJsonArray xy = p.toArray();
+                QCOMPARE(xy.size(), 2);
+                QVERIFY(xy.at(0).toDouble() > last);
+                QVERIFY(xy.at(1).isDouble());
+                last = xy.at(0).toDouble();
+            }
+        }
+    }
+    const QJsonArray main = models.at(1)
+                                .toObject()
+                                .value("series")
+                                .toArray()
+                                .at(0)
+                                .toObject()
+                                .value("points")
+                                .toArray();
+    QCOMPARE(main.size(), points);
+    QCOMPARE(main.first().toArray().at(0).toDouble(), 10.0);
+    QVERIFY(std::abs(main.last().toArray().at(0).toDouble() - 1000.0) < 1e-9);
+}
+
+void TestCliCurves::sealedLevelsMatchClosedForm()
+{
+    const QJsonArray pts =
+        seriesPoints(curvesOf({QStringLiteral("--plot"), QStringLiteral("spl")}), 0, "main");
+    QCOMPARE(pts.size(), 501);
+    for (const QJsonValue &p : pts) {
+        const double f = p.toArray().at(0).toDouble();
+        QVERIFY2(std::abs(p.toArray().at(1).toDouble() - sealedLevel(f)) < 1e-9,
+                 qPrintable(QString::number(f)));
+    }
+}
+
+// Four drivers at 1 W each carry 6 dB more than 1 W shared; twice the power adds 3 dB.
+void TestCliCurves::powerPerDriverOrTotal()
+{
+    const QStringList spl{QStringLiteral("--plot"), QStringLiteral("spl")};
+    const QJsonArray perDriver = seriesPoints(curvesOf(spl, fourDrivers), 0, "main");
+    const QJsonObject totalDoc = curvesOf(spl + QStringList{"--total"}, fourDrivers);
+    QCOMPARE(totalDoc.value("perDriver").toBool(), false);
+    const QJsonArray total = seriesPoints(totalDoc, 0, "main");
+    const QJsonArray doubled = seriesPoints(
+        curvesOf(spl + QStringList{"--total", "--power", "2"}, fourDrivers), 0, "main");
+    QCOMPARE(perDriver.size(), 501);
+    QCOMPARE(total.size(), 501);
+    for (int k = 0; k < 501; ++k) {
+        const double t = total.at(k).toArray().at(1).toDouble();
+        QVERIFY(std::abs(perDriver.at(k).toArray().at(1).toDouble() - t - 10 * std::log10(4.0)) <
+                1e-9);
+        QVERIFY(std::abs(doubled.at(k).toArray().at(1).toDouble() - t - 10 * std::log10(2.0)) <
+                1e-9);
+    }
+}
+
+void TestCliCurves::cabinGainAddsItsTerm()
+{
+    const QStringList spl{QStringLiteral("--plot"), QStringLiteral("spl")};
+    const QJsonArray plain = seriesPoints(curvesOf(spl), 0, "main");
+    const QJsonArray cabin =
+        seriesPoints(curvesOf(spl + QStringList{"--cabin", "20,0.7,10"}), 0, "main");
+    const cabingain::CabinEnv env{20, 0.7, 10};
+    QCOMPARE(cabin.size(), plain.size());
+    for (int k = 0; k < plain.size(); ++k) {
+        const double f = plain.at(k).toArray().at(0).toDouble();
+        const double added =
+            cabin.at(k).toArray().at(1).toDouble() - plain.at(k).toArray().at(1).toDouble();
+        QVERIFY(std::abs(added - cabingain::cabinTermDb(env, f)) < 1e-9);
+    }
+    QVERIFY(std::abs(cabin.first().toArray().at(1).toDouble() -
+                     plain.first().toArray().at(1).toDouble() - 10) < 0.5);
+}
+
+void TestCliCurves::markers()
+{
+    auto markersOf = [](const QString &plot, int model) {
+        return curvesOf({QStringLiteral("--plot"), plot})
+            .value("models")
+            .toArray()
+            .at(model)
+            .toObject()
+            .value("markers")
+            .toObject();
+    };
+    const QJsonObject sealed = markersOf("spl", 0);
+    QVERIFY(std::abs(sealed.value("tuning").toDouble() - kFc) < 1e-9);
+    QVERIFY(std::abs(sealed.value("f3").toDouble() - 55.5) < 0.05);
+    QVERIFY(std::abs(sealed.value("ref").toDouble() - kSplRef) < 1e-9);
+    QVERIFY(std::abs(sealed.value("plus3dB").toDouble() - kSplRef - 3) < 1e-9);
+    QVERIFY(std::abs(sealed.value("minus3dB").toDouble() - kSplRef + 3) < 1e-9);
+    // The vented port's pipe harmonic lies above 1 kHz: no marker.
+    const QJsonObject vented = markersOf("spl", 1);
+    QCOMPARE(vented.value("tuning").toDouble(), 35.0);
+    QVERIFY(!vented.contains("f2H"));
+
+    QCOMPARE(markersOf("exc", 1), (QJsonObject{{"xmax", 8}, {"xlim", 14}}));
+    QCOMPARE(markersOf("pv", 1), (QJsonObject{{"portLimits", QJsonArray{17}}}));
+    QCOMPARE(markersOf("pv", 0), QJsonObject());
+    QCOMPARE(markersOf("volt", 0), (QJsonObject{{"re", 6}}));
+    QCOMPARE(markersOf("gd", 0), QJsonObject());
+}
+
+// The same numbers as the JSON, one row per frequency, empty where a point is skipped.
+void TestCliCurves::csvMatchesJson()
+{
+    const QStringList args{QStringLiteral("--plot"), QStringLiteral("spl")};
+    const QJsonObject doc = curvesOf(args);
+    const CliRun r =
+        runCli(QStringList{QStringLiteral("curves"), cliFixture("mixed_project.tsproj")} + args +
+               QStringList{"--format", "csv"});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 502);
+    QCOMPARE(lines.first(),
+             QStringLiteral("f_Hz,Sealed 50 L/main,Vented 40 L/main,Vented 40 L/cone,"
+                            "Vented 40 L/port"));
+    const QJsonArray sealed = seriesPoints(doc, 0, "main");
+    const QJsonArray port = seriesPoints(doc, 1, "port");
+    for (int k = 0; k < 501; ++k) {
+        const QStringList cells = lines.at(k + 1).split(QLatin1Char(','));
+        QCOMPARE(cells.size(), 5);
+        QCOMPARE(cells.at(0).toDouble(), sealed.at(k).toArray().at(0).toDouble());
+        QCOMPARE(cells.at(1).toDouble(), sealed.at(k).toArray().at(1).toDouble());
+        QCOMPARE(cells.at(4).toDouble(), port.at(k).toArray().at(1).toDouble());
+    }
+}
+
+void TestCliCurves::errors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no plot") << QStringList{} << "--plot: missing";
+    QTest::newRow("unknown plot") << QStringList{"--plot", "bode"} << "unknown plot 'bode'";
+    QTest::newRow("zero power") << QStringList{"--plot", "spl", "--power", "0"}
+                                << "not a positive power";
+    QTest::newRow("negative power")
+        << QStringList{"--plot", "exc", "--power", "-5"} << "not a positive power";
+    QTest::newRow("power not a number")
+        << QStringList{"--plot", "exc", "--power", "lots"} << "not a positive power";
+    QTest::newRow("cabin on another plot")
+        << QStringList{"--plot", "gd", "--cabin", "20,1,6"} << "applies only to --plot spl";
+    QTest::newRow("cabin of two numbers")
+        << QStringList{"--plot", "spl", "--cabin", "20,1"} << "is not F0,Q,GAIN";
+    QTest::newRow("cabin with text")
+        << QStringList{"--plot", "spl", "--cabin", "20,high,6"} << "is not F0,Q,GAIN";
+    QTest::newRow("unknown format")
+        << QStringList{"--plot", "spl", "--format", "xml"} << "unknown format 'xml'";
+}
+
+void TestCliCurves::errors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const CliRun r =
+        runCli(QStringList{QStringLiteral("curves"), cliFixture("mixed_project.tsproj")} + args);
+    QVERIFY(!r.crashed);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.oneErrorLine(), r.err.constData());
+    QVERIFY2(r.errText().contains(message), r.err.constData());
+}
+
+QTEST_GUILESS_MAIN(TestCliCurves)
+#include "tst_cli_curves.moc"

@@ -1,0 +1,222 @@
+#include "tst_cli_support.h"
+
+#include "db/drivercsv.h"
+#include "db/driverdb.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestCliDb : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void importListSearch();
+    void addAgainThenOverwrite();
+    void exportWritesTheStoredDrivers();
+    void unreadableCellsAreReported();
+    void errorsLeaveTheDatabaseAlone_data();
+    void errorsLeaveTheDatabaseAlone();
+    void readOnlyDatabaseRefusesOverwrite();
+    void readingNeverCreatesOrHarmsAFile_data();
+    void readingNeverCreatesOrHarmsAFile();
+
+private:
+    CliRun db(const QStringList &args) const;
+    QJsonArray list() const;
+    QTemporaryDir tmp;
+    QString dbPath;
+};
+
+void TestCliDb::initTestCase()
+{
+    QVERIFY2(QFile::exists(cliPath()), "qarvel-cli must be built before its tests");
+    QVERIFY(tmp.isValid());
+}
+
+// Every test starts from a database holding the two drivers of the fixture.
+void TestCliDb::init()
+{
+    static int n = 0;
+    dbPath = tmp.filePath(QStringLiteral("drivers%1.db").arg(++n));
+    const CliRun r = db({QStringLiteral("import"), cliFixture("two_drivers.csv")});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+}
+
+CliRun TestCliDb::db(const QStringList &args) const
+{
+    return runCli(QStringList{QStringLiteral("db"), QStringLiteral("--db"), dbPath} + args);
+}
+
+QJsonArray TestCliDb::list() const
+{
+    return outputJson(db({QStringLiteral("list")})).array();
+}
+
+void TestCliDb::importListSearch()
+{
+    const QJsonArray drivers = list();
+    QCOMPARE(drivers.size(), 2);
+    // Newest date first.
+    const QJsonObject borel = drivers.at(0).toObject();
+    const QJsonObject acme = drivers.at(1).toObject();
+    QCOMPARE(borel.value("make").toString(), QStringLiteral("Borel"));
+    QCOMPARE(acme.value("model").toString(), QStringLiteral("W8"));
+    QCOMPARE(acme.value("date_measured").toString(), QStringLiteral("2021-03-04"));
+    QCOMPARE(acme.value("fs").toDouble(), 32.5);
+    QCOMPARE(acme.value("Vas").toDouble(), 0.0765);
+    QCOMPARE(acme.value("Xmax").toDouble(), 6.5);
+    QCOMPARE(acme.value("notes").toString(), QStringLiteral("Cone, paper; \"stiff\""));
+    QVERIFY(acme.value("id").toInt() > 0);
+
+    const CliRun r = db({QStringLiteral("search"), QStringLiteral("acme")});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonArray found = outputJson(r).array();
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.at(0).toObject().value("model").toString(), QStringLiteral("W8"));
+    QCOMPARE(outputJson(db({QStringLiteral("search"), QStringLiteral("nobody")})).array().size(),
+             0);
+}
+
+void TestCliDb::addAgainThenOverwrite()
+{
+    const CliRun added = db({QStringLiteral("import"), cliFixture("two_drivers.csv")});
+    QCOMPARE(added.exitCode, 0);
+    const QJsonObject a = outputJson(added).object();
+    QCOMPARE(a.value("mode").toString(), QStringLiteral("add"));
+    QCOMPARE(a.value("imported").toInt(), 2);
+    QCOMPARE(a.value("total").toInt(), 4);
+
+    const CliRun replaced =
+        db({QStringLiteral("import"), cliFixture("bad_cells.csv"), QStringLiteral("--overwrite")});
+    QCOMPARE(replaced.exitCode, 0);
+    const QJsonObject o = outputJson(replaced).object();
+    QCOMPARE(o.value("mode").toString(), QStringLiteral("overwrite"));
+    QCOMPARE(o.value("total").toInt(), 2);
+    QStringList models;
+    for (const QJsonValue &d : list())
+        models.append(d.toObject().value("model").toString());
+    models.sort();
+    QCOMPARE(models, (QStringList{"T30", "W10"}));
+}
+
+void TestCliDb::exportWritesTheStoredDrivers()
+{
+    const QString out = tmp.filePath(QStringLiteral("export.csv"));
+    const CliRun r = db({QStringLiteral("export"), out});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(outputJson(r).object().value("exported").toInt(), 2);
+
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    QVERIFY(text.startsWith(drivercsv::header() + QLatin1Char('\n')));
+    DriverDatabase store(dbPath);
+    QVERIFY(store.open());
+    QCOMPARE(text, drivercsv::exportCsv(store.allDrivers()));
+}
+
+// Imported as 0, named on stderr the way the driver list names them, and listed in the JSON.
+void TestCliDb::unreadableCellsAreReported()
+{
+    const CliRun r = db({QStringLiteral("import"), cliFixture("bad_cells.csv")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.errText().contains("2 values could not be read and were imported as 0:"),
+             r.err.constData());
+    QVERIFY2(r.errText().contains("• row 1, column 'date': \"04/03/2021\""), r.err.constData());
+    QVERIFY2(r.errText().contains("• row 1, column 'fs': \"12,5\""), r.err.constData());
+    const QJsonObject o = outputJson(r).object();
+    QCOMPARE(o.value("imported").toInt(), 2);
+    QCOMPARE(o.value("issues").toArray().size(), 2);
+    QCOMPARE(list().size(), 4);
+}
+
+void TestCliDb::errorsLeaveTheDatabaseAlone_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    const QString missingDir = QStringLiteral("/nonexistent/dir/out.csv");
+    QTest::newRow("header only") << QStringList{"import", cliFixture("header_only.csv"),
+                                                "--overwrite"}
+                                 << "No valid driver rows found in the file.";
+    QTest::newRow("missing column") << QStringList{"import", dataFixture("rew_nearfield.txt")}
+                                    << "Column 'make' not found in CSV header.";
+    QTest::newRow("missing CSV") << QStringList{"import", "/nonexistent/in.csv"}
+                                 << "Cannot open file.";
+    QTest::newRow("export to a missing folder")
+        << QStringList{"export", missingDir} << "Cannot open file for writing.";
+    QTest::newRow("overwrite on list")
+        << QStringList{"list", "--overwrite"} << "--overwrite applies only to import";
+    QTest::newRow("unknown action") << QStringList{"drop"} << "unknown action 'drop'";
+    QTest::newRow("no action") << QStringList{} << "missing action";
+    QTest::newRow("search without text") << QStringList{"search"} << "missing TEXT";
+    QTest::newRow("list with extra") << QStringList{"list", "x"} << "unexpected argument 'x'";
+}
+
+void TestCliDb::errorsLeaveTheDatabaseAlone()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const CliRun r = db(args);
+    QVERIFY(!r.crashed);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.oneErrorLine(), r.err.constData());
+    QVERIFY2(r.errText().contains(message), r.err.constData());
+    QCOMPARE(list().size(), 2);
+}
+
+void TestCliDb::readOnlyDatabaseRefusesOverwrite()
+{
+    QVERIFY(QFile::setPermissions(dbPath, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    const CliRun r =
+        db({QStringLiteral("import"), cliFixture("bad_cells.csv"), QStringLiteral("--overwrite")});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.errText().contains("Import error: "), r.err.constData());
+    QCOMPARE(list().size(), 2);
+}
+
+void TestCliDb::readingNeverCreatesOrHarmsAFile_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::addColumn<QString>("message");
+    QTest::newRow("list, no file") << "list" << QByteArray() << "No such database file.";
+    QTest::newRow("export, no file") << "export" << QByteArray() << "No such database file.";
+    QTest::newRow("list, not a database")
+        << "list" << QByteArray("make,model\n") << "is not an SQLite database.";
+}
+
+void TestCliDb::readingNeverCreatesOrHarmsAFile()
+{
+    QFETCH(QString, action);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    const QString path = tmp.filePath(QStringLiteral("other.db"));
+    QFile::remove(path);
+    if (!content.isEmpty())
+        QVERIFY(writeBytes(path, content));
+    QStringList args{QStringLiteral("db"), QStringLiteral("--db"), path, action};
+    if (action == QLatin1String("export"))
+        args.append(tmp.filePath(QStringLiteral("never.csv")));
+    const CliRun r = runCli(args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.oneErrorLine(), r.err.constData());
+    QVERIFY2(r.errText().contains(path + ": ") && r.errText().contains(message), r.err.constData());
+    if (content.isEmpty()) {
+        QVERIFY(!QFile::exists(path));
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+    }
+    QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("never.csv"))));
+}
+
+QTEST_GUILESS_MAIN(TestCliDb)
+#include "tst_cli_db.moc"

@@ -1,0 +1,264 @@
+#include "tst_cli_support.h"
+
+#include "engine/boxmodel.h"
+#include "engine/boxmodelio.h"
+#include "engine/metrics.h"
+#include "engine/portgeometry.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+const QString kDash = QStringLiteral("\u2013");
+
+bool near(double a, double b, double rel)
+{
+    return std::abs(a - b) <= rel * std::max(std::abs(a), std::abs(b));
+}
+
+// A vented 40 L box tuned to 35 Hz with one round 75 mm port.
+BoxModel ventedPortModel()
+{
+    BoxModel m;
+    m.name = QStringLiteral("Port check");
+    m.encType = BoxModel::Vented;
+    m.volumeL = 40;
+    m.fb = 35;
+    m.portShape = BoxModel::Round;
+    m.portWidth_mm = 75;
+    return m;
+}
+
+} // namespace
+
+class TestCliResults : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void resultsOfSealedWorkedExample();
+    void resultsKeepFullPrecision();
+    void resultsFollowSpeedOfSound();
+    void portOfVentedWorkedExample();
+    void portClampsInsertionAndSkipsSealed();
+    void errors_data();
+    void errors();
+    void newerFormatWarnsAndLoads();
+    void helpAndVersion();
+
+private:
+    QTemporaryDir tmp;
+    QString ventedPath;
+};
+
+void TestCliResults::initTestCase()
+{
+    QVERIFY2(QFile::exists(cliPath()), "qarvel-cli must be built before its tests");
+    QVERIFY(tmp.isValid());
+    ventedPath = tmp.filePath(QStringLiteral("vented.tsbox"));
+    QVERIFY(boxmodelio::saveTsbox(ventedPath, ventedPortModel()));
+    QVERIFY(writeBytes(tmp.filePath("broken.tsbox"), "{\"type\": \"tsbox\", \"model\": {"));
+    // A project's content under a model file's name.
+    QVERIFY(writeBytes(tmp.filePath("project.tsbox"), "{\"type\": \"tsproj\", \"models\": []}"));
+}
+
+// fs 30 Hz, Qts 0.4, Vas 50 L in 50 L: alpha 1, Fc 30*sqrt(2), Qtc 0.4*sqrt(2), f-3 about 55.5.
+void TestCliResults::resultsOfSealedWorkedExample()
+{
+    const CliRun r = runCli({QStringLiteral("results"), cliFixture("mixed_project.tsproj")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.err.isEmpty());
+    const QJsonArray models = outputJson(r).array();
+    QCOMPARE(models.size(), 3); // hidden models have results too
+
+    const QJsonObject sealed = models.at(0).toObject();
+    QCOMPARE(sealed.value("name").toString(), QStringLiteral("Sealed 50 L"));
+    QCOMPARE(sealed.value("encType").toString(), QStringLiteral("sealed"));
+    QVERIFY(near(sealed.value("alpha").toDouble(), 1.0, 1e-12));
+    QVERIFY(near(sealed.value("fc").toDouble(), 30 * std::sqrt(2.0), 1e-12));
+    QVERIFY(near(sealed.value("qtc").toDouble(), 0.4 * std::sqrt(2.0), 1e-12));
+    QVERIFY(std::abs(sealed.value("f3").toDouble() - 55.5) < 0.05);
+    QVERIFY(near(sealed.value("eta0").toDouble(), 0.002618473440520692, 1e-12));
+    QVERIFY(near(sealed.value("splRef").toDouble(), 86.20048173160626, 1e-12));
+
+    const QJsonObject rows = sealed.value("rows").toObject();
+    QCOMPARE(rows.value("alpha").toString(), QStringLiteral("1.000"));
+    QCOMPARE(rows.value("fc").toString(), QStringLiteral("42.43"));
+    QCOMPARE(rows.value("qtc").toString(), QStringLiteral("0.566"));
+    QCOMPARE(rows.value("f3").toString(), QStringLiteral("55.48"));
+    QCOMPARE(rows.value("eta0").toString(), QStringLiteral("0.262"));
+    QCOMPARE(rows.value("spl").toString(), QStringLiteral("86.20"));
+
+    const QJsonObject vented = models.at(1).toObject();
+    QCOMPARE(vented.value("encType").toString(), QStringLiteral("vented"));
+    QCOMPARE(vented.value("fc").toDouble(), 35.0);
+    QCOMPARE(vented.value("rows").toObject().value("qtc").toString(), kDash);
+
+    const QJsonObject bandpass = models.at(2).toObject();
+    QCOMPARE(bandpass.value("encType").toString(), QStringLiteral("bandpass6"));
+    QCOMPARE(bandpass.value("rows").toObject().value("alpha").toString(), kDash);
+    QVERIFY(bandpass.value("rows").toObject().value("f3").toString().contains(kDash));
+}
+
+// Every number is the engine's own double, not the displayed rounding.
+void TestCliResults::resultsKeepFullPrecision()
+{
+    const boxmodelio::LoadResult file =
+        boxmodelio::loadTsprojFile(cliFixture("mixed_project.tsproj"));
+    QVERIFY(file.ok);
+    const QJsonArray models =
+        outputJson(runCli({QStringLiteral("results"), cliFixture("mixed_project.tsproj")})).array();
+    QCOMPARE(models.size(), file.models.size());
+    for (int i = 0; i < models.size(); ++i) {
+        const ModelResults expected = computeResults(file.models[i]);
+        const QJsonObject got = models.at(i).toObject();
+        QCOMPARE(got.value("fc").toDouble(), expected.fc);
+        QCOMPARE(got.value("f3").toDouble(), expected.f3);
+        QCOMPARE(got.value("eta0").toDouble(), expected.eta0);
+        QCOMPARE(got.value("splRef").toDouble(), expected.splRef);
+        QCOMPARE(got.value("bpRippleDb").toDouble(), expected.bpRippleDb);
+        QCOMPARE(got.value("bpPeakSpl").toDouble(), expected.bpPeakSpl);
+    }
+}
+
+// eta0 goes with 1/c^3.
+void TestCliResults::resultsFollowSpeedOfSound()
+{
+    const QString file = cliFixture("mixed_project.tsproj");
+    const QJsonArray at344 = outputJson(runCli({QStringLiteral("results"), file})).array();
+    const CliRun r = runCli({QStringLiteral("results"), file, QStringLiteral("--speed-of-sound"),
+                             QStringLiteral("331")});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonArray at331 = outputJson(r).array();
+    const double eta344 = at344.at(0).toObject().value("eta0").toDouble();
+    const double eta331 = at331.at(0).toObject().value("eta0").toDouble();
+    QVERIFY(near(eta331, eta344 * std::pow(344.0 / 331.0, 3), 1e-12));
+}
+
+// 40 L at 35 Hz with a free-standing 75 mm port: end correction 0.732 De.
+void TestCliResults::portOfVentedWorkedExample()
+{
+    const CliRun r = runCli({QStringLiteral("port"), ventedPath});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonArray models = outputJson(r).array();
+    QCOMPARE(models.size(), 1);
+    const QJsonObject port = models.at(0).toObject();
+    QVERIFY(port.value("front").isNull());
+    const QJsonObject main = port.value("main").toObject();
+
+    portgeometry::PortInput in;
+    in.volumeL = 40;
+    in.fb = 35;
+    const portgeometry::PortGeometry g = portgeometry::compute(in);
+    QCOMPARE(main.value("leff_m").toDouble(), g.Leff_m);
+    QCOMPARE(main.value("length_mm").toDouble(), g.length_m * 1000.0);
+    QVERIFY(near(main.value("endCorrection_m").toDouble(), 0.732 * 0.075, 1e-12));
+    QVERIFY(std::abs(main.value("leff_m").toDouble() - 0.27) < 0.005);
+    QVERIFY(std::abs(main.value("length_mm").toDouble() - 215) < 2);
+    QVERIFY(near(main.value("f2H_Hz").toDouble(), 344.0 / g.Leff_m, 1e-12));
+    QVERIFY(near(main.value("area_cm2").toDouble(), 44.17864669110646, 1e-12));
+
+    const QJsonObject texts = main.value("texts").toObject();
+    QCOMPARE(texts.value("area").toString(), QStringLiteral("44.2 cm²"));
+    QCOMPARE(texts.value("length").toString(),
+             QStringLiteral("<b>%1 mm</b>").arg(g.length_m * 1000.0, 0, 'f', 0));
+    QCOMPARE(texts.value("volumeInBox").toString(), QStringLiteral("0 L"));
+    QVERIFY(texts.value("perPort").isNull()); // one port: the row is hidden
+}
+
+void TestCliResults::portClampsInsertionAndSkipsSealed()
+{
+    const QJsonArray models =
+        outputJson(runCli({QStringLiteral("port"), cliFixture("mixed_project.tsproj")})).array();
+    QCOMPARE(models.size(), 3);
+    QVERIFY(models.at(0).toObject().value("main").isNull());
+
+    // 900 mm of tube protruding into a box whose port is shorter: cut to the port length.
+    const QJsonObject vented = models.at(1).toObject().value("main").toObject();
+    QCOMPARE(vented.value("insertDepth_mm").toDouble(), vented.value("length_mm").toDouble());
+    QCOMPARE(vented.value("sliderPercent").toInt(), 100);
+
+    // Two rectangular rear ports and a round front port.
+    const QJsonObject bp6 = models.at(2).toObject();
+    const QJsonObject rear = bp6.value("main").toObject();
+    QVERIFY(rear.value("texts").toObject().value("volumeInBox").isNull());
+    QVERIFY(rear.value("texts").toObject().value("perPort").toString().endsWith("mm each"));
+    const double de = 2 * std::sqrt(0.2 * 0.025 / std::numbers::pi);
+    QVERIFY(near(rear.value("endCorrection_m").toDouble(), 0.8730 * de, 1e-12));
+    QVERIFY(bp6.value("front").isObject());
+}
+
+void TestCliResults::errors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+
+    const QString project = cliFixture("mixed_project.tsproj");
+    const QString missing = QStringLiteral("/nonexistent/none.tsbox");
+    QTest::newRow("no command") << QStringList{} << "missing command";
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << "unknown command 'frobnicate'";
+    QTest::newRow("missing file") << QStringList{"results", missing}
+                                  << missing + ": Cannot open file.";
+    QTest::newRow("directory as file")
+        << QStringList{"port", QStringLiteral(QARVEL_TEST_DATA)} << "Cannot open file.";
+    QTest::newRow("bad JSON") << QStringList{"results", tmp.filePath("broken.tsbox")}
+                              << "broken.tsbox: Not valid JSON: ";
+    QTest::newRow("wrong envelope")
+        << QStringList{"curves", tmp.filePath("project.tsbox"), "--plot", "spl"}
+        << "project.tsbox: Not a valid .tsbox file.";
+    QTest::newRow("no file argument") << QStringList{"results"} << "missing FILE";
+    QTest::newRow("two files") << QStringList{"results", project, project} << "unexpected argument";
+    QTest::newRow("unknown option")
+        << QStringList{"results", project, "--frobnicate"} << "Unknown option 'frobnicate'";
+    QTest::newRow("option without value") << QStringList{"results", project, "--speed-of-sound"}
+                                          << "Missing value after '--speed-of-sound'";
+    QTest::newRow("speed of sound zero")
+        << QStringList{"port", project, "--speed-of-sound", "0"} << "not a positive speed";
+    QTest::newRow("speed of sound text")
+        << QStringList{"results", project, "--speed-of-sound", "fast"} << "not a positive speed";
+    QTest::newRow("speed of sound infinite")
+        << QStringList{"results", project, "--speed-of-sound", "inf"} << "not a positive speed";
+}
+
+void TestCliResults::errors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const CliRun r = runCli(args);
+    QVERIFY(r.started);
+    QVERIFY(!r.crashed);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.out.isEmpty(), r.out.constData());
+    QVERIFY2(r.oneErrorLine(), r.err.constData());
+    QVERIFY2(r.errText().contains(message), r.err.constData());
+}
+
+void TestCliResults::newerFormatWarnsAndLoads()
+{
+    const CliRun r = runCli({QStringLiteral("results"), dataFixture("newer_format_v3.tsproj")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(outputJson(r).isArray());
+    QVERIFY2(r.errText().contains(QStringLiteral("warning: ")) &&
+                 r.errText().contains(QStringLiteral("format v3")),
+             r.err.constData());
+}
+
+void TestCliResults::helpAndVersion()
+{
+    const CliRun help = runCli({QStringLiteral("--help")});
+    QCOMPARE(help.exitCode, 0);
+    for (const char *command : {"results", "curves", "port", "align", "ts", "cabin-fit", "db"})
+        QVERIFY2(help.out.contains(QByteArray("  ") + command + ' '), command);
+    const CliRun version = runCli({QStringLiteral("--version")});
+    QCOMPARE(version.exitCode, 0);
+    QCOMPARE(version.out, QByteArray("qarvel-cli 1.4.0\n"));
+}
+
+QTEST_GUILESS_MAIN(TestCliResults)
+#include "tst_cli_results.moc"
