@@ -8,6 +8,8 @@
 #include "engine/metrics.h"
 #include "engine/ported.h"
 
+#include "curves_samples.h"
+
 #include <QTest>
 
 #include <cmath>
@@ -17,57 +19,9 @@ using namespace curves;
 
 namespace {
 
-BoxModel driver(int encType)
-{
-    BoxModel m;
-    m.name = QStringLiteral("M");
-    m.fs = 28;
-    m.Vas_L = 90;
-    m.Qts = 0.442;
-    m.Qes = 0.49;
-    m.Qms = 4.5;
-    m.Re = 5.6;
-    m.mms_g = 60;
-    m.BL = 11;
-    m.Sd_cm2 = 340;
-    m.encType = encType;
-    switch (encType) {
-    case BoxModel::Vented:
-        m.volumeL = 60;
-        m.fb = 30;
-        break;
-    case BoxModel::Bandpass4:
-        m.volumeL = 30;
-        m.volumeFront_L = 30;
-        m.fbFront = 60;
-        break;
-    case BoxModel::Bandpass6:
-        m.volumeL = 40;
-        m.fb = 40;
-        m.volumeFront_L = 30;
-        m.fbFront = 70;
-        break;
-    default:
-        break;
-    }
-    return m;
-}
-
-BoxModel model(int encType)
-{
-    BoxModel m = driver(encType);
-    storeResults(m, computeResults(m));
-    return effectiveModel(m);
-}
-
-PlotInput input(QList<BoxModel> models, double power = 1, int current = 0)
-{
-    PlotInput in;
-    in.models = std::move(models);
-    in.currentIndex = current;
-    in.power = power;
-    return in;
-}
+using curvesamples::driver;
+using curvesamples::input;
+using curvesamples::model;
 
 QList<double> tickValues(const plotaxis::Range &r)
 {
