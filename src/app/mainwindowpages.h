@@ -4,13 +4,15 @@
 // a placeholder; when the real page lands, its alias here names the real class instead (and its
 // header is included in place of the placeholders).
 #include "app/placeholderpages.h"
+#include "enclosure/enclosurewidget.h"
 #include "screens/datasheetentrywidget.h"
 #include "screens/driverdetailwidget.h"
+#include "screens/driverlistwidget.h"
 #include "screens/quickentrywidget.h"
 
 namespace pages {
-using EnclosureWidget = placeholder::EnclosureWidget;
-using DriverListWidget = placeholder::DriverListWidget;
+using EnclosureWidget = ::EnclosureWidget;
+using DriverListWidget = ::DriverListWidget;
 using DriverDetailWidget = ::DriverDetailWidget;
 using QuickEntryWidget = ::QuickEntryWidget;
 using DatasheetEntryWidget = ::DatasheetEntryWidget;

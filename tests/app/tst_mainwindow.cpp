@@ -3,6 +3,7 @@
 #include "db/driverdb.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -15,11 +16,13 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -70,6 +73,31 @@ QString emptyDetailText()
 {
     const pages::DriverDetailWidget empty;
     return empty.valueLabel(QStringLiteral("make"))->text();
+}
+
+// Rows of the driver table on the list page.
+int listRows(MainWindow &w)
+{
+    return w.driverListPage()->findChild<QTableWidget *>(QStringLiteral("driverTable"))->rowCount();
+}
+
+// The driver choices of the enclosure page, "(manual entry)" first.
+QStringList enclosureDriverChoices(MainWindow &w)
+{
+    const auto *combo =
+        w.enclosureModelPage()->findChild<QComboBox *>(QStringLiteral("encDriverCombo"));
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts.append(combo->itemText(i));
+    return texts;
+}
+
+bool offersDriver(MainWindow &w, const QString &makeAndModel)
+{
+    const QStringList choices = enclosureDriverChoices(w);
+    return std::any_of(choices.begin(), choices.end(), [&](const QString &c) {
+        return c.startsWith(makeAndModel + QStringLiteral("  ("));
+    });
 }
 
 QString quickMake(MainWindow &w)
@@ -303,16 +331,23 @@ void TestMainWindow::useRequestsAddAModel()
 {
     QFETCH(bool, fromList);
     auto w = makeWindow();
+    // A driver stored after the window opened: the choices must be re-read before the model is
+    // added, or the new model's driver would show as a manual entry.
+    DriverRecord late = makeDriver(QStringLiteral("Late"), QStringLiteral("Comer"), 33.0);
+    QVERIFY(w->driverDatabase()->saveDriver(late));
     w->pageStack()->setCurrentIndex(fromList ? 1 : 2);
     if (fromList)
-        emit w->driverListPage()->useRequested(ids.at(0));
+        emit w->driverListPage()->useRequested(late.id);
     else
-        emit w->driverDetailPage()->useRequested(ids.at(0));
+        emit w->driverDetailPage()->useRequested(late.id);
     QCOMPARE(w->pageStack()->currentIndex(), 0);
-    // The driver choices are re-read before the model is added, so its name can be found.
-    QCOMPARE(w->enclosureModelPage()->calls,
-             (QStringList{QStringLiteral("refreshDriverList"), QStringLiteral("addDriverModel")}));
-    QCOMPARE(w->enclosureModelPage()->addedDriverIds, QList<int>{ids.at(0)});
+    const EnclosureWidget *page = w->enclosureModelPage();
+    QCOMPARE(page->modelList().size(), 1);
+    QCOMPARE(page->modelList().first().driverId, late.id);
+    QCOMPARE(page->currentModelIndex(), 0);
+    const auto *combo = page->findChild<QComboBox *>(QStringLiteral("encDriverCombo"));
+    QVERIFY2(combo->currentText().startsWith(QStringLiteral("Late Comer  (")),
+             qPrintable(combo->currentText()));
 }
 
 void TestMainWindow::listDeleteOnlyRefreshesTheList()
@@ -321,8 +356,11 @@ void TestMainWindow::listDeleteOnlyRefreshesTheList()
     w->pageStack()->setCurrentIndex(1);
     prompts::ScriptedPrompts prompts;
     const QString before = w->statusBar()->currentMessage();
+    // The list page emits -1 after an import changed the file behind its back.
+    DriverRecord imported = makeDriver(QStringLiteral("Csv"), QStringLiteral("Row"), 30.0);
+    QVERIFY(w->driverDatabase()->saveDriver(imported));
     emit w->driverListPage()->deleteRequested(-1);
-    QCOMPARE(w->driverListPage()->calls, QStringList{QStringLiteral("refresh")});
+    QCOMPARE(listRows(*w), 4);
     QVERIFY(prompts.asked().isEmpty());
     QCOMPARE(w->pageStack()->currentIndex(), 1);
     QCOMPARE(w->statusBar()->currentMessage(), before);
@@ -381,7 +419,7 @@ void TestMainWindow::savedDriverOpensItsDetail()
     emit w->datasheetEntryPage()->driverSaved(stored ? r.id : -1);
     QCOMPARE(w->statusBar()->currentMessage(),
              QStringLiteral("Database open: %1  (4 drivers)").arg(dbPath));
-    QCOMPARE(w->enclosureModelPage()->calls, QStringList{QStringLiteral("refreshDriverList")});
+    QVERIFY(offersDriver(*w, QStringLiteral("Fresh One")));
     QCOMPARE(w->pageStack()->currentIndex(), stored ? 2 : 4);
     QCOMPARE(w->driverDetailPage()->driverId(), stored ? r.id : -1);
     QCOMPARE(shownMake(*w), stored ? QStringLiteral("Fresh") : emptyDetailText());
@@ -391,23 +429,24 @@ void TestMainWindow::pageSlots_data()
 {
     QTest::addColumn<int>("slot");
     QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("call");
-    QTest::newRow("enclosure") << 0 << 0 << "refreshDriverList";
-    QTest::newRow("database") << 1 << 1 << "refresh";
-    QTest::newRow("quick") << 2 << 3 << "clear";
-    QTest::newRow("datasheet") << 3 << 4 << "clear";
+    QTest::newRow("enclosure") << 0 << 0;
+    QTest::newRow("database") << 1 << 1;
+    QTest::newRow("quick") << 2 << 3;
+    QTest::newRow("datasheet") << 3 << 4;
 }
 
 void TestMainWindow::pageSlots()
 {
     QFETCH(int, slot);
     QFETCH(int, index);
-    QFETCH(QString, call);
     auto w = makeWindow();
     // Both entry forms hold a stored driver before the switch: a new entry starts empty.
     const DriverRecord stored = w->driverDatabase()->loadDriver(ids.at(0));
     w->quickEntryPage()->loadRecord(stored);
     w->datasheetEntryPage()->loadRecord(stored);
+    // A driver stored behind the pages' backs: the enclosure and list pages re-read on arrival.
+    DriverRecord late = makeDriver(QStringLiteral("Late"), QStringLiteral("Comer"), 33.0);
+    QVERIFY(w->driverDatabase()->saveDriver(late));
     w->pageStack()->setCurrentIndex(2);
     const std::function<void()> actions[] = {
         [&] { w->showEnclosureModel(); }, [&] { w->showDatabase(); },
@@ -415,20 +454,18 @@ void TestMainWindow::pageSlots()
     actions[slot]();
     QCOMPARE(w->pageStack()->currentIndex(), index);
     if (index == MainWindow::QuickPage) {
-        QCOMPARE(call, QStringLiteral("clear"));
         QCOMPARE(w->quickEntryPage()->remeasuredId(), -1);
         QVERIFY(quickMake(*w).isEmpty());
         QCOMPARE(w->quickEntryPage()->collectRecord().fs, 0.0);
     } else if (index == MainWindow::DatasheetPage) {
-        QCOMPARE(call, QStringLiteral("clear"));
         const DriverRecord shown = w->datasheetEntryPage()->collectRecord();
         QCOMPARE(w->datasheetEntryPage()->editedId(), -1);
         QVERIFY(shown.make.isEmpty());
         QCOMPARE(shown.fs, 0.0);
+    } else if (index == MainWindow::ListPage) {
+        QCOMPARE(listRows(*w), 4);
     } else {
-        const auto *page =
-            static_cast<placeholder::PlaceholderPage *>(w->pageStack()->widget(index));
-        QCOMPARE(page->calls, QStringList{call});
+        QVERIFY(offersDriver(*w, QStringLiteral("Late Comer")));
     }
 }
 
@@ -478,7 +515,7 @@ void TestMainWindow::deleteConfirmed()
     // The deleted driver no longer shows on the detail page.
     QCOMPARE(w->driverDetailPage()->driverId(), -1);
     QCOMPARE(shownMake(*w), emptyDetailText());
-    QCOMPARE(w->driverListPage()->calls, QStringList{QStringLiteral("refresh")});
+    QCOMPARE(listRows(*w), 2);
     QCOMPARE(w->pageStack()->currentIndex(), 1);
     QCOMPARE(w->statusBar()->currentMessage(),
              QStringLiteral("Database open: %1  (2 drivers)").arg(dbPath));
@@ -497,7 +534,7 @@ void TestMainWindow::deleteDeclined()
     QCOMPARE(w->driverDatabase()->driverCount(), 3);
     QCOMPARE(w->driverDetailPage()->driverId(), ids.at(1));
     QCOMPARE(shownMake(*w), QStringLiteral("Bolt"));
-    QVERIFY(w->driverListPage()->calls.isEmpty());
+    QCOMPARE(listRows(*w), 3);
     QCOMPARE(w->pageStack()->currentIndex(), 2);
     QCOMPARE(w->statusBar()->currentMessage(), before);
 }
@@ -533,7 +570,7 @@ void TestMainWindow::deleteFailureLeavesPages()
     QCOMPARE(w->driverDatabase()->driverCount(), 3);
     QCOMPARE(w->driverDetailPage()->driverId(), ids.at(0));
     QCOMPARE(shownMake(*w), QStringLiteral("Acme"));
-    QVERIFY(w->driverListPage()->calls.isEmpty());
+    QCOMPARE(listRows(*w), 3);
     QCOMPARE(w->pageStack()->currentIndex(), 2);
     QCOMPARE(w->statusBar()->currentMessage(), before);
 }
