@@ -19,18 +19,18 @@ const char *const titleStyle = "font-size:14pt; font-weight:bold; color:%text2%;
 const char *const mutedStyle = "color:%muted%;";
 
 const char *const accentBtnStyle =
-    "QPushButton{background:%accent%;color:%onAccent%;border-radius:4px;padding:5px 14px;"
+    "QPushButton{background:%accent%;color:%onAccent%;border-radius:4px;padding:5px 10px;"
     "font-weight:bold;}QPushButton:hover{background:%accentHov%;}QPushButton:disabled{"
     "background:transparent;color:%disabled%;border:1px solid %border%;font-weight:normal;}";
 
 const char *const dangerBtnStyle =
     "QPushButton{background:%input%;color:%text2%;border:1px solid %border2%;border-radius:4px;"
-    "padding:5px 14px;}QPushButton:hover{background:%error%;color:white;border-color:%error%;}"
+    "padding:5px 10px;}QPushButton:hover{background:%error%;color:white;border-color:%error%;}"
     "QPushButton:disabled{background:transparent;color:%disabled%;border:1px solid %border%;}";
 
 const char *const neutralBtnStyle =
     "QPushButton{background:%input%;color:%text2%;border:1px solid %border2%;border-radius:4px;"
-    "padding:5px 14px;}QPushButton:hover{background:%inputFocus%;}QPushButton:checked{"
+    "padding:5px 10px;}QPushButton:hover{background:%inputFocus%;}QPushButton:checked{"
     "background:%inputFocus%;border-color:%accent%;color:%accent%;}QPushButton:disabled{"
     "background:transparent;color:%disabled%;border:1px solid %border%;}";
 
@@ -38,7 +38,7 @@ const char *const neutralBtnStyle =
 // for the whole database.
 const char *const activeFilterBtnStyle =
     "QPushButton{background:%inputFocus%;color:%accent%;border:1px solid %accent%;"
-    "border-radius:4px;padding:5px 14px;font-weight:bold;}QPushButton:hover{"
+    "border-radius:4px;padding:5px 10px;font-weight:bold;}QPushButton:hover{"
     "background:%inputFocus%;}";
 
 QPushButton *mkButton(const QString &text, const char *name, QWidget *parent)
@@ -111,7 +111,9 @@ QWidget *DriverListWidget::buildToolbar()
     searchEdit->setObjectName(QStringLiteral("searchEdit"));
     searchEdit->setPlaceholderText(tr("Search make, model, serial, measured by…"));
     searchEdit->setClearButtonEnabled(true);
-    searchEdit->setMinimumWidth(280);
+    // Narrower than the toolbar would like, so that the nine controls and the count still fit
+    // side by side in the smallest window (1280 px less the sidebar) instead of overlapping.
+    searchEdit->setMinimumWidth(220);
 
     refreshButton = mkButton(tr("Refresh"), "refreshButton", bar);
     filterButton = mkButton(tr("Filters ▾"), "filterButton", bar);
