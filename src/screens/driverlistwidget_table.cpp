@@ -12,38 +12,80 @@
 
 namespace {
 
-constexpr int SortRole = Qt::UserRole + 1;
+// The table cells answer from plain members instead of the item's role list: with ten thousand
+// drivers a refresh builds ninety thousand cells, and a role list per cell (text, alignment,
+// sort value, id) costs more than everything else the refresh does.
 
-// A cell that shows a formatted number but sorts by the number itself, so that 9.5 comes before
-// 10.0.
+// A text cell. The first column also carries the driver id in its user-role data.
+class TextItem : public QTableWidgetItem
+{
+public:
+    explicit TextItem(const QString &text, int id = -1)
+        : cellText(text)
+        , driverId(id)
+    {
+        setFlags(flags() & ~Qt::ItemIsEditable);
+    }
+
+    QVariant data(int role) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return cellText;
+        if (role == Qt::UserRole && driverId >= 0)
+            return driverId;
+        return QTableWidgetItem::data(role);
+    }
+
+private:
+    QString cellText;
+    int driverId;
+};
+
+// A cell that shows a formatted number, right-aligned, but sorts by the number itself, so that
+// 9.5 comes before 10.0. The text is made only when a view asks for it.
 class NumericItem : public QTableWidgetItem
 {
 public:
     NumericItem(double value, int decimals)
-        : QTableWidgetItem(value > 0 ? QString::number(value, 'f', decimals) : QStringLiteral("–"))
+        : number(value)
+        , decimals(decimals)
     {
-        setData(SortRole, value);
+        setFlags(flags() & ~Qt::ItemIsEditable);
+    }
+
+    QVariant data(int role) const override
+    {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return number > 0 ? QString::number(number, 'f', decimals) : QStringLiteral("–");
+        case Qt::TextAlignmentRole:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        default:
+            return QTableWidgetItem::data(role);
+        }
     }
 
     bool operator<(const QTableWidgetItem &other) const override
     {
-        return data(SortRole).toDouble() < other.data(SortRole).toDouble();
+        if (const auto *numeric = dynamic_cast<const NumericItem *>(&other))
+            return number < numeric->number;
+        return QTableWidgetItem::operator<(other);
     }
+
+private:
+    double number;
+    int decimals;
 };
 
 QTableWidgetItem *textItem(const QString &text)
 {
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
+    return new TextItem(text);
 }
 
 QTableWidgetItem *numberItem(double value, int decimals)
 {
-    auto *item = new NumericItem(value, decimals);
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
+    return new NumericItem(value, decimals);
 }
 
 QString plural(qsizetype n)
@@ -87,9 +129,7 @@ void DriverListWidget::populate(const QList<DriverRecord> &drivers)
     const bool wasBlocked = model->blockSignals(true);
     for (int row = 0; row < drivers.size(); ++row) {
         const DriverRecord &d = drivers[row];
-        QTableWidgetItem *make = textItem(d.make);
-        make->setData(Qt::UserRole, d.id);
-        table->setItem(row, 0, make);
+        table->setItem(row, 0, new TextItem(d.make, d.id));
         table->setItem(row, 1, textItem(d.model));
         table->setItem(row, 2, textItem(d.date_measured.toString(QStringLiteral("yyyy-MM-dd"))));
         table->setItem(row, 3, textItem(d.measured_by));
