@@ -61,55 +61,48 @@ void EnclosureWidget::connectPortControls()
             &EnclosureWidget::onFrontShapeChanged);
 }
 
-// The PORT tab's tuning box edits whichever chamber the type ports: the vented box, the front
-// chamber of a 4th-order or the rear chamber of a 6th-order bandpass.
+namespace {
+
+// The chamber box that mirrors a PORT-tab box for a type: the vented box, the front chamber of
+// a 4th-order or the rear chamber of a 6th-order bandpass; none for the unported types.
+QDoubleSpinBox *portedChamberBox(int encType, QDoubleSpinBox *vented, QDoubleSpinBox *bandpass4,
+                                 QDoubleSpinBox *bandpass6)
+{
+    switch (encType) {
+    case BoxModel::Vented:
+        return vented;
+    case BoxModel::Bandpass4:
+        return bandpass4;
+    case BoxModel::Bandpass6:
+        return bandpass6;
+    default:
+        return nullptr;
+    }
+}
+
+// Shows the value in the mirror without letting it report an edit of its own.
+void mirrorValue(QDoubleSpinBox *mirror, double v)
+{
+    if (!mirror)
+        return;
+    const QSignalBlocker b(mirror);
+    mirror->setValue(v);
+}
+
+} // namespace
+
+// The PORT tab's tuning and loss boxes edit whichever chamber the type ports.
 void EnclosureWidget::onPortFbChanged(double v)
 {
-    QDoubleSpinBox *mirror = nullptr;
-    if (currentIndex >= 0) {
-        switch (models[currentIndex].encType) {
-        case BoxModel::Vented:
-            mirror = chFb;
-            break;
-        case BoxModel::Bandpass4:
-            mirror = frontFb;
-            break;
-        case BoxModel::Bandpass6:
-            mirror = rearFb;
-            break;
-        default:
-            break;
-        }
-    }
-    if (mirror) {
-        const QSignalBlocker b(mirror);
-        mirror->setValue(v);
-    }
+    if (currentIndex >= 0)
+        mirrorValue(portedChamberBox(models[currentIndex].encType, chFb, frontFb, rearFb), v);
     onParamChanged();
 }
 
 void EnclosureWidget::onPortQlChanged(double v)
 {
-    QDoubleSpinBox *mirror = nullptr;
-    if (currentIndex >= 0) {
-        switch (models[currentIndex].encType) {
-        case BoxModel::Vented:
-            mirror = chQl;
-            break;
-        case BoxModel::Bandpass4:
-            mirror = frontQl;
-            break;
-        case BoxModel::Bandpass6:
-            mirror = rearQl;
-            break;
-        default:
-            break;
-        }
-    }
-    if (mirror) {
-        const QSignalBlocker b(mirror);
-        mirror->setValue(v);
-    }
+    if (currentIndex >= 0)
+        mirrorValue(portedChamberBox(models[currentIndex].encType, chQl, frontQl, rearQl), v);
     onParamChanged();
 }
 

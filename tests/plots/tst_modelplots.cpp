@@ -10,6 +10,8 @@
 #include "engine/metrics.h"
 #include "plots/plotframe.h"
 
+#include "../engine/curves_samples.h"
+
 #include <QImage>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -22,41 +24,14 @@
 
 namespace {
 
-// A 12-inch woofer in the enclosure type asked for, results computed, as the plots receive it.
+// A 12-inch woofer in the enclosure type asked for (60 L when sealed or on a baffle), results
+// computed, as the plots receive it.
 BoxModel model(int encType, const QString &name = QStringLiteral("M"))
 {
-    BoxModel m;
+    BoxModel m = curvesamples::driver(encType);
     m.name = name;
-    m.fs = 28;
-    m.Vas_L = 90;
-    m.Qts = 0.442;
-    m.Qes = 0.49;
-    m.Qms = 4.5;
-    m.Re = 5.6;
-    m.mms_g = 60;
-    m.BL = 11;
-    m.Sd_cm2 = 340;
-    m.encType = encType;
-    switch (encType) {
-    case BoxModel::Vented:
+    if (encType == BoxModel::Sealed || encType == BoxModel::InfiniteBaffle)
         m.volumeL = 60;
-        m.fb = 30;
-        break;
-    case BoxModel::Bandpass4:
-        m.volumeL = 30;
-        m.volumeFront_L = 30;
-        m.fbFront = 60;
-        break;
-    case BoxModel::Bandpass6:
-        m.volumeL = 40;
-        m.fb = 40;
-        m.volumeFront_L = 30;
-        m.fbFront = 70;
-        break;
-    default:
-        m.volumeL = 60;
-        break;
-    }
     storeResults(m, computeResults(m));
     return effectiveModel(m);
 }
