@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../tests/engine/curves_samples.h"
 #include "engine/boxmodel.h"
 #include "engine/metrics.h"
 
@@ -7,36 +8,19 @@
 #include <QList>
 #include <QString>
 
-// The models the curve and plot benchmarks work on: a 12-inch woofer with large-signal limits.
+// The models the curve and plot benchmarks work on: the tests' 12-inch woofer with large-signal
+// limits.
 namespace benchsamples {
 
 inline BoxModel woofer(int encType)
 {
-    BoxModel m;
+    BoxModel m = curvesamples::driver(encType);
     m.name = QStringLiteral("bench");
-    m.fs = 28;
-    m.Vas_L = 90;
-    m.Qts = 0.442;
-    m.Qes = 0.49;
-    m.Qms = 4.5;
-    m.Re = 5.6;
-    m.mms_g = 60;
-    m.BL = 11;
-    m.Sd_cm2 = 340;
     m.xmax_mm = 8;
     m.xlim_mm = 14;
     m.pe_W = 300;
-    m.encType = encType;
-    m.volumeL = 60;
-    m.fb = 30;
-    m.volumeFront_L = 30;
-    m.fbFront = 60;
-    if (encType == BoxModel::Bandpass4)
-        m.volumeL = 40;
-    if (encType == BoxModel::Bandpass6) {
-        m.fb = 40;
-        m.fbFront = 70;
-    }
+    if (encType == BoxModel::Sealed || encType == BoxModel::InfiniteBaffle)
+        m.volumeL = 60;
     return m;
 }
 
