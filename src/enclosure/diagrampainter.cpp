@@ -79,6 +79,21 @@ void DiagramPainter::label(QPointF pos, const QString &text, Align align)
     p.restore();
 }
 
+void DiagramPainter::fittedLabel(QPointF pos, const QString &text, double maxWidth)
+{
+    const QFontMetricsF metrics(labelFont(), p.device());
+    const QStringList parts = text.split(QStringLiteral(" · "));
+    if (parts.size() < 2 || metrics.horizontalAdvance(text.toUpper()) <= maxWidth) {
+        label(pos, text, Center);
+        return;
+    }
+    double baseline = pos.y();
+    for (qsizetype i = parts.size() - 1; i >= 0; --i) {
+        label(QPointF(pos.x(), baseline), parts[i], Center);
+        baseline -= metrics.lineSpacing();
+    }
+}
+
 void DiagramPainter::arrowHead(QPointF tip, QPointF from, const QColor &color)
 {
     const QPointF d = tip - from;

@@ -36,6 +36,9 @@ public:
 
     // Upper-case caption with its baseline at pos.y; pos.x is its left end, centre or right end.
     void label(QPointF pos, const QString &text, Align align);
+    // A centred caption that must stay within maxWidth: when it is wider, its " · " parts are
+    // stacked instead, the last part on the baseline and the ones before it above.
+    void fittedLabel(QPointF pos, const QString &text, double maxWidth);
 
     // A filled arrow head of length 7 and half-width 4 at tip, pointing away from `from`.
     // Nothing is drawn when the two points coincide.

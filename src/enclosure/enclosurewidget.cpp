@@ -39,6 +39,8 @@ EnclosureWidget::EnclosureWidget(DriverDatabase *db, QWidget *parent)
     saveShortcut->setContext(Qt::WidgetWithChildrenShortcut);
     openShortcut = new QShortcut(QKeySequence::Open, this);
     openShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(saveShortcut, &QShortcut::activated, this, &EnclosureWidget::onSaveProject);
+    connect(openShortcut, &QShortcut::activated, this, &EnclosureWidget::onLoadProject);
 }
 
 QList<PlotBase *> EnclosureWidget::allPlots() const

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QWidget>
 
+class CabinManagerDialog;
 class DriverDatabase;
 class DiagramView;
 class ExcursionPlot;
@@ -68,6 +69,13 @@ public:
     const QList<BoxModel> &plottedModels() const { return plotModels; }
     int plotHighlight() const { return plotHighlightIndex; }
     QColor nextColor() const;
+
+    // Cabin environments (enclosurewidget_cabin.cpp).
+    // Opens the manager of the cabin environments (window-modal); when it closes, the CABIN
+    // combo and the SPL plot take the stored environments again.
+    void showCabinManager();
+    // The manager while it is open, else null.
+    CabinManagerDialog *cabinManager() const { return cabinDialog; }
 
 public slots:
     void refreshDriverList();
@@ -218,6 +226,12 @@ private:
     void clearResultRows();
     void finishAlignment(const AlignmentOutcome &o);
 
+    // enclosurewidget_files.cpp (files)
+    // Default project and report file stem from the makes of the bound drivers.
+    QString projectFileBaseName() const;
+    // The green file status in the left panel's first status label, as plain text.
+    void showFileStatus(const QString &text);
+
     // enclosurewidget_cabin.cpp
     void rebuildCabinCombo();
     void onCabinComboChanged(int index);
@@ -255,6 +269,7 @@ private:
     QList<QRadioButton *> perDriverRadios;
     QList<QRadioButton *> totalRadios;
     QComboBox *cabinCombo = nullptr;
+    CabinManagerDialog *cabinDialog = nullptr; // cabin: the open manager, if any
 
     // Parameter tabs
     QTabWidget *paramTabs = nullptr;

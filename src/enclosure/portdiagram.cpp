@@ -153,9 +153,12 @@ void drawBandpassSection(DiagramPainter &painter, const BoxModel &model)
     painter.wall(frontStub);
     painter.airflow(QPointF(B.right() - 28, yc), QPointF(B.right() + 14, yc));
 
+    // Each chamber's caption keeps to the chamber's width, so that the two never run into each
+    // other in a narrow view.
     const double baseline = y + h - 2;
-    painter.label(QPointF((B.left() + xm) / 2, baseline), portdiagram::bandpassRearLabel(model),
-                  DiagramPainter::Center);
-    painter.label(QPointF((B.right() + xm) / 2, baseline), portdiagram::bandpassFrontLabel(model),
-                  DiagramPainter::Center);
+    const double room = xm - B.left() - 4;
+    painter.fittedLabel(QPointF((B.left() + xm) / 2, baseline),
+                        portdiagram::bandpassRearLabel(model), room);
+    painter.fittedLabel(QPointF((B.right() + xm) / 2, baseline),
+                        portdiagram::bandpassFrontLabel(model), room);
 }

@@ -54,8 +54,10 @@ void TestEnclosureLayout::skeleton()
     QCOMPARE(params->tabText(2), QStringLiteral("PORT"));
     QVERIFY(params->isEnabled()); // a driver may be chosen before any model exists
     QVERIFY(!params->isTabEnabled(2));
-    QCOMPARE(f.combo("encCabinCombo")->count(), 1);
+    // No environment stored yet: only "Off" and the way to the manager.
+    QCOMPARE(f.combo("encCabinCombo")->count(), 2);
     QCOMPARE(f.combo("encCabinCombo")->itemText(0), QStringLiteral("Off"));
+    QCOMPARE(f.combo("encCabinCombo")->itemText(1), QStringLiteral("Manage\u2026"));
 
     // Every input of the three tabs has one height.
     for (QAbstractSpinBox *b : params->findChildren<QAbstractSpinBox *>())

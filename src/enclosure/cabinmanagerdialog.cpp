@@ -1,0 +1,231 @@
+#include "enclosure/cabinmanagerdialog.h"
+
+#include "app/numericinputs.h"
+#include "app/prompts.h"
+#include "app/theme.h"
+#include "enclosure/cabinsettings.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTextFilter = QStringLiteral("Text files (*.txt)");
+
+FlexibleDoubleSpinBox *mkSpin(const char *name, double lo, double hi, int decimals, double value,
+                              const QString &suffix, QWidget *parent)
+{
+    auto *spin = new FlexibleDoubleSpinBox(parent);
+    spin->setObjectName(QString::fromLatin1(name));
+    spin->setDecimals(decimals);
+    spin->setRange(lo, hi);
+    spin->setValue(value);
+    spin->setSuffix(suffix);
+    return spin;
+}
+
+// One list row: "Name  —  f0 32.0 Hz · Q 2.50 · gain +9.0 dB".
+QString rowText(const cabingain::NamedCabinEnv &e)
+{
+    return QStringLiteral("%1  \u2014  f0 %2 Hz \u00b7 Q %3 \u00b7 gain %4%5 dB")
+        .arg(e.name, QString::number(e.f0, 'f', 1), QString::number(e.Q, 'f', 2),
+             e.gain >= 0 ? QStringLiteral("+") : QString(), QString::number(e.gain, 'f', 1));
+}
+
+// The whole text of a file, decoded as UTF-8; false when it cannot be opened.
+bool readText(const QString &path, QString &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    text = QString::fromUtf8(file.readAll());
+    return true;
+}
+
+} // namespace
+
+CabinManagerDialog::CabinManagerDialog(QWidget *parent)
+    : QDialog(parent)
+    , envs(loadCabinEnvs())
+{
+    buildUi();
+
+    connect(list, &QListWidget::currentRowChanged, this, &CabinManagerDialog::onRowChanged);
+    connect(importBtn, &QPushButton::clicked, this, &CabinManagerDialog::onImportFit);
+    connect(addBtn, &QPushButton::clicked, this, &CabinManagerDialog::onAddUpdate);
+    connect(deleteBtn, &QPushButton::clicked, this, &CabinManagerDialog::onDeleteSelected);
+
+    refillList();
+}
+
+void CabinManagerDialog::buildUi()
+{
+    setObjectName(QStringLiteral("cabinManager"));
+    setWindowTitle(QStringLiteral("Cabin environments"));
+    setModal(true);
+    setMinimumWidth(460);
+
+    list = new QListWidget(this);
+    list->setObjectName(QStringLiteral("cabinList"));
+
+    nameEdit = new QLineEdit(this);
+    nameEdit->setObjectName(QStringLiteral("cabinName"));
+    f0Spin = mkSpin("cabinF0", 10, 120, 1, 30, QStringLiteral(" Hz"), this);
+    qSpin = mkSpin("cabinQ", 0.2, 10, 2, 3, QString(), this);
+    gainSpin = mkSpin("cabinGain", -10, 30, 1, 6, QStringLiteral(" dB"), this);
+    gainSpin->setToolTip(
+        QStringLiteral("Pressure-zone floor relative to the 150\u2013400 Hz midband\naverage "
+                       "\u2014 measured automatically by Import & fit."));
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Name:"), nameEdit);
+    form->addRow(QStringLiteral("Resonance f0:"), f0Spin);
+    form->addRow(QStringLiteral("Damping Q:"), qSpin);
+    form->addRow(QStringLiteral("Gain (vs midband):"), gainSpin);
+
+    // The status repeats names the user typed: shown as plain text, never as markup.
+    statusLabel = new QLabel(this);
+    statusLabel->setObjectName(QStringLiteral("cabinStatus"));
+    statusLabel->setTextFormat(Qt::PlainText);
+    statusLabel->setWordWrap(true);
+    statusLabel->setStyleSheet(themed(QStringLiteral("color:%muted%; font-size:8.5pt;")));
+    // "&&" is the button's way of showing one ampersand; labels, tooltips and window titles show
+    // text as it is.
+    statusLabel->setText(QStringLiteral(
+        "Import & fit reads a nearfield + listening-position REW text-export pair from the same "
+        "session and level \u2014 power, chain and crossover cancel in the pairing."));
+
+    importBtn = new QPushButton(QStringLiteral("Import && fit\u2026"), this);
+    importBtn->setObjectName(QStringLiteral("cabinImport"));
+    addBtn = new QPushButton(QStringLiteral("Add / update"), this);
+    addBtn->setObjectName(QStringLiteral("cabinAdd"));
+    deleteBtn = new QPushButton(QStringLiteral("Delete selected"), this);
+    deleteBtn->setObjectName(QStringLiteral("cabinDelete"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(importBtn);
+    buttons->addWidget(addBtn);
+    buttons->addWidget(deleteBtn);
+
+    auto *box = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(list);
+    layout->addLayout(form);
+    layout->addWidget(statusLabel);
+    layout->addLayout(buttons);
+    layout->addWidget(box);
+}
+
+void CabinManagerDialog::refillList()
+{
+    const QSignalBlocker blocker(list);
+    list->clear();
+    for (const cabingain::NamedCabinEnv &e : envs)
+        list->addItem(rowText(e));
+}
+
+bool CabinManagerDialog::store()
+{
+    const bool saved = saveCabinEnvs(envs);
+    refillList();
+    if (!saved)
+        setStatus(QStringLiteral("Could not save the environments to the settings."));
+    return saved;
+}
+
+void CabinManagerDialog::setStatus(const QString &text)
+{
+    statusLabel->setText(text);
+}
+
+void CabinManagerDialog::onRowChanged(int row)
+{
+    if (row < 0 || row >= envs.size())
+        return;
+    const cabingain::NamedCabinEnv &e = envs[row];
+    nameEdit->setText(e.name);
+    f0Spin->setValue(e.f0);
+    qSpin->setValue(e.Q);
+    gainSpin->setValue(e.gain);
+}
+
+void CabinManagerDialog::onAddUpdate()
+{
+    const QString name = nameEdit->text().trimmed();
+    if (name.isEmpty()) {
+        setStatus(QStringLiteral("Give the environment a name first."));
+        return;
+    }
+    // Names match exactly, letter case included: every entry of that name takes the values.
+    bool updated = false;
+    for (cabingain::NamedCabinEnv &e : envs) {
+        if (e.name == name) {
+            e.f0 = f0Spin->value();
+            e.Q = qSpin->value();
+            e.gain = gainSpin->value();
+            updated = true;
+        }
+    }
+    if (!updated)
+        envs.append({name, f0Spin->value(), qSpin->value(), gainSpin->value()});
+    if (store())
+        setStatus(QStringLiteral("%1 %2.").arg(
+            updated ? QStringLiteral("Updated") : QStringLiteral("Added"), name));
+}
+
+void CabinManagerDialog::onDeleteSelected()
+{
+    const int row = list->currentRow();
+    if (row < 0 || row >= envs.size())
+        return;
+    envs.removeAt(row);
+    store();
+}
+
+void CabinManagerDialog::onImportFit()
+{
+    const QString nearPath = prompts::openFileName(
+        this, QStringLiteral("Nearfield sweep (REW text export)"), QDir::homePath(), kTextFilter);
+    if (nearPath.isEmpty())
+        return;
+    const QString listenPath = prompts::openFileName(
+        this, QStringLiteral("Listening-position sweep (same session & level)"),
+        QFileInfo(nearPath).absolutePath(), kTextFilter);
+    if (listenPath.isEmpty())
+        return;
+
+    QString nearText;
+    QString listenText;
+    if (!readText(nearPath, nearText) || !readText(listenPath, listenText)) {
+        setStatus(QStringLiteral("Could not open the selected files."));
+        return;
+    }
+
+    const cabingain::CabinFit fit = cabingain::fitFromSweepPair(nearText, listenText);
+    if (!fit.ok) {
+        setStatus(
+            QStringLiteral("Fit failed \u2014 are these REW text exports with data below 80 Hz?"));
+        return;
+    }
+    // A value outside a field's range is clamped by the field; the status keeps the fitted one.
+    f0Spin->setValue(fit.f0);
+    qSpin->setValue(fit.Q);
+    gainSpin->setValue(fit.gain);
+    if (nameEdit->text().trimmed().isEmpty())
+        nameEdit->setText(QFileInfo(listenPath).baseName());
+    setStatus(QStringLiteral("Fitted f0 = %1 Hz, Q = %2, gain %3 dB vs midband \u2014 RMS %4 dB "
+                             "over 10\u201380 Hz. Name it and press Add / update.")
+                  .arg(QString::number(fit.f0, 'f', 1), QString::number(fit.Q, 'f', 2),
+                       QString::number(fit.gain, 'f', 1), QString::number(fit.rms, 'f', 2)));
+}
