@@ -13,6 +13,7 @@ int runAlign(const QStringList &args);
 int runTs(const QStringList &args);
 int runCabinFit(const QStringList &args);
 int runDb(const QStringList &args);
+int runReport(const QStringList &args);
 
 // The usage text printed by --help.
 QString usageText();

@@ -1,7 +1,10 @@
 #include "cli/cli.h"
 #include "cli/clicommon.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+
+#include <memory>
 
 namespace {
 
@@ -16,7 +19,7 @@ struct NamedCommand
 constexpr NamedCommand kCommands[] = {
     {"results", cli::runResults}, {"curves", cli::runCurves}, {"port", cli::runPort},
     {"align", cli::runAlign},     {"ts", cli::runTs},         {"cabin-fit", cli::runCabinFit},
-    {"db", cli::runDb},
+    {"db", cli::runDb},           {"report", cli::runReport},
 };
 
 bool wantsHelp(const QStringList &args)
@@ -24,11 +27,34 @@ bool wantsHelp(const QStringList &args)
     return args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"));
 }
 
+QtMessageHandler defaultHandler = nullptr;
+
+// The platform's notes (runtime folder, fonts, window hints) are not the command's output:
+// stderr carries only the command's own message line. A failure that matters (a file that
+// cannot be written) is reported by the command itself.
+void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg)
+        defaultHandler(type, context, message);
+}
+
+// The report paints plot widgets and lays out rich text, which needs a GUI application; it never
+// shows a window, so it runs on the offscreen platform and needs no display.
+std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "report") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        defaultHandler = qInstallMessageHandler(quietHandler);
+        return std::make_unique<QApplication>(argc, argv);
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     // The application's names, so that the default database and the settings (the theme) are
     // the ones the window uses.
     QCoreApplication::setOrganizationName(QStringLiteral("Qarvel"));

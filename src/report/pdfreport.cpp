@@ -1,0 +1,160 @@
+#include "report/pdfreport.h"
+
+#include "app/prompts.h"
+#include "report/reporthtml.h"
+#include "report/reportplots.h"
+#include "report/reportselectiondialog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace {
+
+// A4 at 150 dpi with 20 mm margins: a 170 mm wide text area of about 1004 device pixels,
+// which the 1000-pixel plot images fill.
+constexpr int kResolutionDpi = 150;
+constexpr double kMarginMm = 20.0;
+
+PdfReport::DialogRunner &dialogRunner()
+{
+    static PdfReport::DialogRunner runner;
+    return runner;
+}
+
+int runDialog(ReportSelectionDialog &dialog)
+{
+    const PdfReport::DialogRunner &runner = dialogRunner();
+    return runner ? runner(dialog) : dialog.exec();
+}
+
+// Restores the normal cursor however the export ends.
+struct BusyCursor
+{
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+void printDocument(QTextDocument &doc, QIODevice *device, const QString &title)
+{
+    QPdfWriter writer(device);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Qarvel"));
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                          QPageLayout::Millimeter);
+    writer.setResolution(kResolutionDpi);
+    doc.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());
+    doc.print(&writer);
+}
+
+} // namespace
+
+PdfReport::DialogRunner PdfReport::setDialogRunner(DialogRunner runner)
+{
+    DialogRunner previous = std::move(dialogRunner());
+    dialogRunner() = std::move(runner);
+    return previous;
+}
+
+QString PdfReport::tooManyModelsText(int count)
+{
+    return QStringLiteral("This report compares up to %1 models. You selected %2 \u2014 please "
+                          "choose %1 or fewer.")
+        .arg(kMaxModels)
+        .arg(count);
+}
+
+bool PdfReport::writeFile(const QString &path, const QList<BoxModel> &models,
+                          const PdfReportOptions &options, QString *error)
+{
+    const QList<QPixmap> images =
+        reportplots::renderPlots(models, options.appliedPower, options.perDriver);
+    QTextDocument doc;
+    for (int i = 0; i < images.size(); ++i) {
+        doc.addResource(QTextDocument::ImageResource,
+                        QUrl(QStringLiteral("plot://%1").arg(QLatin1String(reporthtml::keys[i]))),
+                        images[i]);
+    }
+    doc.setHtml(reporthtml::buildHtml(options, models));
+
+    // The PDF goes to a temporary file beside the target that replaces it only when complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot open file for writing.");
+        return false;
+    }
+    printDocument(doc, &file,
+                  options.baseName.isEmpty() ? QStringLiteral("Qarvel Report") : options.baseName);
+    if (file.error() != QFileDevice::NoError || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("Cannot write file: ") + file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool PdfReport::exportToFile(QWidget *parent, const QList<BoxModel> &models,
+                             const PdfReportOptions &options, DriverDatabase *)
+{
+    const QString title = QStringLiteral("PDF Export");
+    if (models.isEmpty()) {
+        prompts::information(parent, title,
+                             QStringLiteral("Add at least one model before exporting."));
+        return false;
+    }
+
+    QList<int> chosen;
+    {
+        ReportSelectionDialog dialog(models, options.preselected, parent);
+        if (runDialog(dialog) != QDialog::Accepted)
+            return false;
+        for (int index : dialog.chosenIndices()) {
+            if (index >= 0 && index < models.size())
+                chosen.append(index);
+        }
+    }
+    if (chosen.isEmpty())
+        return false;
+    if (chosen.size() > kMaxModels) {
+        prompts::information(parent, title, tooManyModelsText(int(chosen.size())));
+        return false;
+    }
+
+    const QString stem =
+        options.baseName.isEmpty() ? QStringLiteral("enclosure") : options.baseName;
+    const QString path =
+        prompts::saveFileName(parent, QStringLiteral("Export PDF"),
+                              QDir::homePath() + QLatin1Char('/') + stem + QStringLiteral(".pdf"),
+                              QStringLiteral("PDF Document (*.pdf)"));
+    if (path.isEmpty())
+        return false;
+
+    QList<BoxModel> selected;
+    for (int index : std::as_const(chosen))
+        selected.append(models[index]);
+    QString error;
+    bool written = false;
+    {
+        const BusyCursor busy;
+        written = writeFile(path, selected, options, &error);
+    }
+    if (!written) {
+        prompts::critical(parent, QStringLiteral("Save error"), error);
+        return false;
+    }
+    prompts::information(parent, title,
+                         QStringLiteral("Report exported to ") + QFileInfo(path).fileName());
+    return true;
+}

@@ -1,0 +1,408 @@
+// The PDF report: which models it takes, the HTML it lays out, the plot images and the file.
+
+#include "app/prompts.h"
+#include "engine/metrics.h"
+#include "plots/responseplot.h"
+#include "report/pdfreport.h"
+#include "report/reporthtml.h"
+#include "report/reportplots.h"
+#include "report/reportselectiondialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPdfReport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void selectionDialogShowsModels();
+    void selectionRules_data();
+    void selectionRules();
+    void refusalsWriteNothing_data();
+    void refusalsWriteNothing();
+    void sealedOnlyLeavesPortRowsOut();
+    void portedModelsShowTheirRows();
+    void namesAreEscapedAndUnnamedShown();
+    void passbandSplFollowsPower_data();
+    void passbandSplFollowsPower();
+    void documentOrder();
+    void plotsShowEffectiveModels();
+    void writesPdfWithExpectedPages_data();
+    void writesPdfWithExpectedPages();
+    void failedWriteKeepsExistingFile();
+};
+
+namespace {
+
+BoxModel woofer(const QString &name, int encType)
+{
+    BoxModel m;
+    m.name = name;
+    m.fs = 30;
+    m.Qms = 2.8;
+    m.Qes = 0.4;
+    m.Qts = 0.35;
+    m.Vas_L = 50;
+    m.Re = 6;
+    m.mms_g = 40;
+    m.BL = 9;
+    m.Sd_cm2 = 220;
+    m.encType = encType;
+    m.color = QColor(QStringLiteral("#0369A1"));
+    storeResults(m, computeResults(m));
+    return m;
+}
+
+QList<BoxModel> sealedModels(int count)
+{
+    QList<BoxModel> models;
+    for (int i = 0; i < count; ++i)
+        models.append(woofer(QStringLiteral("S%1").arg(i), BoxModel::Sealed));
+    return models;
+}
+
+// Page objects of the file ("/Type /Page", not the "/Pages" tree).
+int pdfPageCount(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QString text = QString::fromLatin1(file.readAll());
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s])"));
+    return int(text.count(page));
+}
+
+// Runs exportToFile with a dialog that picks `ticked` (all models when empty and `all`).
+struct Export
+{
+    bool result = false;
+    QList<prompts::Request> asked;
+    bool dialogShown = false;
+};
+
+Export runExport(const QList<BoxModel> &models, bool all, const QList<int> &ticked,
+                 const QString &savePath)
+{
+    Export e;
+    const PdfReport::DialogRunner previous =
+        PdfReport::setDialogRunner([&](ReportSelectionDialog &d) {
+            e.dialogShown = true;
+            if (!all) {
+                d.selectedModelsButton()->setChecked(true);
+                for (int row = 0; row < d.modelList()->count(); ++row)
+                    d.modelList()->item(row)->setCheckState(ticked.contains(row) ? Qt::Checked
+                                                                                 : Qt::Unchecked);
+            }
+            return int(QDialog::Accepted);
+        });
+    {
+        prompts::ScriptedPrompts p;
+        if (!savePath.isEmpty()) {
+            p.answerText(savePath);
+            p.answer(QMessageBox::Ok);
+        }
+        PdfReportOptions options;
+        options.baseName = QStringLiteral("Report");
+        e.result = PdfReport::exportToFile(nullptr, models, options, nullptr);
+        e.asked = p.asked();
+    }
+    PdfReport::setDialogRunner(previous);
+    return e;
+}
+
+} // namespace
+
+void TestPdfReport::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    pp::g_C = 344.0;
+}
+
+void TestPdfReport::selectionDialogShowsModels()
+{
+    QList<BoxModel> models = sealedModels(3);
+    models[1].name.clear();
+    ReportSelectionDialog d(models, {0, 2});
+    QCOMPARE(d.windowTitle(), QStringLiteral("Export PDF Report"));
+    QVERIFY(d.allModelsButton()->isChecked());
+    QListWidget *list = d.modelList();
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->item(1)->text(), QStringLiteral("Model 2"));
+    QCOMPARE(list->item(0)->checkState(), Qt::Checked);
+    QCOMPARE(list->item(1)->checkState(), Qt::Unchecked);
+    QCOMPARE(list->item(2)->checkState(), Qt::Checked);
+    QCOMPARE(list->selectionMode(), QAbstractItemView::NoSelection);
+    QVERIFY(!list->isEnabled());
+    QCOMPARE(d.chosenIndices(), QList<int>({0, 1, 2}));
+
+    d.selectedModelsButton()->setChecked(true);
+    QVERIFY(list->isEnabled());
+    QCOMPARE(d.chosenIndices(), QList<int>({0, 2}));
+    d.allModelsButton()->setChecked(true);
+    QVERIFY(!list->isEnabled());
+}
+
+void TestPdfReport::selectionRules_data()
+{
+    QTest::addColumn<int>("models");
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<QList<int>>("ticked");
+    QTest::addColumn<int>("asked");         // prompts shown
+    QTest::addColumn<QString>("firstText"); // text of the first prompt
+    QList<int> ten, eleven;
+    for (int i = 0; i < 11; ++i) {
+        eleven.append(i);
+        if (i < 10)
+            ten.append(i);
+    }
+    QTest::newRow("none ticked") << 3 << false << QList<int>() << 0 << QString();
+    QTest::newRow("eleven ticked")
+        << 12 << false << eleven << 1
+        << QStringLiteral("This report compares up to 10 models. You selected 11 \u2014 please "
+                          "choose 10 or fewer.");
+    QTest::newRow("all of eleven")
+        << 11 << true << QList<int>() << 1 << PdfReport::tooManyModelsText(11);
+    QTest::newRow("ten ticked") << 12 << false << ten << 1
+                                << QDir::homePath() + QStringLiteral("/Report.pdf");
+}
+
+void TestPdfReport::selectionRules()
+{
+    QFETCH(int, models);
+    QFETCH(bool, all);
+    QFETCH(QList<int>, ticked);
+    QFETCH(int, asked);
+    QFETCH(QString, firstText);
+    // The save dialog is cancelled: a refusal never reaches it, an accepted choice does.
+    const Export e = runExport(sealedModels(models), all, ticked, QString());
+    QVERIFY(e.dialogShown);
+    QVERIFY(!e.result);
+    QCOMPARE(e.asked.size(), asked);
+    if (asked > 0)
+        QCOMPARE(e.asked[0].text, firstText);
+    if (asked > 0 && e.asked[0].kind == prompts::Kind::Information)
+        QCOMPARE(e.asked[0].title, QStringLiteral("PDF Export"));
+}
+
+void TestPdfReport::refusalsWriteNothing_data()
+{
+    QTest::addColumn<int>("models");
+    QTest::addColumn<bool>("cancelDialog");
+    QTest::newRow("no models") << 0 << false;
+    QTest::newRow("dialog cancelled") << 2 << true;
+}
+
+void TestPdfReport::refusalsWriteNothing()
+{
+    QFETCH(int, models);
+    QFETCH(bool, cancelDialog);
+    bool shown = false;
+    const PdfReport::DialogRunner previous =
+        PdfReport::setDialogRunner([&](ReportSelectionDialog &) {
+            shown = true;
+            return int(cancelDialog ? QDialog::Rejected : QDialog::Accepted);
+        });
+    prompts::ScriptedPrompts p;
+    QVERIFY(!PdfReport::exportToFile(nullptr, sealedModels(models), {}, nullptr));
+    PdfReport::setDialogRunner(previous);
+    QCOMPARE(shown, models > 0);
+    if (models == 0) {
+        QCOMPARE(p.asked().size(), 1);
+        QCOMPARE(p.asked()[0].title, QStringLiteral("PDF Export"));
+        QCOMPARE(p.asked()[0].text, QStringLiteral("Add at least one model before exporting."));
+    } else {
+        QVERIFY(p.asked().isEmpty());
+    }
+}
+
+void TestPdfReport::sealedOnlyLeavesPortRowsOut()
+{
+    const QString html = reporthtml::buildComparativeTables(sealedModels(2), 1.0);
+    for (const char *label : {"fb (Hz)", "QL", "Front vol (L)", "Front fb (Hz)", "Port shape",
+                              "Port size (mm)", "Shared walls", "# ports", "2nd harmonic (Hz)"}) {
+        QVERIFY2(!html.contains(QStringLiteral("<td>%1</td>").arg(QLatin1String(label))), label);
+    }
+    for (const char *label : {"fs (Hz)", "# drivers", "Type", "Volume (L)", "alpha", "Fc (Hz)",
+                              "Qtc", "f3 (Hz)", "Passband SPL (dB)"}) {
+        QVERIFY2(html.contains(QStringLiteral("<td>%1</td>").arg(QLatin1String(label))), label);
+    }
+    // No Xmax or Xlim either: these models have none.
+    QVERIFY(!html.contains(QStringLiteral("<td>Xmax (mm)</td>")));
+    QVERIFY(html.contains(QStringLiteral("<h3>Enclosure &amp; Port</h3>")));
+    QVERIFY(html.contains(QStringLiteral("<td style='background:#eee;'><b>M2</b></td>")));
+    QVERIFY(!html.contains(QStringLiteral("<b>M3</b>")));
+}
+
+void TestPdfReport::portedModelsShowTheirRows()
+{
+    BoxModel vented = woofer(QStringLiteral("V"), BoxModel::Vented);
+    vented.portShape = BoxModel::Rectangular;
+    vented.portWidth_mm = 200;
+    vented.portHeight_mm = 25;
+    vented.portWalls = 2;
+    vented.f2H = 412.34;
+    BoxModel bp4 = woofer(QStringLiteral("B"), BoxModel::Bandpass4);
+    bp4.volumeFront_L = 21.5;
+    const QString html = reporthtml::buildComparativeTables(
+        {woofer(QStringLiteral("S"), BoxModel::Sealed), vented, bp4}, 1.0);
+    const QString dash = QStringLiteral("<td align='right'>&mdash;</td>");
+    const QString cell = QStringLiteral("<td align='right'>%1</td>");
+    QVERIFY(html.contains(QStringLiteral("<tr><td>Port size (mm)</td>") + dash +
+                          cell.arg(QStringLiteral("200.0 x 25.0")) + cell.arg("D 75.0")));
+    QVERIFY(
+        html.contains(QStringLiteral("<tr><td>Shared walls</td>") + dash + cell.arg("2") + dash));
+    QVERIFY(html.contains(QStringLiteral("<tr><td>Front vol (L)</td>") + dash + dash +
+                          cell.arg("21.50")));
+    QVERIFY(html.contains(QStringLiteral("<tr><td>2nd harmonic (Hz)</td>") + dash +
+                          cell.arg("412.3") + dash));
+    QVERIFY(html.contains(QStringLiteral("<tr><td>Type</td>") + cell.arg("Sealed") +
+                          cell.arg("Vented") + cell.arg("Bandpass (4th order)")));
+}
+
+void TestPdfReport::namesAreEscapedAndUnnamedShown()
+{
+    QList<BoxModel> models = sealedModels(2);
+    models[0].name = QStringLiteral("<i>A&B</i>");
+    models[1].name.clear();
+    models[1].color = QColor(QStringLiteral("#B45309"));
+    PdfReportOptions options;
+    options.baseName = QStringLiteral("x<y");
+    const QString html = reporthtml::buildHtml(options, models);
+    QVERIFY(html.contains(QStringLiteral("<h1>x&lt;y</h1>")));
+    QVERIFY(
+        html.contains(QStringLiteral("2 model(s): &lt;i&gt;A&amp;B&lt;/i&gt;, (unnamed)</div>")));
+    QVERIFY(html.contains(QStringLiteral("background:#b45309;'>&nbsp;&nbsp;&nbsp;&nbsp;</span>"
+                                         "</td><td><b>M2</b></td><td>(unnamed)</td></tr>")));
+    QVERIFY(!html.contains(QStringLiteral("<i>A")));
+    QVERIFY(reporthtml::buildHtml({}, models).contains(QStringLiteral("<h1>Qarvel Report</h1>")));
+}
+
+void TestPdfReport::passbandSplFollowsPower_data()
+{
+    QTest::addColumn<double>("power");
+    QTest::addColumn<double>("gainDb");
+    QTest::newRow("1 W") << 1.0 << 0.0;
+    QTest::newRow("100 W") << 100.0 << 20.0;
+    QTest::newRow("0 W floors at 1 uW") << 0.0 << -60.0;
+}
+
+void TestPdfReport::passbandSplFollowsPower()
+{
+    QFETCH(double, power);
+    QFETCH(double, gainDb);
+    const QList<BoxModel> models = sealedModels(1);
+    const QString html = reporthtml::buildComparativeTables(models, power);
+    const QString row = QStringLiteral("<tr><td>Passband SPL (dB)</td><td align='right'>%1</td>")
+                            .arg(models[0].splRef + gainDb, 0, 'f', 1);
+    QVERIFY2(html.contains(row), qPrintable(row));
+    QVERIFY(html.contains(QStringLiteral("<tr><td>Applied power (W)</td><td align='right'>%1</td>")
+                              .arg(power, 0, 'f', 2)));
+}
+
+void TestPdfReport::documentOrder()
+{
+    const QString html = reporthtml::buildHtml({}, sealedModels(1));
+    QStringList marks = {QStringLiteral("<h1>"),
+                         QStringLiteral("class='pagebreak'"),
+                         QStringLiteral("<table cellpadding='2'"),
+                         QStringLiteral("plot://spl"),
+                         QStringLiteral("plot://gd"),
+                         QStringLiteral("class='pagebreak'"),
+                         QStringLiteral("plot://volt"),
+                         QStringLiteral("plot://exc"),
+                         QStringLiteral("class='pagebreak'"),
+                         QStringLiteral("plot://pv"),
+                         QStringLiteral("class='pagebreak'"),
+                         QStringLiteral("<h2>Model Comparison</h2><table cellpadding='2'"),
+                         QStringLiteral("<h3>Driver T/S</h3>"),
+                         QStringLiteral("<h3>Results & Output</h3>"),
+                         QStringLiteral("</body></html>")};
+    qsizetype at = 0;
+    for (const QString &mark : marks) {
+        const qsizetype found = html.indexOf(mark, at);
+        QVERIFY2(found >= 0, qPrintable(mark));
+        at = found + 1;
+    }
+    QCOMPARE(html.count(QStringLiteral("class='pagebreak'")), 4);
+    QVERIFY(html.contains(QStringLiteral("<img class='plot' src='plot://pv' width='1000'>")));
+}
+
+void TestPdfReport::plotsShowEffectiveModels()
+{
+    // A vented isobaric pair with added mass draws differently from its stored values (the
+    // vented solver reads the driver's parameters); the report's SPL image must be the one the
+    // page's plot shows for the effective model.
+    BoxModel m = woofer(QStringLiteral("Iso"), BoxModel::Vented);
+    m.mounting = BoxModel::Isobaric;
+    m.addedMass_g = 30;
+    const QList<QPixmap> images = reportplots::renderPlots({m}, 10.0, true);
+    QCOMPARE(images.size(), 5);
+    QCOMPARE(images[0].size(), QSize(2000, 1150));
+    QCOMPARE(images[0].deviceIndependentSize(), QSizeF(1000, 575));
+
+    auto render = [](const BoxModel &shown) {
+        ResponsePlot plot;
+        return reportplots::renderPlot(plot, {shown}, 10.0, true, true).toImage();
+    };
+    QCOMPARE(images[0].toImage(), render(effectiveModel(m)));
+    QVERIFY(images[0].toImage() != render(m));
+}
+
+void TestPdfReport::writesPdfWithExpectedPages_data()
+{
+    QTest::addColumn<int>("models");
+    QTest::addColumn<int>("pages");
+    // Title; legend with SPL and group delay; voltage and excursion; port velocity; tables.
+    QTest::newRow("two models") << 2 << 5;
+    QTest::newRow("ten models") << 10 << 5; // a ten-row legend still leaves room for two plots
+}
+
+void TestPdfReport::writesPdfWithExpectedPages()
+{
+    QFETCH(int, models);
+    QFETCH(int, pages);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    const Export e = runExport(sealedModels(models), true, {}, path);
+    QVERIFY(e.result);
+    QCOMPARE(e.asked.size(), 2);
+    QCOMPARE(e.asked[0].title, QStringLiteral("Export PDF"));
+    QCOMPARE(e.asked[0].filter, QStringLiteral("PDF Document (*.pdf)"));
+    QCOMPARE(e.asked[1].title, QStringLiteral("PDF Export"));
+    QCOMPARE(e.asked[1].text, QStringLiteral("Report exported to report.pdf"));
+    QCOMPARE(pdfPageCount(path), pages);
+    // Nothing but the report is left in the folder.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
+}
+
+void TestPdfReport::failedWriteKeepsExistingFile()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder/report.pdf"));
+    const Export e = runExport(sealedModels(1), true, {}, missing);
+    QVERIFY(!e.result);
+    QCOMPARE(e.asked.size(), 2);
+    QCOMPARE(e.asked[1].kind, prompts::Kind::Critical);
+    QCOMPARE(e.asked[1].title, QStringLiteral("Save error"));
+    QCOMPARE(e.asked[1].text, QStringLiteral("Cannot open file for writing."));
+    QVERIFY(!QFile::exists(missing));
+
+    // A target that cannot be replaced (a folder of that name) keeps what it was.
+    const QString blocked = dir.filePath(QStringLiteral("blocked.pdf"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("blocked.pdf")));
+    QString error;
+    QVERIFY(!PdfReport::writeFile(blocked, sealedModels(1), {}, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(QFileInfo(blocked).isDir());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+QTEST_MAIN(TestPdfReport)
+#include "tst_pdfreport.moc"
