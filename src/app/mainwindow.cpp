@@ -1,7 +1,9 @@
 #include "app/mainwindow.h"
 
 #include "app/aboutdialog.h"
+#include "app/advancedsettingsdialog.h"
 #include "app/prompts.h"
+#include "app/storedenvironment.h"
 #include "db/driverdb.h"
 
 #include <QCloseEvent>
@@ -247,14 +249,28 @@ void MainWindow::showAbout()
     dialog->deleteLater();
 }
 
+// Window-modal without a nested event loop: the dialog reports OK through its signals and is
+// disposed of when it closes either way.
 void MainWindow::showAdvancedSettings()
 {
-    // The preferences dialog (theme, air conditions, plot ranges) opens from here.
+    auto *dialog = new AdvancedSettingsDialog(enclosurePage->plotRanges(), this);
+    connect(dialog, &AdvancedSettingsDialog::speedOfSoundApplied, this,
+            [this](double c, const QString &message) {
+                enclosurePage->setSpeedOfSound(c);
+                statusBar()->showMessage(message, 8000);
+            });
+    connect(dialog, &AdvancedSettingsDialog::plotRangesApplied, enclosurePage,
+            &pages::EnclosureWidget::setPlotRanges);
+    connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    dialog->open();
 }
 
+// Runs on every start, so the engine's speed of sound follows the stored (or default) air before
+// the first model is drawn.
 void MainWindow::applyStoredEnvironment()
 {
-    // Hands the stored air conditions and plot ranges to the enclosure page.
+    enclosurePage->setSpeedOfSound(storedenv::speedOfSound(storedenv::readAirConditions()));
+    enclosurePage->setPlotRanges(storedenv::readPlotRanges());
 }
 
 QString MainWindow::interactiveReportRelativePath()

@@ -1,14 +1,12 @@
 #pragma once
 
-// The class that serves each page of the main window. A page that is not built yet is served by
-// a placeholder; when the real page lands, its alias here names the real class instead (and its
-// header is included in place of the placeholders).
-#include "app/placeholderpages.h"
+// The class that serves each page of the main window, under the name the window routes through.
 #include "enclosure/enclosurewidget.h"
 #include "screens/datasheetentrywidget.h"
 #include "screens/driverdetailwidget.h"
 #include "screens/driverlistwidget.h"
 #include "screens/quickentrywidget.h"
+#include "screens/tswizard.h"
 
 namespace pages {
 using EnclosureWidget = ::EnclosureWidget;
@@ -16,5 +14,5 @@ using DriverListWidget = ::DriverListWidget;
 using DriverDetailWidget = ::DriverDetailWidget;
 using QuickEntryWidget = ::QuickEntryWidget;
 using DatasheetEntryWidget = ::DatasheetEntryWidget;
-using TSWizard = placeholder::TSWizard;
+using TSWizard = ::TSWizard;
 } // namespace pages

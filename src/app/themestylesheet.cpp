@@ -1,5 +1,9 @@
 #include "app/themestylesheet.h"
 
+// Radio buttons and check boxes get indicators of their own: with every widget's background
+// transparent, the style would draw their outlines in a transparent colour, and an unchecked box
+// would not show at all.
+//
 // Font stacks: the Plex families when the system has them, then close relatives, then the
 // generic family, so that a machine without them still gets a clean sans, serif or mono face.
 QString themeStylesheetTemplate()
@@ -294,6 +298,22 @@ QLabel#FormCaption {
     font-family: "IBM Plex Sans", sans-serif;
     font-size: 9pt;
     background: transparent;
+}
+
+QRadioButton::indicator, QCheckBox::indicator {
+    width: 11px;
+    height: 11px;
+    border: 1px solid %BORDER_STRONG%;
+    background: %INPUT_BG%;
+}
+QRadioButton::indicator { border-radius: 6px; }
+QRadioButton::indicator:checked, QCheckBox::indicator:checked {
+    background: %ACCENT%;
+    border: 1px solid %ACCENT%;
+}
+QRadioButton::indicator:disabled, QCheckBox::indicator:disabled {
+    background: transparent;
+    border: 1px solid %BORDER%;
 }
 )CSS");
 }

@@ -1,14 +1,23 @@
+#include "app/advancedsettingsdialog.h"
 #include "app/mainwindow.h"
+#include "app/numericinputs.h"
 #include "app/prompts.h"
+#include "app/storedenvironment.h"
 #include "db/driverdb.h"
+#include "engine/air.h"
+#include "engine/boxmodel.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -23,7 +32,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -130,6 +141,9 @@ private slots:
     void listDeleteOnlyRefreshesTheList();
     void recordsEndOnTheDatasheet();
     void wizardRecordEndsOnTheDatasheet();
+    void storedEnvironmentReachesTheEnclosurePage_data();
+    void storedEnvironmentReachesTheEnclosurePage();
+    void advancedSettingsReachTheEnclosurePage();
     void savedDriverOpensItsDetail_data();
     void savedDriverOpensItsDetail();
     void pageSlots_data();
@@ -398,6 +412,72 @@ void TestMainWindow::wizardRecordEndsOnTheDatasheet()
     QCOMPARE(w->datasheetEntryPage()->collectRecord().make, QStringLiteral("Wiz"));
     // The dialog is disposed of once the event loop runs.
     QTRY_VERIFY(!seen);
+}
+
+void TestMainWindow::storedEnvironmentReachesTheEnclosurePage_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("nothing stored") << false;
+    QTest::newRow("warm air, one range and a half-stored pair") << true;
+}
+
+void TestMainWindow::storedEnvironmentReachesTheEnclosurePage()
+{
+    QFETCH(bool, stored);
+    if (stored) {
+        QSettings s;
+        s.setValue(QStringLiteral("env/temperatureC"), 30.0);
+        s.setValue(QStringLiteral("plot/splMin"), 60.0);
+        s.setValue(QStringLiteral("plot/splMax"), 110.0);
+        s.setValue(QStringLiteral("plot/gdMin"), 5.0); // its max was never stored
+    }
+    pp::g_C = 344.0;
+    auto w = makeWindow();
+    const double c = air::speedOfSound(stored ? 30.0 : 20.0, 50.0, 1013.25);
+    QVERIFY2(std::abs(pp::g_C - c) < 1e-9 * c, qPrintable(QString::number(pp::g_C)));
+    const PlotRangeSettings &ranges = w->enclosureModelPage()->plotRanges();
+    QCOMPARE(ranges.splMin, stored ? std::optional<double>(60.0) : std::nullopt);
+    QCOMPARE(ranges.splMax, stored ? std::optional<double>(110.0) : std::nullopt);
+    QVERIFY(!ranges.gdMin && !ranges.gdMax);
+}
+
+void TestMainWindow::advancedSettingsReachTheEnclosurePage()
+{
+    auto w = makeWindow();
+    const double startC = pp::g_C;
+
+    // Cancel: the live label moves, the engine does not.
+    w->showAdvancedSettings();
+    QPointer<AdvancedSettingsDialog> dialog = w->findChild<AdvancedSettingsDialog *>();
+    QVERIFY(dialog && dialog->isVisible());
+    dialog->temperatureField()->setValue(0.0);
+    dialog->reject();
+    QCOMPARE(pp::g_C, startC);
+    QTRY_VERIFY(!dialog);
+
+    w->showAdvancedSettings();
+    dialog = w->findChild<AdvancedSettingsDialog *>();
+    QVERIFY(dialog);
+    dialog->temperatureField()->setValue(30.0);
+    const auto &gd = dialog->rangeRows()[1];
+    gd.fixed->setChecked(true);
+    gd.min->setValue(0.0);
+    gd.max->setValue(25.0);
+    dialog->buttonBox()->button(QDialogButtonBox::Ok)->click();
+
+    const AirConditions air{30.0, 50.0, 1013.25};
+    const double c = air::speedOfSound(30.0, 50.0, 1013.25);
+    QVERIFY(std::abs(pp::g_C - c) < 1e-9 * c);
+    QCOMPARE(w->statusBar()->currentMessage(), storedenv::speedOfSoundMessage(c, air));
+    QCOMPARE(w->enclosureModelPage()->plotRanges().gdMax, std::optional<double>(25.0));
+    QTRY_VERIFY(!dialog);
+
+    // A restart applies what OK stored.
+    pp::g_C = 344.0;
+    w.reset();
+    auto again = makeWindow();
+    QVERIFY(std::abs(pp::g_C - c) < 1e-9 * c);
+    QCOMPARE(again->enclosureModelPage()->plotRanges().gdMax, std::optional<double>(25.0));
 }
 
 void TestMainWindow::savedDriverOpensItsDetail_data()

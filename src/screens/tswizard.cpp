@@ -1,0 +1,111 @@
+#include "screens/tswizard.h"
+
+#include "app/numericinputs.h"
+#include "app/theme.h"
+#include "screens/tswizardpages.h"
+
+#include <QFormLayout>
+#include <QLabel>
+
+namespace tswizard {
+
+NoScrollSpinBox *makeSpin(double minimum, double maximum, int decimals, double step,
+                          const QString &suffix, QWidget *parent)
+{
+    auto *spin = new NoScrollSpinBox(parent);
+    spin->setDecimals(decimals);
+    spin->setRange(minimum, maximum);
+    spin->setSingleStep(step);
+    spin->setSuffix(suffix);
+    spin->setValue(minimum);
+    spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return spin;
+}
+
+QLabel *makeInstructionLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::RichText);
+    label->setStyleSheet(themed(QStringLiteral(
+        "QLabel { background:%panel%; border-left:4px solid %accent%; padding:8px 12px; "
+        "border-radius:3px; color:%text2%; }")));
+    return label;
+}
+
+QLabel *makeHintLbl(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::RichText);
+    label->setStyleSheet(themed(QStringLiteral(
+        "QLabel { background:%panel%; border-left:4px solid %accentLt%; padding:6px 10px; "
+        "border-radius:3px; color:%accent%; }")));
+    label->hide();
+    return label;
+}
+
+QLabel *makeResultLbl(QWidget *parent)
+{
+    auto *label = new QLabel(QStringLiteral("–"), parent);
+    label->setTextFormat(Qt::RichText);
+    label->setStyleSheet(
+        themed(QStringLiteral("font-weight:bold; color:%accent%; font-size:10pt;")));
+    return label;
+}
+
+QLabel *makeFormLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setStyleSheet(themed(QStringLiteral("color:%text2%; background:transparent;")));
+    return label;
+}
+
+QFormLayout *makeForm(int rowSpacing)
+{
+    auto *form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setVerticalSpacing(rowSpacing);
+    return form;
+}
+
+QString voltageUnit(int voltageMode)
+{
+    return voltageMode == 1 ? QStringLiteral("V pp") : QStringLiteral("V rms");
+}
+
+} // namespace tswizard
+
+using namespace tswizard;
+
+TSWizard::TSWizard(QWidget *parent)
+    : QWizard(parent)
+{
+    setWindowTitle(QStringLiteral("Qarvel – T/S Parameter Wizard"));
+    setWizardStyle(QWizard::ModernStyle);
+    setMinimumSize(760, 800);
+
+    resultsPage = new ResultsPage(this);
+    setPage(IntroId, new IntroPage(this));
+    setPage(PistonId, new PistonPage(this));
+    setPage(DCResistanceId, new DCResistancePage(this));
+    setPage(MeasurementSetupId, new MeasurementSetupPage(this));
+    setPage(FreeAirId, new FreeAirPage(this));
+    setPage(PhysicalId, new PhysicalPage(this));
+    setPage(AddedMassId, new AddedMassPage(this));
+    setPage(IdentityId, new IdentityPage(this));
+    setPage(ResultsId, resultsPage);
+    setButtonText(QWizard::FinishButton, QStringLiteral("Continue to Entry"));
+
+    // The framework validates the results page before it accepts; only then is the record final.
+    // An accept from any other page (never offered to the user) has no record to hand on.
+    connect(this, &QDialog::accepted, this, [this] {
+        if (currentPage() == resultsPage)
+            emit recordReady(resultsPage->record());
+    });
+}
+
+DriverRecord TSWizard::record() const
+{
+    return resultsPage->record();
+}

@@ -1,0 +1,297 @@
+#include "screens/tswizardpages.h"
+
+#include "app/prompts.h"
+#include "app/theme.h"
+#include "driver/quickreadings.h"
+#include "driver/tscalculator.h"
+
+#include <QDate>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tswizard {
+
+namespace {
+
+const char *const kGroupStyle =
+    "QGroupBox{font-weight:bold;border:1px solid %border%;border-radius:5px;margin-top:16px;"
+    "padding:12px 6px 6px 6px;background:%panel%;}QGroupBox::title{subcontrol-origin:margin;"
+    "left:10px;padding:0 6px;color:%accent%;}";
+
+// A verify frequency this far from fs (in per cent) points at a misread f1 or f2.
+constexpr double verifyTolerancePct = 3.0;
+
+QString fixed(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+QLabel *plainLabel(const QString &text, const QString &style, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(themed(style));
+    return label;
+}
+
+} // namespace
+
+IdentityPage::IdentityPage(QWidget *parent)
+    : KeepingPage(parent)
+{
+    setTitle(QStringLiteral("Driver Identification"));
+    setSubTitle(QStringLiteral("Last step — identify the driver these results belong to."));
+
+    makeEdit = new QLineEdit(this);
+    makeEdit->setObjectName(QStringLiteral("make"));
+    modelEdit = new QLineEdit(this);
+    modelEdit->setObjectName(QStringLiteral("model"));
+    auto *dateEdit = new QDateEdit(QDate::currentDate(), this);
+    dateEdit->setObjectName(QStringLiteral("dateMeasured"));
+    dateEdit->setCalendarPopup(true);
+    dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    auto *byEdit = new QLineEdit(this);
+    byEdit->setObjectName(QStringLiteral("measuredBy"));
+    byEdit->setText(QSettings().value(QStringLiteral("wizard/userName")).toString());
+
+    registerField(QStringLiteral("make*"), makeEdit);
+    registerField(QStringLiteral("model*"), modelEdit);
+    registerField(QStringLiteral("measuredBy"), byEdit);
+    registerField(QStringLiteral("dateMeasured"), dateEdit, "date", SIGNAL(dateChanged(QDate)));
+
+    auto *form = makeForm(10);
+    form->addRow(makeFormLabel(QStringLiteral("Manufacturer / Make:"), this), makeEdit);
+    form->addRow(makeFormLabel(QStringLiteral("Model:"), this), modelEdit);
+    form->addRow(makeFormLabel(QStringLiteral("Date measured:"), this), dateEdit);
+    form->addRow(makeFormLabel(QStringLiteral("Measured by:"), this), byEdit);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(10);
+    layout->addLayout(form);
+    layout->addStretch();
+}
+
+// Spaces alone do not name a driver.
+bool IdentityPage::isComplete() const
+{
+    return QWizardPage::isComplete() && !makeEdit->text().trimmed().isEmpty() &&
+           !modelEdit->text().trimmed().isEmpty();
+}
+
+ResultsPage::ResultsPage(QWidget *parent)
+    : KeepingPage(parent)
+{
+    setTitle(QStringLiteral("Thiele/Small Parameters – Results"));
+    setSubTitle(
+        QStringLiteral("Review the calculated parameters, add notes, then click Finish to save."));
+    setFinalPage(true);
+
+    auto *content = new QWidget;
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 4, 4);
+    contentLayout->setSpacing(6);
+    contentLayout->addWidget(buildParameterGroup());
+    contentLayout->addWidget(buildNotesGroup());
+    contentLayout->addStretch();
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(10);
+    layout->addWidget(scroll);
+}
+
+QWidget *ResultsPage::buildParameterGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Calculated Parameters"));
+    group->setStyleSheet(themed(QString::fromUtf8(kGroupStyle)));
+    auto *grid = new QGridLayout(group);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(3, 1);
+    const QString headStyle = QStringLiteral("color:%muted%;font-size:8pt;");
+    const QString heads[] = {QStringLiteral("Sym"), QStringLiteral("Parameter"),
+                             QStringLiteral("Value"), QStringLiteral("Unit")};
+    for (int column = 0; column < 4; ++column) {
+        auto *head = plainLabel(heads[column], headStyle, group);
+        QFont bold = head->font();
+        bold.setBold(true);
+        head->setFont(bold);
+        grid->addWidget(head, 0, column);
+    }
+
+    reValue = addResultRow(grid, QStringLiteral("Rₑ"), QStringLiteral("DC resistance"),
+                           QStringLiteral("Ω"), "resultRe");
+    fsValue = addResultRow(grid, QStringLiteral("fₛ"), QStringLiteral("Free-air resonance"),
+                           QStringLiteral("Hz"), "resultFs");
+    qmsValue = addResultRow(grid, QStringLiteral("Qms"), QStringLiteral("Mechanical Q"),
+                            QStringLiteral("–"), "resultQms");
+    qesValue = addResultRow(grid, QStringLiteral("Qes"), QStringLiteral("Electrical Q"),
+                            QStringLiteral("–"), "resultQes");
+    qtsValue = addResultRow(grid, QStringLiteral("Qts"), QStringLiteral("Total Q"),
+                            QStringLiteral("–"), "resultQts");
+    mmsValue = addResultRow(grid, QStringLiteral("mms"), QStringLiteral("Moving mass (incl. air)"),
+                            QStringLiteral("g"), "resultMms");
+    cmsValue = addResultRow(grid, QStringLiteral("Cms"), QStringLiteral("Compliance"),
+                            QStringLiteral("mm/N"), "resultCms");
+    rmsValue = addResultRow(grid, QStringLiteral("Rms"), QStringLiteral("Mech. resistance"),
+                            QStringLiteral("kg/s"), "resultRms");
+    blValue = addResultRow(grid, QStringLiteral("BL"), QStringLiteral("Force factor"),
+                           QStringLiteral("Tm"), "resultBL");
+    sdValue = addResultRow(grid, QStringLiteral("Sᵈ"), QStringLiteral("Piston area"),
+                           QStringLiteral("cm²"), "resultSd");
+    vasValue = addResultRow(grid, QStringLiteral("Vas"), QStringLiteral("Equivalent volume"),
+                            QStringLiteral("L"), "resultVas");
+    leValue = addResultRow(grid, QStringLiteral("Lₑ"), QStringLiteral("Voice-coil inductance"),
+                           QStringLiteral("mH"), "resultLe");
+    splValue = addResultRow(grid, QStringLiteral("SPL"), QStringLiteral("Sensitivity (1 W / 1 m)"),
+                            QStringLiteral("dB"), "resultSpl");
+    spl283Value =
+        addResultRow(grid, QStringLiteral("SPL"), QStringLiteral("Sensitivity (2.83 V / 1 m)"),
+                     QStringLiteral("dB"), "resultSpl283");
+
+    const int row = grid->rowCount();
+    auto *verifySym = new QLabel(
+        themed(QStringLiteral("<span style='color:%muted%;font-size:8pt;'><b>√(f₁·f₂)</b></span>")),
+        group);
+    verifySym->setTextFormat(Qt::RichText);
+    grid->addWidget(verifySym, row, 0);
+    grid->addWidget(
+        plainLabel(QStringLiteral("Resonance verify"), QStringLiteral("color:%text2%;"), group),
+        row, 1);
+    verifyValue = new QLabel(QStringLiteral("–"), group);
+    verifyValue->setObjectName(QStringLiteral("resultVerify"));
+    verifyValue->setTextFormat(Qt::RichText);
+    verifyValue->setStyleSheet(
+        themed(QStringLiteral("font-weight:bold; color:%text2%; font-size:10pt;")));
+    grid->addWidget(verifyValue, row, 2, 1, 2);
+    return group;
+}
+
+QLabel *ResultsPage::addResultRow(QGridLayout *grid, const QString &symbol, const QString &name,
+                                  const QString &unit, const char *objectName)
+{
+    QWidget *parent = grid->parentWidget();
+    const int row = grid->rowCount();
+    auto *sym = plainLabel(symbol, QStringLiteral("color:%text2%;"), parent);
+    QFont bold = sym->font();
+    bold.setBold(true);
+    sym->setFont(bold);
+    sym->setMinimumWidth(40);
+    auto *value =
+        plainLabel(QStringLiteral("–"),
+                   QStringLiteral("font-weight:bold; color:%text2%; font-size:10pt;"), parent);
+    value->setObjectName(QLatin1String(objectName));
+    grid->addWidget(sym, row, 0);
+    grid->addWidget(plainLabel(name, QStringLiteral("color:%text2%;"), parent), row, 1);
+    grid->addWidget(value, row, 2);
+    grid->addWidget(plainLabel(unit, QStringLiteral("color:%unit%;"), parent), row, 3);
+    return value;
+}
+
+QWidget *ResultsPage::buildNotesGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Notes"));
+    group->setStyleSheet(themed(QString::fromUtf8(kGroupStyle)));
+    notesEdit = new QPlainTextEdit(group);
+    notesEdit->setObjectName(QStringLiteral("notes"));
+    notesEdit->setFixedHeight(64);
+    notesEdit->setPlaceholderText(
+        QStringLiteral("Measurement notes, setup details, condition of driver…"));
+    const QString notes = QSettings().value(QStringLiteral("wizard/defaultNotes")).toString();
+    if (!notes.isEmpty())
+        notesEdit->setPlainText(notes);
+    auto *layout = new QVBoxLayout(group);
+    layout->setContentsMargins(4, 2, 4, 4);
+    layout->addWidget(notesEdit);
+    return group;
+}
+
+DriverRecord ResultsPage::recordFromFields() const
+{
+    // The readings in the units the user typed; the record holds kg, m and the divider impedances.
+    QuickReadings q;
+    q.V = field(QStringLiteral("vmeas")).toDouble();
+    q.Rs = field(QStringLiteral("rs")).toDouble();
+    q.voltageMode = field(QStringLiteral("voltageMode")).toInt();
+    q.Re = field(QStringLiteral("Re")).toDouble();
+    q.fs = field(QStringLiteral("fs")).toDouble();
+    q.Vpeak = field(QStringLiteral("Vpeak")).toDouble();
+    q.f1 = field(QStringLiteral("f1")).toDouble();
+    q.f2 = field(QStringLiteral("f2")).toDouble();
+    q.deltaM_g = field(QStringLiteral("deltaM_g")).toDouble();
+    q.fo = field(QStringLiteral("fo")).toDouble();
+    q.Dd_mm = field(QStringLiteral("Dd_mm")).toDouble();
+    q.Vzmin = field(QStringLiteral("Zmin")).toDouble();
+    q.f3 = field(QStringLiteral("f3")).toDouble();
+
+    DriverRecord r = quickreadings::recordFromReadings(q);
+    r.make = field(QStringLiteral("make")).toString().trimmed();
+    r.model = field(QStringLiteral("model")).toString().trimmed();
+    r.date_measured = field(QStringLiteral("dateMeasured")).toDate();
+    r.measured_by = field(QStringLiteral("measuredBy")).toString().trimmed();
+    return r;
+}
+
+void ResultsPage::initializePage()
+{
+    result = recordFromFields();
+    TSCalculator::calculate(result);
+    result.field_origins = DriverRecord::MeasuredOrigins;
+    result.user_entered_fields = DriverRecord::MeasuredUserEntered;
+    populateLabels(result);
+}
+
+void ResultsPage::populateLabels(const DriverRecord &r)
+{
+    reValue->setText(fixed(r.Re, 3));
+    fsValue->setText(fixed(r.fs, 2));
+    qmsValue->setText(fixed(r.Qms, 3));
+    qesValue->setText(fixed(r.Qes, 3));
+    qtsValue->setText(fixed(r.Qts, 3));
+    mmsValue->setText(fixed(r.mms * 1000.0, 3));
+    cmsValue->setText(fixed(r.Cms * 1000.0, 3));
+    rmsValue->setText(fixed(r.Rms, 4));
+    blValue->setText(fixed(r.BL, 3));
+    sdValue->setText(fixed(r.Sd * 1e4, 2));
+    vasValue->setText(fixed(r.Vas * 1000.0, 3));
+    leValue->setText(fixed(r.Le * 1000.0, 4));
+    splValue->setText(fixed(r.spl, 2));
+    // The same driver on 2.83 V: 1 W into 8 Ω, so the level shifts by the power into Rₑ.
+    const double spl283 = (r.spl > 0 && r.Re > 0) ? r.spl + 10.0 * std::log10(8.0 / r.Re) : 0.0;
+    spl283Value->setText(fixed(spl283, 2));
+
+    const double d = r.fs > 0 ? (r.fs_verify - r.fs) * 100.0 / r.fs : 0.0;
+    const bool light = Theme::instance()->mode() == Theme::Light;
+    const QString colour = std::abs(d) >= verifyTolerancePct
+                               ? Theme::instance()->statusError().name()
+                               : (light ? QStringLiteral("#15803D") : QStringLiteral("#86EFAC"));
+    verifyValue->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 % deviation)</span>")
+                             .arg(colour, fixed(r.fs_verify, 2),
+                                  d >= 0 ? QStringLiteral("+") : QString(), fixed(d, 2)));
+}
+
+bool ResultsPage::validatePage()
+{
+    result.notes = notesEdit->toPlainText();
+    QString message;
+    if (TSCalculator::validateInputs(result, message))
+        return true;
+    prompts::critical(this, QStringLiteral("Validation error"), message);
+    return false;
+}
+
+} // namespace tswizard
