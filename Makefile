@@ -4,7 +4,12 @@ BUILD_TYPE  ?= RelWithDebInfo
 JOBS        ?= $(shell nproc)
 CTEST_ARGS  ?=
 
-.PHONY: all deps configure build run test bench clean
+FUZZ_BUILD     ?= build-fuzz
+FUZZ_SECONDS   ?= 60
+FUZZ_TARGETS   ?=
+SANITIZE_BUILD ?= build-sanitize
+
+.PHONY: all deps configure build run test bench fuzz sanitize clean
 
 all: build
 
@@ -34,5 +39,25 @@ bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target qarvel-bench
 	./$(BUILD)/qarvel-bench --benchmark_counters_tabular=true $(BENCH_ARGS)
 
+# libFuzzer targets (clang, ASan, UBSan) for every reader of outside input, each run for
+# FUZZ_SECONDS; FUZZ_TARGETS="drivercsv rew" picks some. Only the libraries they need are built.
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DQARVEL_FUZZ=ON -DQARVEL_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+	@./fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer (g++); any
+# report fails its test.
+sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=g++ -DQARVEL_SANITIZE=ON -DQARVEL_BENCH=OFF >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp \
+	  ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD)

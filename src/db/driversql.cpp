@@ -4,6 +4,8 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <cmath>
+
 namespace driversql {
 
 // The layout of one driver row. REAL columns hold the record's units; the date is ISO text.
@@ -268,6 +270,12 @@ struct Columns
     }
 };
 
+double finiteOr(const QVariant &v, double fallback)
+{
+    const double x = v.toDouble();
+    return std::isfinite(x) ? x : fallback;
+}
+
 class RowReader
 {
 public:
@@ -280,7 +288,9 @@ public:
     {
         return c.index[col] < 0 ? QVariant() : q.value(c.index[col]);
     }
-    double real(Columns::Id col) const { return value(col).toDouble(); }
+    // A stored value that is not a finite number (an infinity or a text such as "nan" that
+    // another program wrote) carries no measurement: it reads as missing, 0.
+    double real(Columns::Id col) const { return finiteOr(value(col), 0.0); }
     int integer(Columns::Id col) const { return value(col).toInt(); }
     QString string(Columns::Id col) const { return value(col).toString(); }
 
@@ -302,7 +312,7 @@ DriverRecord readRow(const RowReader &in)
     r.v_meas = in.real(C::v_meas);
     // A row without a series resistor value was measured with the standard 50 ohm resistor.
     const QVariant rs = in.value(C::r_series);
-    r.r_series = rs.isNull() ? 50.0 : rs.toDouble();
+    r.r_series = rs.isNull() ? 50.0 : finiteOr(rs, 50.0);
     r.voltage_mode = in.integer(C::voltage_mode);
     r.Re = in.real(C::Re);
     r.fs = in.real(C::fs);

@@ -32,8 +32,12 @@ Si toSi(const Values &v)
             .area = pistonArea_m2(v)};
 }
 
+// Inputs at the edge of the double range (a slipped exponent) can overflow to infinity or to
+// infinity over infinity; such a result is no value the form could offer.
 Suggestion some(double value)
 {
+    if (!std::isfinite(value))
+        return {};
     return {true, value};
 }
 

@@ -58,7 +58,8 @@ enum class Kind {
 };
 constexpr int KindCount = 15;
 
-// A computed value in the unit of its field, or unavailable when an input is missing.
+// A computed value in the unit of its field, or unavailable when an input is missing or the
+// result is not a finite number.
 struct Suggestion
 {
     bool available = false;

@@ -64,7 +64,10 @@ bool writeDocument(const QString &path, const QJsonObject &doc, QString *error)
         return false;
     }
     const QByteArray bytes = QJsonDocument(doc).toJson(QJsonDocument::Indented);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // A small document sits in the device's buffer until the flush, and QSaveFile::commit does
+    // not notice a flush that failed (disk full): it would rename the short temporary file over
+    // the old one. So the flush is checked here, before anything is committed.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         if (error)
             *error = QStringLiteral("Cannot write file: ") + file.errorString();
         file.cancelWriting();

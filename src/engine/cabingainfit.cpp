@@ -88,10 +88,18 @@ CabinFit fitCabin(const QList<double> &freqs, const QList<double> &gains)
     scan(f, g, std::max(10.0, f0c - 1.0), f0c + 1.0, 0.05, std::max(0.2, Qc - 0.2), Qc + 0.2, 0.02,
          best);
 
+    // Levels so far out of range that the residuals overflow give no score at all: that is no
+    // fit, not a fit at the starting pair with a NaN misfit.
+    double level = 0.0;
+    const double rms = fitScore(f, g, best.f0, best.Q, &level);
+    if (!std::isfinite(rms) || !std::isfinite(level))
+        return fit;
+
     fit.ok = true;
     fit.f0 = best.f0;
     fit.Q = best.Q;
-    fit.rms = fitScore(f, g, best.f0, best.Q, &fit.level);
+    fit.rms = rms;
+    fit.level = level;
     return fit;
 }
 
@@ -126,6 +134,8 @@ CabinFit fitFromSweepPair(const QString &nearfieldText, const QString &listening
     }
     if (midCount > 0)
         fit.gain = fit.level - midSum / midCount;
+    if (!std::isfinite(fit.gain))
+        return CabinFit{};
     return fit;
 }
 

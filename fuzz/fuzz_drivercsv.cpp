@@ -1,0 +1,38 @@
+// Driver CSV import: any text, as the driver list page reads it from a file.
+
+#include "db/drivercsv.h"
+#include "fuzzcheck.h"
+
+#include <QString>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const drivercsv::ImportResult r = drivercsv::importCsv(text);
+    FUZZ_CHECK(r.success == r.error.isEmpty());
+    FUZZ_CHECK(r.success || (r.drivers.isEmpty() && r.issues.isEmpty()));
+    for (const DriverRecord &d : r.drivers) {
+        FUZZ_CHECK(d.id == -1);
+        FUZZ_CHECK(!d.make.isEmpty() || !d.model.isEmpty());
+        FUZZ_CHECK(d.date_measured.isValid());
+        // Every number that reaches the database and the engine is a finite value.
+        for (double v : {d.Re,  d.fs, d.Zmax, d.f1,  d.f2,  d.delta_m, d.fo,   d.Dd, d.Zmin, d.f3,
+                         d.Z12, d.R0, d.Qms,  d.Qes, d.Qts, d.mms,     d.Rms,  d.BL, d.Cms,  d.Sd,
+                         d.Vas, d.Le, d.Znom, d.fLe, d.KLe, d.Xmax,    d.Xlim, d.Pe, d.Hg,   d.Vd})
+            FUZZ_CHECK(std::isfinite(v));
+    }
+    for (const drivercsv::ParseIssue &i : r.issues)
+        FUZZ_CHECK(i.row >= 1 && !i.column.isEmpty());
+
+    // What was read exports again and reads back as the same number of drivers.
+    if (r.success) {
+        const drivercsv::ImportResult again = drivercsv::importCsv(drivercsv::exportCsv(r.drivers));
+        FUZZ_CHECK(again.success);
+        FUZZ_CHECK(again.drivers.size() == r.drivers.size());
+    }
+    return 0;
+}

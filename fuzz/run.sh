@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs every fuzz target (or those named) for a bounded time each and prints one line per target:
+# executions, corpus size and the verdict. Seeds come from fuzz/corpus/<target>/ and the kept
+# findings in tests/data/fuzz/<target>/ (never written); new inputs go to
+# <build>/fuzz/corpus/<target>/, findings to <build>/fuzz/findings/<target>/.
+# Usage: fuzz/run.sh <build dir> <seconds per target> [target...]
+set -uo pipefail
+
+build=$1
+seconds=$2
+shift 2
+here=$(cd "$(dirname "$0")" && pwd)
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=(drivercsv tsbox tsproj rew sweeppair cabinenvs tsreadings)
+fi
+
+failed=0
+summary=()
+for t in "${targets[@]}"; do
+  bin="$build/fuzz/fuzz_$t"
+  work="$build/fuzz/corpus/$t"
+  findings="$build/fuzz/findings/$t"
+  log="$build/fuzz/logs/$t.log"
+  mkdir -p "$work" "$findings" "$(dirname "$log")"
+  seeds=("$here/corpus/$t")
+  [ -d "$here/../tests/data/fuzz/$t" ] && seeds+=("$here/../tests/data/fuzz/$t")
+  echo "fuzz: $t for ${seconds}s"
+  # -timeout: one input running over 10 s is a hang; -malloc_limit_mb: one allocation over
+  # 512 MB from a few kilobytes of input is an unbounded allocation.
+  "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
+    -print_final_stats=1 -artifact_prefix="$findings/" "$work" "${seeds[@]}" >"$log" 2>&1
+  status=$?
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  corpus=$(ls "$work" | wc -l)
+  if [ $status -eq 0 ]; then
+    verdict="ok"
+  else
+    verdict="FAILED (exit $status; see $log and $findings/)"
+    failed=1
+    grep -m1 -E 'ERROR|invariant failed|runtime error' "$log" || true
+  fi
+  summary+=("$(printf '%-12s %12s execs  %6s corpus  %s' "$t" "${execs:-?}" "$corpus" "$verdict")")
+done
+
+echo
+printf '%s\n' "${summary[@]}"
+exit $failed
