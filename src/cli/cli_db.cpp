@@ -61,8 +61,9 @@ int exportDrivers(DriverDatabase &db, const QString &out)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return fail(out,
                     QStringLiteral("Cannot open file for writing. (%1)").arg(file.errorString()));
-    file.write(drivercsv::exportCsv(drivers).toUtf8());
-    if (!file.commit())
+    const QByteArray bytes = drivercsv::exportCsv(drivers).toUtf8();
+    // commit() does not notice a failed last flush (a full disk): check it here.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         return fail(out, QStringLiteral("Cannot write the file. (%1)").arg(file.errorString()));
     printJson(QJsonDocument(QJsonObject{{QStringLiteral("exported"), int(drivers.size())},
                                         {QStringLiteral("file"), out}}));

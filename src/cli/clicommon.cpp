@@ -141,7 +141,16 @@ bool readFile(const QString &path, QByteArray &bytes, QString *error)
                                                       : file.errorString());
         return false;
     }
-    bytes = file.readAll();
+    // A bound on what is read, so that a device or an endless pipe given as FILE ends in an
+    // error instead of reading for ever. Real inputs are kilobytes to a few megabytes.
+    constexpr qint64 kMaxInputBytes = 256 * 1024 * 1024;
+    bytes = file.read(kMaxInputBytes + 1);
+    if (bytes.size() > kMaxInputBytes) {
+        bytes.clear();
+        if (error)
+            *error = QStringLiteral("File too large (over 256 MB).");
+        return false;
+    }
     return true;
 }
 

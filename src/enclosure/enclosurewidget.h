@@ -47,6 +47,9 @@ class EnclosureWidget : public QWidget
 public:
     explicit EnclosureWidget(DriverDatabase *database, QWidget *parent = nullptr);
 
+    // The most models a loaded project may bring; larger files are refused.
+    static constexpr int kMaxProjectModels = 500;
+
     // Hands every plot the visible models as effective models, the current one highlighted.
     void updatePlot();
     void setPlotRanges(const PlotRangeSettings &ranges);

@@ -134,6 +134,15 @@ void EnclosureWidget::onLoadProject()
         prompts::critical(this, QStringLiteral("Load error"), result.error);
         return;
     }
+    // Every model is recomputed and drawn on six plots; a file with thousands of them would
+    // keep the page busy for minutes. Such a file is refused and the page keeps its models.
+    if (result.models.size() > kMaxProjectModels) {
+        prompts::critical(this, QStringLiteral("Load error"),
+                          QStringLiteral("The project holds %1 models; at most %2 can be opened.")
+                              .arg(result.models.size())
+                              .arg(kMaxProjectModels));
+        return;
+    }
     warnIfNewerFormat(this, result);
 
     // Models saved without a colour take the palette entry of their position, so a project

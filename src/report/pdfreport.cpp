@@ -96,7 +96,8 @@ bool PdfReport::writeFile(const QString &path, const QList<BoxModel> &models,
     }
     printDocument(doc, &file,
                   options.baseName.isEmpty() ? QStringLiteral("Qarvel Report") : options.baseName);
-    if (file.error() != QFileDevice::NoError || !file.commit()) {
+    // commit() does not notice a failed last flush (a full disk): check it here.
+    if (file.error() != QFileDevice::NoError || !file.flush() || !file.commit()) {
         if (error)
             *error = QStringLiteral("Cannot write file: ") + file.errorString();
         file.cancelWriting();

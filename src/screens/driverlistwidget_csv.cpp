@@ -157,7 +157,8 @@ void DriverListWidget::onExportCsv()
     // Written to a temporary file and renamed over the target only when complete, so a failed
     // export never leaves a truncated file behind.
     const QByteArray bytes = drivercsv::exportCsv(drivers).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // commit() does not notice a failed last flush (a full disk): check it here.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         prompts::critical(this, tr("Export error"),
                           tr("The file could not be written:\n%1").arg(file.errorString()));
         return;

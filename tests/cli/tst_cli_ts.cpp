@@ -70,6 +70,7 @@ private slots:
     void recoversKnownDriver();
     void errors_data();
     void errors();
+    void endlessInputIsRefused();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -228,6 +229,16 @@ void TestCliTs::errors()
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.oneErrorLine(), r.err.constData());
     QVERIFY2(r.errText().contains(path + ": " + message), r.err.constData());
+}
+
+// A device that never ends is read up to a bound, then refused.
+void TestCliTs::endlessInputIsRefused()
+{
+    const CliRun r = runCli({QStringLiteral("ts"), QStringLiteral("/dev/zero")});
+    QVERIFY(!r.crashed);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.errText().contains(QStringLiteral("/dev/zero: File too large")), r.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCliTs)

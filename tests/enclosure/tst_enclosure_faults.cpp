@@ -123,11 +123,8 @@ void TestEnclosureFaults::saveFails()
     const auto error = std::find_if(asked.cbegin(), asked.cend(), [](const prompts::Request &r) {
         return r.kind == prompts::Kind::Critical;
     });
-    // The report's last bytes sit in the file's buffer until QSaveFile::commit flushes them,
-    // and commit does not notice that flush failing: the report claims success and a truncated
-    // PDF replaces the earlier one. The report must check file.flush() before committing.
-    QEXPECT_FAIL("PDF report, disk full at the end", "the report commits after a failed flush",
-                 Abort);
+    // The report's last bytes sit in the file's buffer until the final flush; a flush that fails
+    // must not pass for a finished report.
     QVERIFY2(error != asked.cend(),
              qPrintable(asked.last().title + QLatin1Char(' ') + asked.last().text));
     QCOMPARE(error->title, QStringLiteral("Save error"));

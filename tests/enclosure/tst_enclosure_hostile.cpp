@@ -33,6 +33,11 @@ void TestEnclosureHostile::hostileProject_data()
     QTest::newRow("deeply nested") << project(QByteArray(5000, '[') + QByteArray(5000, ']')) << -1;
     QTest::newRow("not JSON") << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10) << -1;
     QTest::newRow("elements of every JSON type") << project(R"(1,"x",null,true,[],{})") << 6;
+    // Thousands of models would keep the page recomputing and drawing for minutes.
+    QByteArray many = "{}";
+    for (int i = 0; i < EnclosureWidget::kMaxProjectModels; ++i)
+        many += ",{}";
+    QTest::newRow("one model too many") << project(many) << -1;
     for (const char *type : {"sealed", "vented", "ib", "bandpass4", "bandpass6"}) {
         const QByteArray t = QByteArray(R"("encType":")") + type + R"(",)";
         QTest::addRow("%s, huge numbers", type)

@@ -251,10 +251,7 @@ void TestDriverPagesFaults::exportFails()
 
     const prompts::Request *error = find(prompts.asked(), QStringLiteral("Export error"));
     // The export is smaller than the file's write buffer, so its bytes only reach the disk at
-    // the flush inside QSaveFile::commit, which does not notice that flush failing: the page
-    // reports success and the earlier export is replaced by a truncated file. The page must
-    // check file.flush() before committing.
-    QEXPECT_FAIL("disk full", "the export commits after a failed flush", Abort);
+    // the final flush; a flush that fails must not pass for a finished export.
     QVERIFY(error);
     QCOMPARE(error->kind, prompts::Kind::Critical);
     QVERIFY(!find(prompts.asked(), QStringLiteral("Export complete")));
