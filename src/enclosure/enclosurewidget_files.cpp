@@ -5,6 +5,7 @@
 
 #include "app/numericinputs.h"
 #include "app/prompts.h"
+#include "app/savepath.h"
 #include "app/theme.h"
 #include "db/driverdb.h"
 #include "driver/driverrecord.h"
@@ -65,8 +66,9 @@ void EnclosureWidget::onSaveModel()
     const BoxModel model = models[currentIndex];
     const QString start = QDir::homePath() + QLatin1Char('/') +
                           boxmodelio::sanitizeFilename(model.name) + QStringLiteral(".tsbox");
-    const QString path =
-        prompts::saveFileName(this, QStringLiteral("Save Model"), start, kModelFilter);
+    const QString path = withDefaultSuffix(
+        prompts::saveFileName(this, QStringLiteral("Save Model"), start, kModelFilter),
+        QStringLiteral("tsbox"));
     if (path.isEmpty())
         return;
     QString error;
@@ -111,8 +113,9 @@ void EnclosureWidget::onSaveProject()
     }
     const QString start =
         QDir::homePath() + QLatin1Char('/') + projectFileBaseName() + QStringLiteral(".tsproj");
-    const QString path =
-        prompts::saveFileName(this, QStringLiteral("Save Project"), start, kProjectFilter);
+    const QString path = withDefaultSuffix(
+        prompts::saveFileName(this, QStringLiteral("Save Project"), start, kProjectFilter),
+        QStringLiteral("tsproj"));
     if (path.isEmpty())
         return;
     QString error;

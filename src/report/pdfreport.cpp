@@ -1,6 +1,7 @@
 #include "report/pdfreport.h"
 
 #include "app/prompts.h"
+#include "app/savepath.h"
 #include "report/reporthtml.h"
 #include "report/reportplots.h"
 #include "report/reportselectiondialog.h"
@@ -135,10 +136,11 @@ bool PdfReport::exportToFile(QWidget *parent, const QList<BoxModel> &models,
 
     const QString stem =
         options.baseName.isEmpty() ? QStringLiteral("enclosure") : options.baseName;
-    const QString path =
+    const QString path = withDefaultSuffix(
         prompts::saveFileName(parent, QStringLiteral("Export PDF"),
                               QDir::homePath() + QLatin1Char('/') + stem + QStringLiteral(".pdf"),
-                              QStringLiteral("PDF Document (*.pdf)"));
+                              QStringLiteral("PDF Document (*.pdf)")),
+        QStringLiteral("pdf"));
     if (path.isEmpty())
         return false;
 

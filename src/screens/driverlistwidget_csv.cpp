@@ -1,6 +1,7 @@
 #include "screens/driverlistwidget.h"
 
 #include "app/prompts.h"
+#include "app/savepath.h"
 #include "db/drivercsv.h"
 #include "db/driverdb.h"
 
@@ -142,9 +143,11 @@ void DriverListWidget::finishImport(int stored, int failed)
 
 void DriverListWidget::onExportCsv()
 {
-    const QString path = prompts::saveFileName(this, tr("Export to CSV"),
-                                               QDir::homePath() + QStringLiteral("/drivers.csv"),
-                                               tr("CSV files (*.csv)"));
+    const QString path =
+        withDefaultSuffix(prompts::saveFileName(this, tr("Export to CSV"),
+                                                QDir::homePath() + QStringLiteral("/drivers.csv"),
+                                                tr("CSV files (*.csv)")),
+                          QStringLiteral("csv"));
     if (path.isEmpty())
         return;
     // Every driver, whatever the search or filter shows.

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,6 +28,7 @@ class TestEnclosureFiles : public QObject
 private slots:
     void modelRoundTripKeepsEveryKeyAndTakesNewColour();
     void projectRoundTripKeepsEveryModel();
+    void bareNameGetsTheExtension();
     void defaultFileNames();
     void nothingToSave_data();
     void nothingToSave();
@@ -225,6 +227,20 @@ void TestEnclosureFiles::projectRoundTripKeepsEveryModel()
     QCOMPARE(statusLabel(f)->text(), QStringLiteral("Project loaded: project.tsproj"));
     for (const BoxModel &m : f.page->modelList())
         QVERIFY2(m.f3 > 0, qPrintable(m.name));
+}
+
+// A name typed without an extension is saved under the project's own, so that the load dialog
+// finds it again.
+void TestEnclosureFiles::bareNameGetsTheExtension()
+{
+    Fixture f;
+    f.page->addDriverModel(f.idA);
+    prompts::ScriptedPrompts p;
+    p.answerText(f.dir.filePath(QStringLiteral("garage")));
+    clickButton(f, kSaveProject);
+    QVERIFY(QFileInfo::exists(f.dir.filePath(QStringLiteral("garage.tsproj"))));
+    QVERIFY(!QFileInfo::exists(f.dir.filePath(QStringLiteral("garage"))));
+    QCOMPARE(statusLabel(f)->text(), QStringLiteral("Project saved: garage.tsproj"));
 }
 
 void TestEnclosureFiles::defaultFileNames()

@@ -365,13 +365,13 @@ void TestDriverListCsv::failedExportIsReported_data()
 {
     QTest::addColumn<QString>("target");
     QTest::newRow("folder does not exist") << "missing/out.csv";
-    QTest::newRow("target is a folder") << "folder";
+    QTest::newRow("target is a folder") << "folder.csv";
 }
 
 void TestDriverListCsv::failedExportIsReported()
 {
     QFETCH(QString, target);
-    QVERIFY(QDir(tmp->path()).mkdir(QStringLiteral("folder")));
+    QVERIFY(QDir(tmp->path()).mkdir(QStringLiteral("folder.csv")));
     prompts::ScriptedPrompts prompts;
     prompts.answerText(tmp->filePath(target));
     page->onExportCsv();
