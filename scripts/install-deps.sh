@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ make pkg-config
+  cmake ninja-build g++ make pkg-config ccache
   qt6-base-dev libqt6sql6-sqlite libgl1-mesa-dev
   libbenchmark-dev
   clang libclang-rt-14-dev
