@@ -219,7 +219,7 @@ Outcome build(const impedancefit::Result &freeFit, const impedancefit::Result *l
     notes << QStringLiteral("Fitted from %1; %2.")
                  .arg(curveNote(in.freeName, freeFit), modelNote(freeFit));
     notes << vasNote(in, loadedFit);
-    if (r.Sd <= 0)
+    if (r.Sd <= 0 && in.method != VasMethod::None)
         notes << QStringLiteral("No cone size given: Sd, and with it Vas or mms, are missing.");
     r.notes = notes.join(QLatin1Char('\n'));
     o.ok = true;
