@@ -5,7 +5,6 @@
 
 #include <Eigen/Dense>
 #include <unsupported/Eigen/LevenbergMarquardt>
-#include <unsupported/Eigen/NumericalDiff>
 
 #include <cmath>
 #include <numbers>
@@ -97,6 +96,7 @@ struct Residuals : Eigen::DenseFunctor<double>
         , kind(k)
     {}
 
+    // Residuals in ln|Z| and phase: the real and imaginary parts of ln Z_model − ln Z_measured.
     int operator()(const InputType &x, ValueType &r) const
     {
         const Params p = paramsFrom(x, kind);
@@ -107,6 +107,40 @@ struct Residuals : Eigen::DenseFunctor<double>
             r[i] = w * (std::log(std::abs(z)) - data->lnMag[i]);
             if (data->usePhase)
                 r[m + i] = w * wrapped(std::arg(z) - data->phase[i]);
+        }
+        return 0;
+    }
+
+    // Jacobian: d(ln Z)/dθ = (dZ/dθ)/Z. With the motional branch M = Res/(1 + j·y),
+    // y = Qms·(f/fs − fs/f): dZ/d ln Re = Re + M, dZ/d ln fs = j·M·Qms·(f/fs + fs/f)/(1 + j·y),
+    // dZ/d ln Qms = M/(1 + j·y), dZ/d ln Qes = −M, dZ/d ln Le (or ln K) = Zcoil and
+    // dZ/dn = Zcoil·ln(j·ω).
+    int df(const InputType &x, JacobianType &J) const
+    {
+        const Params p = paramsFrom(x, kind);
+        const Eigen::Index m = data->f.size();
+        const double Res = p.Re * p.Qms / p.Qes;
+        for (Eigen::Index i = 0; i < m; ++i) {
+            const double f = data->f[i];
+            const std::complex<double> den(1.0, p.Qms * (f / p.fs - p.fs / f));
+            const std::complex<double> M = Res / den;
+            const std::complex<double> coil = impedancemodel::coilImpedance(p, f);
+            const std::complex<double> z = p.Re + coil + M;
+            std::complex<double> dz[6] = {
+                p.Re + M,
+                std::complex<double>(0, p.Qms * (f / p.fs + p.fs / f)) * M / den,
+                M / den,
+                -M,
+                coil,
+                coil * std::complex<double>(std::log(2.0 * std::numbers::pi * f), std::numbers::pi / 2),
+            };
+            const double w = data->weight[i];
+            for (int k = 0; k < inputs(); ++k) {
+                const std::complex<double> d = dz[k] / z;
+                J(i, k) = w * d.real();
+                if (data->usePhase)
+                    J(m + i, k) = w * d.imag();
+            }
         }
         return 0;
     }
@@ -136,9 +170,8 @@ Uncertainty uncertainty(const Residuals &fn, const Eigen::VectorXd &x, double su
     const int m = fn.values();
     if (m <= p)
         return u;
-    Eigen::NumericalDiff<Residuals, Eigen::Central> diff(fn);
     Eigen::MatrixXd J(m, p);
-    diff.df(x, J);
+    fn.df(x, J);
     const Eigen::MatrixXd JtJ = J.transpose() * J;
     const Eigen::FullPivLU<Eigen::MatrixXd> lu(JtJ);
     if (!lu.isInvertible())
@@ -211,8 +244,8 @@ Result fitModel(const ImpedanceCurve &curve, Inductance kind, double reDc)
         return res;
     }
     const Data data(curve);
-    Eigen::NumericalDiff<Residuals> fn(Residuals(data, kind));
-    Eigen::LevenbergMarquardt<Eigen::NumericalDiff<Residuals>> lm(fn);
+    Residuals fn(data, kind);
+    Eigen::LevenbergMarquardt<Residuals> lm(fn);
     lm.setMaxfev(200 * (fn.inputs() + 1));
     lm.setXtol(1e-10);
     lm.setFtol(1e-12);
