@@ -1,4 +1,4 @@
-#include "app/prompts.h"
+#include "widgets/prompts.h"
 #include "enclosure/enclosurewidget.h"
 #include "engine/boxmodelio.h"
 #include "engine/metrics.h"

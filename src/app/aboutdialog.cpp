@@ -1,6 +1,6 @@
 #include "app/aboutdialog.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 
 #include <QDialogButtonBox>
 #include <QTabWidget>

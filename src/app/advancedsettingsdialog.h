@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/storedenvironment.h"
-#include "enclosure/plotrangesettings.h"
+#include "widgets/storedenvironment.h"
+#include "widgets/plotrangesettings.h"
 
 #include <QDialog>
 #include <QList>

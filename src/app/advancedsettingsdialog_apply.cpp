@@ -1,7 +1,7 @@
 #include "app/advancedsettingsdialog.h"
 
-#include "app/numericinputs.h"
-#include "app/theme.h"
+#include "widgets/numericinputs.h"
+#include "widgets/theme.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

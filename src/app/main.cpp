@@ -1,5 +1,5 @@
 #include "app/mainwindow.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 
 #include <QApplication>
 #include <QFont>

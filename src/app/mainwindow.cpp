@@ -2,8 +2,8 @@
 
 #include "app/aboutdialog.h"
 #include "app/advancedsettingsdialog.h"
-#include "app/prompts.h"
-#include "app/storedenvironment.h"
+#include "widgets/prompts.h"
+#include "widgets/storedenvironment.h"
 #include "db/driverdb.h"
 
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "app/sidebar.h"
 
 #include "app/mainwindow.h"
-#include "app/sidebaricons.h"
-#include "app/theme.h"
+#include "widgets/sidebaricons.h"
+#include "widgets/theme.h"
 
 #include <QEasingCurve>
 #include <QFrame>

@@ -2,7 +2,7 @@
 #include "cli/clicommon.h"
 #include "cli/climodels.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "engine/metrics.h"
 
 #include <QCommandLineParser>

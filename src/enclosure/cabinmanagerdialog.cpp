@@ -1,8 +1,8 @@
 #include "enclosure/cabinmanagerdialog.h"
 
-#include "app/numericinputs.h"
-#include "app/prompts.h"
-#include "app/theme.h"
+#include "widgets/numericinputs.h"
+#include "widgets/prompts.h"
+#include "widgets/theme.h"
 #include "enclosure/cabinsettings.h"
 
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #include "enclosure/diagrampainter.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #include "enclosure/diagramview.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "enclosure/diagrampainter.h"
 
 #include <QPainter>

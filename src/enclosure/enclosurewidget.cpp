@@ -1,7 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
-#include "app/numericinputs.h"
-#include "app/theme.h"
+#include "widgets/numericinputs.h"
+#include "widgets/theme.h"
 #include "plots/excursionplot.h"
 #include "plots/groupdelayplot.h"
 #include "plots/maxsplplot.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "enclosure/plotrangesettings.h"
+#include "widgets/plotrangesettings.h"
 #include "engine/boxmodel.h"
 
 #include <QList>

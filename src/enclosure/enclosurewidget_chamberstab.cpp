@@ -2,8 +2,8 @@
 
 #include "enclosure/enclosurewidget.h"
 
-#include "app/numericinputs.h"
-#include "app/theme.h"
+#include "widgets/numericinputs.h"
+#include "widgets/theme.h"
 #include "enclosure/enclosurewidget_parts.h"
 
 #include <QComboBox>

@@ -3,10 +3,10 @@
 
 #include "enclosure/enclosurewidget.h"
 
-#include "app/numericinputs.h"
-#include "app/prompts.h"
-#include "app/savepath.h"
-#include "app/theme.h"
+#include "widgets/numericinputs.h"
+#include "widgets/prompts.h"
+#include "widgets/savepath.h"
+#include "widgets/theme.h"
 #include "db/driverdb.h"
 #include "driver/driverrecord.h"
 #include "engine/boxmodelio.h"

@@ -3,8 +3,8 @@
 
 #include "enclosure/enclosurewidget.h"
 
-#include "app/prompts.h"
-#include "app/theme.h"
+#include "widgets/prompts.h"
+#include "widgets/theme.h"
 #include "db/driverdb.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "enclosure/enclosurewidget_parts.h"
 
-#include "app/numericinputs.h"
-#include "app/theme.h"
+#include "widgets/numericinputs.h"
+#include "widgets/theme.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -3,7 +3,7 @@
 
 #include "enclosure/enclosurewidget.h"
 
-#include "app/numericinputs.h"
+#include "widgets/numericinputs.h"
 #include "enclosure/diagramview.h"
 #include "enclosure/portdiagram.h"
 #include "engine/portgeometry.h"

@@ -3,8 +3,8 @@
 
 #include "enclosure/enclosurewidget.h"
 
-#include "app/numericinputs.h"
-#include "app/theme.h"
+#include "widgets/numericinputs.h"
+#include "widgets/theme.h"
 #include "enclosure/diagramview.h"
 #include "enclosure/enclosurewidget_parts.h"
 

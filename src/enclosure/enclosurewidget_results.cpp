@@ -2,9 +2,9 @@
 
 #include "enclosure/enclosurewidget.h"
 
-#include "app/numericinputs.h"
-#include "app/prompts.h"
-#include "app/theme.h"
+#include "widgets/numericinputs.h"
+#include "widgets/prompts.h"
+#include "widgets/theme.h"
 #include "engine/alignments.h"
 #include "engine/metrics.h"
 

@@ -2,7 +2,7 @@
 
 #include "enclosure/enclosurewidget.h"
 
-#include "app/numericinputs.h"
+#include "widgets/numericinputs.h"
 
 #include <QFormLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "plots/plotdrawing.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

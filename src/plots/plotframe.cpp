@@ -1,6 +1,6 @@
 #include "plots/plotframe.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 
 #include <QFont>
 #include <QPainter>

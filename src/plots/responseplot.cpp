@@ -1,6 +1,6 @@
 #include "plots/responseplot.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "plots/plotframe.h"
 
 #include <QPainter>

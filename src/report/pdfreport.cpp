@@ -1,7 +1,7 @@
 #include "report/pdfreport.h"
 
-#include "app/prompts.h"
-#include "app/savepath.h"
+#include "widgets/prompts.h"
+#include "widgets/savepath.h"
 #include "report/reporthtml.h"
 #include "report/reportplots.h"
 #include "report/reportselectiondialog.h"

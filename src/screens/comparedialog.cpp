@@ -1,6 +1,6 @@
 #include "screens/comparedialog.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "screens/comparedialogrows.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "screens/datasheetentrywidget.h"
 
-#include "app/numericinputs.h"
-#include "app/prompts.h"
-#include "app/theme.h"
+#include "widgets/numericinputs.h"
+#include "widgets/prompts.h"
+#include "widgets/theme.h"
 #include "db/driverdb.h"
 #include "screens/datasheetentrywidget_p.h"
 

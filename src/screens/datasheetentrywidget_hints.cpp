@@ -1,6 +1,6 @@
 #include "screens/datasheetentrywidget.h"
 
-#include "app/numericinputs.h"
+#include "widgets/numericinputs.h"
 #include "driver/integritycheck.h"
 #include "screens/datasheetentrywidget_p.h"
 

@@ -1,6 +1,6 @@
 #include "screens/driverdetailwidget.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "screens/driverdetailwidget_rows.h"
 
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "screens/driverlistwidget.h"
 
-#include "app/prompts.h"
+#include "widgets/prompts.h"
 #include "db/driverdb.h"
 #include "screens/comparedialog.h"
 

@@ -1,7 +1,7 @@
 #include "screens/driverlistwidget.h"
 
-#include "app/prompts.h"
-#include "app/savepath.h"
+#include "widgets/prompts.h"
+#include "widgets/savepath.h"
 #include "db/drivercsv.h"
 #include "db/driverdb.h"
 

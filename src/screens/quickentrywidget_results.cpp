@@ -1,6 +1,6 @@
 #include "screens/quickentrywidget.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

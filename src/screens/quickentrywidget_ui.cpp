@@ -1,7 +1,7 @@
 #include "screens/quickentrywidget.h"
 
-#include "app/numericinputs.h"
-#include "app/theme.h"
+#include "widgets/numericinputs.h"
+#include "widgets/theme.h"
 #include "screens/quickentrywidget_parts.h"
 
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #include "screens/tswizard.h"
 
-#include "app/numericinputs.h"
-#include "app/theme.h"
+#include "widgets/numericinputs.h"
+#include "widgets/theme.h"
 #include "screens/tswizardpages.h"
 
 #include <QFormLayout>

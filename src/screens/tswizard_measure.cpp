@@ -1,8 +1,8 @@
 #include "screens/tswizardpages.h"
 
-#include "app/numericinputs.h"
-#include "app/prompts.h"
-#include "app/theme.h"
+#include "widgets/numericinputs.h"
+#include "widgets/prompts.h"
+#include "widgets/theme.h"
 #include "driver/quickreadings.h"
 #include "driver/tscalculator.h"
 #include "screens/wizardillustrations.h"

@@ -1,7 +1,7 @@
 #include "screens/tswizardpages.h"
 
-#include "app/prompts.h"
-#include "app/theme.h"
+#include "widgets/prompts.h"
+#include "widgets/theme.h"
 #include "driver/quickreadings.h"
 #include "driver/tscalculator.h"
 

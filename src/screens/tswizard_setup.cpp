@@ -1,6 +1,6 @@
 #include "screens/tswizardpages.h"
 
-#include "app/numericinputs.h"
+#include "widgets/numericinputs.h"
 #include "screens/wizardillustrations.h"
 
 #include <QButtonGroup>

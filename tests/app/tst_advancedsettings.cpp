@@ -1,8 +1,8 @@
 #include "app/advancedsettingsdialog.h"
 
-#include "app/numericinputs.h"
-#include "app/storedenvironment.h"
-#include "app/theme.h"
+#include "widgets/numericinputs.h"
+#include "widgets/storedenvironment.h"
+#include "widgets/theme.h"
 #include "engine/boxmodel.h"
 
 #include <QAbstractButton>

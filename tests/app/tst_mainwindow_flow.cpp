@@ -1,5 +1,5 @@
 #include "app/mainwindow.h"
-#include "app/prompts.h"
+#include "widgets/prompts.h"
 #include "db/driverdb.h"
 
 #include <QDoubleSpinBox>

@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
-#include "app/sidebaricons.h"
-#include "app/theme.h"
+#include "widgets/sidebaricons.h"
+#include "widgets/theme.h"
 #include "db/driverdb.h"
 
 #include <QAction>

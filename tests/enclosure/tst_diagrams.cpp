@@ -1,4 +1,4 @@
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "enclosure/diagrampainter.h"
 #include "enclosure/diagramview.h"
 #include "enclosure/portdiagram.h"

@@ -1,7 +1,7 @@
 // The manager of the cabin environments: its rows and form, adding, updating and deleting with
 // an immediate save, and the fit from a pair of REW text exports chosen in two file dialogs.
 
-#include "app/prompts.h"
+#include "widgets/prompts.h"
 #include "enclosure/cabinmanagerdialog.h"
 #include "enclosure/cabinsettings.h"
 

@@ -2,7 +2,7 @@
 
 #include "tst_enclosure_support.h"
 
-#include "app/prompts.h"
+#include "widgets/prompts.h"
 #include "screens/driverdetailwidget.h"
 
 #include <QDialog>

@@ -3,8 +3,8 @@
 
 #include "tst_enclosure_support.h"
 
-#include "app/prompts.h"
-#include "app/theme.h"
+#include "widgets/prompts.h"
+#include "widgets/theme.h"
 #include "engine/boxmodelio.h"
 #include "report/pdfreport.h"
 #include "report/reportselectiondialog.h"

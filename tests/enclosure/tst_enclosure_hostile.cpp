@@ -1,7 +1,7 @@
 #include "../tst_faults_support.h"
 #include "tst_enclosure_support.h"
 
-#include "app/prompts.h"
+#include "widgets/prompts.h"
 
 #include <QTabWidget>
 

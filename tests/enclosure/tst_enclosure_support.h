@@ -3,7 +3,7 @@
 // Shared fixture of the enclosure page tests: a real driver database in a temporary folder with
 // two usable drivers, and the page on top of it.
 
-#include "app/numericinputs.h"
+#include "widgets/numericinputs.h"
 #include "db/driverdb.h"
 #include "driver/driverrecord.h"
 #include "enclosure/enclosurewidget.h"

@@ -5,7 +5,7 @@
 #include "plots/responseplot.h"
 #include "plots/voltageplot.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "engine/boxmodel.h"
 #include "engine/metrics.h"
 #include "plots/plotframe.h"

@@ -1,6 +1,6 @@
 // The PDF report: which models it takes, the HTML it lays out, the plot images and the file.
 
-#include "app/prompts.h"
+#include "widgets/prompts.h"
 #include "engine/metrics.h"
 #include "plots/responseplot.h"
 #include "report/pdfreport.h"

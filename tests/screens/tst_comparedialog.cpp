@@ -1,4 +1,4 @@
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "db/drivercsv.h"
 #include "db/driverdb.h"
 #include "screens/comparedialog.h"

@@ -1,6 +1,6 @@
 #include "screens/datasheetentrywidget.h"
 
-#include "app/prompts.h"
+#include "widgets/prompts.h"
 #include "db/driverdb.h"
 
 #include <QDoubleSpinBox>

@@ -1,6 +1,6 @@
 #include "screens/driverdetailwidget.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 
 #include <QGroupBox>
 #include <QLabel>

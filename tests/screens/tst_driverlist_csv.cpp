@@ -1,5 +1,5 @@
-#include "app/numericinputs.h"
-#include "app/prompts.h"
+#include "widgets/numericinputs.h"
+#include "widgets/prompts.h"
 #include "db/drivercsv.h"
 #include "db/driverdb.h"
 #include "screens/driverlistwidget.h"

@@ -1,6 +1,6 @@
 #include "../tst_faults_support.h"
 
-#include "app/prompts.h"
+#include "widgets/prompts.h"
 #include "db/driverdb.h"
 #include "screens/datasheetentrywidget.h"
 #include "screens/driverlistwidget.h"

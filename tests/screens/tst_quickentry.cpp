@@ -1,7 +1,7 @@
 #include "screens/quickentrywidget.h"
 
-#include "app/prompts.h"
-#include "app/theme.h"
+#include "widgets/prompts.h"
+#include "widgets/theme.h"
 #include "db/driverdb.h"
 
 #include <QDateEdit>

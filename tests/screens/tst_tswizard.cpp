@@ -1,7 +1,7 @@
 #include "screens/tswizard.h"
 
-#include "app/prompts.h"
-#include "app/theme.h"
+#include "widgets/prompts.h"
+#include "widgets/theme.h"
 #include "driver/tscalculator.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "app/themestylesheet.h"
+#include "widgets/themestylesheet.h"
 
 // Radio buttons and check boxes get indicators of their own: with every widget's background
 // transparent, the style would draw their outlines in a transparent colour, and an unchecked box

@@ -1,4 +1,4 @@
-#include "app/savepath.h"
+#include "widgets/savepath.h"
 
 #include <QTest>
 

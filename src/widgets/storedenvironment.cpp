@@ -1,4 +1,4 @@
-#include "app/storedenvironment.h"
+#include "widgets/storedenvironment.h"
 
 #include "engine/air.h"
 

@@ -1,4 +1,4 @@
-#include "app/numericinputs.h"
+#include "widgets/numericinputs.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "app/theme.h"
+#include "widgets/theme.h"
 
-#include "app/themestylesheet.h"
+#include "widgets/themestylesheet.h"
 
 #include <QApplication>
 #include <QSettings>

@@ -1,4 +1,4 @@
-#include "app/sidebaricons.h"
+#include "widgets/sidebaricons.h"
 
 #include <QPainter>
 #include <QPainterPath>
