@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ make pkg-config ccache
   qt6-base-dev libqt6sql6-sqlite libgl1-mesa-dev
-  libbenchmark-dev
+  libbenchmark-dev libeigen3-dev
   clang libclang-rt-14-dev
   fontconfig fonts-dejavu-core fonts-noto-color-emoji
   xvfb xauth xdotool x11-apps imagemagick poppler-utils sqlite3

@@ -2,9 +2,10 @@
 
 #include "app/aboutdialog.h"
 #include "app/advancedsettingsdialog.h"
+#include "db/driverdb.h"
+#include "screens/impedancefitdialog.h"
 #include "widgets/prompts.h"
 #include "widgets/storedenvironment.h"
-#include "db/driverdb.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -178,6 +179,14 @@ void MainWindow::launchWizard()
     connect(wizard, &pages::TSWizard::recordReady, this, &MainWindow::onRecordReady);
     wizard->exec();
     wizard->deleteLater();
+}
+
+void MainWindow::launchImpedanceFit()
+{
+    auto *dialog = new ImpedanceFitDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &ImpedanceFitDialog::recordReady, this, &MainWindow::onRecordReady);
+    dialog->open();
 }
 
 void MainWindow::onRecordReady(DriverRecord record)

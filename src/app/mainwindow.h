@@ -60,6 +60,7 @@ public slots:
     void showQuickMeasurement();
     void showDatasheetEntry();
     void launchWizard();
+    void launchImpedanceFit();
     void onRecordReady(DriverRecord record);
     void onDriverSaved(int id);
     void onEditRequested(int id);

@@ -174,6 +174,8 @@ void MainWindow::buildNewEntryMenu()
                          &MainWindow::showQuickMeasurement);
     entryMenu->addAction(QStringLiteral("🔬  Guided Wizard\tCtrl+5"), this,
                          &MainWindow::launchWizard);
+    entryMenu->addAction(QStringLiteral("〰  From impedance curve…"), this,
+                         &MainWindow::launchImpedanceFit);
     entryMenu->addSeparator();
     entryMenu->addAction(QStringLiteral("📋  Manual / Datasheet\tCtrl+4"), this,
                          &MainWindow::showDatasheetEntry);

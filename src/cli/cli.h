@@ -12,6 +12,7 @@ int runPort(const QStringList &args);
 int runAlign(const QStringList &args);
 int runTs(const QStringList &args);
 int runCabinFit(const QStringList &args);
+int runZfit(const QStringList &args);
 int runDb(const QStringList &args);
 int runReport(const QStringList &args);
 

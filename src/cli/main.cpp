@@ -21,7 +21,7 @@ struct NamedCommand
 constexpr NamedCommand kCommands[] = {
     {"results", cli::runResults}, {"curves", cli::runCurves}, {"port", cli::runPort},
     {"align", cli::runAlign},     {"ts", cli::runTs},         {"cabin-fit", cli::runCabinFit},
-    {"db", cli::runDb},           {"report", cli::runReport},
+    {"db", cli::runDb},           {"report", cli::runReport}, {"zfit", cli::runZfit},
 };
 
 bool wantsHelp(const QStringList &args)

@@ -179,7 +179,8 @@ void TestSidebar::newEntryMenu()
     QStringList texts;
     for (const QAction *a : menu->actions())
         texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(texts, (QStringList{"⚡  Quick Measurement\tCtrl+3", "🔬  Guided Wizard\tCtrl+5", "-",
+    QCOMPARE(texts, (QStringList{"⚡  Quick Measurement\tCtrl+3", "🔬  Guided Wizard\tCtrl+5",
+                                 "〰  From impedance curve…", "-",
                                  "📋  Manual / Datasheet\tCtrl+4"}));
 
     window->show();
@@ -194,7 +195,7 @@ void TestSidebar::newEntryMenu()
 
     // A choice opens its page and marks the entry.
     QTimer::singleShot(50, menu, [menu] {
-        menu->actions().at(3)->trigger();
+        menu->actions().at(4)->trigger();
         menu->close();
     });
     newEntry->click();
