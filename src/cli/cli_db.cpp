@@ -109,7 +109,11 @@ int importDrivers(const QCommandLineParser &parser, const QString &in)
     QString error;
     if (!readFile(in, bytes, &error))
         return fail(in, error);
-    const drivercsv::ImportResult parsed = drivercsv::importCsv(QString::fromUtf8(bytes));
+    // Only one form of the text at a time: the bytes go once decoded, the text once parsed.
+    QString text = QString::fromUtf8(bytes);
+    bytes = QByteArray();
+    drivercsv::ImportResult parsed = drivercsv::importCsv(text);
+    text = QString();
     if (!parsed.success)
         return fail(in, parsed.error);
     // Without rows there is nothing to add, and an overwrite would only empty the database.
@@ -120,7 +124,8 @@ int importDrivers(const QCommandLineParser &parser, const QString &in)
     if (!db)
         return kExitError;
     const QJsonArray issues = reportIssues(in, parsed.issues);
-    QList<DriverRecord> drivers = parsed.drivers;
+    // Moved, not copied: storing writes the new ids, which would detach a shared copy.
+    QList<DriverRecord> drivers = std::move(parsed.drivers);
     const bool overwrite = parser.isSet(QStringLiteral("overwrite"));
     int stored = 0;
     if (overwrite) {

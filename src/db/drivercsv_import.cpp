@@ -199,15 +199,27 @@ struct RowIndices
 
 // Reads one data row (r = its parsed row index) into out; a row with neither make nor model
 // is skipped without an issue.
+// A text equal to the previous driver's takes that driver's copy: makes, measurers and notes
+// repeat from row to row, and a shared string costs no memory of its own.
+QString shared(const QString &text, const ImportResult &out, QString DriverRecord::*field)
+{
+    if (!out.drivers.isEmpty()) {
+        const QString &previous = out.drivers.constLast().*field;
+        if (previous == text)
+            return previous;
+    }
+    return text;
+}
+
 void readRow(const QStringList &row, int r, const RowIndices &ix, ImportResult &out)
 {
     DriverRecord d;
-    d.make = cell(row, ix.make).trimmed();
-    d.model = cell(row, ix.model).trimmed();
+    d.make = shared(cell(row, ix.make).trimmed(), out, &DriverRecord::make);
+    d.model = shared(cell(row, ix.model).trimmed(), out, &DriverRecord::model);
     if (d.make.isEmpty() && d.model.isEmpty())
         return;
-    d.measured_by = cell(row, ix.measuredBy).trimmed();
-    d.notes = cell(row, ix.notes);
+    d.measured_by = shared(cell(row, ix.measuredBy).trimmed(), out, &DriverRecord::measured_by);
+    d.notes = shared(cell(row, ix.notes), out, &DriverRecord::notes);
 
     const QString t = cell(row, ix.date).trimmed();
     d.date_measured = parseDate(t);
