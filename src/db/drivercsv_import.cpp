@@ -4,10 +4,10 @@
 
 #include <QHash>
 
-#include <utility>
-
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace drivercsv {
 
@@ -295,7 +295,12 @@ ImportResult importCsv(const QString &text, const Progress &progress)
         ix.numbers.append(map.index(c.key));
 
     // Rows become records as they are read, so memory follows the drivers, not the parsed
-    // text of every cell.
+    // text of every cell. The list is sized once from the line count, an upper bound on the
+    // rows: growing it by doubling would hold up to three times the records at the last step.
+    // A real row takes some 40 characters or more; the bound keeps a file of nothing but line
+    // breaks from reserving for rows that will never come.
+    const qsizetype lines = std::count(text.cbegin(), text.cend(), QLatin1Char('\n')) + 1;
+    out.drivers.reserve(std::min(lines, text.size() / 32 + 1));
     for (int r = 1; reader.next(row); ++r) {
         if (const char *key = overlongTextColumn(row, ix)) {
             return failed(QStringLiteral("Row %1: the %2 is longer than %3 characters; nothing "
