@@ -4,6 +4,7 @@
 // (db, report, align -o) are left out, so that the fuzzer cannot write anywhere.
 
 #include "cli/cli.h"
+#include "cli/clicommon.h"
 #include "fuzzcheck.h"
 
 #include <QByteArray>

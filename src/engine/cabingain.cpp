@@ -96,12 +96,16 @@ void sortAndMerge(QList<double> &freqs, QList<double> &values)
     v.reserve(n);
     for (qsizetype i = 0; i < n;) {
         const double freq = freqs[order[i]];
-        double sum = 0.0;
-        qsizetype count = 0;
-        for (; i < n && freqs[order[i]] == freq; ++i, ++count)
-            sum += values[order[i]];
+        // A running mean, each step divided before it is added, so that levels near the
+        // largest double do not overflow to infinity as a plain sum would.
+        double mean = 0.0;
+        double count = 0.0;
+        for (; i < n && freqs[order[i]] == freq; ++i) {
+            count += 1.0;
+            mean += values[order[i]] / count - mean / count;
+        }
         f.append(freq);
-        v.append(sum / double(count));
+        v.append(mean);
     }
     freqs = std::move(f);
     values = std::move(v);
