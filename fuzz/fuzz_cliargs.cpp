@@ -1,5 +1,6 @@
 // The command line's option parsing: any arguments (NUL-separated) for the commands that only
-// read, run in a folder holding a model, a project, a readings file and two REW exports. Every
+// read. The names m.tsbox, p.tsproj, r.json, n.txt and l.txt stand for a model, a project, a
+// readings file and two REW exports in a temporary folder. Every
 // run must end in one of the documented exit statuses. Commands and options that write files
 // (db, report, align -o) are left out, so that the fuzzer cannot write anywhere.
 
@@ -24,9 +25,15 @@ using Command = int (*)(const QStringList &);
 constexpr Command kCommands[] = {cli::runResults, cli::runCurves, cli::runPort,
                                  cli::runAlign,   cli::runTs,     cli::runCabinFit};
 
+QTemporaryDir &fixtures()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
 void writeFixture(const QString &name, const QByteArray &bytes)
 {
-    QFile f(name);
+    QFile f(fixtures().filePath(name));
     FUZZ_CHECK(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
@@ -45,8 +52,6 @@ void setUp()
     static char name[] = "fuzz_cliargs";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
-    static QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
     writeFixture(
         QStringLiteral("m.tsbox"),
         R"({"type":"tsbox","version":2,"model":{"name":"W","fs":30,"Vas_L":50,"Qts":0.35,)"
@@ -57,8 +62,8 @@ void setUp()
     writeFixture(QStringLiteral("r.json"), R"({"Re":6.1,"fs":31,"Zmax":40,"f1":25,"f2":38})");
     writeFixture(QStringLiteral("n.txt"), "20 80\n40 82\n80 84\n200 85\n");
     writeFixture(QStringLiteral("l.txt"), "20 92\n40 90\n80 86\n200 85\n");
-    // The commands print JSON for every run; the fuzzer's own log stays readable.
-    if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
+    // The commands print JSON for every run; the fuzzer's own log (on stderr) stays readable.
+    if (!std::freopen("/dev/null", "w", stdout))
         std::abort();
 }
 
@@ -75,9 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QByteArray &part :
          QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)).split('\0'))
         args.append(QString::fromUtf8(part));
-    for (const QString &arg : std::as_const(args)) {
+    static const QStringList names{QStringLiteral("m.tsbox"), QStringLiteral("p.tsproj"),
+                                   QStringLiteral("r.json"), QStringLiteral("n.txt"),
+                                   QStringLiteral("l.txt")};
+    for (QString &arg : args) {
         if (mayWrite(arg))
             return 0;
+        if (names.contains(arg))
+            arg = fixtures().filePath(arg);
     }
     const int status = run(args);
     FUZZ_CHECK(status == cli::kExitOk || status == cli::kExitError || status == cli::kExitRefused);
