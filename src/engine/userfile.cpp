@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace userfile {
 
 namespace {
@@ -93,8 +95,15 @@ ReadStatus readRegularFile(const QString &path, qint64 maxBytes, QByteArray &byt
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return cannotOpen(file.errorString());
-    // The file may have grown since it was measured: never read more than the bound.
-    bytes = file.read(maxBytes + 1);
+    // Read what the file holds, not the bound: read(n) reserves n bytes at once. The file may
+    // have grown since it was measured, so reading goes on in steps, never past the bound.
+    bytes = file.read(std::min(fi.size(), maxBytes) + 1);
+    while (bytes.size() <= maxBytes && !file.atEnd()) {
+        const QByteArray more = file.read(std::min<qint64>(1 << 20, maxBytes + 1 - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (bytes.size() > maxBytes) {
         bytes.clear();
         return tooLarge();
