@@ -12,7 +12,8 @@ shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(drivercsv tsbox tsproj rew sweeppair cabinenvs tsreadings zcurve)
+  targets=(drivercsv tsbox tsproj rew sweeppair cabinenvs tsreadings settings driverdb cliargs
+           reporthtml zcurve)
 fi
 
 failed=0

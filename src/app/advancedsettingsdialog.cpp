@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -63,6 +62,18 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(const PlotRangeSettings &currentR
                   this));
     layout->addWidget(buildRangeGroup(currentRanges));
     layout->addWidget(buildDefaultsGroup());
+    // Stored values outside the fields' ranges were replaced by defaults on reading; say so,
+    // since pressing OK stores the defaults in their place.
+    QStringList rejected;
+    storedenv::readAirConditions(&rejected);
+    storedenv::readPlotRanges(&rejected);
+    storedenv::readMeasurementDefaults(&rejected);
+    if (!rejected.isEmpty()) {
+        auto *fallback = mkCaption(storedenv::fallbackMessage(rejected), this);
+        fallback->setObjectName(QStringLiteral("settingsFallbackLabel"));
+        fallback->setTextFormat(Qt::PlainText);
+        layout->addWidget(fallback);
+    }
     layout->addWidget(buttons);
 
     connect(buttons, &QDialogButtonBox::accepted, this, &AdvancedSettingsDialog::accept);
@@ -195,16 +206,15 @@ void AdvancedSettingsDialog::addRangeRow(QFormLayout *form, const QString &label
 
 QWidget *AdvancedSettingsDialog::buildDefaultsGroup()
 {
-    const QSettings settings;
+    const MeasurementDefaults stored = storedenv::readMeasurementDefaults();
     auto *group = new QGroupBox(QStringLiteral("Measurement Defaults"), this);
     rsSpin = mkSpin(1, 1000, 1, 1, QStringLiteral(" Ω"), 130, group);
-    rsSpin->setValue(settings.value(QStringLiteral("wizard/defaultRs"), 50.0).toDouble());
+    rsSpin->setValue(stored.seriesResistor);
     vSpin = mkSpin(0.01, 50, 0.1, 3, QStringLiteral(" V"), 130, group);
-    vSpin->setValue(settings.value(QStringLiteral("wizard/defaultVmeas"), 1.0).toDouble());
-    nameEdit = new QLineEdit(settings.value(QStringLiteral("wizard/userName")).toString(), group);
+    vSpin->setValue(stored.voltage);
+    nameEdit = new QLineEdit(stored.userName, group);
     nameEdit->setPlaceholderText(QStringLiteral("pre-fills \"Measured by\""));
-    notesEdit =
-        new QLineEdit(settings.value(QStringLiteral("wizard/defaultNotes")).toString(), group);
+    notesEdit = new QLineEdit(stored.notes, group);
     notesEdit->setPlaceholderText(QStringLiteral("e.g. gear used, room conditions…"));
 
     auto *form = new QFormLayout(group);

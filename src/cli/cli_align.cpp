@@ -92,11 +92,11 @@ int runAlign(const QStringList &args)
         return kExitError;
     const std::optional<int> index = modelIndex(parser, int(models->size()));
     if (!index) {
+        const QString given = parser.value(QStringLiteral("model"));
+        // One arg() call: the typed model may hold "%2" and must not be taken for a placeholder.
         return fail(path, QStringLiteral("no model '%1' (the file holds %2 model(s))")
-                              .arg(parser.value(QStringLiteral("model")).isEmpty()
-                                       ? QStringLiteral("0")
-                                       : parser.value(QStringLiteral("model")))
-                              .arg(models->size()));
+                              .arg(given.isEmpty() ? QStringLiteral("0") : given,
+                                   QString::number(models->size())));
     }
 
     const QString out = parser.value(QStringLiteral("o"));

@@ -29,8 +29,10 @@ int runCabinFit(const QStringList &args)
 
     const cabingain::CabinFit fit = cabingain::fitFromSweepPair(texts[0], texts[1]);
     if (!fit.ok) {
-        return fail(command, QStringLiteral(
-                                 "Fit failed — are these REW text exports with data below 80 Hz?"));
+        return fail(command, fit.error.isEmpty()
+                                 ? QStringLiteral("Fit failed — are these REW text exports with "
+                                                  "data below 80 Hz?")
+                                 : QStringLiteral("Fit failed — ") + fit.error);
     }
     printJson(QJsonDocument(QJsonObject{
         {QStringLiteral("ok"), fit.ok},

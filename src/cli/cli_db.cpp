@@ -4,13 +4,13 @@
 
 #include "db/drivercsv.h"
 #include "db/driverdb.h"
+#include "engine/userfile.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -55,18 +55,26 @@ QJsonArray driversJson(const QList<DriverRecord> &drivers)
 
 int exportDrivers(DriverDatabase &db, const QString &out)
 {
-    const QList<DriverRecord> drivers = db.allDrivers();
-    // Written through a temporary file, so a failed export leaves an existing file as it was.
-    QSaveFile file(out);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return fail(out,
-                    QStringLiteral("Cannot open file for writing. (%1)").arg(file.errorString()));
-    const QByteArray bytes = drivercsv::exportCsv(drivers).toUtf8();
-    // commit() does not notice a failed last flush (a full disk): check it here.
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
-        return fail(out, QStringLiteral("Cannot write the file. (%1)").arg(file.errorString()));
+    bool read = false;
+    const QList<DriverRecord> drivers = db.allDrivers(&read);
+    // An unreadable store is not an empty one: writing its "contents" would replace a good
+    // backup with a header-only file.
+    if (!read)
+        return fail(db.path(), QStringLiteral("Database error: ") + db.lastError());
+    QString error;
+    if (!userfile::writeAtomically(out, drivercsv::exportCsv(drivers).toUtf8(), &error, true))
+        return fail(out, error);
     printJson(QJsonDocument(QJsonObject{{QStringLiteral("exported"), int(drivers.size())},
                                         {QStringLiteral("file"), out}}));
+    return kExitOk;
+}
+
+// The drivers as a JSON array on stdout, or the read error.
+int printDrivers(const DriverDatabase &db, const QList<DriverRecord> &drivers, bool read)
+{
+    if (!read)
+        return fail(db.path(), QStringLiteral("Database error: ") + db.lastError());
+    printJson(QJsonDocument(driversJson(drivers)));
     return kExitOk;
 }
 
@@ -101,7 +109,11 @@ int importDrivers(const QCommandLineParser &parser, const QString &in)
     QString error;
     if (!readFile(in, bytes, &error))
         return fail(in, error);
-    const drivercsv::ImportResult parsed = drivercsv::importCsv(QString::fromUtf8(bytes));
+    // Only one form of the text at a time: the bytes go once decoded, the text once parsed.
+    QString text = QString::fromUtf8(bytes);
+    bytes = QByteArray();
+    drivercsv::ImportResult parsed = drivercsv::importCsv(text);
+    text = QString();
     if (!parsed.success)
         return fail(in, parsed.error);
     // Without rows there is nothing to add, and an overwrite would only empty the database.
@@ -112,7 +124,8 @@ int importDrivers(const QCommandLineParser &parser, const QString &in)
     if (!db)
         return kExitError;
     const QJsonArray issues = reportIssues(in, parsed.issues);
-    QList<DriverRecord> drivers = parsed.drivers;
+    // Moved, not copied: storing writes the new ids, which would detach a shared copy.
+    QList<DriverRecord> drivers = std::move(parsed.drivers);
     const bool overwrite = parser.isSet(QStringLiteral("overwrite"));
     int stored = 0;
     if (overwrite) {
@@ -185,13 +198,14 @@ int runDb(const QStringList &args)
     std::unique_ptr<DriverDatabase> db = openStore(parser, false);
     if (!db)
         return kExitError;
+    bool read = false;
     if (action == QLatin1String("list")) {
-        printJson(QJsonDocument(driversJson(db->allDrivers())));
-        return kExitOk;
+        const QList<DriverRecord> drivers = db->allDrivers(&read);
+        return printDrivers(*db, drivers, read);
     }
     if (action == QLatin1String("search")) {
-        printJson(QJsonDocument(driversJson(db->searchDrivers(pos.at(1)))));
-        return kExitOk;
+        const QList<DriverRecord> drivers = db->searchDrivers(pos.at(1), &read);
+        return printDrivers(*db, drivers, read);
     }
     return exportDrivers(*db, pos.at(1));
 }

@@ -2,8 +2,8 @@
 #include "cli/clicommon.h"
 #include "cli/climodels.h"
 
-#include "widgets/theme.h"
 #include "report/pdfreport.h"
+#include "widgets/theme.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -27,10 +27,9 @@ std::optional<QList<int>> parseModelList(const QString &text, int modelCount, co
             return std::nullopt;
         }
         if (index >= modelCount) {
+            // One arg() call: a file name holding "%2" must not be taken for a placeholder.
             fail(option, QStringLiteral("%1 has no model %2 (models 0 to %3)")
-                             .arg(file)
-                             .arg(index)
-                             .arg(modelCount - 1));
+                             .arg(file, QString::number(index), QString::number(modelCount - 1)));
             return std::nullopt;
         }
         if (indices.contains(index)) {

@@ -1,9 +1,9 @@
 #include "cli/clicommon.h"
 
 #include "engine/boxmodelio.h"
+#include "engine/userfile.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -133,25 +133,10 @@ bool applySpeedOfSound(const QCommandLineParser &parser)
 
 bool readFile(const QString &path, QByteArray &bytes, QString *error)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot open file. (%1)")
-                         .arg(QFileInfo(path).isDir() ? QStringLiteral("Is a directory")
-                                                      : file.errorString());
-        return false;
-    }
-    // A bound on what is read, so that a device or an endless pipe given as FILE ends in an
-    // error instead of reading for ever. Real inputs are kilobytes to a few megabytes.
-    constexpr qint64 kMaxInputBytes = 256 * 1024 * 1024;
-    bytes = file.read(kMaxInputBytes + 1);
-    if (bytes.size() > kMaxInputBytes) {
-        bytes.clear();
-        if (error)
-            *error = QStringLiteral("File too large (over 256 MB).");
-        return false;
-    }
-    return true;
+    // Only regular files, and a bound on what is read, so that a device or a pipe given as FILE
+    // ends in an error instead of reading for ever. Real inputs are kilobytes to megabytes.
+    return userfile::readRegularFile(path, userfile::kMaxCsvFileBytes, bytes, error) ==
+           userfile::ReadStatus::Ok;
 }
 
 std::optional<QList<BoxModel>> loadModels(const QString &path, bool *isProject)

@@ -52,7 +52,8 @@ bool expectPositional(const QCommandLineParser &parser, const QString &command, 
 QCommandLineOption speedOfSoundOption();
 bool applySpeedOfSound(const QCommandLineParser &parser);
 
-// Reads a whole file. False with *error set ("Cannot open file." and the system's reason).
+// Reads a whole regular file of at most 256 MB. False with *error set ("Cannot open file." and
+// the system's reason, or why the file was refused).
 bool readFile(const QString &path, QByteArray &bytes, QString *error);
 
 // The models of a .tsbox (one) or .tsproj (all) file, chosen by the file's extension or, for

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <functional>
 
 // Drivers as comma-separated text: one header line, then one driver per line with 36 fields.
 // Numbers are in the record's units (SI, with Xmax, Xlim, Hg in mm and Vd in cm^3). No file or
@@ -21,7 +24,8 @@ struct ParseIssue
 
 struct ImportResult
 {
-    bool success = false; // true once the header was accepted, even with no rows after it
+    bool success = false;   // true once the whole text was read, even with no rows after the header
+    bool cancelled = false; // the progress callback asked to stop; no drivers
     QString error;
     QList<DriverRecord> drivers;
     QList<ParseIssue> issues;
@@ -37,12 +41,37 @@ QString csvField(const QString &value);
 // Header and one line per record, every line ending with "\n".
 QString exportCsv(const QList<DriverRecord> &drivers);
 
-// Rows of fields. Accepts LF, CR LF and lone CR line ends and quoted fields across lines.
-// Blank lines give no row; fields are not trimmed.
+// The longest make, model, measurer or notes cell an import accepts.
+inline constexpr int kMaxTextLength = 10000;
+
+// Reads CSV text one row at a time. Accepts LF, CR LF and lone CR line ends and quoted fields
+// across lines. Blank lines give no row; fields are not trimmed. The text must outlive it.
+class RowReader
+{
+public:
+    explicit RowReader(QStringView text);
+    // The next row into `row`; false at the end of the text.
+    bool next(QStringList &row);
+    // Characters consumed so far.
+    qsizetype position() const;
+
+private:
+    void readLine(QStringList &row);
+    const QChar *c;
+    const QChar *begin;
+    const QChar *end;
+};
+
+// Every row of the text (see RowReader).
 QList<QStringList> parseCsv(const QString &text);
 
+// Told how many characters of how many were read; returning false cancels the import.
+using Progress = std::function<bool(qint64 done, qint64 total)>;
+
 // Records from CSV text, mapped by header name (case and surrounding spaces ignored). Every
-// record is new (id -1); unreadable cells become 0 and are listed as issues.
-ImportResult importCsv(const QString &text);
+// record is new (id -1); unreadable cells become 0 and are listed as issues. A make, model,
+// measurer or notes cell longer than kMaxTextLength fails the import with a message naming the
+// row. The progress callback (when given) hears every few hundred rows and may cancel.
+ImportResult importCsv(const QString &text, const Progress &progress = {});
 
 } // namespace drivercsv

@@ -4,35 +4,14 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace drivercsv {
 
 namespace {
-
-// Collects fields and rows while parseCsv walks the text.
-class RowBuilder
-{
-public:
-    QList<QStringList> rows;
-    QString field;
-    QStringList row;
-
-    void endField()
-    {
-        row.append(field);
-        field.clear();
-    }
-    // A row that is one blank field (an empty or white-space line) is no row.
-    void endRow()
-    {
-        endField();
-        if (!(row.size() == 1 && row.first().trimmed().isEmpty()))
-            rows.append(row);
-        row.clear();
-    }
-};
 
 bool isSpecialOutsideQuotes(QChar c)
 {
@@ -40,15 +19,44 @@ bool isSpecialOutsideQuotes(QChar c)
            c == QLatin1Char('\r');
 }
 
+// A row that is one blank field (an empty or white-space line) is no row.
+bool isBlankRow(const QStringList &row)
+{
+    return row.size() == 1 && row.first().trimmed().isEmpty();
+}
+
 } // namespace
 
-QList<QStringList> parseCsv(const QString &text)
+RowReader::RowReader(QStringView text)
+    : c(text.data())
+    , begin(text.data())
+    , end(text.data() + text.size())
 {
-    RowBuilder b;
-    const QChar *c = text.constData();
-    const QChar *const end = c + text.size();
     if (c != end && *c == QChar(0xFEFF)) // byte-order mark left by a text reader
         ++c;
+}
+
+qsizetype RowReader::position() const
+{
+    return c - begin;
+}
+
+bool RowReader::next(QStringList &row)
+{
+    row.clear();
+    while (c != end) {
+        readLine(row);
+        if (!isBlankRow(row))
+            return true;
+        row.clear();
+    }
+    return false;
+}
+
+// Reads up to the end of one line outside quotes (or the end of the text) into row.
+void RowReader::readLine(QStringList &row)
+{
+    QString field;
     bool inQuotes = false;
     while (c != end) {
         // Plain characters are copied in runs up to the next character that matters.
@@ -61,16 +69,18 @@ QList<QStringList> parseCsv(const QString &text)
                 ++c;
         }
         if (c != run)
-            b.field.append(run, c - run);
+            field.append(run, c - run);
         if (c == end)
             break;
 
         const QChar ch = *c;
         if (inQuotes) {
-            if (c + 1 == end)
-                break; // a closing quote as the last character ends the input
+            if (c + 1 == end) {
+                c = end; // a closing quote as the last character ends the input
+                break;
+            }
             if (c[1] == QLatin1Char('"')) {
-                b.field.append(ch);
+                field.append(ch);
                 c += 2;
                 continue;
             }
@@ -79,19 +89,28 @@ QList<QStringList> parseCsv(const QString &text)
         } else if (ch == QLatin1Char('"')) {
             inQuotes = true;
         } else if (ch == QLatin1Char(',')) {
-            b.endField();
-        } else if (ch == QLatin1Char('\n')) {
-            b.endRow();
-        } else { // carriage return, alone or before a line feed
-            b.endRow();
-            if (c + 1 != end && c[1] == QLatin1Char('\n'))
+            row.append(field);
+            field.clear();
+        } else { // line feed, or carriage return alone or before a line feed
+            if (ch == QLatin1Char('\r') && c + 1 != end && c[1] == QLatin1Char('\n'))
                 ++c;
+            ++c;
+            row.append(field);
+            return;
         }
         ++c;
     }
-    if (!b.field.isEmpty() || !b.row.isEmpty())
-        b.endRow();
-    return b.rows;
+    row.append(field);
+}
+
+QList<QStringList> parseCsv(const QString &text)
+{
+    QList<QStringList> rows;
+    RowReader reader(text);
+    QStringList row;
+    while (reader.next(row))
+        rows.append(row);
+    return rows;
 }
 
 namespace {
@@ -165,6 +184,13 @@ bool parseNumber(const QString &v, double &x)
     return ok && std::isfinite(x);
 }
 
+ImportResult failed(const QString &error)
+{
+    ImportResult out;
+    out.error = error;
+    return out;
+}
+
 struct RowIndices
 {
     int make, model, measuredBy, notes, date;
@@ -173,15 +199,27 @@ struct RowIndices
 
 // Reads one data row (r = its parsed row index) into out; a row with neither make nor model
 // is skipped without an issue.
+// A text equal to the previous driver's takes that driver's copy: makes, measurers and notes
+// repeat from row to row, and a shared string costs no memory of its own.
+QString shared(const QString &text, const ImportResult &out, QString DriverRecord::*field)
+{
+    if (!out.drivers.isEmpty()) {
+        const QString &previous = out.drivers.constLast().*field;
+        if (previous == text)
+            return previous;
+    }
+    return text;
+}
+
 void readRow(const QStringList &row, int r, const RowIndices &ix, ImportResult &out)
 {
     DriverRecord d;
-    d.make = cell(row, ix.make).trimmed();
-    d.model = cell(row, ix.model).trimmed();
+    d.make = shared(cell(row, ix.make).trimmed(), out, &DriverRecord::make);
+    d.model = shared(cell(row, ix.model).trimmed(), out, &DriverRecord::model);
     if (d.make.isEmpty() && d.model.isEmpty())
         return;
-    d.measured_by = cell(row, ix.measuredBy).trimmed();
-    d.notes = cell(row, ix.notes);
+    d.measured_by = shared(cell(row, ix.measuredBy).trimmed(), out, &DriverRecord::measured_by);
+    d.notes = shared(cell(row, ix.notes), out, &DriverRecord::notes);
 
     const QString t = cell(row, ix.date).trimmed();
     d.date_measured = parseDate(t);
@@ -209,16 +247,39 @@ void readRow(const QStringList &row, int r, const RowIndices &ix, ImportResult &
 
 } // namespace
 
-ImportResult importCsv(const QString &text)
+namespace {
+
+// Make, model, measurer and notes are names and remarks, never this long; a longer cell is a
+// damaged or hostile file and is refused rather than carried into every list and report.
+const char *overlongTextColumn(const QStringList &row, const RowIndices &ix)
+{
+    const std::pair<int, const char *> texts[] = {{ix.make, "make"},
+                                                  {ix.model, "model"},
+                                                  {ix.measuredBy, "measured_by"},
+                                                  {ix.notes, "notes"}};
+    for (const auto &[index, key] : texts) {
+        if (cell(row, index).size() > kMaxTextLength)
+            return key;
+    }
+    return nullptr;
+}
+
+// How many rows are read between two reports of progress.
+constexpr int kRowsPerProgressStep = 512;
+
+} // namespace
+
+ImportResult importCsv(const QString &text, const Progress &progress)
 {
     ImportResult out;
-    const QList<QStringList> rows = parseCsv(text);
-    if (rows.isEmpty()) {
+    RowReader reader(text);
+    QStringList row;
+    if (!reader.next(row)) {
         out.error = QStringLiteral("File is empty.");
         return out;
     }
 
-    const HeaderMap map(rows.first());
+    const HeaderMap map(row);
     for (const char *key : {"make", "model", "re", "fs", "qts"}) {
         if (map.index(key) < 0) {
             out.error = QStringLiteral("Column '%1' not found in CSV header.\n"
@@ -227,16 +288,35 @@ ImportResult importCsv(const QString &text)
             return out;
         }
     }
-    out.success = true;
 
     RowIndices ix{map.index("make"),  map.index("model"), map.index("measured_by"),
                   map.index("notes"), map.index("date"),  {}};
     for (const NumericColumn &c : numericColumns())
         ix.numbers.append(map.index(c.key));
 
-    out.drivers.reserve(rows.size() - 1);
-    for (qsizetype r = 1; r < rows.size(); ++r)
-        readRow(rows[r], int(r), ix, out);
+    // Rows become records as they are read, so memory follows the drivers, not the parsed
+    // text of every cell. The list is sized once from the line count, an upper bound on the
+    // rows: growing it by doubling would hold up to three times the records at the last step.
+    // A real row takes some 40 characters or more; the bound keeps a file of nothing but line
+    // breaks from reserving for rows that will never come.
+    const qsizetype lines = std::count(text.cbegin(), text.cend(), QLatin1Char('\n')) + 1;
+    out.drivers.reserve(std::min(lines, text.size() / 32 + 1));
+    for (int r = 1; reader.next(row); ++r) {
+        if (const char *key = overlongTextColumn(row, ix)) {
+            return failed(QStringLiteral("Row %1: the %2 is longer than %3 characters; nothing "
+                                         "was imported.")
+                              .arg(QString::number(r), QLatin1StringView(key),
+                                   QString::number(kMaxTextLength)));
+        }
+        readRow(row, r, ix, out);
+        if (progress && r % kRowsPerProgressStep == 0 &&
+            !progress(reader.position(), text.size())) {
+            ImportResult cancelled = failed(QStringLiteral("Import cancelled."));
+            cancelled.cancelled = true;
+            return cancelled;
+        }
+    }
+    out.success = true;
     return out;
 }
 

@@ -4,11 +4,14 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 // The user's drivers, one row per DriverRecord, in a local SQLite file. Opening creates the
 // table or upgrades an older file; every write reports failure through a false result and
-// lastError(). Readers on a closed or failing connection return empty results.
+// lastError(). Readers on a closed or failing connection (a damaged file, a full temporary
+// folder) return empty results, set lastError() and report the failure through *ok, so that an
+// unreadable store is never taken for an empty one.
 //
 // Each object has a connection of its own, so several stores may exist in one process.
 class DriverDatabase
@@ -54,14 +57,19 @@ public:
     // every record keeps the id it came with, and 0 is returned with lastError() set.
     int addDrivers(QList<DriverRecord> &records);
 
+    // Readers: *ok (when given) is false when the store could not be read (closed, damaged,
+    // out of temporary space); the result is then empty and lastError() says why. A read that
+    // fails part-way returns nothing rather than the rows before the failure.
+
     // The row, or a default record (id -1) when there is none.
-    DriverRecord loadDriver(int id) const;
+    DriverRecord loadDriver(int id, bool *ok = nullptr) const;
     // Every row, newest date first, then by make and model.
-    QList<DriverRecord> allDrivers() const;
+    QList<DriverRecord> allDrivers(bool *ok = nullptr) const;
     // Rows whose make, model or measured_by contain the text (SQL LIKE, ASCII case-insensitive;
     // % and _ in the text act as wildcards), newest date first.
-    QList<DriverRecord> searchDrivers(const QString &text) const;
-    int driverCount() const;
+    QList<DriverRecord> searchDrivers(const QString &text, bool *ok = nullptr) const;
+    // The number of rows; 0 when it cannot be read.
+    int driverCount(bool *ok = nullptr) const;
 
     // The file used for an empty path: <app data folder>/qarvel_drivers.db.
     static QString defaultPath();
@@ -74,10 +82,13 @@ private:
     bool insertAll(QList<DriverRecord> &records);
     int insertEach(QList<DriverRecord> &records, bool *transactionLost);
     bool rollBack(const QString &why);
+    bool readFailed(bool *ok, const QString &why) const;
+    QList<DriverRecord> readAll(QSqlQuery &q, bool *ok) const;
 
     QString dbPath;
     QSqlDatabase db;
-    QString error;
+    // Readers are const but report their failures here too.
+    mutable QString error;
     QString connectionName;
     bool readOnly = false;
 };

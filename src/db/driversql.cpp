@@ -1,5 +1,6 @@
 #include "db/driversql.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -355,14 +356,20 @@ DriverRecord readRow(const RowReader &in)
 
 } // namespace
 
-QList<DriverRecord> readRecords(QSqlQuery &q)
+bool readRecords(QSqlQuery &q, QList<DriverRecord> &out)
 {
-    QList<DriverRecord> out;
+    out.clear();
     const Columns columns(q.record());
     const RowReader reader(q, columns);
     while (q.next())
         out.append(readRow(reader));
-    return out;
+    // next() is false both at the end of the rows and when SQLite failed to step to the next
+    // one; only the error tells them apart.
+    if (q.lastError().isValid()) {
+        out.clear();
+        return false;
+    }
+    return true;
 }
 
 } // namespace driversql

@@ -27,6 +27,8 @@ const QList<MigrationColumn> &migrationColumns();
 void bindRecord(QSqlQuery &q, const DriverRecord &r);
 
 // Reads the rows of a SELECT * on drivers; columns missing from the result read as empty.
-QList<DriverRecord> readRecords(QSqlQuery &q);
+// A row that cannot be fetched (a damaged file, no temporary space for sorting) ends the read
+// with false and the rows read so far discarded; q.lastError() tells why.
+bool readRecords(QSqlQuery &q, QList<DriverRecord> &out);
 
 } // namespace driversql

@@ -1,12 +1,12 @@
 #include "engine/boxmodelio.h"
 
-#include <QFile>
+#include "engine/userfile.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QLatin1StringView>
-#include <QSaveFile>
 
 // The file envelope and the file operations: parsing and checking a document's outer object,
 // building the two document kinds, and writing them safely.
@@ -42,38 +42,43 @@ bool openEnvelope(const QByteArray &bytes, L1 type, L1 payloadKey, Payload paylo
     return true;
 }
 
-LoadResult loadFile(const QString &path, LoadResult (*load)(const QByteArray &))
+// Refuses the file when a model's name is too long to be a name.
+bool namesFit(LoadResult &result)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        LoadResult failed;
-        failed.error = QStringLiteral("Cannot open file.");
-        return failed;
-    }
-    return load(file.readAll());
-}
-
-// QSaveFile writes beside the target and renames over it only after every byte reached the
-// disk, so a full disk or a crash mid-write never leaves a truncated file behind.
-bool writeDocument(const QString &path, const QJsonObject &doc, QString *error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        if (error)
-            *error = QStringLiteral("Cannot open file for writing.");
-        return false;
-    }
-    const QByteArray bytes = QJsonDocument(doc).toJson(QJsonDocument::Indented);
-    // A small document sits in the device's buffer until the flush, and QSaveFile::commit does
-    // not notice a flush that failed (disk full): it would rename the short temporary file over
-    // the old one. So the flush is checked here, before anything is committed.
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write file: ") + file.errorString();
-        file.cancelWriting();
-        return false;
+    for (const BoxModel &m : std::as_const(result.models)) {
+        if (m.name.size() > kMaxNameLength) {
+            result.models.clear();
+            result.error = QStringLiteral("A model name is longer than %1 characters; the file "
+                                          "was not loaded.")
+                               .arg(kMaxNameLength);
+            return false;
+        }
     }
     return true;
+}
+
+LoadResult loadFile(const QString &path, LoadResult (*load)(const QByteArray &))
+{
+    QByteArray bytes;
+    QString error;
+    const userfile::ReadStatus status =
+        userfile::readRegularFile(path, userfile::kMaxModelFileBytes, bytes, &error);
+    if (status != userfile::ReadStatus::Ok) {
+        LoadResult failed;
+        // A file that cannot be opened keeps the short message the pages have always shown; a
+        // device, a FIFO or an oversized file says why it was refused.
+        failed.error = status == userfile::ReadStatus::CannotOpen
+                           ? QStringLiteral("Cannot open file.")
+                           : error;
+        return failed;
+    }
+    return load(bytes);
+}
+
+bool writeDocument(const QString &path, const QJsonObject &doc, QString *error)
+{
+    const QByteArray bytes = QJsonDocument(doc).toJson(QJsonDocument::Indented);
+    return userfile::writeAtomically(path, bytes, error, true);
 }
 
 } // namespace
@@ -106,7 +111,7 @@ LoadResult loadTsbox(const QByteArray &bytes)
     if (!openEnvelope(bytes, L1("tsbox"), L1("model"), Payload::Object, result, &root))
         return result;
     result.models.append(modelFromJson(root.value(L1("model")).toObject()));
-    result.ok = true;
+    result.ok = namesFit(result);
     return result;
 }
 
@@ -122,7 +127,7 @@ LoadResult loadTsproj(const QByteArray &bytes)
     result.models.reserve(array.size());
     for (const QJsonValue &v : array)
         result.models.append(modelFromJson(v.toObject()));
-    result.ok = true;
+    result.ok = namesFit(result);
     return result;
 }
 

@@ -17,6 +17,10 @@ namespace boxmodelio {
 // The format this build writes and fully understands. Files without "version" are format 1.
 inline constexpr int kFormatVersion = 2;
 
+// The longest model name a file may carry. Real names are a few dozen characters; a longer one
+// is refused rather than shown in every list, legend and title.
+inline constexpr int kMaxNameLength = 10000;
+
 struct LoadResult
 {
     bool ok = false;        // false until a load succeeds
@@ -36,11 +40,14 @@ BoxModel modelFromJson(const QJsonObject &o);
 QJsonObject tsboxDocument(const BoxModel &m);
 QJsonObject tsprojDocument(const QList<BoxModel> &models);
 
-// Parse a whole file's bytes. A failure carries the message and no models.
+// Parse a whole file's bytes. A failure carries the message and no models; a model name longer
+// than kMaxNameLength fails the whole file.
 LoadResult loadTsbox(const QByteArray &bytes);
 LoadResult loadTsproj(const QByteArray &bytes);
 
-// Read a file and load it; a file that cannot be opened fails with "Cannot open file.".
+// Read a file and load it; a file that cannot be opened fails with "Cannot open file.". Only a
+// regular file of at most userfile::kMaxModelFileBytes is read; anything else is refused with
+// the reason.
 LoadResult loadTsboxFile(const QString &path);
 LoadResult loadTsprojFile(const QString &path);
 

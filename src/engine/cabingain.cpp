@@ -1,5 +1,7 @@
 #include "engine/cabingain.h"
 
+#include "engine/userfile.h"
+
 #include <QStringView>
 
 #include <algorithm>
@@ -78,6 +80,37 @@ bool toNumber(QStringView token, double &out)
     return ec == std::errc() && ptr == last;
 }
 
+// Puts the points in ascending frequency and replaces each run of equal frequencies by one
+// point at the mean level: the interpolation needs strictly ascending frequencies, and an
+// export written in another order or with repeated lines describes the same response.
+void sortAndMerge(QList<double> &freqs, QList<double> &values)
+{
+    const qsizetype n = freqs.size();
+    QList<qsizetype> order(n);
+    for (qsizetype i = 0; i < n; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&freqs](qsizetype a, qsizetype b) { return freqs[a] < freqs[b]; });
+    QList<double> f, v;
+    f.reserve(n);
+    v.reserve(n);
+    for (qsizetype i = 0; i < n;) {
+        const double freq = freqs[order[i]];
+        // A running mean, each step divided before it is added, so that levels near the
+        // largest double do not overflow to infinity as a plain sum would.
+        double mean = 0.0;
+        double count = 0.0;
+        for (; i < n && freqs[order[i]] == freq; ++i) {
+            count += 1.0;
+            mean += values[order[i]] / count - mean / count;
+        }
+        f.append(freq);
+        v.append(mean);
+    }
+    freqs = std::move(f);
+    values = std::move(v);
+}
+
 } // namespace
 
 bool parseRewExport(const QString &text, QList<double> &freqs, QList<double> &values)
@@ -107,7 +140,18 @@ bool parseRewExport(const QString &text, QList<double> &freqs, QList<double> &va
         freqs.append(f);
         values.append(v);
     }
+    sortAndMerge(freqs, values);
     return freqs.size() >= 2;
+}
+
+bool readExportFile(const QString &path, QString &text, QString *error)
+{
+    QByteArray bytes;
+    if (userfile::readRegularFile(path, userfile::kMaxMeasurementFileBytes, bytes, error) !=
+        userfile::ReadStatus::Ok)
+        return false;
+    text = QString::fromUtf8(bytes);
+    return true;
 }
 
 namespace {

@@ -40,7 +40,15 @@ struct CabinFit
     double gain = 6.0;  // plateau above the midband, dB
     double rms = 0.0;   // remaining RMS misfit over 10–80 Hz, dB
     double level = 0.0; // fitted plateau level of the difference curve, dB
+    QString error;      // why a fit from files failed, for the user; empty otherwise
 };
+
+// What a measurement must cover for a fit: the cabin is fitted over 10–80 Hz, and a response
+// that starts above 20 Hz or stops below 80 Hz leaves too much of that band to the flat
+// extension of its ends. At least 12 distinct measured points must lie in the band.
+inline constexpr double kCoverageLowHz = 20.0;
+inline constexpr double kCoverageHighHz = 80.0;
+inline constexpr int kMinPointsInFitBand = 12;
 
 // Number of points of the common logarithmic grid (10 Hz … 400 Hz at equal ratios).
 inline constexpr int kGridPoints = 240;
@@ -59,8 +67,14 @@ double cabinTermDb(const std::optional<CabinEnv> &env, double f);
 
 // Reads a REW text export: header and comment lines start with "*", data lines hold at least
 // frequency and level separated by spaces (further columns ignored), with a point as decimal
-// separator. Lines that do not read so are skipped. Returns true for at least two points.
+// separator. Lines that do not read so are skipped. The points come back in ascending
+// frequency, whatever the order of the file; repeated frequencies become one point with the
+// mean of their levels. Returns true for at least two distinct frequencies.
 bool parseRewExport(const QString &text, QList<double> &freqs, QList<double> &values);
+
+// Reads a measurement export file as UTF-8 text: only a regular file of at most
+// userfile::kMaxMeasurementFileBytes. False with *error (when given) saying why.
+bool readExportFile(const QString &path, QString &text, QString *error = nullptr);
 
 // Puts a response with ascending frequencies on the 240-point grid (linear interpolation in
 // frequency, flat beyond the measured ends) and smooths it with a Gaussian of about 1/6 octave
@@ -80,7 +94,8 @@ CabinFit fitCabin(const QList<double> &freqs, const QList<double> &gains);
 
 // The whole fit from the texts of a nearfield and a listening-position sweep, taken at the same
 // level: their difference cancels the system and leaves the cabin. gain is set relative to the
-// 150–400 Hz mean of the difference.
+// 150–400 Hz mean of the difference. A text with fewer than two points, or whose points do not
+// span the fit band (see kCoverageLowHz), fails with error naming the file and the reason.
 CabinFit fitFromSweepPair(const QString &nearfieldText, const QString &listeningText);
 
 // The stored form of a list of environments: compact JSON, an array of objects with the keys

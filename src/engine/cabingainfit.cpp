@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace cabingain {
 
@@ -103,12 +104,48 @@ CabinFit fitCabin(const QList<double> &freqs, const QList<double> &gains)
     return fit;
 }
 
+namespace {
+
+// Why a measurement cannot carry a fit, or an empty string when it can.
+QString coverageProblem(const QString &which, const QList<double> &freqs)
+{
+    if (freqs.size() < 2)
+        return QStringLiteral("The %1 file holds fewer than two readable data lines.").arg(which);
+    int inBand = 0;
+    for (double f : freqs)
+        inBand += f >= 10.0 && f <= 80.0 ? 1 : 0;
+    if (freqs.first() > kCoverageLowHz || freqs.last() < kCoverageHighHz ||
+        inBand < kMinPointsInFitBand) {
+        return QStringLiteral("The %1 file covers %2–%3 Hz with %4 points between 10 and 80 Hz; "
+                              "the fit needs data from %5 Hz or lower to %6 Hz or higher with at "
+                              "least %7 points in that band.")
+            .arg(which, QString::number(freqs.first(), 'g', 4),
+                 QString::number(freqs.last(), 'g', 4), QString::number(inBand),
+                 QString::number(kCoverageLowHz), QString::number(kCoverageHighHz),
+                 QString::number(kMinPointsInFitBand));
+    }
+    return {};
+}
+
+CabinFit failedFit(const QString &error)
+{
+    CabinFit fit;
+    fit.error = error;
+    return fit;
+}
+
+} // namespace
+
 CabinFit fitFromSweepPair(const QString &nearfieldText, const QString &listeningText)
 {
     QList<double> nearF, nearV, listenF, listenV;
-    if (!parseRewExport(nearfieldText, nearF, nearV) ||
-        !parseRewExport(listeningText, listenF, listenV))
-        return CabinFit{};
+    parseRewExport(nearfieldText, nearF, nearV);
+    parseRewExport(listeningText, listenF, listenV);
+    for (const auto &[which, freqs] : {std::pair{QStringLiteral("nearfield"), &nearF},
+                                       std::pair{QStringLiteral("listening-position"), &listenF}}) {
+        if (const QString problem = coverageProblem(which, *freqs); !problem.isEmpty())
+            return failedFit(problem);
+    }
 
     QList<double> grid, nearS, listenS;
     logResample(nearF, nearV, grid, nearS);
@@ -122,7 +159,7 @@ CabinFit fitFromSweepPair(const QString &nearfieldText, const QString &listening
 
     CabinFit fit = fitCabin(grid, diff);
     if (!fit.ok)
-        return fit;
+        return failedFit(QStringLiteral("The measurements give too few points below 80 Hz."));
 
     double midSum = 0.0;
     int midCount = 0;
@@ -135,7 +172,7 @@ CabinFit fitFromSweepPair(const QString &nearfieldText, const QString &listening
     if (midCount > 0)
         fit.gain = fit.level - midSum / midCount;
     if (!std::isfinite(fit.gain))
-        return CabinFit{};
+        return failedFit(QStringLiteral("The measurements give no finite gain."));
     return fit;
 }
 

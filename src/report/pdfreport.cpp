@@ -1,11 +1,13 @@
 #include "report/pdfreport.h"
 
-#include "widgets/prompts.h"
-#include "widgets/savepath.h"
+#include "engine/userfile.h"
 #include "report/reporthtml.h"
 #include "report/reportplots.h"
 #include "report/reportselectiondialog.h"
+#include "widgets/prompts.h"
+#include "widgets/savepath.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -13,7 +15,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -78,6 +79,12 @@ QString PdfReport::tooManyModelsText(int count)
 bool PdfReport::writeFile(const QString &path, const QList<BoxModel> &models,
                           const PdfReportOptions &options, QString *error)
 {
+    // Refused before the plots are rendered, which takes a while.
+    if (const QString problem = userfile::saveTargetProblem(path); !problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return false;
+    }
     const QList<QPixmap> images =
         reportplots::renderPlots(models, options.appliedPower, options.perDriver);
     QTextDocument doc;
@@ -88,23 +95,15 @@ bool PdfReport::writeFile(const QString &path, const QList<BoxModel> &models,
     }
     doc.setHtml(reporthtml::buildHtml(options, models));
 
-    // The PDF goes to a temporary file beside the target that replaces it only when complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot open file for writing.");
-        return false;
-    }
-    printDocument(doc, &file,
+    // The PDF is rendered into memory first: the PDF writer stops silently when its device
+    // refuses a write, so writing it straight to the file would commit a truncated report on a
+    // full disk. The finished bytes then go through the checked save, which compares the count.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    printDocument(doc, &buffer,
                   options.baseName.isEmpty() ? QStringLiteral("Qarvel Report") : options.baseName);
-    // commit() does not notice a failed last flush (a full disk): check it here.
-    if (file.error() != QFileDevice::NoError || !file.flush() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write file: ") + file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    buffer.close();
+    return userfile::writeAtomically(path, buffer.data(), error);
 }
 
 bool PdfReport::exportToFile(QWidget *parent, const QList<BoxModel> &models,

@@ -17,6 +17,7 @@ namespace {
 
 const char *const titleStyle = "font-size:14pt; font-weight:bold; color:%text2%;";
 const char *const mutedStyle = "color:%muted%;";
+const char *const errorStyle = "color:%error%; font-weight:bold;";
 
 const char *const accentBtnStyle =
     "QPushButton{background:%accent%;color:%onAccent%;border-radius:4px;padding:5px 10px;"
@@ -94,6 +95,13 @@ void DriverListWidget::buildUi()
     filterPanel = buildFilterPanel();
     filterPanel->setVisible(false);
     buildTable();
+    readErrorLabel = mkLabel(QString(), this);
+    readErrorLabel->setObjectName(QStringLiteral("readErrorLabel"));
+    // The text comes from SQLite and the file system (it may name the user's path): shown as
+    // it stands, never as rich text.
+    readErrorLabel->setTextFormat(Qt::PlainText);
+    readErrorLabel->setWordWrap(true);
+    readErrorLabel->setVisible(false);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
@@ -101,6 +109,7 @@ void DriverListWidget::buildUi()
     layout->addWidget(titleLabel);
     layout->addWidget(toolbar);
     layout->addWidget(filterPanel);
+    layout->addWidget(readErrorLabel);
     layout->addWidget(table, 1);
 }
 
@@ -280,6 +289,7 @@ void DriverListWidget::restyleControls()
         b->setStyleSheet(neutral);
     const QString muted = themed(QLatin1String(mutedStyle));
     countLabel->setStyleSheet(muted);
+    readErrorLabel->setStyleSheet(themed(QLatin1String(errorStyle)));
     for (QLabel *label : std::as_const(filterLabels))
         label->setStyleSheet(muted);
     updateFilterButton();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/drivercsv.h"
 #include "driver/driverrecord.h"
 #include "screens/driverlistwidgetfilter.h"
 
@@ -7,10 +8,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class DriverDatabase;
 class FlexibleDoubleSpinBox;
 class QLabel;
 class QLineEdit;
+class QProgressDialog;
 class QPushButton;
 class QTableWidget;
 
@@ -27,6 +31,11 @@ public:
     int selectedId() const;
     // Ids of all selected rows, in the order they were selected.
     QList<int> selectedIds() const;
+
+    // Called on every progress step of a CSV import with its progress dialog (whether or not
+    // it is shown yet); tests use it to press Cancel. Returns the hook it replaces.
+    using ImportProgressHook = std::function<void(QProgressDialog &)>;
+    static ImportProgressHook setImportProgressHook(ImportProgressHook hook);
 
 public slots:
     void refresh();
@@ -56,6 +65,7 @@ private:
     void connectSignals();
 
     void populate(const QList<DriverRecord> &drivers);
+    void showReadError();
     void updateFilterButton();
     void restyleControls();
     void clearFilters();
@@ -63,6 +73,9 @@ private:
 
     // CSV import steps. confirmImportIssues is true when the user chose to import anyway.
     bool confirmImportIssues(const QString &text);
+    // Reads and parses the file; false after telling the user why it cannot be read.
+    bool readCsvFile(const QString &path, drivercsv::ImportResult &result);
+    static ImportProgressHook &importProgressHook();
     void importAdding(QList<DriverRecord> &drivers);
     void importOverwriting(QList<DriverRecord> &drivers);
     void finishImport(int stored, int failed);
@@ -80,6 +93,8 @@ private:
     QPushButton *importButton = nullptr;
     QPushButton *exportButton = nullptr;
     QLabel *countLabel = nullptr;
+    // Shown instead of the table's contents while the store cannot be read.
+    QLabel *readErrorLabel = nullptr;
 
     QWidget *filterPanel = nullptr;
     QList<QLabel *> filterLabels;

@@ -1,8 +1,8 @@
 #include "screens/driverlistwidget.h"
 
-#include "widgets/prompts.h"
 #include "db/driverdb.h"
 #include "screens/comparedialog.h"
+#include "widgets/prompts.h"
 
 void DriverListWidget::onUseClicked()
 {
@@ -24,8 +24,9 @@ void DriverListWidget::onDeleteClicked()
     if (id < 0)
         return;
     const DriverRecord d = database->loadDriver(id);
-    const QString text =
-        tr("Delete  %1 %2  (id=%3)?  This cannot be undone.").arg(d.make, d.model).arg(id);
+    // One arg() call: a make or model holding "%1" must not be taken for a placeholder.
+    const QString text = tr("Delete  %1 %2  (id=%3)?  This cannot be undone.")
+                             .arg(d.make, d.model, QString::number(id));
     if (prompts::question(this, tr("Delete driver"), text, QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return;

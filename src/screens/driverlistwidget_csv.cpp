@@ -1,13 +1,13 @@
 #include "screens/driverlistwidget.h"
 
-#include "widgets/prompts.h"
-#include "widgets/savepath.h"
 #include "db/drivercsv.h"
 #include "db/driverdb.h"
+#include "engine/userfile.h"
+#include "widgets/prompts.h"
+#include "widgets/savepath.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
+#include <QProgressDialog>
 
 namespace {
 
@@ -38,12 +38,11 @@ void DriverListWidget::onImportCsv()
         prompts::openFileName(this, tr("Import CSV"), QDir::homePath(), tr("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        prompts::critical(this, tr("Import error"), tr("Cannot open file for reading."));
+    drivercsv::ImportResult result;
+    if (!readCsvFile(path, result))
         return;
-    }
-    drivercsv::ImportResult result = drivercsv::importCsv(QString::fromUtf8(file.readAll()));
+    if (result.cancelled)
+        return;
     if (!result.success) {
         prompts::critical(this, tr("Import error"), result.error);
         return;
@@ -63,7 +62,14 @@ void DriverListWidget::onImportCsv()
     }
 
     const qsizetype found = result.drivers.size();
-    const int existing = database->driverCount();
+    bool counted = false;
+    const int existing = database->driverCount(&counted);
+    if (!counted) {
+        prompts::critical(
+            this, tr("Import error"),
+            tr("The driver database could not be read:\n%1").arg(database->lastError()));
+        return;
+    }
     const QString add = tr("Add to database");
     const QString overwrite = tr("Overwrite database");
     bool chosen = false;
@@ -82,6 +88,53 @@ void DriverListWidget::onImportCsv()
         importAdding(result.drivers);
     else if (mode == overwrite)
         importOverwriting(result.drivers);
+}
+
+bool DriverListWidget::readCsvFile(const QString &path, drivercsv::ImportResult &result)
+{
+    QString error;
+    QByteArray bytes;
+    const userfile::ReadStatus status =
+        userfile::readRegularFile(path, userfile::kMaxCsvFileBytes, bytes, &error);
+    if (status != userfile::ReadStatus::Ok) {
+        prompts::critical(this, tr("Import error"),
+                          status == userfile::ReadStatus::CannotOpen
+                              ? tr("Cannot open file for reading.")
+                              : error);
+        return false;
+    }
+    QString text = QString::fromUtf8(bytes);
+    bytes = QByteArray(); // only the decoded text is needed from here on
+
+    // A large file takes a while: a progress bar with Cancel appears after half a second.
+    QProgressDialog progress(tr("Reading drivers…"), tr("Cancel"), 0, 1000, this);
+    progress.setObjectName(QStringLiteral("importProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    const auto step = [this, &progress](qint64 done, qint64 total) {
+        progress.setValue(total > 0 ? int(done * 1000 / total) : 0);
+        if (ImportProgressHook &hook = importProgressHook())
+            hook(progress);
+        return !progress.wasCanceled();
+    };
+    result = drivercsv::importCsv(text, step);
+    return true;
+}
+
+DriverListWidget::ImportProgressHook &DriverListWidget::importProgressHook()
+{
+    static ImportProgressHook hook;
+    return hook;
+}
+
+DriverListWidget::ImportProgressHook
+DriverListWidget::setImportProgressHook(ImportProgressHook hook)
+{
+    ImportProgressHook previous = std::move(importProgressHook());
+    importProgressHook() = std::move(hook);
+    return previous;
 }
 
 bool DriverListWidget::confirmImportIssues(const QString &text)
@@ -150,22 +203,24 @@ void DriverListWidget::onExportCsv()
                           QStringLiteral("csv"));
     if (path.isEmpty())
         return;
-    // Every driver, whatever the search or filter shows.
-    const QList<DriverRecord> drivers = database->allDrivers();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        prompts::critical(this, tr("Export error"), tr("Cannot open file for writing."));
-        return;
-    }
-    // Written to a temporary file and renamed over the target only when complete, so a failed
-    // export never leaves a truncated file behind.
-    const QByteArray bytes = drivercsv::exportCsv(drivers).toUtf8();
-    // commit() does not notice a failed last flush (a full disk): check it here.
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
+    // Every driver, whatever the search or filter shows. Nothing is written after a failed
+    // read: an empty export would replace a good file with a header-only one.
+    bool read = false;
+    const QList<DriverRecord> drivers = database->allDrivers(&read);
+    if (!read) {
         prompts::critical(this, tr("Export error"),
-                          tr("The file could not be written:\n%1").arg(file.errorString()));
+                          tr("The driver database could not be read, so nothing was "
+                             "exported.\n%1")
+                              .arg(database->lastError()));
+        refresh();
         return;
     }
-    prompts::information(this, tr("Export complete"),
-                         tr("Exported %1 drivers to:\n%2").arg(drivers.size()).arg(path));
+    QString error;
+    if (!userfile::writeAtomically(path, drivercsv::exportCsv(drivers).toUtf8(), &error, true)) {
+        prompts::critical(this, tr("Export error"), error);
+        return;
+    }
+    prompts::information(
+        this, tr("Export complete"),
+        tr("Exported %1 drivers to:\n%2").arg(QString::number(drivers.size()), path));
 }

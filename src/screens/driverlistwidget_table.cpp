@@ -98,8 +98,15 @@ QString plural(qsizetype n)
 void DriverListWidget::refresh()
 {
     const QString text = searchEdit->text().trimmed();
+    bool read = false;
     QList<DriverRecord> drivers =
-        text.isEmpty() ? database->allDrivers() : database->searchDrivers(text);
+        text.isEmpty() ? database->allDrivers(&read) : database->searchDrivers(text, &read);
+    // An unreadable store is not an empty one: say so instead of showing "0 drivers".
+    readErrorLabel->setVisible(!read);
+    if (!read) {
+        showReadError();
+        return;
+    }
 
     const DriverFilter filter = currentFilter();
     if (filter.isActive())
@@ -108,6 +115,16 @@ void DriverListWidget::refresh()
     populate(drivers);
     if (filter.isActive())
         countLabel->setText(countLabel->text() + QStringLiteral("  (filtered)"));
+    updateFilterButton();
+}
+
+void DriverListWidget::showReadError()
+{
+    populate({});
+    readErrorLabel->setText(tr("The driver database could not be read; nothing is shown and "
+                               "nothing can be exported until it can.\n%1")
+                                .arg(database->lastError()));
+    countLabel->setText(tr("Database error"));
     updateFilterButton();
 }
 

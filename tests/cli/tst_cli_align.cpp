@@ -178,6 +178,9 @@ void TestCliAlign::errors_data()
     QTest::newRow("negative model") << QStringList{"bessel", "--model", "-1"} << "no model '-1'";
     QTest::newRow("model not a number")
         << QStringList{"bessel", "--model", "first"} << "no model 'first'";
+    // A typed placeholder stays as typed; the count still lands in its own place.
+    QTest::newRow("placeholder in the model") << QStringList{"bessel", "--model", "%2%1"}
+                                              << "no model '%2%1' (the file holds 3 model(s))";
 }
 
 void TestCliAlign::errors()

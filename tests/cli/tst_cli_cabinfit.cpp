@@ -3,6 +3,7 @@
 #include "engine/cabingain.h"
 
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestCliCabinFit : public QObject
@@ -52,7 +53,10 @@ void TestCliCabinFit::errors_data()
     const QString good = dataFixture("rew_nearfield.txt");
     QTest::newRow("tab-separated export")
         << QStringList{good, dataFixture("rew_tab_separated.txt")}
-        << "Fit failed — are these REW text exports with data below 80 Hz?";
+        << "Fit failed — The listening-position file holds fewer than two readable data lines.";
+    QTest::newRow("no data below 100 Hz")
+        << QStringList{good, QStringLiteral("%dir/high.txt")}
+        << "Fit failed — The listening-position file covers 100–400 Hz";
     QTest::newRow("missing file") << QStringList{good, "/nonexistent/listening.txt"}
                                   << "/nonexistent/listening.txt: Cannot open file.";
     QTest::newRow("one file") << QStringList{good} << "missing NEARFIELD.txt and LISTENING.txt";
@@ -62,6 +66,14 @@ void TestCliCabinFit::errors()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
+    QTemporaryDir dir;
+    {
+        QFile high(dir.filePath(QStringLiteral("high.txt")));
+        QVERIFY(high.open(QIODevice::WriteOnly));
+        high.write("100 83\n200 80\n400 81\n");
+    }
+    for (QString &a : args)
+        a.replace(QStringLiteral("%dir"), dir.path());
     const CliRun r = runCli(QStringList{QStringLiteral("cabin-fit")} + args);
     QVERIFY(!r.crashed);
     QCOMPARE(r.exitCode, 2);

@@ -23,6 +23,7 @@ private slots:
     void readOnlyDatabaseRefusesOverwrite();
     void readingNeverCreatesOrHarmsAFile_data();
     void readingNeverCreatesOrHarmsAFile();
+    void damagedDatabaseIsAnErrorAndExportsNothing();
 
 private:
     CliRun db(const QStringList &args) const;
@@ -216,6 +217,52 @@ void TestCliDb::readingNeverCreatesOrHarmsAFile()
         QCOMPARE(f.readAll(), content);
     }
     QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("never.csv"))));
+}
+
+void TestCliDb::damagedDatabaseIsAnErrorAndExportsNothing()
+{
+    // A store of many rows, then 8 KB of garbage over the middle of its file.
+    const QString damaged = tmp.filePath(QStringLiteral("damaged.db"));
+    {
+        DriverDatabase store(damaged);
+        QVERIFY(store.open());
+        QList<DriverRecord> records;
+        for (int i = 0; i < 3000; ++i) {
+            DriverRecord r;
+            r.make = QStringLiteral("Make%1").arg(i);
+            r.model = QStringLiteral("W8");
+            r.notes = QString(200, QLatin1Char('n'));
+            records.append(r);
+        }
+        QCOMPARE(store.addDrivers(records), 3000);
+    }
+    {
+        QFile f(damaged);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(f.size() / 2 - 4096));
+        QCOMPARE(f.write(QByteArray(8192, '\x5a')), qint64(8192));
+    }
+    const QString backup = tmp.filePath(QStringLiteral("backup.csv"));
+    QVERIFY(QFile::copy(cliFixture(QStringLiteral("two_drivers.csv")), backup));
+    QFile before(backup);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray good = before.readAll();
+
+    for (const QStringList &args :
+         {QStringList{QStringLiteral("list")}, QStringList{QStringLiteral("search"), "Make"},
+          QStringList{QStringLiteral("export"), backup}}) {
+        const CliRun r =
+            runCli(QStringList{QStringLiteral("db"), QStringLiteral("--db"), damaged} + args);
+        QVERIFY(!r.crashed);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.out.isEmpty(), r.out.constData()); // no "[]", no "exported": 0
+        QVERIFY2(r.oneErrorLine(), r.err.constData());
+        QVERIFY2(r.errText().contains(QLatin1String("Database error: Cannot read")),
+                 r.err.constData());
+    }
+    QFile after(backup);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), good);
 }
 
 QTEST_GUILESS_MAIN(TestCliDb)

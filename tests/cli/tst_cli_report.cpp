@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class TestCliReport : public QObject
 {
     Q_OBJECT
@@ -154,6 +156,13 @@ void TestCliReport::errors_data()
     QTest::newRow("eleven models")
         << QStringList{QStringLiteral("%dir/eleven.tsproj"), QStringLiteral("-o"), out}
         << "eleven.tsproj: This report compares up to 10 models. You selected 11";
+    QTest::newRow("placeholders in the file name")
+        << QStringList{QStringLiteral("%dir/a%1b%2.tsproj"), QStringLiteral("-o"), out,
+                       QStringLiteral("--models"), QStringLiteral("5")}
+        << "a%1b%2.tsproj has no model 5 (models 0 to 2)";
+    QTest::newRow("FIFO as output")
+        << QStringList{project, QStringLiteral("-o"), QStringLiteral("%dir/pipe.pdf")}
+        << "pipe.pdf is not a regular file";
     QTest::newRow("unwritable output")
         << QStringList{project, QStringLiteral("-o"), QStringLiteral("%dir/no/such/out.pdf")}
         << "no/such/out.pdf: Cannot open file for writing.";
@@ -166,6 +175,10 @@ void TestCliReport::errors()
     QTemporaryDir dir;
     QVERIFY(writeBytes(dir.filePath(QStringLiteral("bad.tsproj")), "{\"type\":"));
     QVERIFY(!elevenModelProject(dir).isEmpty());
+    QVERIFY(QFile::copy(cliFixture(QStringLiteral("mixed_project.tsproj")),
+                        dir.filePath(QStringLiteral("a%1b%2.tsproj"))));
+    QCOMPARE(
+        ::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.pdf"))).constData(), 0600), 0);
     for (QString &a : args)
         a.replace(QStringLiteral("%dir"), dir.path());
 

@@ -231,14 +231,16 @@ void TestCliTs::errors()
     QVERIFY2(r.errText().contains(path + ": " + message), r.err.constData());
 }
 
-// A device that never ends is read up to a bound, then refused.
+// A device that never ends is refused without being read.
 void TestCliTs::endlessInputIsRefused()
 {
     const CliRun r = runCli({QStringLiteral("ts"), QStringLiteral("/dev/zero")});
     QVERIFY(!r.crashed);
     QCOMPARE(r.exitCode, 2);
     QVERIFY(r.out.isEmpty());
-    QVERIFY2(r.errText().contains(QStringLiteral("/dev/zero: File too large")), r.err.constData());
+    QVERIFY2(
+        r.errText().contains(QStringLiteral("/dev/zero: Cannot open file. (Not a regular file")),
+        r.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCliTs)

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 // CSV text far outside what an export produces: tens of megabytes, a hundred thousand
@@ -18,6 +19,9 @@ private slots:
     void extremeNumbers_data();
     void extremeNumbers();
     void unterminatedQuoteSwallowsTheRest();
+    void overlongTextIsRefused_data();
+    void overlongTextIsRefused();
+    void progressIsReportedAndCancelStops();
 };
 
 namespace {
@@ -128,15 +132,74 @@ void TestDriverCsvHostile::extremeNumbers()
 
 void TestDriverCsvHostile::unterminatedQuoteSwallowsTheRest()
 {
-    // An opening quote with no closing one takes the rest of the file into one field: one
-    // driver with a long note, not a crash or a hang.
+    // An opening quote with no closing one takes the rest of the file into one field: a note far
+    // longer than any real one, which is refused with the row named, not a crash or a hang.
     QString text = QStringLiteral("make,model,re,fs,qts,notes\nA,B,5,30,0.4,\"open note\n");
     for (int i = 0; i < 100000; ++i)
         text += QStringLiteral("C,D,6,31,0.5,x\n");
     const drivercsv::ImportResult r = drivercsv::importCsv(text);
-    QVERIFY(r.success);
-    QCOMPARE(r.drivers.size(), 1);
-    QVERIFY(r.drivers.first().notes.size() > 100000);
+    QVERIFY(!r.success);
+    QVERIFY(r.drivers.isEmpty());
+    QVERIFY2(r.error.startsWith(QLatin1String("Row 1: the notes is longer than 10000")),
+             qPrintable(r.error));
+}
+
+void TestDriverCsvHostile::overlongTextIsRefused_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::newRow("make") << "make";
+    QTest::newRow("model") << "model";
+    QTest::newRow("measured_by") << "measured_by";
+    QTest::newRow("notes") << "notes";
+}
+
+void TestDriverCsvHostile::overlongTextIsRefused()
+{
+    QFETCH(QString, column);
+    const QString header = QStringLiteral("make,model,measured_by,notes,re,fs,qts\n");
+    QStringList cells{QStringLiteral("Acme"), QStringLiteral("W8"),  QStringLiteral("Lab"),
+                      QStringLiteral("fine"), QStringLiteral("5.6"), QStringLiteral("32"),
+                      QStringLiteral("0.4")};
+    const QString okRow = cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+    const int at = int(QStringList{"make", "model", "measured_by", "notes"}.indexOf(column));
+
+    cells[at] = QString(drivercsv::kMaxTextLength, QLatin1Char('x'));
+    const QString longest = cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+    QVERIFY(drivercsv::importCsv(header + okRow + longest).success);
+
+    cells[at] += QLatin1Char('x');
+    const QString tooLong = cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+    const drivercsv::ImportResult r = drivercsv::importCsv(header + okRow + tooLong);
+    QVERIFY(!r.success);
+    QVERIFY(r.drivers.isEmpty());
+    QVERIFY2(r.error.startsWith(QStringLiteral("Row 2: the %1 is longer than").arg(column)),
+             qPrintable(r.error));
+}
+
+void TestDriverCsvHostile::progressIsReportedAndCancelStops()
+{
+    QString text = QString::fromLatin1(kHeader);
+    for (int i = 0; i < 5000; ++i)
+        text += QString::fromLatin1(kLine);
+
+    QList<qint64> seen;
+    const drivercsv::ImportResult all = drivercsv::importCsv(text, [&](qint64 done, qint64 total) {
+        seen.append(done);
+        return total == text.size();
+    });
+    QVERIFY(all.success);
+    QCOMPARE(all.drivers.size(), 5000);
+    QVERIFY(seen.size() >= 5);
+    QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+    QVERIFY(seen.last() <= text.size());
+
+    int calls = 0;
+    const drivercsv::ImportResult stopped =
+        drivercsv::importCsv(text, [&calls](qint64, qint64) { return ++calls < 2; });
+    QCOMPARE(calls, 2);
+    QVERIFY(!stopped.success);
+    QVERIFY(stopped.cancelled);
+    QVERIFY(stopped.drivers.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDriverCsvHostile)

@@ -1,9 +1,14 @@
 #include "../tst_faults_support.h"
 
 #include "engine/boxmodelio.h"
+#include "engine/userfile.h"
+
+#include <QJsonDocument>
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 // Saving models and projects under injected faults: the save reports the failure and the file
 // saved before stays byte for byte, with no temporary file left beside it.
@@ -13,6 +18,10 @@ class TestBoxModelIoFaults : public QObject
 private slots:
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
+    void hostileFilesAreRefused_data();
+    void hostileFilesAreRefused();
+    void overlongNameIsRefused_data();
+    void overlongNameIsRefused();
 };
 
 namespace {
@@ -89,6 +98,69 @@ void TestBoxModelIoFaults::failedSaveKeepsOldFile()
         QVERIFY(r.ok);
         QCOMPARE(r.models.first().name, QStringLiteral("Saved before"));
     }
+}
+
+void TestBoxModelIoFaults::hostileFilesAreRefused_data()
+{
+    // What a load must refuse at once, without reading: each used to be read to its end.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("project linked to /dev/zero") << "zero"
+                                                 << "Not a regular file";
+    QTest::newRow("FIFO") << "fifo"
+                          << "Not a regular file";
+    QTest::newRow("file over 64 MB") << "large"
+                                     << "File too large (over 64 MB).";
+}
+
+void TestBoxModelIoFaults::hostileFilesAreRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("project.tsproj"));
+    if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(userfile::kMaxModelFileBytes + 1)); // sparse: no disk space used
+    }
+    for (const auto load : {&boxmodelio::loadTsprojFile, &boxmodelio::loadTsboxFile}) {
+        const boxmodelio::LoadResult r = load(path);
+        QVERIFY(!r.ok);
+        QVERIFY(r.models.isEmpty());
+        QVERIFY2(r.error.contains(error), qPrintable(r.error));
+    }
+}
+
+void TestBoxModelIoFaults::overlongNameIsRefused_data()
+{
+    QTest::addColumn<bool>("project");
+    QTest::newRow("model file") << false;
+    QTest::newRow("project file") << true;
+}
+
+void TestBoxModelIoFaults::overlongNameIsRefused()
+{
+    QFETCH(bool, project);
+    const auto bytes = [project](const QString &name) {
+        const BoxModel m = namedModel(name);
+        const QJsonObject doc =
+            project ? boxmodelio::tsprojDocument({namedModel(QStringLiteral("A")), m})
+                    : boxmodelio::tsboxDocument(m);
+        return QJsonDocument(doc).toJson();
+    };
+    const auto load = project ? &boxmodelio::loadTsproj : &boxmodelio::loadTsbox;
+    const QString longest(boxmodelio::kMaxNameLength, QLatin1Char('n'));
+    QVERIFY(load(bytes(longest)).ok);
+    const boxmodelio::LoadResult r = load(bytes(longest + QLatin1Char('n')));
+    QVERIFY(!r.ok);
+    QVERIFY(r.models.isEmpty());
+    QVERIFY2(r.error.startsWith(QLatin1String("A model name is longer than 10000 characters")),
+             qPrintable(r.error));
 }
 
 QTEST_GUILESS_MAIN(TestBoxModelIoFaults)

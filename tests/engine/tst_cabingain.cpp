@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 using cabingain::CabinEnv;
 using cabingain::CabinFit;
@@ -71,7 +73,10 @@ private slots:
     void fitFromSameFileIsFlat();
     void fitFromSweepPairFailures_data();
     void fitFromSweepPairFailures();
-    void fitWithoutDataBelow80Hz();
+    void fitRefusesDataThatMissesTheBand_data();
+    void fitRefusesDataThatMissesTheBand();
+    void fitIgnoresLineOrder_data();
+    void fitIgnoresLineOrder();
     void cabinTerm_data();
     void cabinTerm();
     void cabinTermNeverNegative();
@@ -120,11 +125,18 @@ void TestCabinGain::parseLines_data()
         << QList<double>{30, 40} << QList<double>{86, 87} << true;
     QTest::newRow("signs and exponents")
         << "+20 -3.5\n1e2 .5\n5. 1E1\n+-7 1\n8 \t9\n"
-        << QList<double>{20, 100, 5, 8} << QList<double>{-3.5, 0.5, 10, 9} << true;
+        << QList<double>{5, 8, 20, 100} << QList<double>{10, 9, -3.5, 0.5} << true;
     QTest::newRow("single number line") << "20\n30 86\n40 87\n"
                                         << QList<double>{30, 40} << QList<double>{86, 87} << true;
-    QTest::newRow("file order kept") << "40 86\n20 85\n"
-                                     << QList<double>{40, 20} << QList<double>{86, 85} << true;
+    QTest::newRow("descending order sorted")
+        << "40 86\n20 85\n"
+        << QList<double>{20, 40} << QList<double>{85, 86} << true;
+    QTest::newRow("repeated frequencies merged to their mean")
+        << "30 80\n20 85\n30 84\n40 86\n30 82\n"
+        << QList<double>{20, 30, 40} << QList<double>{85, 82, 86} << true;
+    QTest::newRow("one frequency repeated is one point")
+        << "50 90\n50 91\n50 92\n"
+        << QList<double>{50} << QList<double>{91} << false;
     QTest::newRow("one point is not enough") << "* only one\n20 85\n"
                                              << QList<double>{20} << QList<double>{85} << false;
     QTest::newRow("empty text") << "" << QList<double>{} << QList<double>{} << false;
@@ -332,13 +344,77 @@ void TestCabinGain::fitFromSweepPairFailures()
     QVERIFY(isFailure(cabingain::fitFromSweepPair(nearfield, listening)));
 }
 
-// The lowest measured value extends flat to 10 Hz, so measurements from 100 Hz up still fit.
-void TestCabinGain::fitWithoutDataBelow80Hz()
+// A measurement must span the 10–80 Hz fit band; what does not is refused with the reason,
+// where the flat extension of its ends used to make up a cabin.
+void TestCabinGain::fitRefusesDataThatMissesTheBand_data()
 {
-    const CabinFit fit =
-        cabingain::fitFromSweepPair("100 80\n200 80\n400 80\n", "100 83\n200 80\n400 81\n");
-    QVERIFY(fit.ok);
-    QVERIFY(std::isfinite(fit.gain) && std::isfinite(fit.level));
+    QTest::addColumn<QString>("nearfield");
+    QTest::addColumn<QString>("listening");
+    QTest::addColumn<QString>("reason");
+    const QString good = readFixture("rew_nearfield.txt");
+    QString oneFrequency;
+    for (int i = 0; i < 200; ++i)
+        oneFrequency += QStringLiteral("50 %1\n").arg(90 + i % 3);
+    QTest::newRow("nothing below 100 Hz") << "100 80\n200 80\n400 80\n"
+                                          << "100 83\n200 80\n400 81\n"
+                                          << "nearfield file covers";
+    QTest::newRow("200 lines at one frequency")
+        << good << oneFrequency << "listening-position file holds fewer than two";
+    QTest::newRow("stops at 60 Hz") << good
+                                    << "10 80\n15 81\n20 82\n25 83\n30 84\n35 85\n40 86\n"
+                                       "45 87\n50 88\n55 89\n60 90\n"
+                                    << "listening-position file covers 10–60 Hz";
+    QTest::newRow("too few points in the band") << "15 80\n80 80\n400 80\n"
+                                                << good << "with 2 points between 10 and 80 Hz";
+}
+
+void TestCabinGain::fitRefusesDataThatMissesTheBand()
+{
+    QFETCH(QString, nearfield);
+    QFETCH(QString, listening);
+    QFETCH(QString, reason);
+    const CabinFit fit = cabingain::fitFromSweepPair(nearfield, listening);
+    QVERIFY(!fit.ok);
+    QVERIFY2(fit.error.contains(reason), qPrintable(fit.error));
+}
+
+// REW writes ascending frequencies; a file in any other order describes the same response and
+// must give the same cabin (it used to give f0 70.7 Hz, Q 6.2 and −58.8 dB for a 30 Hz cabin).
+void TestCabinGain::fitIgnoresLineOrder_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::newRow("descending") << 0;
+    QTest::newRow("shuffled") << 1;
+    QTest::newRow("every line twice") << 2;
+}
+
+void TestCabinGain::fitIgnoresLineOrder()
+{
+    QFETCH(int, order);
+    const QString nearfield = readFixture("rew_nearfield.txt");
+    const QString listening = readFixture("rew_listening.txt");
+    QStringList lines = listening.split(QLatin1Char('\n'));
+    if (order == 0) {
+        std::reverse(lines.begin(), lines.end());
+    } else if (order == 1) {
+        // A fixed permutation: stride through the lines by a step coprime to their count.
+        QStringList shuffled;
+        const qsizetype n = lines.size();
+        qsizetype step = 37;
+        while (std::gcd(step, n) != 1)
+            ++step;
+        for (qsizetype i = 0; i < n; ++i)
+            shuffled.append(lines[(i * step) % n]);
+        lines = shuffled;
+    } else {
+        lines += lines;
+    }
+    const CabinFit ascending = cabingain::fitFromSweepPair(nearfield, listening);
+    const CabinFit fit = cabingain::fitFromSweepPair(nearfield, lines.join(QLatin1Char('\n')));
+    QVERIFY(ascending.ok && fit.ok);
+    QCOMPARE(fit.f0, ascending.f0);
+    QCOMPARE(fit.Q, ascending.Q);
+    QCOMPARE(fit.gain, ascending.gain);
 }
 
 void TestCabinGain::cabinTerm_data()

@@ -1,5 +1,11 @@
 #include "engine/boxmodelio.h"
 #include "engine/cabingain.h"
+#include "engine/curves_excursion.h"
+#include "engine/curves_gd.h"
+#include "engine/curves_maxspl.h"
+#include "engine/curves_portvelocity.h"
+#include "engine/curves_spl.h"
+#include "engine/curves_voltage.h"
 #include "engine/metrics.h"
 
 #include <QDir>
@@ -128,8 +134,21 @@ void TestFuzzRegressions::projectFile()
     const boxmodelio::LoadResult again = boxmodelio::loadTsproj(QJsonDocument(saved).toJson());
     QVERIFY(again.ok);
     QCOMPARE(boxmodelio::tsprojDocument(again.models), saved);
-    for (qsizetype i = 0; i < r.models.size() && i < 4; ++i)
-        computeResults(r.models[i]);
+    if (r.models.size() > 500) // the page refuses such projects, and so does the fuzz target
+        return;
+    curves::PlotInput in;
+    for (BoxModel m : r.models) {
+        storeResults(m, computeResults(m));
+        if (m.visible)
+            in.models.append(effectiveModel(m));
+    }
+    in.currentIndex = in.models.isEmpty() ? -1 : 0;
+    curves::splData(in, cabingain::CabinEnv{});
+    curves::groupDelayData(in);
+    curves::voltageData(in);
+    curves::excursionData(in);
+    curves::portVelocityData(in);
+    curves::maxSplData(in);
 }
 
 QTEST_GUILESS_MAIN(TestFuzzRegressions)

@@ -1,12 +1,14 @@
 // The PDF report: which models it takes, the HTML it lays out, the plot images and the file.
 
-#include "widgets/prompts.h"
+#include "../tst_faults_support.h"
+
 #include "engine/metrics.h"
 #include "plots/responseplot.h"
 #include "report/pdfreport.h"
 #include "report/reporthtml.h"
 #include "report/reportplots.h"
 #include "report/reportselectiondialog.h"
+#include "widgets/prompts.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestPdfReport : public QObject
 {
@@ -37,6 +41,9 @@ private slots:
     void writesPdfWithExpectedPages_data();
     void writesPdfWithExpectedPages();
     void failedWriteKeepsExistingFile();
+    void fullDiskInsideTheWriteKeepsExistingFile_data();
+    void fullDiskInsideTheWriteKeepsExistingFile();
+    void nonRegularTargetIsRefused();
 };
 
 namespace {
@@ -402,6 +409,61 @@ void TestPdfReport::failedWriteKeepsExistingFile()
     QVERIFY(!error.isEmpty());
     QVERIFY(QFileInfo(blocked).isDir());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+void TestPdfReport::fullDiskInsideTheWriteKeepsExistingFile_data()
+{
+    // Where the disk fills up, as a fraction of the finished report's size: the PDF writer
+    // stops silently at a refused write, so the limits lie inside the one large write.
+    QTest::addColumn<double>("fraction");
+    QTest::newRow("at a quarter") << 0.25;
+    QTest::newRow("at half") << 0.5;
+    QTest::newRow("one byte short") << -1.0;
+}
+
+void TestPdfReport::fullDiskInsideTheWriteKeepsExistingFile()
+{
+    QFETCH(double, fraction);
+    QTemporaryDir dir;
+    const QList<BoxModel> models = sealedModels(3);
+    const QString reference = dir.filePath(QStringLiteral("reference.pdf"));
+    QVERIFY(PdfReport::writeFile(reference, models, {}));
+    const qint64 size = QFileInfo(reference).size();
+    QVERIFY2(size > 64 * 1024, "the report must be larger than the write buffers");
+
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    const QByteArray old("%PDF-1.4 the report of last week");
+    QVERIFY(faults::writeFile(path, old));
+    const rlim_t limit = fraction < 0 ? rlim_t(size - 1) : rlim_t(double(size) * fraction);
+    QString error;
+    bool written = true;
+    {
+        const faults::DiskFull full(limit);
+        written = PdfReport::writeFile(path, models, {}, &error);
+    }
+    QVERIFY(!written);
+    QVERIFY2(error.startsWith(QLatin1String("Cannot write file")), qPrintable(error));
+    QCOMPARE(faults::contents(path), old);
+    QCOMPARE(faults::filesIn(dir.path()),
+             (QStringList{QStringLiteral("reference.pdf"), QStringLiteral("report.pdf")}));
+}
+
+void TestPdfReport::nonRegularTargetIsRefused()
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.pdf"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QString error;
+    QVERIFY(!PdfReport::writeFile(fifo, sealedModels(1), {}, &error));
+    QVERIFY2(error.contains(QLatin1String("not a regular file")), qPrintable(error));
+    QFileInfo after(fifo);
+    QVERIFY(after.exists() && !after.isFile() && !after.isDir());
+
+    // Through the page: the refusal is shown and nothing says "exported".
+    const Export e = runExport(sealedModels(1), true, {}, fifo);
+    QVERIFY(!e.result);
+    QCOMPARE(e.asked.last().kind, prompts::Kind::Critical);
+    QVERIFY(e.asked.last().text.contains(QLatin1String("not a regular file")));
 }
 
 QTEST_MAIN(TestPdfReport)

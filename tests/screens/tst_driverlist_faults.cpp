@@ -1,0 +1,180 @@
+#include "../tst_faults_support.h"
+
+#include "db/driverdb.h"
+#include "screens/driverlistwidget.h"
+#include "widgets/prompts.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <sys/stat.h>
+
+// The driver list under faults: a store that cannot be read, files that are not files, and an
+// import the user cancels. Nothing the user had may be lost, and no failure may pass for success.
+class TestDriverListFaults : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void unreadableStoreShowsTheErrorAndExportsNothing();
+    void importRefusesWhatIsNotAFile_data();
+    void importRefusesWhatIsNotAFile();
+    void exportRefusesAFifo();
+    void cancelledImportChangesNothing();
+};
+
+namespace {
+
+// A store of n drivers whose file then gets 8 KB of garbage in its middle.
+void makeDamagedStore(const QString &path, int n)
+{
+    {
+        DriverDatabase db(path);
+        QVERIFY(db.open());
+        QList<DriverRecord> records;
+        for (int i = 0; i < n; ++i) {
+            DriverRecord r;
+            r.make = QStringLiteral("Make%1").arg(i);
+            r.model = QStringLiteral("W8");
+            r.notes = QString(200, QLatin1Char('n'));
+            records.append(r);
+        }
+        QCOMPARE(db.addDrivers(records), n);
+    }
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(f.size() / 2 - 4096));
+    QCOMPARE(f.write(QByteArray(8192, '\x5a')), qint64(8192));
+}
+
+QString csvOf(int rows)
+{
+    QString text = QStringLiteral("make,model,re,fs,qts\n");
+    for (int i = 0; i < rows; ++i)
+        text += QStringLiteral("New%1,A,6.1,31,0.35\n").arg(i);
+    return text;
+}
+
+} // namespace
+
+void TestDriverListFaults::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestDriverListFaults::unreadableStoreShowsTheErrorAndExportsNothing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("drivers.db"));
+    makeDamagedStore(path, 3000);
+    DriverDatabase db(path);
+    QVERIFY(db.open());
+    DriverListWidget page(&db);
+
+    const auto *error = page.findChild<QLabel *>(QStringLiteral("readErrorLabel"));
+    QVERIFY(error);
+    QVERIFY(!error->isHidden());
+    QVERIFY2(error->text().contains(QLatin1String("could not be read")), qPrintable(error->text()));
+    QCOMPARE(page.findChild<QLabel *>(QStringLiteral("countLabel"))->text(),
+             QStringLiteral("Database error"));
+    QCOMPARE(page.findChild<QTableWidget *>(QStringLiteral("driverTable"))->rowCount(), 0);
+
+    // The backup the user exported last week survives an export from the unreadable store.
+    const QString backup = dir.filePath(QStringLiteral("backup.csv"));
+    const QByteArray good("id,make,model\n1,Acme,W8\n2,Borel,T10\n");
+    QVERIFY(faults::writeFile(backup, good));
+    prompts::ScriptedPrompts prompts;
+    prompts.answerText(backup);
+    page.onExportCsv();
+    QCOMPARE(prompts.asked().size(), 2);
+    QCOMPARE(prompts.asked().last().kind, prompts::Kind::Critical);
+    QCOMPARE(prompts.asked().last().title, QStringLiteral("Export error"));
+    QVERIFY(prompts.asked().last().text.contains(QLatin1String("nothing was exported")));
+    QCOMPARE(faults::contents(backup), good);
+}
+
+void TestDriverListFaults::importRefusesWhatIsNotAFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to /dev/zero") << "zero";
+    QTest::newRow("FIFO") << "fifo";
+}
+
+void TestDriverListFaults::importRefusesWhatIsNotAFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    DriverDatabase db(dir.filePath(QStringLiteral("drivers.db")));
+    QVERIFY(db.open());
+    DriverListWidget page(&db);
+    const QString path = dir.filePath(QStringLiteral("drivers.csv"));
+    if (kind == QLatin1String("zero"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+    prompts::ScriptedPrompts prompts;
+    prompts.answerText(path);
+    page.onImportCsv();
+    QCOMPARE(prompts.asked().size(), 2);
+    QCOMPARE(prompts.asked().last().kind, prompts::Kind::Critical);
+    QCOMPARE(prompts.asked().last().title, QStringLiteral("Import error"));
+    QVERIFY2(prompts.asked().last().text.contains(QLatin1String("Not a regular file")),
+             qPrintable(prompts.asked().last().text));
+    QCOMPARE(db.driverCount(), 0);
+}
+
+void TestDriverListFaults::exportRefusesAFifo()
+{
+    QTemporaryDir dir;
+    DriverDatabase db(dir.filePath(QStringLiteral("drivers.db")));
+    QVERIFY(db.open());
+    DriverListWidget page(&db);
+    const QString fifo = dir.filePath(QStringLiteral("drivers.csv"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    prompts::ScriptedPrompts prompts;
+    prompts.answerText(fifo);
+    page.onExportCsv();
+    QCOMPARE(prompts.asked().size(), 2);
+    QCOMPARE(prompts.asked().last().title, QStringLiteral("Export error"));
+    QVERIFY(prompts.asked().last().text.contains(QLatin1String("not a regular file")));
+    const QFileInfo after(fifo);
+    QVERIFY(after.exists() && !after.isFile());
+}
+
+void TestDriverListFaults::cancelledImportChangesNothing()
+{
+    QTemporaryDir dir;
+    DriverDatabase db(dir.filePath(QStringLiteral("drivers.db")));
+    QVERIFY(db.open());
+    DriverListWidget page(&db);
+    const QString path = dir.filePath(QStringLiteral("many.csv"));
+    QVERIFY(faults::writeFile(path, csvOf(3000).toUtf8()));
+
+    int steps = 0;
+    const DriverListWidget::ImportProgressHook previous =
+        DriverListWidget::setImportProgressHook([&steps](QProgressDialog &progress) {
+            ++steps;
+            QCOMPARE(progress.objectName(), QStringLiteral("importProgress"));
+            progress.cancel(); // the user presses Cancel
+        });
+    prompts::ScriptedPrompts prompts;
+    prompts.answerText(path);
+    page.onImportCsv();
+    DriverListWidget::setImportProgressHook(previous);
+
+    QCOMPARE(steps, 1);
+    // Only the file dialog was shown: no question about adding, no "Import complete".
+    QCOMPARE(prompts.asked().size(), 1);
+    QCOMPARE(db.driverCount(), 0);
+}
+
+QTEST_MAIN(TestDriverListFaults)
+#include "tst_driverlist_faults.moc"
