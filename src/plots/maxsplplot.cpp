@@ -11,10 +11,20 @@ MaxSplPlot::MaxSplPlot(QWidget *parent)
 const curves::MaxSplData &MaxSplPlot::data() const
 {
     if (cacheGeneration != dataGeneration()) {
-        cache = curves::maxSplData(plotInput());
+        const curves::PlotInput in = plotInput();
+        const QList<curves::MaxSplModelCurves> perModel = modelCurves.update(
+            modelCurvesEpoch(), in.models, [](const BoxModel &) { return 0.0; },
+            [&](const BoxModel &m, double) { return curves::maxSplModelCurves(m); });
+        noteRecomputed(modelCurves.lastComputed());
+        cache = curves::maxSplDataFromModels(in, perModel);
         cacheGeneration = dataGeneration();
     }
     return cache;
+}
+
+void MaxSplPlot::refreshData() const
+{
+    data();
 }
 
 plotaxis::Range MaxSplPlot::yRange() const
