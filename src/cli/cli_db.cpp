@@ -4,6 +4,7 @@
 
 #include "db/drivercsv.h"
 #include "db/driverdb.h"
+#include "db/driverstream.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -12,7 +13,9 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace cli {
 
@@ -45,12 +48,32 @@ std::unique_ptr<DriverDatabase> openStore(const QCommandLineParser &parser, bool
     return db;
 }
 
-QJsonArray driversJson(const QList<DriverRecord> &drivers)
+// The drivers of `db list` (no search text) or `db search` on stdout, byte for byte the indented
+// JSON array QJsonDocument writes, but formed one driver at a time as the rows are read, so that
+// memory stays flat however large the store is. Each element is the text Qt writes for it inside
+// an array: that of a one-element array without its brackets. A read that fails part-way ends the
+// array early and the command with an error.
+int streamDrivers(const DriverDatabase &db, const std::optional<QString> &search)
 {
-    QJsonArray out;
-    for (const DriverRecord &r : drivers)
-        out.append(driverJson(r));
-    return out;
+    std::fputs("[\n", stdout);
+    bool first = true;
+    const auto write = [&first](const DriverRecord &r) {
+        const QByteArray one = QJsonDocument(QJsonArray{driverJson(r)}).toJson();
+        // "[\n" + element + "\n]\n"
+        const QByteArrayView element = QByteArrayView(one).sliced(2, one.size() - 5);
+        if (!first)
+            std::fputs(",\n", stdout);
+        std::fwrite(element.data(), 1, size_t(element.size()), stdout);
+        first = false;
+        return true;
+    };
+    QString why;
+    const bool read = driverstream::forEachDriver(db.path(), search, write, &why);
+    std::fputs(first ? "]\n" : "\n]\n", stdout);
+    std::fflush(stdout);
+    if (!read)
+        return fail(db.path(), QStringLiteral("Database error: ") + why);
+    return kExitOk;
 }
 
 int exportDrivers(DriverDatabase &db, const QString &out)
@@ -185,14 +208,10 @@ int runDb(const QStringList &args)
     std::unique_ptr<DriverDatabase> db = openStore(parser, false);
     if (!db)
         return kExitError;
-    if (action == QLatin1String("list")) {
-        printJson(QJsonDocument(driversJson(db->allDrivers())));
-        return kExitOk;
-    }
-    if (action == QLatin1String("search")) {
-        printJson(QJsonDocument(driversJson(db->searchDrivers(pos.at(1)))));
-        return kExitOk;
-    }
+    if (action == QLatin1String("list"))
+        return streamDrivers(*db, std::nullopt);
+    if (action == QLatin1String("search"))
+        return streamDrivers(*db, pos.at(1));
     return exportDrivers(*db, pos.at(1));
 }
 

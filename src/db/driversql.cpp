@@ -1,5 +1,6 @@
 #include "db/driversql.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -75,6 +76,13 @@ const QLatin1StringView updateDriver(R"sql(UPDATE drivers SET
             user_entered_fields=:user_entered_fields,
             spl=:spl
             WHERE id=:id)sql");
+
+const QLatin1StringView
+    selectAllDrivers("SELECT * FROM drivers ORDER BY date_measured DESC, make, model");
+
+const QLatin1StringView selectMatchingDrivers(
+    "SELECT * FROM drivers WHERE make LIKE :p OR model LIKE :p OR measured_by LIKE :p "
+    "ORDER BY date_measured DESC");
 
 const QList<MigrationColumn> &migrationColumns()
 {
@@ -363,6 +371,18 @@ QList<DriverRecord> readRecords(QSqlQuery &q)
     while (q.next())
         out.append(readRow(reader));
     return out;
+}
+
+bool forEachRecord(QSqlQuery &q, const std::function<bool(const DriverRecord &)> &visit)
+{
+    const Columns columns(q.record());
+    const RowReader reader(q, columns);
+    while (q.next()) {
+        if (!visit(readRow(reader)))
+            return true;
+    }
+    // next() is false both after the last row and when SQLite failed to step to the next one.
+    return !q.lastError().isValid();
 }
 
 } // namespace driversql
