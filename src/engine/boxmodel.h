@@ -97,9 +97,6 @@ struct BoxModel
 
     QColor color;
     bool visible = true;
-
-    // Field by field; a NaN value makes two models differ.
-    bool operator==(const BoxModel &) const = default;
 };
 
 // Copies the driver's small-signal values and limits into the model, converting to the model's

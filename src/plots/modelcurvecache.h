@@ -14,8 +14,10 @@
 // everything kept.
 namespace modelcurvecache {
 
-// The model with the fields that never change a curve set to fixed values.
-BoxModel curveInputs(BoxModel m);
+// Whether two models have the same values in every field a curve may read (all but the name,
+// the automatic-name flag, the driver binding, the colour and the visibility). A NaN value
+// makes them differ.
+bool sameCurveInputs(const BoxModel &a, const BoxModel &b);
 
 } // namespace modelcurvecache
 
@@ -38,7 +40,7 @@ public:
         out.reserve(models.size());
         computed = 0;
         for (qsizetype i = 0; i < models.size(); ++i) {
-            Entry e{modelcurvecache::curveInputs(models[i]), watts(models[i]), {}};
+            Entry e{models[i], watts(models[i]), {}};
             if (const Entry *kept = find(e, i, next)) {
                 e.curves = kept->curves;
             } else {
@@ -58,14 +60,14 @@ public:
 private:
     struct Entry
     {
-        BoxModel inputs;
+        BoxModel model;
         double watts = 0;
         Curves curves;
     };
 
     static bool same(const Entry &a, const Entry &b)
     {
-        return a.watts == b.watts && a.inputs == b.inputs;
+        return a.watts == b.watts && modelcurvecache::sameCurveInputs(a.model, b.model);
     }
 
     // The same place first (the usual edit), then anywhere among the kept entries and those
