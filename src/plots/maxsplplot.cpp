@@ -71,7 +71,7 @@ void MaxSplPlot::drawCurves(QPainter &p, const QRectF &plot)
         const QColor c = modelColor(s.modelIndex);
         if (s.role == curves::Role::Thermal)
             p.setPen(cur ? plotframe::curvePen(c, 170, 1.8, int(s.pen))
-                         : plotframe::curvePen(c, 70, 1.2, int(s.pen)));
+                         : plotframe::otherSubCurvePen(c, 70, int(s.pen)));
         else
             p.setPen(plotframe::mainCurvePen(c, cur, int(s.pen)));
         p.drawPolyline(plotframe::curvePolygon(plot, d.freqs, s.y, d.yRange.min, d.yRange.max));

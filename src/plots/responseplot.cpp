@@ -97,7 +97,7 @@ void ResponsePlot::drawCurves(QPainter &p, const QRectF &plot)
         else if (cur)
             p.setPen(plotframe::curvePen(c, 160, 1.8, style));
         else
-            p.setPen(plotframe::curvePen(c, 70, 1.2, style));
+            p.setPen(plotframe::otherSubCurvePen(c, 70, style));
         p.drawPolyline(plotframe::curvePolygon(plot, d.freqs, s.y, d.yRange.min, d.yRange.max));
     });
 }

@@ -142,12 +142,12 @@ void VoltagePlot::drawCurves(QPainter &p, const QRectF &plot)
         case curves::Role::Current:
             axis = &d.iRange;
             p.setPen(cur ? plotframe::curvePen(c, 255, 2.0, style)
-                         : plotframe::curvePen(c, 100, 1.2, style));
+                         : plotframe::otherSubCurvePen(c, 100, style));
             break;
         case curves::Role::Impedance:
             axis = &d.zRange;
             p.setPen(cur ? plotframe::curvePen(c, 170, 1.8, style)
-                         : plotframe::curvePen(c, 70, 1.2, style));
+                         : plotframe::otherSubCurvePen(c, 70, style));
             break;
         default:
             p.setPen(plotframe::mainCurvePen(c, cur, style));
