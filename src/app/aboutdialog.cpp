@@ -75,7 +75,9 @@ QString AboutDialog::formulasHtml()
         "Δm/((fₛ/f₀)²−1)<br>Rms = 2π·fₛ·mms/Qms<br>BL  = √((Zmax−Rₑ)·Rms)<br>Cms = "
         "1/((2π·fₛ)²·mms)<br>Sᵈ  = π·(Dᵈ/2)²<br>Vas = Cms·ρ·c²·Sᵈ²  (ρ=1.2 kg/m³, c=344 "
         "m/s)<br>Lₑ  = [(Rₑ·20000/(2π·f₃))+0.5]·10⁻³/20<br>η₀  = 4π²·fₛ³·Vas/(c³·Qes),  SPL = "
-        "112.02 + 10·log₁₀(η₀)  (1 W / 1 m)<br>SPL₂.₈₃ᵥ = SPL₁ᵂ + 10·log₁₀(8/Rₑ)<br>fLe = f₃  "
+        "10·log₁₀(η₀) + 10·log₁₀(ρ·c/(2π·p₀²))  (1 W / 1 m, half space, p₀ = 20 µPa: "
+        "112.155 dB at c = 344 m/s; the enclosure models use the speed of sound of the air "
+        "conditions)<br>SPL₂.₈₃ᵥ = SPL₁ᵂ + 10·log₁₀(8/Rₑ)<br>fLe = f₃  "
         "(frequency the Lₑ figure applies at)<br>Znom ≈ Rₑ/0.75 → nearest standard rating  "
         "(1/2/4/6/8/16/32 Ω)</p>");
 }

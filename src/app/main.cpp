@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
 #include "widgets/theme.h"
 
+#include "qarvelversion.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
@@ -13,7 +15,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Qarvel – T/S Parameter Manager"));
     QApplication::setOrganizationName(QStringLiteral("Qarvel"));
     QApplication::setOrganizationDomain(QStringLiteral("qarvel.example"));
-    QApplication::setApplicationVersion(QStringLiteral("1.4.0"));
+    QApplication::setApplicationVersion(QStringLiteral(QARVEL_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Qarvel.ico")));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     Theme::instance()->applyToApplication(&app);

@@ -1,6 +1,8 @@
 #include "cli/cli.h"
 #include "cli/clicommon.h"
 
+#include "qarvelversion.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 
@@ -60,7 +62,7 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Qarvel"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("qarvel.example"));
     QCoreApplication::setApplicationName(QStringLiteral("Qarvel"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.4.0"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QARVEL_VERSION));
 
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())

@@ -1,5 +1,7 @@
 #include "driver/datasheetsuggest.h"
 
+#include "driver/driverrecord.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -155,6 +157,48 @@ Suggestion suggestQ(Kind kind, const Si &s)
 }
 
 } // namespace
+
+Values valuesOf(const DriverRecord &r)
+{
+    Values v;
+    v.Re = r.Re;
+    v.Le_mH = r.Le * 1000;
+    v.fs = r.fs;
+    v.Qms = r.Qms;
+    v.Qes = r.Qes;
+    v.Qts = r.Qts;
+    v.mms_g = r.mms * 1000;
+    v.Cms_mmN = r.Cms * 1000;
+    v.Rms = r.Rms;
+    v.BL = r.BL;
+    v.Dd_mm = r.Dd * 1000;
+    v.Sd_cm2 = r.Sd * 1e4;
+    v.Vas_L = r.Vas * 1000;
+    v.spl = r.spl;
+    v.Xmax_mm = r.Xmax;
+    return v;
+}
+
+Values preferExact(const Values &shown, const Values &exact)
+{
+    // The decimals of each field of the form.
+    const struct
+    {
+        double Values::*field;
+        int decimals;
+    } fields[] = {{&Values::Re, 3},    {&Values::Le_mH, 3},   {&Values::fs, 2},
+                  {&Values::Qms, 3},   {&Values::Qes, 3},     {&Values::Qts, 3},
+                  {&Values::mms_g, 3}, {&Values::Cms_mmN, 3}, {&Values::Rms, 4},
+                  {&Values::BL, 3},    {&Values::Dd_mm, 1},   {&Values::Sd_cm2, 2},
+                  {&Values::Vas_L, 3}, {&Values::spl, 1},     {&Values::Xmax_mm, 2}};
+    Values v = shown;
+    for (const auto &f : fields) {
+        const double e = exact.*(f.field);
+        if (e > 0 && std::isfinite(e) && !differsAtPrecision(e, shown.*(f.field), f.decimals))
+            v.*(f.field) = e;
+    }
+    return v;
+}
 
 double pistonArea_m2(const Values &v)
 {

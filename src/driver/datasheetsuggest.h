@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+struct DriverRecord;
+
 // Cross-computed values for a datasheet typed by hand: each suggestion derives one small-signal
 // parameter from the others. Inputs and results are in the units the datasheet form shows
 // (g, mm/N, mm, cm², L, mH); the formulas work in SI with fixed air, rho = 1.2 kg/m³ and
@@ -67,6 +69,15 @@ struct Suggestion
 };
 
 Suggestion suggest(Kind kind, const Values &v);
+
+// A record's values in the form's units, unrounded.
+Values valuesOf(const DriverRecord &r);
+
+// The values to compute suggestions from: per field the unrounded `exact` value while the field
+// still shows it at its precision (the value loaded into the form), otherwise what the field
+// shows (a value the user typed). Suggestions computed from rounded fields would differ from a
+// consistent record by the rounding and offer values it already has.
+Values preferExact(const Values &shown, const Values &exact);
 
 // Piston area in m²: Sd when given, else the disc of diameter Dd, else 0.
 double pistonArea_m2(const Values &v);

@@ -38,20 +38,20 @@ struct DriverRecord
     QString measured_by;
     QString notes;
 
-    double v_meas = 1.0;   // V, source voltage across resistor and driver
+    double v_meas = 1.0;    // V, source voltage across resistor and driver
     double r_series = 50.0; // ohm
-    int voltage_mode = 0;  // 0 = RMS, 1 = peak-to-peak
+    int voltage_mode = 0;   // 0 = RMS, 1 = peak-to-peak
 
-    double Re = 0;       // ohm
-    double fs = 0;       // Hz
-    double Zmax = 0;     // ohm
-    double f1 = 0;       // Hz
-    double f2 = 0;       // Hz
-    double delta_m = 0;  // kg
-    double fo = 0;       // Hz
-    double Dd = 0;       // m
-    double Zmin = 0;     // ohm
-    double f3 = 0;       // Hz
+    double Re = 0;      // ohm
+    double fs = 0;      // Hz
+    double Zmax = 0;    // ohm
+    double f1 = 0;      // Hz
+    double f2 = 0;      // Hz
+    double delta_m = 0; // kg
+    double fo = 0;      // Hz
+    double Dd = 0;      // m
+    double Zmin = 0;    // ohm
+    double f3 = 0;      // Hz
 
     double Z12 = 0;       // ohm
     double fs_verify = 0; // Hz
@@ -59,16 +59,16 @@ struct DriverRecord
     double Qms = 0;
     double Qes = 0;
     double Qts = 0;
-    double mms = 0; // kg
-    double Rms = 0; // kg/s
-    double BL = 0;  // T*m
-    double Cms = 0; // m/N
-    double Sd = 0;  // m^2
-    double Vas = 0; // m^3
-    double Le = 0;  // H
+    double mms = 0;  // kg
+    double Rms = 0;  // kg/s
+    double BL = 0;   // T*m
+    double Cms = 0;  // m/N
+    double Sd = 0;   // m^2
+    double Vas = 0;  // m^3
+    double Le = 0;   // H
     double Znom = 0; // ohm
-    double fLe = 0; // Hz
-    double KLe = 0; // H*s^(1-n)
+    double fLe = 0;  // Hz
+    double KLe = 0;  // H*s^(1-n)
 
     double Xmax = 0; // mm
     double Xlim = 0; // mm

@@ -15,8 +15,9 @@ constexpr double twoPi = 2.0 * std::numbers::pi;
 constexpr double fourPiSquared = 39.47841760435743;
 constexpr double cCubed = 40707584.0;
 
-// Reference efficiency to SPL at 1 W / 1 m, half space.
-constexpr double splOffsetDb = 112.02;
+// Reference efficiency to SPL at 1 W / 1 m, half space: 10*log10(rho*c / (2*pi*p_ref^2)) with
+// p_ref = 20 uPa, the level of 1 W radiated into half space at 1 m (112.155 dB).
+constexpr double splOffsetDb = 112.15499828933078;
 
 // Two log-distances closer than this are the same distance: a rating midway between two others
 // (Re/0.75 = sqrt(8) between 2 and 4) must tie exactly, which double rounding would break.

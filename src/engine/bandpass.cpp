@@ -1,6 +1,7 @@
 #include "engine/bandpass.h"
 
 #include "engine/boxmodel.h"
+#include "engine/drive.h"
 #include "engine/drivercircuit.h"
 #include "engine/ported.h"
 
@@ -14,7 +15,8 @@ using cd = std::complex<double>;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // One chamber: its compliance, and when tuned, its port (mass, tuning losses and the
-// velocity-dependent loss) in parallel with it.
+// velocity-dependent loss) in parallel with it. `area` is the total area of the chamber's
+// ports: n ports, each losing K*|v|/a, lose as one port of area n*a.
 struct Chamber
 {
     cd zbox;
@@ -41,11 +43,6 @@ Chamber chamber(double volumeL, double tuning, double lossQ, int flare, double a
     return c;
 }
 
-double floorArea(const pp::PortFields &p)
-{
-    return std::max(1e-9, pp::portArea(p.shape, p.width_mm, p.height_mm));
-}
-
 bool hasData(const BoxModel &m)
 {
     return m.encType == BoxModel::Bandpass6 ? pp::hasBP6Data(m) : pp::hasBP4Data(m);
@@ -67,9 +64,9 @@ BandpassCoreResult bandpassCore(const BoxModel &m, double f, bool rearPorted, do
     const PortFields rp = rearPort(m);
     const PortFields fp = frontChamberPort(m);
     const Chamber rear = chamber(m.volumeL, rearPorted ? m.fb : 0.0, rearPorted ? m.QL : 0.0,
-                                 rp.flare, floorArea(rp), w, vRear);
+                                 rp.flare, totalPortArea(rp), w, vRear);
     const Chamber front =
-        chamber(m.volumeFront_L, m.fbFront, m.QLFront, fp.flare, floorArea(fp), w, vFront);
+        chamber(m.volumeFront_L, m.fbFront, m.QLFront, fp.flare, totalPortArea(fp), w, vFront);
 
     // The cone drives both chambers in series: the same volume velocity flows into one and
     // out of the other.
@@ -100,16 +97,17 @@ BandpassResult bandpassSolve(const BoxModel &m, double f, double power)
     const bool sixth = m.encType == BoxModel::Bandpass6;
     const PortFields rp = rearPort(m);
     const PortFields fp = frontChamberPort(m);
-    const double rearNA = std::max(1, rp.count) * floorArea(rp);
-    const double frontNA = std::max(1, fp.count) * floorArea(fp);
+    const double rearNA = totalPortArea(rp);
+    const double frontNA = totalPortArea(fp);
 
-    // Self-consistent port velocities: each moves half-way to the velocity its own losses allow.
+    // Self-consistent port velocities: each moves half-way to the velocity its own losses allow,
+    // at the constant voltage that puts the power into the drivers' DC resistance.
     double vr = 0;
     double vf = 0;
     if (power > 0) {
+        const double volts = driveVoltage(m, power);
         for (int i = 0; i < 24; ++i) {
             const BandpassCoreResult c = bandpassCore(m, f, sixth, vr, vf);
-            const double volts = c.zin > 0 ? std::sqrt(c.zin * power) : 0.0;
             const double nextF = vf + 0.5 * (volts * std::abs(c.frontPortU) / frontNA - vf);
             const double changeF = std::abs(nextF - vf);
             vf = nextF;

@@ -1,6 +1,7 @@
 #include "engine/bandpass.h"
 
 #include "engine/boxmodel.h"
+#include "engine/drive.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,14 +10,11 @@
 namespace {
 
 constexpr double kMinus3dB = 0.7079457843841379;
-// 20*log10(rho0 / (2*pi * 20 uPa)): half-space radiation at 1 m.
-constexpr double kSplAt1m = 79.59942764051057;
 
 struct Passband
 {
     double peak = 0;  // largest output on the grid
     double fPeak = 1; // Hz, first grid frequency reaching it
-    double zinPeak = 0;
     double fLow = 0;
     double fHigh = 0;
 };
@@ -27,7 +25,6 @@ struct Passband
 Passband findPassband(const BoxModel &m, int points, double fMax, int rounds)
 {
     Passband p;
-    p.zinPeak = m.Re;
     const double logMax = std::log10(fMax);
     for (int j = 0; j < points; ++j) {
         const double f = std::pow(10.0, j / double(points - 1) * logMax);
@@ -36,7 +33,6 @@ Passband findPassband(const BoxModel &m, int points, double fMax, int rounds)
         if (e > p.peak) {
             p.peak = e;
             p.fPeak = f;
-            p.zinPeak = r.zin;
         }
     }
     if (!(p.peak > 0))
@@ -83,8 +79,10 @@ BandpassMetrics bandpassMetrics(const BoxModel &m)
     const Passband p = findPassband(m, 400, 500.0, 64);
     if (!(p.peak > 0))
         return r;
-    // The level at the voltage that puts 1 W into the impedance at the peak.
-    r.peakSpl = 10.0 * std::log10(std::max(1e-9, p.zinPeak)) + 20.0 * std::log10(p.peak) + kSplAt1m;
+    // The half-space level at the voltage that puts 1 W into the drivers' DC resistance.
+    r.peakSpl = pp::halfSpaceSplDb(p.peak, pp::driveVoltage(m, 1.0));
+    if (!std::isfinite(r.peakSpl))
+        r.peakSpl = 0;
     r.fLow = p.fLow;
     r.fHigh = p.fHigh;
     // The -3 dB edges are excluded: measured edge to edge, every design would read 3 dB.

@@ -1,7 +1,9 @@
 #include "engine/boxmodel.h"
 
 #include "driver/driverrecord.h"
+#include "engine/driverset.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -62,7 +64,9 @@ BoxModel withEffectiveMass(BoxModel m)
 
 BoxModel effectiveModel(BoxModel m)
 {
-    m = withEffectiveMass(std::move(m));
+    // A driver typed from a datasheet (no mms or BL) gets them from fs, Vas, Sd, Re and its Q
+    // factors first, so that added mass and isobaric pairs fold into a complete driver.
+    m = withEffectiveMass(driverset::withDerivedDriver(std::move(m)));
     if (m.mounting == BoxModel::Isobaric) {
         // A clamshell pair moves twice the mass against half the compliance volume (the two
         // suspensions act in series through the trapped air), with two motors.
@@ -88,6 +92,11 @@ double portArea(int shape, double width_mm, double height_mm)
         return (width_mm / 1000.0) * (height_mm / 1000.0);
     const double r = width_mm / 2000.0;
     return std::numbers::pi * r * r;
+}
+
+double totalPortArea(const PortFields &p)
+{
+    return std::max(1, p.count) * std::max(1e-9, portArea(p.shape, p.width_mm, p.height_mm));
 }
 
 PortFields rearPort(const BoxModel &m)

@@ -110,6 +110,7 @@ BoxModel modelForDriver(const DriverRecord &r);
 // always has addedMass_g = 0.
 BoxModel withEffectiveMass(BoxModel m);
 
+// The driver's missing values derived from the typed ones (driverset::withDerivedDriver), then
 // withEffectiveMass, then an isobaric pair folded into one equivalent driver. Every solver
 // takes this model and never reads addedMass_g or mounting itself.
 BoxModel effectiveModel(BoxModel m);
@@ -141,6 +142,10 @@ struct PortFields
 
 // Inner cross-section of one port in m^2 (round: width is the diameter).
 double portArea(int shape, double width_mm, double height_mm);
+
+// Cross-section of all of a port's tubes together in m^2: the count (at least 1) times the
+// area of one, which is floored at 1e-9 m^2 where it divides.
+double totalPortArea(const PortFields &p);
 
 // The port of a vented box or the rear port of a 6th-order bandpass.
 PortFields rearPort(const BoxModel &m);

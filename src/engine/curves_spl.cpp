@@ -1,6 +1,7 @@
 #include "engine/curves_spl.h"
 
 #include "engine/bandpass.h"
+#include "engine/drive.h"
 #include "engine/largesignal.h"
 #include "engine/ported.h"
 
@@ -30,12 +31,6 @@ double extraDb(const BoxModel &m, const Cabin &cabin, double f)
     return hpfTermDb(m, f) + cabingain::cabinTermDb(cabin, f);
 }
 
-// base + 20 log10(output / reference), NaN where there is no output.
-double relativeLevel(double base, double output, double reference)
-{
-    return output > 0 ? base + 20.0 * std::log10(output / reference) : kNaN;
-}
-
 // Second-order high-pass shape of a sealed box or infinite baffle, 10 log10(h^2 / D) in dB.
 double closedShapeDb(const BoxModel &m, double f)
 {
@@ -62,68 +57,60 @@ struct ModelCurves
     QList<double> sub[2];
 };
 
-// Vented: each curve normalised to the total output at 1 kHz at the same power, placed at the
-// reference sensitivity, so that port compression shows as a low-frequency loss.
-ModelCurves ventedCurves(const BoxModel &m, double watts, const Cabin &cabin, int n, bool subs)
+// Vented and bandpass: the absolute half-space level of each volume velocity at the constant
+// drive voltage of the applied power, solved at that power so that port compression shows.
+struct CircuitPoint
+{
+    cd main;
+    cd sub[2];
+};
+
+template <typename Solve>
+ModelCurves circuitCurves(const BoxModel &m, double watts, const Cabin &cabin, int n, bool subs,
+                          Solve solve)
 {
     ModelCurves c;
-    const double ref = pp::portedSplRaw(m, 1000.0, watts);
-    if (!(ref > 0))
+    const double volts = pp::driveVoltage(m, watts);
+    if (!(volts > 0))
         return c;
     c.main.resize(n);
     if (subs) {
         c.sub[0].resize(n);
         c.sub[1].resize(n);
     }
-    const double offset = m.splRef + powerDb(watts);
     for (int i = 0; i < n; ++i) {
         const double f = gridFrequency(i, n);
-        const PortedResult r = pp::portedSolve(m, f, watts);
+        const CircuitPoint pt = solve(f);
         const double w = kTwoPi * f;
-        const double base = offset + extraDb(m, cabin, f);
-        c.main[i] = relativeLevel(base, w * std::abs(r.coneU - r.portU), ref);
+        const double extra = extraDb(m, cabin, f);
+        c.main[i] = pp::halfSpaceSplDb(w * std::abs(pt.main), volts) + extra;
         if (subs) {
-            c.sub[0][i] = relativeLevel(base, w * std::abs(r.coneU), ref);
-            c.sub[1][i] = relativeLevel(base, w * std::abs(r.portU), ref);
+            c.sub[0][i] = pp::halfSpaceSplDb(w * std::abs(pt.sub[0]), volts) + extra;
+            c.sub[1][i] = pp::halfSpaceSplDb(w * std::abs(pt.sub[1]), volts) + extra;
         }
     }
     return c;
 }
 
-// Bandpass: normalised to the largest output on the same grid, placed at the passband peak
-// level (100 dB when that is unknown). Sub-curves: front port, rear port (6th order only).
+// Vented: total, cone and port.
+ModelCurves ventedCurves(const BoxModel &m, double watts, const Cabin &cabin, int n, bool subs)
+{
+    return circuitCurves(m, watts, cabin, n, subs, [&](double f) {
+        const PortedResult r = pp::portedSolve(m, f, watts);
+        return CircuitPoint{r.coneU - r.portU, {r.coneU, r.portU}};
+    });
+}
+
+// Bandpass: the radiated output; sub-curves front port, rear port (6th order only).
 ModelCurves bandpassCurves(const BoxModel &m, double watts, const Cabin &cabin, int n, bool subs)
 {
-    ModelCurves c;
     if (!hasTypeData(m))
-        return c;
-    subs = subs && m.encType == BoxModel::Bandpass6;
-    QList<BandpassResult> solved(n);
-    double peak = 0;
-    for (int i = 0; i < n; ++i) {
-        const double f = gridFrequency(i, n);
-        solved[i] = pp::bandpassSolve(m, f, watts);
-        peak = std::max(peak, kTwoPi * f * std::abs(pp::bandpassOutputU(m, solved[i])));
-    }
-    if (!(peak > 0))
-        return c;
-    c.main.resize(n);
-    if (subs) {
-        c.sub[0].resize(n);
-        c.sub[1].resize(n);
-    }
-    const double offset = (m.bpPeakSpl > 0 ? m.bpPeakSpl : 100.0) + powerDb(watts);
-    for (int i = 0; i < n; ++i) {
-        const double f = gridFrequency(i, n);
-        const double w = kTwoPi * f;
-        const double base = offset + extraDb(m, cabin, f);
-        c.main[i] = relativeLevel(base, w * std::abs(pp::bandpassOutputU(m, solved[i])), peak);
-        if (subs) {
-            c.sub[0][i] = relativeLevel(base, w * std::abs(solved[i].frontPortU), peak);
-            c.sub[1][i] = relativeLevel(base, w * std::abs(solved[i].rearPortU), peak);
-        }
-    }
-    return c;
+        return {};
+    return circuitCurves(
+        m, watts, cabin, n, subs && m.encType == BoxModel::Bandpass6, [&](double f) {
+            const BandpassResult r = pp::bandpassSolve(m, f, watts);
+            return CircuitPoint{pp::bandpassOutputU(m, r), {r.frontPortU, r.rearPortU}};
+        });
 }
 
 ModelCurves closedCurves(const BoxModel &m, double watts, const Cabin &cabin, int n)
@@ -348,10 +335,8 @@ QList<CursorRow> splCursor(const PlotInput &in, const Cabin &cabin, double f)
         const bool cur = isCurrent(in, i);
         const double base = powerDb(watts) + extraDb(m, cabin, f);
         if (m.encType == BoxModel::Vented) {
-            if (!ventedHasCurve(m))
-                continue;
-            const double ref = pp::portedSplRaw(m, 1000.0, watts);
-            if (!(ref > 0))
+            const double volts = pp::driveVoltage(m, watts);
+            if (!ventedHasCurve(m) || !(volts > 0))
                 continue;
             const PortedResult r = pp::portedSolve(m, f, watts);
             const double w = kTwoPi * f;
@@ -364,7 +349,8 @@ QList<CursorRow> splCursor(const PlotInput &in, const Cabin &cabin, double f)
                          {QStringLiteral("  cone"), r.coneU, true},
                          {QStringLiteral("  port"), r.portU, true}};
             for (const auto &p : parts) {
-                const double level = relativeLevel(m.splRef + base, w * std::abs(p.u), ref);
+                const double level =
+                    pp::halfSpaceSplDb(w * std::abs(p.u), volts) + extraDb(m, cabin, f);
                 if (std::isfinite(level))
                     rows.append({i, p.name, dbText(level), level, cur && !p.sub, p.sub});
             }

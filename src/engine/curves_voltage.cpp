@@ -56,11 +56,15 @@ double channelPower(const BoxModel &m, double power, bool perDriverMode)
 
 DriveValues driveValues(const BoxModel &m, double channelWatts, double f)
 {
-    const double pf = channelWatts * hpfPowerScale(m, f);
+    // The voltage that puts the channel's power into the DC resistance it drives, constant over
+    // frequency, behind the filter; the current is whatever the impedance then draws. The
+    // solvers see the same drive for the whole array (channels x channel power).
+    const double scale = hpfPowerScale(m, f);
+    const double channels = m.wiringMode == BoxModel::Separate ? std::max(1, m.numDrivers) : 1;
     DriveValues v;
-    v.ohms = systemImpedance(m, f, pf);
-    v.volts = std::sqrt(pf * v.ohms);
-    v.amps = std::sqrt(pf / v.ohms);
+    v.ohms = systemImpedance(m, f, channels * channelWatts * scale);
+    v.volts = std::sqrt(channelWatts * scale * arrayRe(m));
+    v.amps = v.volts / v.ohms;
     return v;
 }
 

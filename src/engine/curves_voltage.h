@@ -29,10 +29,13 @@ struct VoltageData
 // Power per amplifier channel: each channel drives one driver with separate wiring.
 double channelPower(const BoxModel &m, double power, bool perDriverMode);
 
-// V = sqrt(Pf Z) and I = sqrt(Pf / Z) with Pf the channel power behind the high-pass filter.
+// V = sqrt(Pf Re) and I = V / |Z| with Pf the channel power behind the high-pass filter and Re
+// the DC resistance one channel drives (arrayRe): the amplifier's voltage is constant over
+// frequency, the current follows the impedance.
 DriveValues driveValues(const BoxModel &m, double channelWatts, double f);
 
-// DC resistance of the wired drivers, ohm.
+// DC resistance one amplifier channel drives, ohm: the wired array, or one driver with
+// separate channels.
 double arrayRe(const BoxModel &m);
 
 // A model's voltage, current and impedance on the 501-point grid before the plot's cuts; all

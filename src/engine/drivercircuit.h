@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/boxmodel.h"
+#include "engine/drive.h"
 
 #include <complex>
 #include <numbers>
@@ -9,7 +10,7 @@ namespace pp {
 
 // The drivers of a model as one equivalent driver at one frequency: N cones share the box, so
 // piston area and moving mass add up, the compliance divides, and the motor's electrical
-// equivalent follows the wiring.
+// equivalent follows the wiring (separate channels act as parallel wiring).
 struct DriverCircuit
 {
     double sd = 0;           // m^2, all cones
@@ -26,20 +27,8 @@ struct DriverCircuit
         const double cm = 1.0 / (ws * ws * mass);
         sd = m.Sd_cm2 * 1e-4 * n;
         zm = std::complex<double>(ws * mass / m.Qms, w * mass - 1.0 / (w * cm));
-        switch (m.wiringMode) {
-        case BoxModel::Parallel:
-            re = m.Re / n;
-            bl = m.BL;
-            break;
-        case BoxModel::Separate:
-            re = m.Re;
-            bl = n * m.BL;
-            break;
-        default:
-            re = n * m.Re;
-            bl = n * m.BL;
-            break;
-        }
+        re = circuitRe(m);
+        bl = circuitBL(m);
     }
 };
 

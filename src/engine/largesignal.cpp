@@ -2,6 +2,7 @@
 
 #include "engine/bandpass.h"
 #include "engine/boxmodel.h"
+#include "engine/drive.h"
 #include "engine/ported.h"
 
 #include <algorithm>
@@ -42,19 +43,21 @@ bool isBandpass(const BoxModel &m)
     return m.encType == BoxModel::Bandpass4 || m.encType == BoxModel::Bandpass6;
 }
 
-constexpr double kMinPower = 1e-4;   // W
-constexpr double kMaxPower = 20000.; // W
+constexpr double kMinPower = 1e-4;   // W per driver
+constexpr double kMaxPower = 20000.; // W per driver
 
-// Largest power in [1e-4, 20000] W at which `ok` still holds, assuming it holds below some
-// power and fails above: the whole range, nothing, or 20 rounds of geometric bisection.
-template <typename Ok> double largestPower(Ok ok)
+// Largest power in [1e-4, 20000] W per driver (times `drivers` in total) at which `ok` still
+// holds, assuming it holds below some power and fails above: the whole range, nothing, or 20
+// rounds of geometric bisection.
+template <typename Ok> double largestPower(int drivers, Ok ok)
 {
-    if (ok(kMaxPower))
-        return kMaxPower;
-    if (!ok(kMinPower))
+    const double n = std::max(1, drivers);
+    if (ok(n * kMaxPower))
+        return n * kMaxPower;
+    if (!ok(n * kMinPower))
         return 0.0;
-    double lo = kMinPower;
-    double hi = kMaxPower;
+    double lo = n * kMinPower;
+    double hi = n * kMaxPower;
     for (int i = 0; i < 20; ++i) {
         const double mid = std::sqrt(lo * hi);
         (ok(mid) ? lo : hi) = mid;
@@ -72,20 +75,22 @@ double portVelocityPowerLimit(const BoxModel &m, double f)
             return -1.0;
         const double limit = portVelocityLimit(p.flare);
         return largestPower(
-            [&](double w) { return pp::portedSolve(m, f, w).portVelocity <= limit; });
+            m.numDrivers, [&](double w) { return pp::portedSolve(m, f, w).portVelocity <= limit; });
     }
     if (!isBandpass(m))
         return -1.0;
     double pv = -1.0;
     if (pp::hasBandpassPortVelocityData(m, true)) {
         const double limit = portVelocityLimit(pp::frontChamberPort(m).flare);
-        pv = largestPower(
-            [&](double w) { return pp::bandpassSolve(m, f, w).frontPortVelocity <= limit; });
+        pv = largestPower(m.numDrivers, [&](double w) {
+            return pp::bandpassSolve(m, f, w).frontPortVelocity <= limit;
+        });
     }
     if (pp::hasBandpassPortVelocityData(m, false)) {
         const double limit = portVelocityLimit(pp::rearPort(m).flare);
-        const double rear = largestPower(
-            [&](double w) { return pp::bandpassSolve(m, f, w).rearPortVelocity <= limit; });
+        const double rear = largestPower(m.numDrivers, [&](double w) {
+            return pp::bandpassSolve(m, f, w).rearPortVelocity <= limit;
+        });
         pv = pv < 0 ? rear : std::min(pv, rear);
     }
     return pv;
@@ -140,21 +145,34 @@ double hpfPowerScale(const BoxModel &m, double f)
     return std::norm(filt::butterworthHP(m.hpfOrder, m.hpfFreq, f));
 }
 
+namespace {
+
+// |Z| of one driver in a sealed box or on an infinite baffle, ohm.
+double closedBoxDriverZ(const BoxModel &m, double f)
+{
+    if (!(f > 0))
+        return m.Re;
+    const ClosedBoxMotion mo = closedBoxMotion(m, kTwoPi * f);
+    return std::abs(m.Re + m.BL * m.BL / cd(mo.rm, mo.xm));
+}
+
+} // namespace
+
 double systemImpedance(const BoxModel &m, double f, double power)
 {
+    // What one amplifier output sees: the whole array, or with separate channels one driver
+    // (N times the parallel equivalent that the circuit solves).
+    const bool perChannel = m.wiringMode == BoxModel::Separate && hasSystemZData(m);
+    const double channels = perChannel ? std::max(1, m.numDrivers) : 1;
     if (m.encType == BoxModel::Vented)
-        return pp::portedSolve(m, f, power).zin;
+        return channels * pp::portedSolve(m, f, power).zin;
     if (isBandpass(m))
-        return pp::bandpassSolve(m, f, power).zin;
+        return channels * pp::bandpassSolve(m, f, power).zin;
 
     const double n = m.numDrivers;
     if (!hasSystemZData(m))
         return n * m.Re;
-    double z1 = m.Re;
-    if (f > 0) {
-        const ClosedBoxMotion mo = closedBoxMotion(m, kTwoPi * f);
-        z1 = std::abs(m.Re + m.BL * m.BL / cd(mo.rm, mo.xm));
-    }
+    const double z1 = closedBoxDriverZ(m, f);
     switch (m.wiringMode) {
     case BoxModel::Parallel:
         return z1 / n;
@@ -168,41 +186,31 @@ double systemImpedance(const BoxModel &m, double f, double power)
 double coneDisplacement_mm(const BoxModel &m, double f, double power)
 {
     const double w = kTwoPi * f;
-    if (!(power > 0) || !(w >= 1e-10))
+    if (!(power > 0) || !(w >= 1e-10) || !(m.numDrivers > 0))
         return 0.0;
 
     if (m.encType == BoxModel::Vented || isBandpass(m)) {
         const double sd = m.Sd_cm2 * 1e-4;
         if (!hasSystemZData(m) || !(sd > 0))
             return 0.0;
-        double zin = 0;
-        cd coneU;
-        if (m.encType == BoxModel::Vented) {
-            const PortedResult r = pp::portedSolve(m, f, power);
-            zin = r.zin;
-            coneU = r.coneU;
-        } else {
-            const BandpassResult r = pp::bandpassSolve(m, f, power);
-            zin = r.zin;
-            coneU = r.coneU;
-        }
-        if (!(zin > 0))
-            return 0.0;
-        // Cone velocity per volt times the drive voltage sqrt(P*|Z|), integrated once.
-        return std::abs(coneU) / sd * std::sqrt(power * zin) / w * 1000.0;
+        const cd coneU = m.encType == BoxModel::Vented ? pp::portedSolve(m, f, power).coneU
+                                                       : pp::bandpassSolve(m, f, power).coneU;
+        // Each of the N cones carries 1/N of the volume velocity at the constant drive
+        // voltage; its velocity integrated once is the displacement.
+        return std::abs(coneU) * pp::driveVoltage(m, power) / (m.numDrivers * sd * w) * 1000.0;
     }
 
     if (!hasSystemZData(m))
         return 0.0;
-    const double z = systemImpedance(m, f, power);
-    if (!(z > 0))
-        return 0.0;
+    const double z1 = closedBoxDriverZ(m, f);
     const ClosedBoxMotion mo = closedBoxMotion(m, w);
     const double zm = std::sqrt(mo.rm * mo.rm + mo.xm * mo.xm);
-    if (!(zm > 0))
+    if (!(z1 > 0) || !(zm > 0))
         return 0.0;
-    // Force BL*I against the mechanical impedance gives the velocity; x = u / w.
-    return std::sqrt(power / z) * m.BL / (w * zm) * 1000.0;
+    // One driver's current at its share of the drive, force BL*I against the mechanical
+    // impedance gives the velocity; x = u / w.
+    const double current = pp::perDriverVoltage(m, power) / z1;
+    return current * m.BL / (w * zm) * 1000.0;
 }
 
 MaxPower maxPowerAt(const BoxModel &m, double f)
@@ -210,8 +218,8 @@ MaxPower maxPowerAt(const BoxModel &m, double f)
     MaxPower r;
     if (!hasSystemZData(m) || !(m.xmax_mm > 0))
         return r;
-    const double px =
-        largestPower([&](double w) { return coneDisplacement_mm(m, f, w) <= m.xmax_mm; });
+    const double px = largestPower(
+        m.numDrivers, [&](double w) { return coneDisplacement_mm(m, f, w) <= m.xmax_mm; });
     const double pv = portVelocityPowerLimit(m, f);
     if (pv >= 0 && pv < px)
         return {pv, MaxPower::PortVelocity};

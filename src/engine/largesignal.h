@@ -28,10 +28,14 @@ double portVelocityLimit(int flare);
 // |H(f)|^2 of the model's high-pass filter: the fraction of amplifier power reaching the driver.
 double hpfPowerScale(const BoxModel &m, double f);
 
-// |Z| in ohm seen by the amplifier at f and drive power (W).
+// |Z| in ohm seen by one amplifier output at f and drive power (W): the wired array, or one
+// driver with separate channels.
 double systemImpedance(const BoxModel &m, double f, double power);
 
-// Peak cone excursion in mm at f and drive power (W); 0 when not computable.
+// Excursion of each cone in mm at f, driven at the constant voltage that puts `power` W (all
+// drivers together) into their DC resistance (pp::driveVoltage); 0 when not computable.
 double coneDisplacement_mm(const BoxModel &m, double f, double power);
 
+// Largest total power (W) the model takes at f before a cone reaches Xmax or a port its
+// velocity limit, searched between 1e-4 and 20 000 W per driver.
 MaxPower maxPowerAt(const BoxModel &m, double f);

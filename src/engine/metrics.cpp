@@ -2,6 +2,7 @@
 
 #include "engine/bandpass.h"
 #include "engine/boxmodel.h"
+#include "engine/drive.h"
 #include "engine/ported.h"
 
 #include <QColor>
@@ -13,8 +14,6 @@ namespace {
 
 // 4*pi^2, the constant of the reference efficiency.
 constexpr double kFourPiSq = 39.47841760435743;
-// 10*log10(eta0) + 112.02 is the half-space level at 1 W / 1 m.
-constexpr double kSplOfEfficiency = 112.02;
 // Amplitude ratio of -3 dB.
 constexpr double kMinus3dB = 0.7079457843841379;
 
@@ -83,7 +82,8 @@ ModelResults computeResults(const BoxModel &stored)
     r.computed = true;
 
     r.eta0 = kFourPiSq * e.fs * e.fs * e.fs * vasT / (c * c * c * e.Qes);
-    r.splRef = 10.0 * std::log10(std::max(1e-30, r.eta0)) + kSplOfEfficiency;
+    // The half-space level at 1 m of eta0 watts radiated from 1 W, in the engine's own air.
+    r.splRef = 10.0 * std::log10(std::max(1e-30, r.eta0)) + pp::referenceLevelDb(c);
 
     const double vb = e.volumeL * 0.001; // m^3
     switch (e.encType) {

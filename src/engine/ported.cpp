@@ -2,6 +2,7 @@
 
 #include "engine/bandpass.h"
 #include "engine/boxmodel.h"
+#include "engine/drive.h"
 #include "engine/drivercircuit.h"
 
 #include <algorithm>
@@ -35,9 +36,9 @@ struct VentedCircuit
         const double map = 1.0 / (wb * wb * cab);
         rap = wb * map / m.QL;
         xmap = w * map;
-        const pp::PortFields p = pp::rearPort(m);
-        kOverA =
-            pp::portLossK(p.flare) / std::max(1e-9, pp::portArea(p.shape, p.width_mm, p.height_mm));
+        // n ports in parallel, each with its own velocity-dependent loss K*|v|/a, lose as one
+        // port of the total area n*a at the same total volume velocity.
+        kOverA = pp::portLossK(pp::rearPort(m).flare) / pp::totalPortArea(pp::rearPort(m));
     }
 
     // One circuit evaluation at port velocity v (m/s); false when the circuit is degenerate.
@@ -89,16 +90,14 @@ PortedResult portedSolve(const BoxModel &m, double f, double power)
     double v = 0;
     if (power > 0) {
         // Port losses grow with the air velocity, which in turn depends on the losses: iterate
-        // to the self-consistent velocity, half a step at a time to stay stable.
-        const PortFields p = rearPort(m);
-        const double na =
-            std::max(1, p.count) * std::max(1e-9, portArea(p.shape, p.width_mm, p.height_mm));
+        // to the self-consistent velocity, half a step at a time to stay stable. The drive is
+        // the constant voltage that puts the power into the drivers' DC resistance.
+        const double na = totalPortArea(rearPort(m));
+        const double volts = driveVoltage(m, power);
         for (int i = 0; i < 24; ++i) {
             double target = 0;
-            if (c.eval(v, r)) {
-                const double volts = r.zin > 0 ? std::sqrt(r.zin * power) : 0.0;
+            if (c.eval(v, r))
                 target = volts * std::abs(r.portU) / na;
-            }
             const double next = v + 0.5 * (target - v);
             const double change = std::abs(next - v);
             v = next;
@@ -133,15 +132,10 @@ static bool hasBandpassData(const BoxModel &m)
 SplContext makeSplContext(const BoxModel &m)
 {
     SplContext ctx;
-    if (m.encType == BoxModel::Vented) {
-        if (pp::hasPortedData(m))
-            ctx.ref = pp::portedSplRaw(m, 1000.0, 0.0);
-    } else if (isBandpass(m) && hasBandpassData(m)) {
-        for (int i = 0; i <= 240; ++i) {
-            const double f = std::pow(10.0, 1.0 + 2.0 * i / 240.0);
-            ctx.ref = std::max(ctx.ref, pp::bandpassOutput(m, f));
-        }
-    }
+    const bool hasCircuit =
+        m.encType == BoxModel::Vented ? pp::hasPortedData(m) : isBandpass(m) && hasBandpassData(m);
+    if (hasCircuit)
+        ctx.volts = pp::driveVoltage(m, 1.0);
     return ctx;
 }
 
@@ -150,18 +144,17 @@ double splSmallSignalDb(const BoxModel &m, const SplContext &ctx, double f)
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     if (!(f > 0))
         return nan;
+    // Vented and bandpass: the half-space pressure of the circuit's radiated volume velocity
+    // at the 1 W drive voltage.
     if (m.encType == BoxModel::Vented) {
-        if (!pp::hasPortedData(m) || !(m.splRef > 0) || !(ctx.ref > 0))
+        if (!pp::hasPortedData(m) || !(ctx.volts > 0))
             return nan;
-        const double raw = pp::portedSplRaw(m, f, 0.0);
-        return raw > 0 ? m.splRef + 20.0 * std::log10(raw / ctx.ref) : nan;
+        return pp::halfSpaceSplDb(pp::portedSplRaw(m, f, 0.0), ctx.volts);
     }
     if (isBandpass(m)) {
-        if (!hasBandpassData(m) || !(ctx.ref > 0))
+        if (!hasBandpassData(m) || !(ctx.volts > 0))
             return nan;
-        const double e = pp::bandpassOutput(m, f);
-        const double level = m.bpPeakSpl > 0 ? m.bpPeakSpl : 100.0;
-        return e > 0 ? level + 20.0 * std::log10(e / ctx.ref) : nan;
+        return pp::halfSpaceSplDb(pp::bandpassOutput(m, f), ctx.volts);
     }
     // Sealed and infinite baffle: second-order high-pass around fc with Q qtc.
     if (!(m.fc > 0) || !(m.qtc > 0) || !(m.splRef > 0))

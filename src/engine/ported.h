@@ -13,10 +13,12 @@ struct PortedResult
     double portVelocity = 0;    // m/s reached at the requested power
 };
 
-// Reference magnitude against which splSmallSignalDb normalises (0 = no reference).
+// What splSmallSignalDb needs besides the model: the drive voltage of the 1 W level (1 W into
+// the drivers' DC resistance) of a vented or bandpass model; 0 = no circuit level (sealed and
+// infinite-baffle levels are closed-form).
 struct SplContext
 {
-    double ref = 0;
+    double volts = 0;
 };
 
 namespace pp {
@@ -36,5 +38,7 @@ double portedSplRaw(const BoxModel &m, double f, double power);
 
 SplContext makeSplContext(const BoxModel &m);
 
-// Small-signal level in dB SPL at 1 W / 1 m, NaN where it cannot be formed.
+// Small-signal level in dB SPL at 1 W / 1 m, NaN where it cannot be formed. Vented and
+// bandpass levels are the absolute half-space level of the circuit's volume velocity; sealed
+// and infinite-baffle levels the closed form around fc and qtc from splRef.
 double splSmallSignalDb(const BoxModel &m, const SplContext &ctx, double f);

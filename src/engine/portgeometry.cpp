@@ -27,19 +27,26 @@ PortGeometry notComputed(const PortInput &in)
     return g;
 }
 
-// End correction Δ (m) for the port's shape. A round tube moves from the free-standing value to
-// the one-wall (flanged) value as it protrudes into the box; a slot's correction depends only on
-// the walls its inner end shares.
+// End correction Δ (m) of a round tube whose inner end is flush with the inside of the baffle.
+double flushRoundEndCorrection(double De)
+{
+    return kEndCorr[0] * De;
+}
+
+// End correction Δ (m) for the port's shape. A round tube's inner end loses its flange as it
+// protrudes into the box: its share of Δ falls from the flanged 0.849·r towards the unflanged
+// 0.613·r with the protruding share t of the tube, so the tube must grow to keep the tuning. A
+// slot's correction depends only on the walls its inner end shares.
 double endCorrection(const PortInput &in, double De, double Leff, double *t)
 {
     *t = 0.0;
     if (in.shape == PortShape::Rectangular)
         return De * kEndCorr[std::clamp(in.walls, 0, 3)];
-    const double free = kEndCorr[0] * De;
-    const double freeLength = Leff - free;
+    const double flush = flushRoundEndCorrection(De);
+    const double freeLength = Leff - flush;
     if (freeLength > 0.0)
         *t = std::clamp((in.insertDepth_mm / 1000.0) / freeLength, 0.0, 1.0);
-    return free + (kEndCorr[1] * De - free) * *t;
+    return flush - (kFlangedEnd - kUnflangedEnd) * (De / 2.0) * *t;
 }
 
 void fillInsertion(PortGeometry &g, const PortInput &in)
@@ -121,6 +128,8 @@ PortGeometry compute(const PortInput &in, PortSection section)
     g.Leff_m = n * g.area_m2 / (kRho0 * Cab * omega * omega);
 
     g.endCorr_m = endCorrection(in, g.De_m, g.Leff_m, &g.insertionT);
+    g.flushEndCorr_m = in.shape == PortShape::Round ? flushRoundEndCorrection(g.De_m) : g.endCorr_m;
+    g.insertionLengthening_m = g.flushEndCorr_m - g.endCorr_m;
     g.length_m = g.Leff_m - g.endCorr_m;
 
     fillInsertion(g, in);

@@ -11,6 +11,11 @@ namespace portgeometry {
 // inner end: free-standing, one wall, two walls (edge), three walls (corner).
 inline constexpr double kEndCorr[4] = {0.732, 0.8216, 0.8730, 0.8860};
 
+// End correction of one open end of a round tube, × its radius: an end flush with a wall
+// (flanged) and an end standing free in the air (unflanged).
+inline constexpr double kFlangedEnd = 0.849;
+inline constexpr double kUnflangedEnd = 0.613;
+
 // Air density used throughout the engine, kg/m³.
 inline constexpr double kRho0 = 1.2;
 
@@ -41,11 +46,15 @@ struct PortGeometry
     // value is 0, every read-out "–" and the insertion depth is left as given.
     bool computed = false;
 
-    double area_m2 = 0.0;          // cross-section of one port
-    double De_m = 0.0;             // equivalent diameter
-    double Leff_m = 0.0;           // acoustic length including both end corrections
-    double endCorr_m = 0.0;        // end correction Δ taken off Leff
-    double insertionT = 0.0;       // 0 … 1: share of a round tube's free length that protrudes
+    double area_m2 = 0.0;        // cross-section of one port
+    double De_m = 0.0;           // equivalent diameter
+    double Leff_m = 0.0;         // acoustic length including both end corrections
+    double endCorr_m = 0.0;      // end correction Δ taken off Leff
+    double flushEndCorr_m = 0.0; // Δ the same port would have with its inner end flush
+    double insertionT = 0.0;     // 0 … 1: share of a round tube's free length that protrudes
+    // How much longer the tube is than with a flush inner end (flushEndCorr_m − endCorr_m): a
+    // protruding inner end loses part of its flange and with it end correction.
+    double insertionLengthening_m = 0.0;
     double length_m = 0.0;         // physical length Lp of each port; ≤ 0 means no port fits
     double innerSurface_cm2 = 0.0; // one tube's wetted surface plus the extra surface
     double airVolume_L = 0.0;      // air inside all ports

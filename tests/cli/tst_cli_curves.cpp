@@ -9,13 +9,19 @@
 #include <QTest>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
 // The sealed worked example of the project fixture: Fc 30*sqrt(2), Qtc 0.4*sqrt(2).
 const double kFc = 30 * std::sqrt(2.0);
 const double kQtc = 0.4 * std::sqrt(2.0);
-const double kSplRef = 86.20048173160626;
+// eta0 = 4 pi^2 fs^3 Vas / (c^3 Qes) at 1 W, radiated into half space: p^2 = eta0 rho0 c / (2 pi)
+// at 1 m, against 20 uPa.
+const double kEta0 =
+    4 * std::numbers::pi * std::numbers::pi * 27000 * 0.05 / (344.0 * 344 * 344 * 0.5);
+const double kSplRef =
+    10 * std::log10(kEta0 * 1.2 * 344 / (2 * std::numbers::pi) / (20e-6 * 20e-6));
 
 // Level of a closed box at 1 W: the second-order high-pass placed at the reference level.
 double sealedLevel(double f)

@@ -85,7 +85,10 @@ void TestCliResults::resultsOfSealedWorkedExample()
     QVERIFY(near(sealed.value("qtc").toDouble(), 0.4 * std::sqrt(2.0), 1e-12));
     QVERIFY(std::abs(sealed.value("f3").toDouble() - 55.5) < 0.05);
     QVERIFY(near(sealed.value("eta0").toDouble(), 0.002618473440520692, 1e-12));
-    QVERIFY(near(sealed.value("splRef").toDouble(), 86.20048173160626, 1e-12));
+    // Half-space level at 1 m of eta0 W: 10 log10(eta0 rho0 c / (2 pi (20 uPa)^2)).
+    const double splRef =
+        10 * std::log10(0.002618473440520692 * 1.2 * 344 / (2 * std::numbers::pi * 20e-6 * 20e-6));
+    QVERIFY(near(sealed.value("splRef").toDouble(), splRef, 1e-12));
 
     const QJsonObject rows = sealed.value("rows").toObject();
     QCOMPARE(rows.value("alpha").toString(), QStringLiteral("1.000"));
@@ -93,7 +96,7 @@ void TestCliResults::resultsOfSealedWorkedExample()
     QCOMPARE(rows.value("qtc").toString(), QStringLiteral("0.566"));
     QCOMPARE(rows.value("f3").toString(), QStringLiteral("55.48"));
     QCOMPARE(rows.value("eta0").toString(), QStringLiteral("0.262"));
-    QCOMPARE(rows.value("spl").toString(), QStringLiteral("86.20"));
+    QCOMPARE(rows.value("spl").toString(), QStringLiteral("86.34"));
 
     const QJsonObject vented = models.at(1).toObject();
     QCOMPARE(vented.value("encType").toString(), QStringLiteral("vented"));

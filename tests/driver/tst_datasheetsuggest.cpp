@@ -1,5 +1,7 @@
 #include "driver/datasheetsuggest.h"
 
+#include "driver/driverrecord.h"
+
 #include <QTest>
 
 #include <cmath>
@@ -91,6 +93,7 @@ private slots:
     void pistonGeometry();
     void perCoilResistance();
     void displacement();
+    void consistentRecordOffersNothing();
 };
 
 void TestDatasheetSuggest::suggestion_data()
@@ -242,6 +245,75 @@ void TestDatasheetSuggest::displacement()
     QCOMPARE(datasheetsuggest::displacement_cm3(0.022, 5.0), 110.0);
     QCOMPARE(datasheetsuggest::displacement_cm3(0.0, 5.0), 0.0);
     QCOMPARE(datasheetsuggest::displacement_cm3(0.022, 0.0), 0.0);
+}
+
+// A consistent record loaded into the form: the fields show its values rounded to their
+// decimals, but suggestions computed from the unrounded values reproduce each field's own value,
+// so no button is enabled. From the rounded fields alone the rounding shows through.
+void TestDatasheetSuggest::consistentRecordOffersNothing()
+{
+    DriverRecord r;
+    r.Re = D.Re;
+    r.fs = D.fs;
+    r.Qms = D.Qms;
+    r.Qes = D.Qes();
+    r.Qts = D.Qts();
+    r.mms = D.mms;
+    r.Cms = D.Cms();
+    r.Rms = D.Rms();
+    r.BL = D.BL;
+    r.Sd = D.Sd;
+    r.Dd = D.Dd();
+    r.Vas = D.Vas();
+    r.spl = D.spl();
+    const Values exact = datasheetsuggest::valuesOf(r);
+
+    // The form's fields, each with its decimals; the target field and compare precision of each
+    // suggestion.
+    const struct
+    {
+        double Values::*field;
+        int decimals;
+    } shownFields[] = {{&Values::Re, 3},      {&Values::fs, 2},     {&Values::Qms, 3},
+                       {&Values::Qes, 3},     {&Values::Qts, 3},    {&Values::mms_g, 3},
+                       {&Values::Cms_mmN, 3}, {&Values::Rms, 4},    {&Values::BL, 3},
+                       {&Values::Dd_mm, 1},   {&Values::Sd_cm2, 2}, {&Values::Vas_L, 3},
+                       {&Values::spl, 1}};
+    Values shown;
+    for (const auto &f : shownFields)
+        shown.*(f.field) =
+            std::round(exact.*(f.field) * std::pow(10.0, f.decimals)) / std::pow(10.0, f.decimals);
+    const struct
+    {
+        Kind kind;
+        double Values::*target;
+        int decimals;
+    } buttons[] = {{Kind::Qts, &Values::Qts, 3},        {Kind::Qms, &Values::Qms, 3},
+                   {Kind::Qes, &Values::Qes, 3},        {Kind::Mms, &Values::mms_g, 3},
+                   {Kind::Cms, &Values::Cms_mmN, 3},    {Kind::Rms, &Values::Rms, 4},
+                   {Kind::Re, &Values::Re, 3},          {Kind::BL, &Values::BL, 3},
+                   {Kind::Sd, &Values::Sd_cm2, 2},      {Kind::Dd, &Values::Dd_mm, 1},
+                   {Kind::Vas, &Values::Vas_L, 3},      {Kind::Spl, &Values::spl, 1},
+                   {Kind::QesFromSpl, &Values::Qes, 3}, {Kind::VasFromSpl, &Values::Vas_L, 3},
+                   {Kind::BLFromSpl, &Values::BL, 3}};
+    const auto offered = [&](const Values &from) {
+        int n = 0;
+        for (const auto &b : buttons) {
+            const auto s = datasheetsuggest::suggest(b.kind, from);
+            if (!s.available ||
+                datasheetsuggest::differsAtPrecision(s.value, shown.*(b.target), b.decimals))
+                ++n;
+        }
+        return n;
+    };
+    QVERIFY(offered(shown) > 0);
+    QCOMPARE(offered(datasheetsuggest::preferExact(shown, exact)), 0);
+
+    // A field the user changed keeps the typed value.
+    Values typed = shown;
+    typed.Re = 6.5;
+    QCOMPARE(datasheetsuggest::preferExact(typed, exact).Re, 6.5);
+    QCOMPARE(datasheetsuggest::preferExact(typed, exact).fs, exact.fs);
 }
 
 QTEST_GUILESS_MAIN(TestDatasheetSuggest)

@@ -145,7 +145,10 @@ void TestTSCalculator::recoversKnownDriver()
     // eta0 = rho BL^2 Sd^2 / (2 pi c Re mms^2), independent of Vas and Qes.
     const double eta0 =
         rho * d.BL() * d.BL() * d.Sd() * d.Sd() / (2 * pi * c * d.Re * d.mms * d.mms);
-    QVERIFY(std::abs(r.spl - (10 * std::log10(eta0) + 112.02)) < 1e-9);
+    // Half-space level at 1 m of eta0 W radiated: p^2 = eta0 * rho c / (2 pi r^2), 20 uPa ref.
+    const double pressure2 = eta0 * rho * c / (2 * pi);
+    QVERIFY(std::abs(r.spl - 10 * std::log10(pressure2 / (20e-6 * 20e-6))) < 1e-9);
+    QVERIFY(std::abs(r.spl - (10 * std::log10(eta0) + 112.155)) < 1e-3);
     QVERIFY(r.spl > 85 && r.spl < 95);
 }
 

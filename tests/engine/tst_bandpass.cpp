@@ -89,7 +89,7 @@ void TestBandpass::missingDataGivesNothing()
     QCOMPARE(bm.peakSpl, 0.0);
     QCOMPARE(bm.rippleDb, 0.0);
     QVERIFY(!pp::bandpassResponse(model, 0.12).valid);
-    QCOMPARE(makeSplContext(model).ref, 0.0);
+    QCOMPARE(makeSplContext(model).volts, 0.0);
     QVERIFY(std::isnan(splSmallSignalDb(model, makeSplContext(model), 50)));
 }
 
@@ -173,7 +173,7 @@ void TestBandpass::portVelocitiesAreSelfConsistent()
     const double rearNA = rp.count * pp::portArea(rp.shape, rp.width_mm, rp.height_mm);
     QCOMPARE(pp::bandpassSolve(model, f, 0).frontPortVelocity, 0.0);
     const BandpassResult r = pp::bandpassSolve(model, f, 200);
-    const double volts = std::sqrt(r.zin * 200);
+    const double volts = std::sqrt(200 * 5.6); // 200 W into the DC resistance
     const double vf = volts * std::abs(r.frontPortU) / frontNA;
     QVERIFY(vf > 1);
     QVERIFY2(std::abs(r.frontPortVelocity - vf) < 2e-3 * vf,
@@ -295,17 +295,25 @@ void TestBandpass::responseTrimNarrowsTheRippleBand()
     QVERIFY(middle.rippleDb < whole.rippleDb);
 }
 
+// The passband level is the half-space pressure p = rho0 * w|U| * V / (2 pi * 1 m) of the
+// radiated volume velocity at the voltage that puts 1 W into the DC resistance, whether or not
+// the results were computed (no stand-in level).
 void TestBandpass::levelAtPassbandPeakIsPeakSpl()
 {
     BoxModel m = bp4();
-    const SplContext ctx = makeSplContext(m);
-    double fPeak = 10;
-    for (int i = 0; i <= 240; ++i) {
-        const double f = std::pow(10.0, 1.0 + 2.0 * i / 240.0);
-        if (output(m, f) == ctx.ref)
+    double fPeak = 1, peak = 0;
+    for (int j = 0; j < 400; ++j) {
+        const double f = std::pow(10.0, j / 399.0 * std::log10(500.0));
+        if (output(m, f) > peak) {
+            peak = output(m, f);
             fPeak = f;
+        }
     }
-    QCOMPARE(splSmallSignalDb(m, ctx, fPeak), 100.0); // no computed peak level yet
+    const double expected =
+        20 * std::log10(1.2 * peak * std::sqrt(5.6) / (2 * std::numbers::pi * 20e-6));
+    QVERIFY(std::abs(bandpassMetrics(m).peakSpl - expected) < 1e-9);
+    const SplContext ctx = makeSplContext(m);
+    QVERIFY(std::abs(splSmallSignalDb(m, ctx, fPeak) - expected) < 1e-9);
     m.bpPeakSpl = bandpassMetrics(m).peakSpl;
     QVERIFY(std::abs(splSmallSignalDb(m, ctx, fPeak) - m.bpPeakSpl) < 1e-9);
     QVERIFY(splSmallSignalDb(m, ctx, 15) < m.bpPeakSpl - 20);

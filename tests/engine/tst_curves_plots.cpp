@@ -180,36 +180,45 @@ void TestCurvesPlots::groupDelayRange()
     QVERIFY(none.series.isEmpty() && none.legend.isEmpty());
 }
 
-// 1 W into 8 ohm is 2.83 V for a pure resistor; a driver with Re 8 ohm reads a little more at
-// 1 kHz because of its motional impedance.
+// The amplifier delivers 1 W into the DC resistance at a voltage constant over frequency:
+// 1 W into 8 ohm is 2.83 V, and the current is whatever the impedance then draws.
 void TestCurvesPlots::voltageOneWattNearEightOhms()
 {
     BoxModel m = driver(BoxModel::Sealed);
     m.Re = 8;
     storeResults(m, computeResults(m));
-    const QList<CursorRow> rows = voltageCursor(input({m}), 1000);
-    QCOMPARE(rows.size(), 1);
-    const double z = systemImpedance(m, 1000, 1);
-    QVERIFY(z > 8 && z < 8.2);
-    QVERIFY(near(rows[0].value, std::sqrt(z), 1e-12));
-    QVERIFY(near(rows[0].value, 2.83, 0.02));
-    QCOMPARE(rows[0].text, QStringLiteral("%1 V  |  %2 A  |  %3 Ω")
-                               .arg(std::sqrt(z), 0, 'f', 2)
-                               .arg(1 / std::sqrt(z), 0, 'f', 2)
-                               .arg(z, 0, 'f', 1));
+    for (double f : {20.0, 50.0, 1000.0}) {
+        const QList<CursorRow> rows = voltageCursor(input({m}), f);
+        QCOMPARE(rows.size(), 1);
+        const double z = systemImpedance(m, f, 1);
+        QVERIFY(near(rows[0].value, std::sqrt(8.0), 1e-12));
+        QCOMPARE(rows[0].text,
+                 QStringLiteral("%1 V  |  %2 A  |  %3 Ω")
+                     .arg(std::sqrt(8.0), 0, 'f', 2)
+                     .arg(std::sqrt(8.0) / z, 0, 'f', 2)
+                     .arg(z < 10 ? QString::number(z, 'f', 1) : QString::number(std::llround(z))));
+    }
+    QVERIFY(
+        voltageCursor(input({m}), 1000)[0].text.startsWith(QStringLiteral("2.83 V  |  0.35 A")));
 }
 
+// Separate channels: each channel delivers P/N into one driver's Re, which is the voltage of
+// parallel wiring at P; each channel sees one driver's impedance, N times the parallel array's.
 void TestCurvesPlots::voltageSeparateWiringSplitsPower()
 {
     BoxModel m = driver(BoxModel::Vented);
     m.numDrivers = 2;
     m.wiringMode = BoxModel::Separate;
     storeResults(m, computeResults(m));
+    BoxModel parallel = m;
+    parallel.wiringMode = BoxModel::Parallel;
     const double f = 33;
     const CursorRow row = voltageCursor(input({m}, 100), f)[0];
-    const double z = systemImpedance(m, f, 50);
-    QVERIFY(near(row.value, std::sqrt(50 * z), 1e-12));
-    QVERIFY(!near(z, systemImpedance(m, f, 100), 1e-6)); // the power does matter here
+    QVERIFY(near(row.value, std::sqrt(50 * 5.6), 1e-12));
+    QVERIFY(near(row.value, voltageCursor(input({parallel}, 100), f)[0].value, 1e-12));
+    const double z = systemImpedance(m, f, 100);
+    QVERIFY(near(z, 2 * systemImpedance(parallel, f, 100), 1e-12));
+    QVERIFY(!near(z, systemImpedance(m, f, 1), 1e-6)); // the power does matter here
 }
 
 void TestCurvesPlots::voltageHighPassHalvesPower()
@@ -241,8 +250,8 @@ void TestCurvesPlots::voltageRanges()
     for (int i = 0; i <= 500; ++i) {
         const double f = std::pow(10.0, 1 + 2.0 * i / 500);
         const double z = systemImpedance(m, f, 200);
-        vMax = std::max(vMax, std::sqrt(200 * z));
-        iMax = std::max(iMax, std::sqrt(200 / z));
+        vMax = std::max(vMax, std::sqrt(200 * m.Re));
+        iMax = std::max(iMax, std::sqrt(200 * m.Re) / z);
         zMax = std::max(zMax, z);
     }
     d = voltageData(input({m}, 200));

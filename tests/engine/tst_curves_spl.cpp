@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <complex>
 #include <numbers>
 
 using namespace curves;
@@ -31,12 +32,20 @@ double maxFinite(const QList<double> &y)
     return best;
 }
 
-// Independent small-signal-style level of a vented model at an applied power: the total output
-// relative to its value at 1 kHz at the same power.
+// Half-space pressure at 1 m of a volume velocity U per volt at the drive that puts `watts`
+// into the DC resistance: p = rho0 * 2 pi f |U| * sqrt(watts * Re) / (2 pi * 1 m), in dB SPL.
+double halfSpaceLevel(double f, std::complex<double> u, double watts, double re)
+{
+    const double p = 1.2 * 2 * std::numbers::pi * f * std::abs(u) * std::sqrt(watts * re) /
+                     (2 * std::numbers::pi);
+    return 20 * std::log10(p / 20e-6);
+}
+
+// Level of a one-driver vented model at an applied power, port compression included.
 double ventedLevel(const BoxModel &m, double watts, double f)
 {
-    return m.splRef + 10 * std::log10(watts) +
-           20 * std::log10(pp::portedSplRaw(m, f, watts) / pp::portedSplRaw(m, 1000, watts));
+    const PortedResult r = pp::portedSolve(m, f, watts);
+    return halfSpaceLevel(f, r.coneU - r.portU, watts, m.Re);
 }
 
 } // namespace
@@ -137,12 +146,17 @@ void TestCurvesSpl::perDriverModeShiftsLevel()
             QCOMPARE(got, total4.series[s].y[k]);
         }
     }
-    // Each curve is normalised at one point (1 kHz, or the bandpass peak), where the shift is
-    // exactly 10 log10(4).
-    const bool bandpass = encType == BoxModel::Bandpass6;
-    const double shift = bandpass ? maxFinite(a.series[0].y) - maxFinite(total1.series[0].y)
-                                  : a.series[0].y[500] - total1.series[0].y[500];
-    QVERIFY2(std::abs(shift - 10 * std::log10(4.0)) < 1e-6, qPrintable(QString::number(shift)));
+    // At powers too small to compress the ports the circuit is linear: four times the power is
+    // exactly 10 log10(4) louder everywhere. At 1 W per driver the ports may compress.
+    PlotInput quiet = input({m}, 1e-6);
+    quiet.perDriverMode = true;
+    const SplData q4 = splData(quiet, std::nullopt);
+    const SplData q1 = splData(input({m}, 1e-6), std::nullopt);
+    for (int k = 0; k < 501; k += 50) {
+        const double shift = q4.series[0].y[k] - q1.series[0].y[k];
+        QVERIFY2(std::abs(shift - 10 * std::log10(4.0)) < 1e-3, qPrintable(QString::number(shift)));
+        QVERIFY(a.series[0].y[k] - total1.series[0].y[k] <= 10 * std::log10(4.0) + 1e-9);
+    }
 }
 
 void TestCurvesSpl::cursorMatchesSolvers()
@@ -168,27 +182,34 @@ void TestCurvesSpl::cursorMatchesSolvers()
     QCOMPARE(rows[3].name, QStringLiteral("  port"));
     QVERIFY(rows[2].secondary && !rows[2].highlighted);
     const PortedResult r = pp::portedSolve(vented, f, watts);
-    const double portLevel = vented.splRef + 10 +
-                             20 * std::log10(2 * std::numbers::pi * f * std::abs(r.portU) /
-                                             pp::portedSplRaw(vented, 1000, watts));
-    QVERIFY(std::abs(rows[3].value - portLevel) < 1e-9);
+    QVERIFY(std::abs(rows[2].value - halfSpaceLevel(f, r.coneU, watts, vented.Re)) < 1e-9);
+    QVERIFY(std::abs(rows[3].value - halfSpaceLevel(f, r.portU, watts, vented.Re)) < 1e-9);
 
     QVERIFY(splCursor(input({sealed}), std::nullopt, 0).isEmpty());
 }
 
-// A bandpass curve is normalised to its own peak at the applied power, placed at the passband
-// level; without a known passband level it peaks at 100 dB and gets no legend row.
+// A bandpass curve is the absolute level of its radiated output at the applied power: at a
+// power too small to compress the ports it peaks at the passband level plus 10 log10(P), with
+// or without a computed passband level (which only decides the legend row).
 void TestCurvesSpl::bandpassPeaksAtItsPassbandLevel()
 {
     BoxModel m = model(BoxModel::Bandpass6);
     QVERIFY(m.bpPeakSpl > 0);
-    SplData d = splData(input({m}, 2), std::nullopt);
-    QVERIFY(std::abs(maxFinite(d.series[0].y) - (m.bpPeakSpl + 10 * std::log10(2.0))) < 1e-9);
+    const double watts = 1e-4;
+    SplData d = splData(input({m}, watts), std::nullopt);
+    QVERIFY(std::abs(maxFinite(d.series[0].y) - (m.bpPeakSpl + 10 * std::log10(watts))) < 0.01);
     QCOMPARE(d.legend.size(), 3);
+    for (int k = 0; k < 501; k += 25) {
+        const double f = d.freqs[k];
+        const BandpassResult r = pp::bandpassSolve(m, f, watts);
+        const double level = halfSpaceLevel(f, pp::bandpassOutputU(m, r), watts, m.Re);
+        QVERIFY(std::abs(d.series[0].y[k] - level) < 1e-9);
+    }
 
+    const double peak = maxFinite(d.series[0].y);
     m.bpPeakSpl = 0;
-    d = splData(input({m}, 2), std::nullopt);
-    QVERIFY(std::abs(maxFinite(d.series[0].y) - (100 + 10 * std::log10(2.0))) < 1e-9);
+    d = splData(input({m}, watts), std::nullopt);
+    QCOMPARE(maxFinite(d.series[0].y), peak);
     QVERIFY(d.legend.isEmpty());
     QVERIFY(!d.empty);
 }

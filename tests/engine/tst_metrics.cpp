@@ -128,11 +128,20 @@ void TestMetrics::referenceEfficiency()
     BoxModel m = driver(30, 0.4, 0.5, 50);
     const ModelResults r = computeResults(m);
     QVERIFY(near(r.eta0, 0.002618473440520692, 1e-12));
-    QVERIFY(near(r.splRef, 86.20048173160626, 1e-12));
+    // The level at 1 m in half space of eta0 W radiated from 1 W: p^2 = eta0 * rho0 c / (2 pi),
+    // against 20 uPa (112.155 dB + 10 log10(eta0) at 344 m/s).
+    const auto level = [](double eta0, double c) {
+        return 10 * std::log10(eta0 * 1.2 * c / (2 * std::numbers::pi) / (20e-6 * 20e-6));
+    };
+    QVERIFY(near(r.splRef, level(r.eta0, 344), 1e-12));
+    QVERIFY(std::abs(r.splRef - 86.33548) < 1e-5);
 
-    // A slower speed of sound makes the same driver more efficient, as 1/c^3.
+    // A slower speed of sound makes the same driver more efficient, as 1/c^3, and the reference
+    // level follows the air's impedance rho0*c.
     pp::g_C = 331.0;
-    QVERIFY(near(computeResults(m).eta0, r.eta0 * std::pow(344.0 / 331.0, 3), 1e-12));
+    const ModelResults slow = computeResults(m);
+    QVERIFY(near(slow.eta0, r.eta0 * std::pow(344.0 / 331.0, 3), 1e-12));
+    QVERIFY(near(slow.splRef, level(slow.eta0, 331), 1e-12));
 }
 
 void TestMetrics::infiniteBaffleUsesDriverResonance()
@@ -253,9 +262,13 @@ void TestMetrics::ventedF3_data()
     noLoss.QL = 0;
     QTest::newRow("loss Q missing") << noLoss << false;
 
-    BoxModel noBL = woofer(BoxModel::Vented);
-    noBL.BL = 0;
-    QTest::newRow("BL missing") << noBL << false;
+    BoxModel noSd = woofer(BoxModel::Vented);
+    noSd.Sd_cm2 = 0;
+    QTest::newRow("Sd missing") << noSd << false;
+    BoxModel datasheet = woofer(BoxModel::Vented);
+    datasheet.BL = 0;
+    datasheet.mms_g = 0;
+    QTest::newRow("mms and BL missing: derived from the datasheet set") << datasheet << true;
 
     // A small driver tuned to 1.5 kHz: at 500 Hz it is far below its 1 kHz level already.
     BoxModel tweeter = woofer(BoxModel::Vented);
@@ -283,9 +296,10 @@ void TestMetrics::ventedF3()
         QCOMPARE(r.f3, 0.0);
         return;
     }
-    const double ref = pp::portedSplRaw(model, 1000, 0);
+    const BoxModel e = effectiveModel(model);
+    const double ref = pp::portedSplRaw(e, 1000, 0);
     QVERIFY(r.f3 > 1 && r.f3 < 500);
-    QVERIFY(near(pp::portedSplRaw(model, r.f3, 0), ref * std::pow(10.0, -3.0 / 20), 1e-9));
+    QVERIFY(near(pp::portedSplRaw(e, r.f3, 0), ref * std::pow(10.0, -3.0 / 20), 1e-9));
 }
 
 void TestMetrics::bandpassResults()
@@ -358,7 +372,7 @@ void TestMetrics::rowTexts_data()
     BoxModel sealed = driver(30, 0.4, 0.5, 50);
     sealed.volumeL = 50;
     QTest::newRow("sealed worked example")
-        << withResults(sealed) << QStringList{"1.000", "42.43", "0.566", "55.48", "0.262", "86.20"};
+        << withResults(sealed) << QStringList{"1.000", "42.43", "0.566", "55.48", "0.262", "86.34"};
     QTest::newRow("sealed, overdamped")
         << stored(BoxModel::Sealed, 0.5, 35, 0.45, 50, 0.004, 88)
         << QStringList{"0.500", "35.00", "0.450" + suffix("overdamped"), "50.00", "0.400", "88.00"};

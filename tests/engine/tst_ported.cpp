@@ -22,7 +22,7 @@ private slots:
     void narrowPortCompressesNearTuning();
     void flaredPortCompressesLess();
     void parallelPairHalvesImpedance();
-    void ventedLevelMeetsReferenceAt1k();
+    void ventedLevelIsHalfSpacePressure();
     void closedBoxLevel_data();
     void closedBoxLevel();
     void contextWithoutData();
@@ -106,8 +106,8 @@ void TestPorted::smallSignalHasNoPortVelocity()
     QCOMPARE(pp::portedSolve(m, 30, -5).portU, r.portU);
 }
 
-// The returned velocity is the one the port reaches at the drive voltage that the returned
-// impedance draws from the power.
+// The returned velocity is the one the port reaches at the constant drive voltage that puts
+// the power into the driver's DC resistance.
 void TestPorted::portVelocityIsSelfConsistent()
 {
     BoxModel m = vented();
@@ -115,7 +115,7 @@ void TestPorted::portVelocityIsSelfConsistent()
     const double area = std::numbers::pi * 0.0375 * 0.0375;
     for (double p : {1.0, 100.0, 1000.0}) {
         const PortedResult r = pp::portedSolve(m, 30, p);
-        const double v = std::sqrt(r.zin * p) * std::abs(r.portU) / (2 * area);
+        const double v = std::sqrt(5.6 * p) * std::abs(r.portU) / (2 * area);
         QVERIFY2(std::abs(r.portVelocity - v) <= 1e-3 * v + 1e-4,
                  qPrintable(QStringLiteral("%1 W: %2 vs %3").arg(p).arg(r.portVelocity).arg(v)));
     }
@@ -161,16 +161,23 @@ void TestPorted::parallelPairHalvesImpedance()
     }
 }
 
-void TestPorted::ventedLevelMeetsReferenceAt1k()
+// Far above resonance the cone is mass-controlled and radiates the reference efficiency
+// eta0 = rho0*BL^2*Sd^2 / (2*pi*c*M^2*Re) of 1 W into Re: 10*log10(eta0) + 10*log10(rho0*c /
+// (2*pi*p_ref^2)) dB at 1 m in half space. The vented level is that pressure itself, not a
+// curve pinned to splRef.
+void TestPorted::ventedLevelIsHalfSpacePressure()
 {
     BoxModel m = vented();
-    m.splRef = 87.3;
+    m.splRef = 0; // the circuit level does not need it
     const SplContext ctx = makeSplContext(m);
-    QVERIFY(ctx.ref > 0);
-    QCOMPARE(splSmallSignalDb(m, ctx, 1000), 87.3);
-    QVERIFY(splSmallSignalDb(m, ctx, 15) < 80);
-    m.splRef = 0;
-    QVERIFY(std::isnan(splSmallSignalDb(m, ctx, 100)));
+    QVERIFY(std::abs(ctx.volts - std::sqrt(5.6)) < 1e-12);
+    const double eta0 =
+        1.2 * 121 * 0.034 * 0.034 / (2 * std::numbers::pi * 344 * 0.06 * 0.06 * 5.6);
+    const double asymptote =
+        10 * std::log10(eta0) + 10 * std::log10(1.2 * 344 / (2 * std::numbers::pi * 4e-10));
+    const double level = splSmallSignalDb(m, ctx, 5000);
+    QVERIFY2(std::abs(level - asymptote) < 0.005, qPrintable(QString::number(level - asymptote)));
+    QVERIFY(splSmallSignalDb(m, ctx, 15) < asymptote - 10);
 }
 
 void TestPorted::closedBoxLevel_data()
@@ -207,7 +214,7 @@ void TestPorted::closedBoxLevel()
     m.qtc = qtc;
     m.splRef = 90;
     const SplContext ctx = makeSplContext(m);
-    QCOMPARE(ctx.ref, 0.0);
+    QCOMPARE(ctx.volts, 0.0);
     const double level = splSmallSignalDb(m, ctx, f);
     if (std::isnan(expected))
         QVERIFY(std::isnan(level));
@@ -220,7 +227,7 @@ void TestPorted::contextWithoutData()
     BoxModel m = vented();
     m.QL = 0;
     m.splRef = 90;
-    QCOMPARE(makeSplContext(m).ref, 0.0);
+    QCOMPARE(makeSplContext(m).volts, 0.0);
     QVERIFY(std::isnan(splSmallSignalDb(m, makeSplContext(m), 100)));
 }
 

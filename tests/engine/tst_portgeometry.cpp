@@ -55,6 +55,7 @@ private slots:
     void readouts();
     void insertionControls_data();
     void insertionControls();
+    void protrusionLengthensTheTube();
 };
 
 // Expected values worked out by hand: A = π(D/2)² or W·H, Leff = n·A·c²/(V·(2π·fb)²),
@@ -69,12 +70,14 @@ void TestPortGeometry::lengths_data()
 
     QTest::newRow("40 L, 35 Hz, round 75 mm") << roundPort(40, 35, 75) << 270.25483755022767 << 54.9
                                               << 215.35483755022767 << 1272.8726823847014;
-    // t = 100 / (270.25 − 54.9) = 0.4643: Δ grows by (0.8216 − 0.732)·75·t = 3.12 mm.
+    // The inner end loses its flange as it protrudes: its end correction falls from 0.849·r to
+    // the unflanged 0.613·r (r = 37.5 mm) in proportion to t = 100 / (270.25 − 54.9) = 0.4644,
+    // so Δ shrinks by 0.236·37.5·t = 4.11 mm and the tube grows by as much.
     QTest::newRow("same port protruding 100 mm")
-        << roundPort(40, 35, 75, 100) << 270.25483755022767 << 58.02043141284564
-        << 212.23440613738202 << 1272.8726823847014;
-    QTest::newRow("protruding past its free length: flanged value")
-        << roundPort(40, 35, 75, 300) << 270.25483755022767 << 61.62 << 208.63483755022767
+        << roundPort(40, 35, 75, 100) << 270.25483755022767 << 50.79050327326132
+        << 219.46433427696633 << 1272.8726823847014;
+    QTest::newRow("protruding past its free length: unflanged inner end")
+        << roundPort(40, 35, 75, 300) << 270.25483755022767 << 46.05 << 224.20483755022764
         << 1272.8726823847014;
     QTest::newRow("two round ports need twice the length")
         << roundPort(40, 35, 75, 0, 2) << 540.5096751004553 << 54.9 << 485.6096751004553
@@ -137,8 +140,8 @@ void TestPortGeometry::readouts_data()
     // Tube of outer radius 37.5 + 3 mm, 100 mm deep: π·0.0405²·0.1 m³ = 0.515 L.
     QTest::newRow("round port protruding 100 mm")
         << roundPort(40, 35, 75, 100) << main
-        << QStringList{"44.2 cm²",      "500.1 cm²", "0.938 L",  "0.515 L",
-                       "<b>212 mm</b>", "",          "1272.9 Hz"}
+        << QStringList{"44.2 cm²",      "517.1 cm²", "0.970 L",  "0.515 L",
+                       "<b>219 mm</b>", "",          "1272.9 Hz"}
         << true << false;
     QTest::newRow("two ports with bracing surface") <<
         [] {
@@ -220,10 +223,10 @@ void TestPortGeometry::insertionControls_data()
     QTest::addColumn<QString>("slider");
 
     QTest::newRow("no insertion") << roundPort(40, 35, 75) << 215.35483755022767 << 0.0 << "0%";
-    QTest::newRow("100 mm of 212.2 mm")
-        << roundPort(40, 35, 75, 100) << 212.23440613738202 << 100.0 << "47%";
+    QTest::newRow("100 mm of 219.5 mm")
+        << roundPort(40, 35, 75, 100) << 219.46433427696633 << 100.0 << "46%";
     QTest::newRow("deeper than the port: cut to its length")
-        << roundPort(40, 35, 75, 300) << 208.63483755022767 << 208.63483755022767 << "100%";
+        << roundPort(40, 35, 75, 300) << 224.20483755022764 << 224.20483755022764 << "100%";
     QTest::newRow("negative depth reads as none")
         << roundPort(40, 35, 75, -20) << 215.35483755022767 << 0.0 << "0%";
     QTest::newRow("port too large: no room to protrude")
@@ -241,6 +244,28 @@ void TestPortGeometry::insertionControls()
     QVERIFY(std::abs(g.insertDepth_mm - depth_mm) <= 1e-9 * std::max(1.0, depth_mm));
     QCOMPARE(g.sliderText, slider);
     QCOMPARE(QStringLiteral("%1%").arg(g.sliderPercent), slider);
+}
+
+// A round tube pushed deeper into the box needs more length for the same tuning, never less;
+// the tooltip figures say by how much against the flush tube.
+void TestPortGeometry::protrusionLengthensTheTube()
+{
+    const auto flush = portgeometry::compute(roundPort(40, 35, 75));
+    QCOMPARE(flush.insertionLengthening_m, 0.0);
+    QVERIFY(std::abs(flush.flushEndCorr_m * 1000 - 54.9) < 1e-9);
+    double previous = flush.length_m;
+    for (double depth : {20.0, 60.0, 100.0, 180.0}) {
+        const auto g = portgeometry::compute(roundPort(40, 35, 75, depth));
+        QVERIFY2(g.length_m > previous, qPrintable(QString::number(depth)));
+        previous = g.length_m;
+        QCOMPARE(g.flushEndCorr_m, flush.endCorr_m);
+        QVERIFY(std::abs(g.length_m - flush.length_m - g.insertionLengthening_m) < 1e-12);
+        // Never more than the whole flange of the inner end: (0.849 − 0.613)·r.
+        QVERIFY(g.insertionLengthening_m <= 0.236 * 0.0375 + 1e-12);
+    }
+    PortInput slotIn = slot(40, 35, 200, 25, 2);
+    slotIn.insertDepth_mm = 100;
+    QCOMPARE(portgeometry::compute(slotIn).insertionLengthening_m, 0.0);
 }
 
 QTEST_GUILESS_MAIN(TestPortGeometry)

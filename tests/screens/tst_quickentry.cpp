@@ -192,7 +192,7 @@ void TestQuickEntry::calculateEmitsMeasuredRecord()
     QVERIFY_NEAR(r.mms, mms);
     QVERIFY_NEAR(r.BL, std::sqrt((zmax - in.Re) * rms));
     QVERIFY_NEAR(r.Vas, vas);
-    QVERIFY_NEAR(r.spl, 10 * std::log10(eta0) + 112.02);
+    QVERIFY_NEAR(r.spl, 10 * std::log10(eta0) + 112.15499828933078);
     QCOMPARE(r.Znom, 8.0);
     QCOMPARE(r.fLe, in.f3);
 

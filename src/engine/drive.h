@@ -1,0 +1,33 @@
+#pragma once
+
+struct BoxModel;
+
+// One drive convention for every power-driven figure: the amplifier delivers the stated power
+// into the DC resistance of the wired drivers, at a voltage that is constant over frequency
+// (as the 1 W / 1 m sensitivity and the reference efficiency define it). Near resonance the
+// array then draws less than that power, exactly as it does on a real amplifier.
+namespace pp {
+
+// DC resistance the circuit sees, ohm: N*Re in series, Re/N in parallel. Separate channels
+// carrying the same signal act as parallel wiring at the channel voltage.
+double circuitRe(const BoxModel &m);
+
+// Force factor of the wired drivers as one equivalent driver: N*BL in series, BL otherwise.
+double circuitBL(const BoxModel &m);
+
+// Voltage (V RMS) that puts `power` W into circuitRe; 0 without power or resistance.
+double driveVoltage(const BoxModel &m, double power);
+
+// Voltage across one driver at that drive, V RMS: each of N identical drivers takes P/N into
+// its own Re, whatever the wiring.
+double perDriverVoltage(const BoxModel &m, double power);
+
+// 10*log10(rho0*c / (2*pi*p_ref^2)) with p_ref = 20 uPa: the level at 1 m in half space of a
+// source radiating 1 W, dB SPL (112.155 dB at 1.2 kg/m^3 and 344 m/s). `c` in m/s.
+double referenceLevelDb(double c);
+
+// Half-space level at 1 m, dB SPL, of a volume velocity whose 2*pi*f*|U| per volt is
+// `omegaU`, driven with `volts`: p = rho0 * omega*|U| * V / (2*pi*1 m). NaN when silent.
+double halfSpaceSplDb(double omegaU, double volts);
+
+} // namespace pp
