@@ -1,7 +1,11 @@
+#include "startupprobe.h"
+
 #include "app/mainwindow.h"
 #include "db/driverdb.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -35,7 +39,56 @@ QString populatedDatabase(int n)
     return path;
 }
 
+// One start of the program as a fresh process, from the spawn to the first paint of its main
+// window, in seconds; negative when the probe failed.
+double timeFreshStart(const QString &databasePath)
+{
+    QProcess probe;
+    probe.setProgram(QCoreApplication::applicationFilePath());
+    probe.setArguments({QString::fromLatin1(startupprobe::kFlag), databasePath});
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    probe.start();
+    bool painted = false;
+    while (!painted && probe.waitForReadyRead(60000))
+        painted = probe.readAllStandardOutput().contains("painted");
+    const double seconds = clock.nsecsElapsed() * 1e-9;
+    probe.waitForFinished(60000);
+    return painted && probe.exitCode() == 0 ? seconds : -1.0;
+}
+
 } // namespace
+
+// What the user waits for after launching the program: a fresh process (libraries loaded, Qt
+// and the theme set up, the database opened, the pages built) until its main window is painted,
+// over a database of 0, 10,000 and 100,000 drivers. Target: 500 ms whatever the database size.
+static void BM_StartupFreshProcess_Under500ms(benchmark::State &state)
+{
+    const QString path = populatedDatabase(int(state.range(0)));
+    if (path.isEmpty()) {
+        state.SkipWithError("cannot create the driver database");
+        return;
+    }
+    for (auto _ : state) {
+        const double seconds = timeFreshStart(path);
+        if (seconds < 0) {
+            state.SkipWithError("the start-up probe did not paint its window");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_StartupFreshProcess_Under500ms)
+    ->ArgName("drivers")
+    ->Arg(0)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)
+    ->ReportAggregatesOnly(true);
 
 // From nothing to a main window on screen: open the database, build the pages and the sidebar,
 // restore the window state, show and paint once.
