@@ -39,9 +39,14 @@ QString populatedDatabase(int n)
     return path;
 }
 
-// One start of the program as a fresh process, from the spawn to the first paint of its main
-// window, in seconds; negative when the probe failed.
-double timeFreshStart(const QString &databasePath)
+struct FreshStart
+{
+    double seconds = -1;   // from the spawn to the first paint; negative when the probe failed
+    double cpuSeconds = 0; // the probe's own CPU time until then
+};
+
+// One start of the program as a fresh process.
+FreshStart timeFreshStart(const QString &databasePath)
 {
     QProcess probe;
     probe.setProgram(QCoreApplication::applicationFilePath());
@@ -50,12 +55,18 @@ double timeFreshStart(const QString &databasePath)
     QElapsedTimer clock;
     clock.start();
     probe.start();
-    bool painted = false;
-    while (!painted && probe.waitForReadyRead(60000))
-        painted = probe.readAllStandardOutput().contains("painted");
-    const double seconds = clock.nsecsElapsed() * 1e-9;
-    probe.waitForFinished(60000);
-    return painted && probe.exitCode() == 0 ? seconds : -1.0;
+    QByteArray said;
+    while (!said.contains('\n') && probe.waitForReadyRead(600000))
+        said += probe.readAllStandardOutput();
+    FreshStart start;
+    start.seconds = clock.nsecsElapsed() * 1e-9;
+    probe.waitForFinished(600000);
+    const QList<QByteArray> words = said.trimmed().split(' ');
+    if (words.size() != 2 || words[0] != "painted" || probe.exitCode() != 0)
+        start.seconds = -1;
+    else
+        start.cpuSeconds = words[1].toDouble();
+    return start;
 }
 
 } // namespace
@@ -70,14 +81,18 @@ static void BM_StartupFreshProcess_Under500ms(benchmark::State &state)
         state.SkipWithError("cannot create the driver database");
         return;
     }
+    double cpu = 0;
     for (auto _ : state) {
-        const double seconds = timeFreshStart(path);
-        if (seconds < 0) {
+        const FreshStart start = timeFreshStart(path);
+        if (start.seconds < 0) {
             state.SkipWithError("the start-up probe did not paint its window");
             return;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(start.seconds);
+        cpu += start.cpuSeconds;
     }
+    state.counters["probe_cpu_ms"] =
+        benchmark::Counter(cpu * 1000.0, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StartupFreshProcess_Under500ms)
     ->ArgName("drivers")

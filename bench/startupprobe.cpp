@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/resource.h>
+
 namespace startupprobe {
 
 namespace {
@@ -62,8 +64,13 @@ void run(int argc, char **argv, const char *databasePath)
     window.show();
     while (!painted.seen)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    // The parent stops its clock at this line; tearing the window down is not start-up.
-    std::fputs("painted\n", stdout);
+    // The parent stops its clock at this line; tearing the window down is not start-up. The
+    // process's own CPU time tells the work apart from waiting on a busy machine.
+    rusage self{};
+    getrusage(RUSAGE_SELF, &self);
+    const double cpu = double(self.ru_utime.tv_sec + self.ru_stime.tv_sec) +
+                       double(self.ru_utime.tv_usec + self.ru_stime.tv_usec) * 1e-6;
+    std::printf("painted %.6f\n", cpu);
     std::fflush(stdout);
     std::_Exit(0);
 }
