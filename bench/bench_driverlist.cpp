@@ -1,4 +1,5 @@
 #include "bench_drivers.h"
+#include "benchfixtures.h"
 #include "db/driverdb.h"
 #include "screens/comparedialog.h"
 #include "screens/driverlistwidget.h"
@@ -37,10 +38,19 @@ struct ListFixture
     }
 };
 
+// Made on first use and torn down with the other fixtures while the application still exists:
+// the page is a widget.
 ListFixture &listFixture()
 {
-    static ListFixture f;
-    return f;
+    static ListFixture *f = nullptr;
+    if (!f) {
+        f = new ListFixture;
+        benchfixtures::atTeardown([] {
+            delete f;
+            f = nullptr;
+        });
+    }
+    return *f;
 }
 
 void BM_DriverListRefresh_10kDrivers(benchmark::State &state)

@@ -1,7 +1,11 @@
+#include "startupprobe.h"
+
 #include "app/mainwindow.h"
 #include "db/driverdb.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -35,7 +39,71 @@ QString populatedDatabase(int n)
     return path;
 }
 
+struct FreshStart
+{
+    double seconds = -1;   // from the spawn to the first paint; negative when the probe failed
+    double cpuSeconds = 0; // the probe's own CPU time until then
+};
+
+// One start of the program as a fresh process.
+FreshStart timeFreshStart(const QString &databasePath)
+{
+    QProcess probe;
+    probe.setProgram(QCoreApplication::applicationFilePath());
+    probe.setArguments({QString::fromLatin1(startupprobe::kFlag), databasePath});
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    probe.start();
+    QByteArray said;
+    while (!said.contains('\n') && probe.waitForReadyRead(600000))
+        said += probe.readAllStandardOutput();
+    FreshStart start;
+    start.seconds = clock.nsecsElapsed() * 1e-9;
+    probe.waitForFinished(600000);
+    const QList<QByteArray> words = said.trimmed().split(' ');
+    if (words.size() != 2 || words[0] != "painted" || probe.exitCode() != 0)
+        start.seconds = -1;
+    else
+        start.cpuSeconds = words[1].toDouble();
+    return start;
+}
+
 } // namespace
+
+// What the user waits for after launching the program: a fresh process (libraries loaded, Qt
+// and the theme set up, the database opened, the pages built) until its main window is painted,
+// over a database of 0, 10,000 and 100,000 drivers. Target: 500 ms whatever the database size.
+static void BM_StartupFreshProcess_Under500ms(benchmark::State &state)
+{
+    const QString path = populatedDatabase(int(state.range(0)));
+    if (path.isEmpty()) {
+        state.SkipWithError("cannot create the driver database");
+        return;
+    }
+    double cpu = 0;
+    for (auto _ : state) {
+        const FreshStart start = timeFreshStart(path);
+        if (start.seconds < 0) {
+            state.SkipWithError("the start-up probe did not paint its window");
+            return;
+        }
+        state.SetIterationTime(start.seconds);
+        cpu += start.cpuSeconds;
+    }
+    state.counters["probe_cpu_ms"] =
+        benchmark::Counter(cpu * 1000.0, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_StartupFreshProcess_Under500ms)
+    ->ArgName("drivers")
+    ->Arg(0)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)
+    ->ReportAggregatesOnly(true);
 
 // From nothing to a main window on screen: open the database, build the pages and the sidebar,
 // restore the window state, show and paint once.

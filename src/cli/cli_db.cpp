@@ -4,6 +4,7 @@
 
 #include "db/drivercsv.h"
 #include "db/driverdb.h"
+#include "db/driverstream.h"
 #include "engine/userfile.h"
 
 #include <QCommandLineParser>
@@ -11,8 +12,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryFile>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace cli {
 
@@ -45,12 +49,48 @@ std::unique_ptr<DriverDatabase> openStore(const QCommandLineParser &parser, bool
     return db;
 }
 
-QJsonArray driversJson(const QList<DriverRecord> &drivers)
+// The drivers of `db list` (no search text) or `db search` on stdout, byte for byte the indented
+// JSON array QJsonDocument writes, but formed one driver at a time as the rows are read, so that
+// memory stays flat however large the store is. Each element is the text Qt writes for it inside
+// an array: that of a one-element array without its brackets. A read that fails part-way ends the
+// array early and the command with an error.
+int streamDrivers(const DriverDatabase &db, const std::optional<QString> &search)
 {
-    QJsonArray out;
-    for (const DriverRecord &r : drivers)
-        out.append(driverJson(r));
-    return out;
+    // The rows go to a temporary file as they are read, so memory stays flat in the number of
+    // drivers, and reach stdout only once the whole store was read: a read error must not
+    // leave half a list on stdout that a script would take for the store's contents.
+    QTemporaryFile spool;
+    if (!spool.open())
+        return fail(db.path(), QStringLiteral("Cannot create a temporary file: ") +
+                                   spool.errorString());
+    spool.write("[\n");
+    bool first = true;
+    bool written = true;
+    const auto write = [&first, &written, &spool](const DriverRecord &r) {
+        const QByteArray one = QJsonDocument(QJsonArray{driverJson(r)}).toJson();
+        // "[\n" + element + "\n]\n"
+        const QByteArrayView element = QByteArrayView(one).sliced(2, one.size() - 5);
+        if (!first)
+            written = written && spool.write(",\n") == 2;
+        written = written && spool.write(element.data(), element.size()) == element.size();
+        first = false;
+        return written;
+    };
+    QString why;
+    const bool read = driverstream::forEachDriver(db.path(), search, write, &why);
+    if (!read && written)
+        return fail(db.path(), QStringLiteral("Database error: ") + why);
+    written = written && spool.write(first ? "]\n" : "\n]\n") > 0 && spool.flush();
+    if (!written)
+        return fail(db.path(), QStringLiteral("Cannot write a temporary file: ") +
+                                   spool.errorString());
+    spool.seek(0);
+    while (!spool.atEnd()) {
+        const QByteArray chunk = spool.read(1 << 16);
+        std::fwrite(chunk.constData(), 1, size_t(chunk.size()), stdout);
+    }
+    std::fflush(stdout);
+    return kExitOk;
 }
 
 int exportDrivers(DriverDatabase &db, const QString &out)
@@ -66,15 +106,6 @@ int exportDrivers(DriverDatabase &db, const QString &out)
         return fail(out, error);
     printJson(QJsonDocument(QJsonObject{{QStringLiteral("exported"), int(drivers.size())},
                                         {QStringLiteral("file"), out}}));
-    return kExitOk;
-}
-
-// The drivers as a JSON array on stdout, or the read error.
-int printDrivers(const DriverDatabase &db, const QList<DriverRecord> &drivers, bool read)
-{
-    if (!read)
-        return fail(db.path(), QStringLiteral("Database error: ") + db.lastError());
-    printJson(QJsonDocument(driversJson(drivers)));
     return kExitOk;
 }
 
@@ -198,15 +229,10 @@ int runDb(const QStringList &args)
     std::unique_ptr<DriverDatabase> db = openStore(parser, false);
     if (!db)
         return kExitError;
-    bool read = false;
-    if (action == QLatin1String("list")) {
-        const QList<DriverRecord> drivers = db->allDrivers(&read);
-        return printDrivers(*db, drivers, read);
-    }
-    if (action == QLatin1String("search")) {
-        const QList<DriverRecord> drivers = db->searchDrivers(pos.at(1), &read);
-        return printDrivers(*db, drivers, read);
-    }
+    if (action == QLatin1String("list"))
+        return streamDrivers(*db, std::nullopt);
+    if (action == QLatin1String("search"))
+        return streamDrivers(*db, pos.at(1));
     return exportDrivers(*db, pos.at(1));
 }
 

@@ -11,6 +11,8 @@
 
 #include <QJsonArray>
 
+#include <utility>
+
 namespace cli {
 
 namespace {
@@ -133,21 +135,23 @@ curves::PlotInput withCurrent(const curves::PlotInput &in, int index)
     return c;
 }
 
-// The markers of the SPL, voltage and port velocity plots belong to the current model only, so
-// each model's are taken from the plot computed with that model current.
-template <class DataFn>
-void markersPerCurrent(PlotTable &t, const curves::PlotInput &in, DataFn data)
+// The markers of the SPL, voltage and port velocity plots belong to the current model only: each
+// model's are those the plot draws while it is the current one. The plot is computed once; only
+// the markers are formed per model, on the plot's ranges. `marks(i)` returns model i's frequency
+// markers and level lines.
+template <class MarksFn> void markersPerModel(PlotTable &t, qsizetype count, MarksFn marks)
 {
-    for (int i = 0; i < in.models.size(); ++i) {
-        const auto d = data(withCurrent(in, i));
+    for (int i = 0; i < count; ++i) {
+        const auto [freqMarkers, levels] = marks(i);
         QJsonObject o;
-        if constexpr (requires { d.markers; })
-            addFreqMarkers(o, d.markers);
-        for (const LevelLine &l : d.levels)
+        addFreqMarkers(o, freqMarkers);
+        for (const LevelLine &l : levels)
             addLevel(o, l);
         t.markers[i] = o;
     }
 }
+
+using Marks = std::pair<QList<FreqMarker>, QList<LevelLine>>;
 
 void fillSpl(PlotTable &t, const curves::PlotInput &in,
              const std::optional<cabingain::CabinEnv> &cabin)
@@ -156,7 +160,12 @@ void fillSpl(PlotTable &t, const curves::PlotInput &in,
     t.freqs = d.freqs;
     t.ranges = {{QStringLiteral("yRange"), d.yRange}};
     addSeries(t, PlotKind::Spl, d.series);
-    markersPerCurrent(t, in, [&](const curves::PlotInput &c) { return curves::splData(c, cabin); });
+    // An empty plot draws no markers.
+    if (d.empty)
+        return;
+    markersPerModel(t, in.models.size(), [&](int i) {
+        return Marks{curves::splFreqMarkers(in.models[i]), curves::splLevelLines(in, i, d.yRange)};
+    });
 }
 
 void fillVoltage(PlotTable &t, const curves::PlotInput &in)
@@ -167,7 +176,9 @@ void fillVoltage(PlotTable &t, const curves::PlotInput &in)
                 {QStringLiteral("currentRange"), d.iRange},
                 {QStringLiteral("impedanceRange"), d.zRange}};
     addSeries(t, PlotKind::Voltage, d.series);
-    markersPerCurrent(t, in, [](const curves::PlotInput &c) { return curves::voltageData(c); });
+    markersPerModel(t, in.models.size(), [&](int i) {
+        return Marks{{}, curves::voltageReLines(in.models[i], d.zRange)};
+    });
 }
 
 void fillPortVelocity(PlotTable &t, const curves::PlotInput &in)
@@ -177,8 +188,9 @@ void fillPortVelocity(PlotTable &t, const curves::PlotInput &in)
     t.ranges = {{QStringLiteral("yRange"), d.yRange}};
     for (const curves::PVCurve &c : d.curves)
         t.series.append({c.modelIndex, portCurveName(c.port), c.penStyle, c.y});
-    markersPerCurrent(t, in,
-                      [](const curves::PlotInput &c) { return curves::portVelocityData(c); });
+    markersPerModel(t, in.models.size(), [&](int i) {
+        return Marks{{}, curves::portLimitLines(in.models[i], i, d.yRange)};
+    });
 }
 
 // The limit lines of the excursion plot are drawn for every model at once.

@@ -77,6 +77,13 @@ const QLatin1StringView updateDriver(R"sql(UPDATE drivers SET
             spl=:spl
             WHERE id=:id)sql");
 
+const QLatin1StringView
+    selectAllDrivers("SELECT * FROM drivers ORDER BY date_measured DESC, make, model");
+
+const QLatin1StringView selectMatchingDrivers(
+    "SELECT * FROM drivers WHERE make LIKE :p OR model LIKE :p OR measured_by LIKE :p "
+    "ORDER BY date_measured DESC");
+
 const QList<MigrationColumn> &migrationColumns()
 {
     // Columns that files of older releases lack, in the order they are added.
@@ -370,6 +377,18 @@ bool readRecords(QSqlQuery &q, QList<DriverRecord> &out)
         return false;
     }
     return true;
+}
+
+bool forEachRecord(QSqlQuery &q, const std::function<bool(const DriverRecord &)> &visit)
+{
+    const Columns columns(q.record());
+    const RowReader reader(q, columns);
+    while (q.next()) {
+        if (!visit(readRow(reader)))
+            return true;
+    }
+    // next() is false both after the last row and when SQLite failed to step to the next one.
+    return !q.lastError().isValid();
 }
 
 } // namespace driversql

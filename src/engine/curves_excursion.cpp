@@ -11,17 +11,14 @@ namespace curves {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr int kRangePoints = 81;
-
-plotaxis::Range autoRange(const PlotInput &in, const QList<int> &drawable)
+plotaxis::Range autoRange(const PlotInput &in, const QList<int> &drawable,
+                          const QList<QList<double>> &perModel)
 {
     // Start at 1 mm and include the limits, so that the limit lines stay visible.
     double largest = 1.0;
     for (int i : drawable) {
         const BoxModel &m = in.models[i];
-        const double watts = modelPower(m, in.power, in.perDriverMode);
-        for (int k = 0; k < kRangePoints; ++k) {
-            const double x = excursionMm(m, watts, gridFrequency(k, kRangePoints));
+        for (double x : perModel[i]) {
             if (std::isfinite(x))
                 largest = std::max(largest, x);
         }
@@ -46,31 +43,42 @@ double excursionMm(const BoxModel &m, double watts, double f)
     return coneDisplacement_mm(m, f, watts * hpfPowerScale(m, f));
 }
 
-ExcursionData excursionData(const PlotInput &in)
+QList<double> excursionModelCurve(const BoxModel &m, double watts)
+{
+    QList<double> x;
+    if (!hasTypeData(m))
+        return x;
+    x.resize(kGridPoints);
+    for (int k = 0; k < kGridPoints; ++k)
+        x[k] = excursionMm(m, watts, gridFrequency(k, kGridPoints));
+    return x;
+}
+
+ExcursionData excursionDataFromModels(const PlotInput &in, const QList<QList<double>> &perModel)
 {
     ExcursionData d;
     d.freqs = frequencyGrid(kGridPoints);
     QList<int> drawable;
-    for (int i = 0; i < in.models.size(); ++i) {
-        if (hasTypeData(in.models[i]))
+    for (int i = 0; i < in.models.size() && i < perModel.size(); ++i) {
+        if (!perModel[i].isEmpty())
             drawable.append(i);
     }
     d.empty = drawable.isEmpty();
 
     const auto user = usableUserRange(in);
-    d.yRange = user ? plotaxis::roundedUserRange(user->min, user->max) : autoRange(in, drawable);
+    d.yRange =
+        user ? plotaxis::roundedUserRange(user->min, user->max) : autoRange(in, drawable, perModel);
     d.yRange.ticks = plotaxis::ticks(0.0, d.yRange.min, d.yRange.max, d.yRange.step, 1e-9,
                                      plotaxis::Labels::OneDecimalBelowUnitStep);
 
     const double cut = 1.5 * d.yRange.max;
     for (int i : drawable) {
         const BoxModel &m = in.models[i];
-        const double watts = modelPower(m, in.power, in.perDriverMode);
         const bool cur = isCurrent(in, i);
-        Series s{i, Role::Main, Pen::Solid, false, QList<double>(kGridPoints)};
-        for (int k = 0; k < kGridPoints; ++k) {
-            const double x = excursionMm(m, watts, d.freqs[k]);
-            s.y[k] = std::isfinite(x) && x <= cut ? x : kNaN;
+        Series s{i, Role::Main, Pen::Solid, false, perModel[i]};
+        for (double &x : s.y) {
+            if (!(std::isfinite(x) && x <= cut))
+                x = kNaN;
         }
         d.series.append(std::move(s));
 
@@ -88,6 +96,15 @@ ExcursionData excursionData(const PlotInput &in)
             d.levels.append({LevelLine::Xlim, i, m.xlim_mm, QString(), Pen::Dot});
     }
     return d;
+}
+
+ExcursionData excursionData(const PlotInput &in)
+{
+    QList<QList<double>> perModel;
+    perModel.reserve(in.models.size());
+    for (const BoxModel &m : in.models)
+        perModel.append(excursionModelCurve(m, modelPower(m, in.power, in.perDriverMode)));
+    return excursionDataFromModels(in, perModel);
 }
 
 QList<CursorRow> excursionCursor(const PlotInput &in, double f)

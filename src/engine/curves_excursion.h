@@ -19,6 +19,14 @@ struct ExcursionData
 // Cone displacement in mm peak at f with the model's power behind its filter.
 double excursionMm(const BoxModel &m, double watts, double f);
 
+// A model's excursion on the 501-point grid before the plot's cut (mm); empty when the model is
+// not drawable.
+QList<double> excursionModelCurve(const BoxModel &m, double watts);
+
+// The plot's data from every model's curve (perModel[i] belongs to in.models[i]); the automatic
+// range comes from those curves and the drivers' limits.
+ExcursionData excursionDataFromModels(const PlotInput &in, const QList<QList<double>> &perModel);
+
 ExcursionData excursionData(const PlotInput &in);
 
 QList<CursorRow> excursionCursor(const PlotInput &in, double f);

@@ -16,7 +16,6 @@ namespace {
 
 using cd = std::complex<double>;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr int kRangePoints = 201;
 
 // Radiated volume velocity per volt at small signal.
 cd outputU(const BoxModel &m, double f)
@@ -67,13 +66,24 @@ double groupDelayMs(const BoxModel &m, double f)
     return box;
 }
 
-GroupDelayData groupDelayData(const PlotInput &in)
+QList<double> groupDelayModelCurve(const BoxModel &m)
+{
+    QList<double> tau;
+    if (!groupDelayDrawable(m))
+        return tau;
+    tau.resize(kGridPoints);
+    for (int k = 0; k < kGridPoints; ++k)
+        tau[k] = groupDelayMs(m, gridFrequency(k, kGridPoints));
+    return tau;
+}
+
+GroupDelayData groupDelayDataFromModels(const PlotInput &in, const QList<QList<double>> &perModel)
 {
     GroupDelayData d;
     d.freqs = frequencyGrid(kGridPoints);
     QList<int> drawable;
-    for (int i = 0; i < in.models.size(); ++i) {
-        if (groupDelayDrawable(in.models[i]))
+    for (int i = 0; i < in.models.size() && i < perModel.size(); ++i) {
+        if (!perModel[i].isEmpty())
             drawable.append(i);
     }
     d.empty = drawable.isEmpty();
@@ -81,10 +91,10 @@ GroupDelayData groupDelayData(const PlotInput &in)
     if (const auto user = usableUserRange(in)) {
         d.yRange = plotaxis::roundedUserRange(user->min, user->max);
     } else {
+        // The largest delay of the curves themselves, from a floor of 10 ms.
         double largest = 10.0;
         for (int i : drawable) {
-            for (int k = 0; k < kRangePoints; ++k) {
-                const double tau = groupDelayMs(in.models[i], gridFrequency(k, kRangePoints));
+            for (double tau : perModel[i]) {
                 if (std::isfinite(tau) && tau > largest)
                     largest = tau;
             }
@@ -94,17 +104,27 @@ GroupDelayData groupDelayData(const PlotInput &in)
     d.yRange.ticks = plotaxis::ticks(0.0, d.yRange.min, d.yRange.max, d.yRange.step, 0.01,
                                      plotaxis::Labels::Integer);
 
+    // Negative delays (phase wraps) and points above twice the maximum are skipped.
     const double cut = 2.0 * d.yRange.max;
     for (int i : drawable) {
-        Series s{i, Role::Main, Pen::Solid, false, QList<double>(kGridPoints)};
-        for (int k = 0; k < kGridPoints; ++k) {
-            const double tau = groupDelayMs(in.models[i], d.freqs[k]);
-            s.y[k] = tau >= 0 && tau <= cut ? tau : kNaN;
+        Series s{i, Role::Main, Pen::Solid, false, perModel[i]};
+        for (double &tau : s.y) {
+            if (!(tau >= 0 && tau <= cut))
+                tau = kNaN;
         }
         d.series.append(std::move(s));
         d.legend.append({i, in.models[i].name, Pen::Solid, isCurrent(in, i), false});
     }
     return d;
+}
+
+GroupDelayData groupDelayData(const PlotInput &in)
+{
+    QList<QList<double>> perModel;
+    perModel.reserve(in.models.size());
+    for (const BoxModel &m : in.models)
+        perModel.append(groupDelayModelCurve(m));
+    return groupDelayDataFromModels(in, perModel);
 }
 
 QList<CursorRow> groupDelayCursor(const PlotInput &in, double f)

@@ -46,45 +46,60 @@ double thermalPower(const BoxModel &m)
     return m.pe_W > 0 ? std::max(1, m.numDrivers) * m.pe_W : 0.0;
 }
 
-MaxSplData maxSplData(const PlotInput &in)
+MaxSplModelCurves maxSplModelCurves(const BoxModel &m)
+{
+    MaxSplModelCurves c;
+    if (!maxSplContributes(m))
+        return c;
+    const SplContext ctx = makeSplContext(m);
+    const double thermal = thermalPower(m);
+    c.ceiling = QList<double>(kMaxSplPoints, kNaN);
+    QList<double> rated(kMaxSplPoints, kNaN);
+    bool anyThermal = false;
+    for (int k = 0; k < kMaxSplPoints; ++k) {
+        const double f = gridFrequency(k, kMaxSplPoints);
+        const double level = splSmallSignalDb(m, ctx, f);
+        if (!std::isfinite(level))
+            continue;
+        const MaxPower mp = maxPowerAt(m, f);
+        if (mp.watts > 0)
+            c.ceiling[k] = keptLevel(level + 10.0 * std::log10(mp.watts));
+        if (thermal > 0) {
+            rated[k] = keptLevel(level + 10.0 * std::log10(thermal));
+            anyThermal = anyThermal || std::isfinite(rated[k]);
+        }
+    }
+    if (anyThermal)
+        c.thermal = std::move(rated);
+    return c;
+}
+
+MaxSplData maxSplDataFromModels(const PlotInput &in, const QList<MaxSplModelCurves> &perModel)
 {
     MaxSplData d;
     d.freqs = frequencyGrid(kMaxSplPoints);
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
-    const auto extend = [&](double v) {
-        if (std::isfinite(v)) {
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
-    };
-    for (int i = 0; i < in.models.size(); ++i) {
-        const BoxModel &m = in.models[i];
-        if (!maxSplContributes(m))
-            continue;
-        const SplContext ctx = makeSplContext(m);
-        const double thermal = thermalPower(m);
-        Series ceiling{i, Role::Main, Pen::Solid, false, QList<double>(kMaxSplPoints, kNaN)};
-        Series rated{i, Role::Thermal, Pen::Dash, true, QList<double>(kMaxSplPoints, kNaN)};
-        bool anyThermal = false;
-        for (int k = 0; k < kMaxSplPoints; ++k) {
-            const double f = d.freqs[k];
-            const double level = splSmallSignalDb(m, ctx, f);
-            if (!std::isfinite(level))
-                continue;
-            const MaxPower mp = maxPowerAt(m, f);
-            if (mp.watts > 0)
-                extend(ceiling.y[k] = keptLevel(level + 10.0 * std::log10(mp.watts)));
-            if (thermal > 0) {
-                extend(rated.y[k] = keptLevel(level + 10.0 * std::log10(thermal)));
-                anyThermal = anyThermal || std::isfinite(rated.y[k]);
+    const auto extend = [&](const QList<double> &y) {
+        for (double v : y) {
+            if (std::isfinite(v)) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
             }
         }
+    };
+    for (int i = 0; i < in.models.size() && i < perModel.size(); ++i) {
+        const BoxModel &m = in.models[i];
+        const MaxSplModelCurves &c = perModel[i];
+        if (c.ceiling.isEmpty())
+            continue;
+        extend(c.ceiling);
+        extend(c.thermal);
         d.empty = false;
-        d.series.append(std::move(ceiling));
+        d.series.append({i, Role::Main, Pen::Solid, false, c.ceiling});
         d.legend.append({i, m.name, Pen::Solid, isCurrent(in, i), false});
-        if (anyThermal) {
-            d.series.append(std::move(rated));
+        if (!c.thermal.isEmpty()) {
+            d.series.append({i, Role::Thermal, Pen::Dash, true, c.thermal});
             d.legend.append({i, thermalLegend(m), Pen::Dash, false, true});
         }
     }
@@ -103,6 +118,15 @@ MaxSplData maxSplData(const PlotInput &in)
     d.yRange.ticks = plotaxis::ticks(d.yRange.min, d.yRange.min, d.yRange.max, 5.0, 0.01,
                                      plotaxis::Labels::Integer);
     return d;
+}
+
+MaxSplData maxSplData(const PlotInput &in)
+{
+    QList<MaxSplModelCurves> perModel;
+    perModel.reserve(in.models.size());
+    for (const BoxModel &m : in.models)
+        perModel.append(maxSplModelCurves(m));
+    return maxSplDataFromModels(in, perModel);
 }
 
 QList<CursorRow> maxSplCursor(const PlotInput &in, double f)

@@ -24,6 +24,20 @@ bool maxSplContributes(const BoxModel &m);
 // Thermal power of all drivers, W; 0 without a rating.
 double thermalPower(const BoxModel &m);
 
+// A contributing model's ceiling on the 201-point grid and, when it has a thermal rating with a
+// level, its thermal line (NaN for points not drawn); both empty for a model that does not
+// contribute.
+struct MaxSplModelCurves
+{
+    QList<double> ceiling;
+    QList<double> thermal;
+};
+
+MaxSplModelCurves maxSplModelCurves(const BoxModel &m);
+
+// The plot's data from every model's curves (perModel[i] belongs to in.models[i]).
+MaxSplData maxSplDataFromModels(const PlotInput &in, const QList<MaxSplModelCurves> &perModel);
+
 MaxSplData maxSplData(const PlotInput &in);
 
 QList<CursorRow> maxSplCursor(const PlotInput &in, double f);

@@ -13,7 +13,6 @@ namespace curves {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr int kRangePoints = 81;
 
 // Velocities of all of a model's curves at f, solving the circuit once for both bandpass ports.
 void velocitiesAt(const BoxModel &m, double watts, double f, const QList<PVCurve> &curves,
@@ -48,17 +47,14 @@ QList<ModelCurves> collect(const PlotInput &in)
     return out;
 }
 
-plotaxis::Range autoRange(const PlotInput &in, const QList<ModelCurves> &models)
+plotaxis::Range autoRange(const QList<QList<PVCurve>> &perModel)
 {
     double largest = 1.0;
-    for (const ModelCurves &mc : models) {
-        double v[2] = {0, 0};
-        for (int k = 0; k < kRangePoints; ++k) {
-            velocitiesAt(in.models[mc.modelIndex], mc.watts, gridFrequency(k, kRangePoints),
-                         mc.curves, v);
-            for (int c = 0; c < mc.curves.size(); ++c) {
-                if (std::isfinite(v[c]))
-                    largest = std::max(largest, v[c]);
+    for (const QList<PVCurve> &curves : perModel) {
+        for (const PVCurve &c : curves) {
+            for (double v : c.y) {
+                if (std::isfinite(v))
+                    largest = std::max(largest, v);
             }
         }
     }
@@ -89,42 +85,71 @@ double portLimit(const BoxModel &m, int port)
                                                     : pp::rearPort(m).flare);
 }
 
-PortVelocityData portVelocityData(const PlotInput &in)
+QList<PVCurve> portVelocityModelCurves(const BoxModel &m, double watts)
+{
+    QList<PVCurve> curves = portCurves(m, -1);
+    for (PVCurve &c : curves)
+        c.y.resize(kGridPoints);
+    double v[2] = {0, 0};
+    for (int k = 0; k < kGridPoints && !curves.isEmpty(); ++k) {
+        velocitiesAt(m, watts, gridFrequency(k, kGridPoints), curves, v);
+        for (int c = 0; c < curves.size(); ++c)
+            curves[c].y[k] = std::isfinite(v[c]) ? v[c] : kNaN;
+    }
+    return curves;
+}
+
+PortVelocityData portVelocityDataFromModels(const PlotInput &in,
+                                            const QList<QList<PVCurve>> &perModel)
 {
     PortVelocityData d;
     d.freqs = frequencyGrid(kGridPoints);
-    QList<ModelCurves> models = collect(in);
-    d.empty = models.isEmpty();
+    const qsizetype n = std::min(in.models.size(), perModel.size());
+    d.empty = std::all_of(perModel.begin(), perModel.begin() + n,
+                          [](const QList<PVCurve> &c) { return c.isEmpty(); });
 
     const auto user = usableUserRange(in);
-    d.yRange = user ? plotaxis::roundedUserRange(user->min, user->max) : autoRange(in, models);
+    d.yRange =
+        user ? plotaxis::roundedUserRange(user->min, user->max) : autoRange(perModel.mid(0, n));
     d.yRange.ticks = plotaxis::ticks(d.yRange.min, d.yRange.min, d.yRange.max, d.yRange.step, 1e-9,
                                      plotaxis::Labels::OneDecimalBelowUnitStep);
 
-    for (ModelCurves &mc : models) {
-        const BoxModel &m = in.models[mc.modelIndex];
-        for (PVCurve &c : mc.curves)
-            c.y.resize(kGridPoints);
-        double v[2] = {0, 0};
-        for (int k = 0; k < kGridPoints; ++k) {
-            velocitiesAt(m, mc.watts, d.freqs[k], mc.curves, v);
-            for (int c = 0; c < mc.curves.size(); ++c)
-                mc.curves[c].y[k] = std::isfinite(v[c]) ? v[c] : kNaN;
-        }
-        const bool cur = isCurrent(in, mc.modelIndex);
-        for (PVCurve &c : mc.curves) {
-            d.legend.append({mc.modelIndex, m.name + c.suffix, c.penStyle, cur, false});
-            const double limit = portLimit(m, c.port);
-            const bool seen = std::any_of(d.levels.begin(), d.levels.end(),
-                                          [&](const LevelLine &l) { return l.value == limit; });
-            if (cur && !seen && limit >= d.yRange.min && limit <= d.yRange.max)
-                d.levels.append({LevelLine::PortLimit, mc.modelIndex, limit,
-                                 QStringLiteral("%1 m/s limit").arg(std::llround(limit)),
-                                 Pen::Dash});
+    for (int i = 0; i < n; ++i) {
+        const BoxModel &m = in.models[i];
+        const bool cur = isCurrent(in, i);
+        for (PVCurve c : perModel[i]) {
+            c.modelIndex = i;
+            d.legend.append({i, m.name + c.suffix, c.penStyle, cur, false});
             d.curves.append(std::move(c));
         }
+        if (cur)
+            d.levels = portLimitLines(m, i, d.yRange);
     }
     return d;
+}
+
+PortVelocityData portVelocityData(const PlotInput &in)
+{
+    QList<QList<PVCurve>> perModel;
+    perModel.reserve(in.models.size());
+    for (const BoxModel &m : in.models)
+        perModel.append(portVelocityModelCurves(m, modelPower(m, in.power, in.perDriverMode)));
+    return portVelocityDataFromModels(in, perModel);
+}
+
+QList<LevelLine> portLimitLines(const BoxModel &m, int index, const plotaxis::Range &range)
+{
+    // Each distinct limit of the model's ports once.
+    QList<LevelLine> out;
+    for (const PVCurve &c : portCurves(m, index)) {
+        const double limit = portLimit(m, c.port);
+        const bool seen = std::any_of(out.begin(), out.end(),
+                                      [&](const LevelLine &l) { return l.value == limit; });
+        if (!seen && limit >= range.min && limit <= range.max)
+            out.append({LevelLine::PortLimit, index, limit,
+                        QStringLiteral("%1 m/s limit").arg(std::llround(limit)), Pen::Dash});
+    }
+    return out;
 }
 
 QList<CursorRow> portVelocityCursor(const PlotInput &in, double f)

@@ -33,7 +33,20 @@ QList<PVCurve> portCurves(const BoxModel &m, int modelIndex);
 // Air-velocity limit of a curve's port, m/s, by its flare.
 double portLimit(const BoxModel &m, int port);
 
+// A model's port curves with their velocities on the 501-point grid (modelIndex -1); empty for a
+// model without a port curve.
+QList<PVCurve> portVelocityModelCurves(const BoxModel &m, double watts);
+
+// The plot's data from every model's curves (perModel[i] belongs to in.models[i]); the automatic
+// range comes from those curves.
+PortVelocityData portVelocityDataFromModels(const PlotInput &in,
+                                            const QList<QList<PVCurve>> &perModel);
+
 PortVelocityData portVelocityData(const PlotInput &in);
+
+// The velocity limits drawn while in.models[index] is the current model: each distinct limit of
+// its ports once, those inside the range.
+QList<LevelLine> portLimitLines(const BoxModel &m, int index, const plotaxis::Range &range);
 
 QList<CursorRow> portVelocityCursor(const PlotInput &in, double f);
 

@@ -19,7 +19,6 @@ using cd = std::complex<double>;
 using Cabin = std::optional<cabingain::CabinEnv>;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr int kRangePoints = 301;
 
 double powerDb(double watts)
 {
@@ -142,13 +141,14 @@ bool hasFinite(const QList<double> &y)
     return std::any_of(y.begin(), y.end(), [](double v) { return std::isfinite(v); });
 }
 
-plotaxis::Range autoRange(const PlotInput &in, const Cabin &cabin)
+// The range is taken from the main curves already computed: their lowest and highest finite
+// levels with 3 dB of headroom; 70 ... 100 dB when there is none.
+plotaxis::Range autoRange(const QList<SplModelCurves> &perModel)
 {
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
-    for (const BoxModel &m : in.models) {
-        const double watts = modelPower(m, in.power, in.perDriverMode);
-        for (double v : modelCurves(m, watts, cabin, kRangePoints, false).main) {
+    for (const SplModelCurves &c : perModel) {
+        for (double v : c.main) {
             if (std::isfinite(v)) {
                 lo = std::min(lo, v);
                 hi = std::max(hi, v);
@@ -212,7 +212,82 @@ bool insideFrequencyAxis(double f)
     return f > 10.0 && f < 1000.0;
 }
 
-QList<FreqMarker> freqMarkers(const BoxModel &m)
+QString dbText(double level)
+{
+    return QStringLiteral("%1 dB").arg(level, 0, 'f', 1);
+}
+
+} // namespace
+
+double hpfTermDb(const BoxModel &m, double f)
+{
+    if (m.hpfOrder < 2 || !(m.hpfFreq > 0) || !(f > 0))
+        return 0.0;
+    return 20.0 *
+           std::log10(std::max(1e-12, std::abs(filt::butterworthHP(m.hpfOrder, m.hpfFreq, f))));
+}
+
+SplModelCurves splModelCurves(const BoxModel &m, double watts, const Cabin &cabin)
+{
+    ModelCurves c = modelCurves(m, watts, cabin, kGridPoints, true);
+    return {std::move(c.main), {std::move(c.sub[0]), std::move(c.sub[1])}};
+}
+
+SplData splDataFromModels(const PlotInput &in, const Cabin &cabin,
+                          const QList<SplModelCurves> &perModel)
+{
+    SplData d;
+    d.freqs = frequencyGrid(kGridPoints);
+    const qsizetype n = std::min(in.models.size(), perModel.size());
+    for (int i = 0; i < n; ++i) {
+        const BoxModel &m = in.models[i];
+        const SplModelCurves &c = perModel[i];
+        if (c.main.isEmpty())
+            continue;
+        d.empty = d.empty && !hasFinite(c.main);
+        d.series.append({i, Role::Main, Pen::Solid, false, c.main});
+        if (m.encType == BoxModel::Vented && !c.sub[0].isEmpty()) {
+            d.series.append({i, Role::Cone, Pen::Dash, true, c.sub[0]});
+            d.series.append({i, Role::Port, Pen::Dot, true, c.sub[1]});
+        } else if (m.encType == BoxModel::Bandpass6 && !c.sub[0].isEmpty()) {
+            d.series.append({i, Role::FrontPort, Pen::Dot, true, c.sub[0]});
+            d.series.append({i, Role::RearPort, Pen::Dash, true, c.sub[1]});
+        }
+    }
+
+    if (const auto user = usableUserRange(in)) {
+        d.yRange.min = user->min;
+        d.yRange.max = user->max;
+        d.yRange.step = 5.0;
+    } else {
+        d.yRange = autoRange(perModel.mid(0, n));
+    }
+    d.yRange.ticks = plotaxis::ticks(d.yRange.min, d.yRange.min, d.yRange.max, 5.0, 0.01,
+                                     plotaxis::Labels::Integer);
+
+    d.yTitle = QStringLiteral("SPL  (dB, %1 %2 / 1 m)")
+                   .arg(QString::number(in.power, 'g', 3),
+                        in.perDriverMode ? QStringLiteral("W/driver") : QStringLiteral("W"));
+    if (d.empty)
+        return d;
+    d.legend = legendRows(in, cabin);
+    if (in.currentIndex >= 0 && in.currentIndex < in.models.size()) {
+        d.markers = splFreqMarkers(in.models[in.currentIndex]);
+        d.levels = splLevelLines(in, in.currentIndex, d.yRange);
+    }
+    return d;
+}
+
+SplData splData(const PlotInput &in, const Cabin &cabin)
+{
+    QList<SplModelCurves> perModel;
+    perModel.reserve(in.models.size());
+    for (const BoxModel &m : in.models)
+        perModel.append(splModelCurves(m, modelPower(m, in.power, in.perDriverMode), cabin));
+    return splDataFromModels(in, cabin, perModel);
+}
+
+QList<FreqMarker> splFreqMarkers(const BoxModel &m)
 {
     QList<FreqMarker> out;
     const bool vented = m.encType == BoxModel::Vented;
@@ -230,11 +305,12 @@ QList<FreqMarker> freqMarkers(const BoxModel &m)
     return out;
 }
 
-QList<LevelLine> levelLines(const PlotInput &in, const plotaxis::Range &range)
+QList<LevelLine> splLevelLines(const PlotInput &in, int index, const plotaxis::Range &range)
 {
     QList<LevelLine> out;
-    const int idx = in.currentIndex;
-    const BoxModel &m = in.models[idx];
+    if (index < 0 || index >= in.models.size())
+        return out;
+    const BoxModel &m = in.models[index];
     if (!(m.splRef > 0))
         return out;
     const double ref = m.splRef + powerDb(modelPower(m, in.power, in.perDriverMode));
@@ -242,69 +318,10 @@ QList<LevelLine> levelLines(const PlotInput &in, const plotaxis::Range &range)
         if (v >= range.min && v <= range.max)
             out.append({kind, model, v, text, Pen::Dash});
     };
-    add(LevelLine::PlusThreeDb, idx, ref + 3.0, QStringLiteral("+3 dB"));
-    add(LevelLine::MinusThreeDb, idx, ref - 3.0, QStringLiteral("−3 dB"));
+    add(LevelLine::PlusThreeDb, index, ref + 3.0, QStringLiteral("+3 dB"));
+    add(LevelLine::MinusThreeDb, index, ref - 3.0, QStringLiteral("−3 dB"));
     add(LevelLine::Reference, -1, ref, QStringLiteral("ref"));
     return out;
-}
-
-QString dbText(double level)
-{
-    return QStringLiteral("%1 dB").arg(level, 0, 'f', 1);
-}
-
-} // namespace
-
-double hpfTermDb(const BoxModel &m, double f)
-{
-    if (m.hpfOrder < 2 || !(m.hpfFreq > 0) || !(f > 0))
-        return 0.0;
-    return 20.0 *
-           std::log10(std::max(1e-12, std::abs(filt::butterworthHP(m.hpfOrder, m.hpfFreq, f))));
-}
-
-SplData splData(const PlotInput &in, const Cabin &cabin)
-{
-    SplData d;
-    d.freqs = frequencyGrid(kGridPoints);
-    for (int i = 0; i < in.models.size(); ++i) {
-        const BoxModel &m = in.models[i];
-        ModelCurves c =
-            modelCurves(m, modelPower(m, in.power, in.perDriverMode), cabin, kGridPoints, true);
-        if (c.main.isEmpty())
-            continue;
-        d.empty = d.empty && !hasFinite(c.main);
-        d.series.append({i, Role::Main, Pen::Solid, false, std::move(c.main)});
-        if (m.encType == BoxModel::Vented && !c.sub[0].isEmpty()) {
-            d.series.append({i, Role::Cone, Pen::Dash, true, std::move(c.sub[0])});
-            d.series.append({i, Role::Port, Pen::Dot, true, std::move(c.sub[1])});
-        } else if (m.encType == BoxModel::Bandpass6 && !c.sub[0].isEmpty()) {
-            d.series.append({i, Role::FrontPort, Pen::Dot, true, std::move(c.sub[0])});
-            d.series.append({i, Role::RearPort, Pen::Dash, true, std::move(c.sub[1])});
-        }
-    }
-
-    if (const auto user = usableUserRange(in)) {
-        d.yRange.min = user->min;
-        d.yRange.max = user->max;
-        d.yRange.step = 5.0;
-    } else {
-        d.yRange = autoRange(in, cabin);
-    }
-    d.yRange.ticks = plotaxis::ticks(d.yRange.min, d.yRange.min, d.yRange.max, 5.0, 0.01,
-                                     plotaxis::Labels::Integer);
-
-    d.yTitle = QStringLiteral("SPL  (dB, %1 %2 / 1 m)")
-                   .arg(QString::number(in.power, 'g', 3),
-                        in.perDriverMode ? QStringLiteral("W/driver") : QStringLiteral("W"));
-    if (d.empty)
-        return d;
-    d.legend = legendRows(in, cabin);
-    if (in.currentIndex >= 0 && in.currentIndex < in.models.size()) {
-        d.markers = freqMarkers(in.models[in.currentIndex]);
-        d.levels = levelLines(in, d.yRange);
-    }
-    return d;
 }
 
 QList<CursorRow> splCursor(const PlotInput &in, const Cabin &cabin, double f)

@@ -24,7 +24,32 @@ struct SplData
 // The high-pass filter's effect on the level at f, dB (0 without a filter), floored at -240 dB.
 double hpfTermDb(const BoxModel &m, double f);
 
+// One model's curves on the 501-point grid before the plot puts them together; main is empty
+// when the model has no curve. sub holds cone and port (vented) or front and rear port
+// (6th-order bandpass). They depend on the model, its power and the cabin only, so a plot keeps
+// them while those stay the same.
+struct SplModelCurves
+{
+    QList<double> main;
+    QList<double> sub[2];
+};
+
+SplModelCurves splModelCurves(const BoxModel &m, double watts,
+                              const std::optional<cabingain::CabinEnv> &cabin);
+
+// The plot's data from every model's curves (perModel[i] belongs to in.models[i]); the
+// automatic range comes from the main curves.
+SplData splDataFromModels(const PlotInput &in, const std::optional<cabingain::CabinEnv> &cabin,
+                          const QList<SplModelCurves> &perModel);
+
 SplData splData(const PlotInput &in, const std::optional<cabingain::CabinEnv> &cabin);
+
+// Tuning, -3 dB and pipe-harmonic markers of a model, those strictly inside 10 Hz - 1 kHz.
+QList<FreqMarker> splFreqMarkers(const BoxModel &m);
+
+// The +3 dB, -3 dB and ref lines drawn while in.models[index] is the current model, those inside
+// the range.
+QList<LevelLine> splLevelLines(const PlotInput &in, int index, const plotaxis::Range &range);
 
 // Read-out rows at the cursor frequency f (Hz): vented total, cone and port; sealed and infinite
 // baffle the closed-form level; bandpass models have none.

@@ -13,7 +13,6 @@ namespace curves {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr int kRangePoints = 61;
 
 double stepAbove(double max, std::initializer_list<std::pair<double, double>> rules, double last)
 {
@@ -84,31 +83,46 @@ double arrayRe(const BoxModel &m)
     }
 }
 
-VoltageData voltageData(const PlotInput &in)
+VoltageModelCurves voltageModelCurves(const BoxModel &m, double channelWatts)
+{
+    VoltageModelCurves c;
+    if (!hasSystemZData(m))
+        return c;
+    c.volts.resize(kGridPoints);
+    c.amps.resize(kGridPoints);
+    c.ohms.resize(kGridPoints);
+    for (int k = 0; k < kGridPoints; ++k) {
+        const DriveValues dv = driveValues(m, channelWatts, gridFrequency(k, kGridPoints));
+        c.volts[k] = dv.volts;
+        c.amps[k] = dv.amps;
+        c.ohms[k] = dv.ohms;
+    }
+    return c;
+}
+
+VoltageData voltageDataFromModels(const PlotInput &in, const QList<VoltageModelCurves> &perModel)
 {
     VoltageData d;
     d.freqs = frequencyGrid(kGridPoints);
     QList<int> withData;
-    for (int i = 0; i < in.models.size(); ++i) {
-        if (hasSystemZData(in.models[i]))
+    for (int i = 0; i < in.models.size() && i < perModel.size(); ++i) {
+        if (!perModel[i].volts.isEmpty())
             withData.append(i);
     }
     d.empty = withData.isEmpty();
 
-    // Largest finite values on a coarse scan, from floors that keep a sensible minimum axis.
+    // Largest finite values of the curves, from floors that keep a sensible minimum axis.
     double vMax = 5.0, iMax = 0.5, zMax = 10.0;
-    for (int i : withData) {
-        const BoxModel &m = in.models[i];
-        const double watts = channelPower(m, in.power, in.perDriverMode);
-        for (int k = 0; k < kRangePoints; ++k) {
-            const DriveValues v = driveValues(m, watts, gridFrequency(k, kRangePoints));
-            if (std::isfinite(v.volts))
-                vMax = std::max(vMax, v.volts);
-            if (std::isfinite(v.amps))
-                iMax = std::max(iMax, v.amps);
-            if (std::isfinite(v.ohms))
-                zMax = std::max(zMax, v.ohms);
+    const auto raise = [](double &top, const QList<double> &values) {
+        for (double v : values) {
+            if (std::isfinite(v))
+                top = std::max(top, v);
         }
+    };
+    for (int i : withData) {
+        raise(vMax, perModel[i].volts);
+        raise(iMax, perModel[i].amps);
+        raise(zMax, perModel[i].ohms);
     }
     const auto user = usableUserRange(in);
     const double vTop = user ? user->max : std::ceil(1.1 * vMax / 5.0) * 5.0;
@@ -125,34 +139,48 @@ VoltageData voltageData(const PlotInput &in)
                                   : 25,
                     plotaxis::Labels::Integer);
 
+    // Points beyond 1.5 x their axis maximum are cut rather than drawn outside the plot.
+    const auto cut = [](const QList<double> &values, double axisMax) {
+        QList<double> out(values.size());
+        for (qsizetype k = 0; k < values.size(); ++k)
+            out[k] = keep(values[k], axisMax);
+        return out;
+    };
     for (int i : withData) {
-        const BoxModel &m = in.models[i];
-        const double watts = channelPower(m, in.power, in.perDriverMode);
-        const bool cur = isCurrent(in, i);
-        Series v{i, Role::Voltage, Pen::Solid, false, QList<double>(kGridPoints)};
-        Series c{i, Role::Current, Pen::Dash, false, QList<double>(kGridPoints)};
-        Series z{i, Role::Impedance, Pen::Dot, false, QList<double>(kGridPoints)};
-        for (int k = 0; k < kGridPoints; ++k) {
-            const DriveValues dv = driveValues(m, watts, d.freqs[k]);
-            v.y[k] = keep(dv.volts, d.vRange.max);
-            c.y[k] = keep(dv.amps, d.iRange.max);
-            z.y[k] = keep(dv.ohms, d.zRange.max);
-        }
-        d.series.append(std::move(v));
-        d.series.append(std::move(c));
-        d.series.append(std::move(z));
-        d.legend.append({i, m.name, Pen::Solid, cur, false});
-
-        const double re = arrayRe(m);
-        if (cur && re > 0 && re < d.zRange.max)
-            d.levels.append({LevelLine::Re, -1, re, QStringLiteral("Rₑ"), Pen::Dot});
+        const VoltageModelCurves &c = perModel[i];
+        d.series.append({i, Role::Voltage, Pen::Solid, false, cut(c.volts, d.vRange.max)});
+        d.series.append({i, Role::Current, Pen::Dash, false, cut(c.amps, d.iRange.max)});
+        d.series.append({i, Role::Impedance, Pen::Dot, false, cut(c.ohms, d.zRange.max)});
+        d.legend.append({i, in.models[i].name, Pen::Solid, isCurrent(in, i), false});
     }
+    const int cur = in.currentIndex;
+    if (cur >= 0 && cur < in.models.size() && cur < perModel.size() &&
+        !perModel[cur].volts.isEmpty())
+        d.levels = voltageReLines(in.models[cur], d.zRange);
     if (!withData.isEmpty()) {
         d.legend.append({-1, QStringLiteral("Voltage (left axis)"), Pen::Solid, true, true});
         d.legend.append({-1, QStringLiteral("Current (inner right)"), Pen::Dash, true, true});
         d.legend.append({-1, QStringLiteral("Impedance (outer right)"), Pen::Dot, true, true});
     }
     return d;
+}
+
+VoltageData voltageData(const PlotInput &in)
+{
+    QList<VoltageModelCurves> perModel;
+    perModel.reserve(in.models.size());
+    for (const BoxModel &m : in.models)
+        perModel.append(voltageModelCurves(m, channelPower(m, in.power, in.perDriverMode)));
+    return voltageDataFromModels(in, perModel);
+}
+
+QList<LevelLine> voltageReLines(const BoxModel &m, const plotaxis::Range &zRange)
+{
+    QList<LevelLine> out;
+    const double re = arrayRe(m);
+    if (hasSystemZData(m) && re > 0 && re < zRange.max)
+        out.append({LevelLine::Re, -1, re, QStringLiteral("Rₑ"), Pen::Dot});
+    return out;
 }
 
 QList<CursorRow> voltageCursor(const PlotInput &in, double f)

@@ -38,7 +38,26 @@ DriveValues driveValues(const BoxModel &m, double channelWatts, double f);
 // separate channels.
 double arrayRe(const BoxModel &m);
 
+// A model's voltage, current and impedance on the 501-point grid before the plot's cuts; all
+// empty without impedance data.
+struct VoltageModelCurves
+{
+    QList<double> volts;
+    QList<double> amps;
+    QList<double> ohms;
+};
+
+VoltageModelCurves voltageModelCurves(const BoxModel &m, double channelWatts);
+
+// The plot's data from every model's curves (perModel[i] belongs to in.models[i]); the automatic
+// axes come from those curves.
+VoltageData voltageDataFromModels(const PlotInput &in, const QList<VoltageModelCurves> &perModel);
+
 VoltageData voltageData(const PlotInput &in);
+
+// The Re line drawn while the model is the current one: when it has impedance data and its
+// array resistance lies inside the impedance axis.
+QList<LevelLine> voltageReLines(const BoxModel &m, const plotaxis::Range &zRange);
 
 QList<CursorRow> voltageCursor(const PlotInput &in, double f);
 

@@ -11,10 +11,20 @@ ExcursionPlot::ExcursionPlot(QWidget *parent)
 const curves::ExcursionData &ExcursionPlot::data() const
 {
     if (cacheGeneration != dataGeneration()) {
-        cache = curves::excursionData(plotInput());
+        const curves::PlotInput in = plotInput();
+        const QList<QList<double>> perModel = modelCurves.update(
+            modelCurvesEpoch(), in.models, [this](const BoxModel &m) { return modelPower(m); },
+            [&](const BoxModel &m, double watts) { return curves::excursionModelCurve(m, watts); });
+        noteRecomputed(modelCurves.lastComputed());
+        cache = curves::excursionDataFromModels(in, perModel);
         cacheGeneration = dataGeneration();
     }
     return cache;
+}
+
+void ExcursionPlot::refreshData() const
+{
+    data();
 }
 
 plotaxis::Range ExcursionPlot::yRange() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/curves_excursion.h"
+#include "plots/modelcurvecache.h"
 #include "plots/plotbase.h"
 
 // Peak cone displacement of every model at the applied power, behind its high-pass filter, with
@@ -19,6 +20,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void refreshData() const override;
     QList<curves::LegendRow> legendRows() const override;
     QList<curves::CursorRow> computeCursorRows(double freq) const override;
     void drawUnderlays(QPainter &p, const QRectF &plot) override;
@@ -29,4 +31,5 @@ private:
 
     mutable curves::ExcursionData cache;
     mutable quint64 cacheGeneration = 0;
+    mutable ModelCurveCache<QList<double>> modelCurves;
 };

@@ -11,10 +11,20 @@ GroupDelayPlot::GroupDelayPlot(QWidget *parent)
 const curves::GroupDelayData &GroupDelayPlot::data() const
 {
     if (cacheGeneration != dataGeneration()) {
-        cache = curves::groupDelayData(plotInput());
+        const curves::PlotInput in = plotInput();
+        const QList<QList<double>> perModel = modelCurves.update(
+            modelCurvesEpoch(), in.models, [](const BoxModel &) { return 0.0; },
+            [&](const BoxModel &m, double) { return curves::groupDelayModelCurve(m); });
+        noteRecomputed(modelCurves.lastComputed());
+        cache = curves::groupDelayDataFromModels(in, perModel);
         cacheGeneration = dataGeneration();
     }
     return cache;
+}
+
+void GroupDelayPlot::refreshData() const
+{
+    data();
 }
 
 plotaxis::Range GroupDelayPlot::yRange() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/curves_gd.h"
+#include "plots/modelcurvecache.h"
 #include "plots/plotbase.h"
 
 // Small-signal group delay of every model's acoustic output plus that of its high-pass filter,
@@ -18,6 +19,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void refreshData() const override;
     QList<curves::LegendRow> legendRows() const override;
     QList<curves::CursorRow> computeCursorRows(double freq) const override;
     void drawCurves(QPainter &p, const QRectF &plot) override;
@@ -27,4 +29,5 @@ private:
 
     mutable curves::GroupDelayData cache;
     mutable quint64 cacheGeneration = 0;
+    mutable ModelCurveCache<QList<double>> modelCurves;
 };

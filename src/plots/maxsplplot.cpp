@@ -11,10 +11,20 @@ MaxSplPlot::MaxSplPlot(QWidget *parent)
 const curves::MaxSplData &MaxSplPlot::data() const
 {
     if (cacheGeneration != dataGeneration()) {
-        cache = curves::maxSplData(plotInput());
+        const curves::PlotInput in = plotInput();
+        const QList<curves::MaxSplModelCurves> perModel = modelCurves.update(
+            modelCurvesEpoch(), in.models, [](const BoxModel &) { return 0.0; },
+            [&](const BoxModel &m, double) { return curves::maxSplModelCurves(m); });
+        noteRecomputed(modelCurves.lastComputed());
+        cache = curves::maxSplDataFromModels(in, perModel);
         cacheGeneration = dataGeneration();
     }
     return cache;
+}
+
+void MaxSplPlot::refreshData() const
+{
+    data();
 }
 
 plotaxis::Range MaxSplPlot::yRange() const
@@ -61,7 +71,7 @@ void MaxSplPlot::drawCurves(QPainter &p, const QRectF &plot)
         const QColor c = modelColor(s.modelIndex);
         if (s.role == curves::Role::Thermal)
             p.setPen(cur ? plotframe::curvePen(c, 170, 1.8, int(s.pen))
-                         : plotframe::curvePen(c, 70, 1.2, int(s.pen)));
+                         : plotframe::otherSubCurvePen(c, 70, int(s.pen)));
         else
             p.setPen(plotframe::mainCurvePen(c, cur, int(s.pen)));
         p.drawPolyline(plotframe::curvePolygon(plot, d.freqs, s.y, d.yRange.min, d.yRange.max));

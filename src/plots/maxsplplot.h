@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/curves_maxspl.h"
+#include "plots/modelcurvecache.h"
 #include "plots/plotbase.h"
 
 // The highest level each model reaches before the cone reaches Xmax or a port its air-velocity
@@ -19,6 +20,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void refreshData() const override;
     QList<curves::LegendRow> legendRows() const override;
     QList<curves::CursorRow> computeCursorRows(double freq) const override;
     void drawCurves(QPainter &p, const QRectF &plot) override;
@@ -28,4 +30,5 @@ private:
 
     mutable curves::MaxSplData cache;
     mutable quint64 cacheGeneration = 0;
+    mutable ModelCurveCache<curves::MaxSplModelCurves> modelCurves;
 };

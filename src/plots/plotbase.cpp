@@ -1,7 +1,7 @@
 #include "plots/plotbase.h"
 
-#include "widgets/theme.h"
 #include "plots/plotframe.h"
+#include "widgets/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,6 +30,14 @@ void PlotBase::setModels(const QList<BoxModel> &list, int currentIndex)
 {
     models = list;
     this->currentIndex = currentIndex;
+    invalidateCurves();
+}
+
+void PlotBase::replaceModel(int index, const BoxModel &model)
+{
+    if (index < 0 || index >= models.size())
+        return;
+    models[index] = model;
     invalidateCurves();
 }
 
@@ -96,6 +104,7 @@ quint64 PlotBase::dataGeneration() const
     if (pp::g_C != computedSpeedOfSound) {
         computedSpeedOfSound = pp::g_C;
         ++generation;
+        ++epoch;
     }
     return generation;
 }
@@ -103,7 +112,22 @@ quint64 PlotBase::dataGeneration() const
 void PlotBase::invalidateCurves()
 {
     ++generation;
+    // A shown plot computes now rather than inside its paint; a hidden one when it is shown.
+    if (isVisible())
+        refreshData();
     update();
+}
+
+quint64 PlotBase::modelCurvesEpoch() const
+{
+    dataGeneration();
+    return epoch;
+}
+
+void PlotBase::invalidateModelCurves()
+{
+    ++epoch;
+    invalidateCurves();
 }
 
 QColor PlotBase::modelColor(int index) const
@@ -168,6 +192,12 @@ void PlotBase::mouseMoveEvent(QMouseEvent *event)
         update();
     }
     QWidget::mouseMoveEvent(event);
+}
+
+void PlotBase::showEvent(QShowEvent *event)
+{
+    refreshData();
+    QWidget::showEvent(event);
 }
 
 void PlotBase::leaveEvent(QEvent *event)

@@ -13,12 +13,14 @@
 class QEvent;
 class QMouseEvent;
 class QPainter;
+class QShowEvent;
 
 // The common widget under the six plots: the models to draw, the current model, the applied
 // power, the per-driver flag, an optional user y range and the frequency under the mouse.
-// Setters only store and schedule a repaint. The curves are computed lazily and kept until an
-// input they depend on changes (models, power, flags, y range, speed of sound), so that moving
-// the cursor only repaints.
+// Setters store, bring the curves of a shown plot up to date at once and schedule a repaint, so
+// that painting only draws. Each model's curves are kept until that model's values, the power
+// or the speed of sound change: setModels with one model edited recomputes that model only,
+// and a cursor move computes nothing.
 class PlotBase : public QWidget
 {
     Q_OBJECT
@@ -27,7 +29,10 @@ public:
 
     QSize sizeHint() const override;
 
+    // Models whose values are unchanged keep their curves, wherever they now are in the list.
     void setModels(const QList<BoxModel> &list, int currentIndex);
+    // Replaces one model's input (an index outside the list is ignored).
+    void replaceModel(int index, const BoxModel &model);
     void clear();
     void setYRange(double min, double max);
     void resetYRange();
@@ -47,9 +52,13 @@ public:
     QList<LegendEntry> legendEntries() const;
     QList<CursorEntry> cursorEntries(double freq) const;
 
+    // How many models' curves the last refresh of the plot data computed (the others were kept).
+    int modelsRecomputed() const { return recomputed; }
+
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
     // The plot's inputs as the engine's curve functions take them.
     curves::PlotInput plotInput() const;
@@ -59,6 +68,15 @@ protected:
     // generation its cache was built at.
     quint64 dataGeneration() const;
     void invalidateCurves();
+
+    // Changes when every model's kept curves are out of date (speed of sound, or a plot-wide
+    // input such as the cabin environment through invalidateModelCurves).
+    quint64 modelCurvesEpoch() const;
+    void invalidateModelCurves();
+
+    // Brings the plot's data up to date (the plot's cached data accessor).
+    virtual void refreshData() const = 0;
+    void noteRecomputed(int models) const { recomputed = models; }
 
     QColor modelColor(int index) const;
     bool isCurrent(int index) const { return index >= 0 && index == currentIndex; }
@@ -108,6 +126,8 @@ private:
     quint64 layerGeneration = 0;
 
     mutable quint64 generation = 1;
+    mutable quint64 epoch = 1;
+    mutable int recomputed = 0;
     mutable double computedSpeedOfSound = 0;
     mutable quint64 cursorRowsGeneration = 0;
     mutable double cursorRowsFreq = -1;

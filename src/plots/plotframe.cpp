@@ -176,6 +176,11 @@ QPen mainCurvePen(const QColor &c, bool current, int penStyle)
     return current ? curvePen(c, 255, 3, penStyle) : curvePen(c, 100, 1.8, penStyle);
 }
 
+QPen otherSubCurvePen(const QColor &c, int alpha, int penStyle)
+{
+    return curvePen(c, alpha, 1.0, penStyle);
+}
+
 void drawLevelLine(QPainter &p, const QRectF &plot, double y, const QPen &pen)
 {
     p.save();

@@ -66,6 +66,11 @@ QPen curvePen(const QColor &c, int alpha, double width, int penStyle);
 // 1.8 for the others.
 QPen mainCurvePen(const QColor &c, bool current, int penStyle = 1);
 
+// The sub-curve of a model that is not the current one (a cone or port contribution, the
+// current or impedance of the voltage plot, a thermal line): 1 px wide, which the painter strokes
+// on its fast thin-line path even when dashed, where a wider pen is outlined and filled.
+QPen otherSubCurvePen(const QColor &c, int alpha, int penStyle);
+
 // A horizontal line across the plot at pixel y.
 void drawLevelLine(QPainter &p, const QRectF &plot, double y, const QPen &pen);
 

@@ -1,7 +1,7 @@
 #include "plots/portvelocityplot.h"
 
-#include "widgets/theme.h"
 #include "plots/plotframe.h"
+#include "widgets/theme.h"
 
 #include <QPainter>
 
@@ -12,10 +12,22 @@ PortVelocityPlot::PortVelocityPlot(QWidget *parent)
 const curves::PortVelocityData &PortVelocityPlot::data() const
 {
     if (cacheGeneration != dataGeneration()) {
-        cache = curves::portVelocityData(plotInput());
+        const curves::PlotInput in = plotInput();
+        const QList<QList<curves::PVCurve>> perModel = modelCurves.update(
+            modelCurvesEpoch(), in.models, [this](const BoxModel &m) { return modelPower(m); },
+            [&](const BoxModel &m, double watts) {
+                return curves::portVelocityModelCurves(m, watts);
+            });
+        noteRecomputed(modelCurves.lastComputed());
+        cache = curves::portVelocityDataFromModels(in, perModel);
         cacheGeneration = dataGeneration();
     }
     return cache;
+}
+
+void PortVelocityPlot::refreshData() const
+{
+    data();
 }
 
 plotaxis::Range PortVelocityPlot::yRange() const

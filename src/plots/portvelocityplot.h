@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/curves_portvelocity.h"
+#include "plots/modelcurvecache.h"
 #include "plots/plotbase.h"
 
 // Air velocity in the ports of every vented and bandpass model at the applied power, behind its
@@ -20,6 +21,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void refreshData() const override;
     QList<curves::LegendRow> legendRows() const override;
     QList<curves::CursorRow> computeCursorRows(double freq) const override;
     void drawUnderlays(QPainter &p, const QRectF &plot) override;
@@ -30,4 +32,5 @@ private:
 
     mutable curves::PortVelocityData cache;
     mutable quint64 cacheGeneration = 0;
+    mutable ModelCurveCache<QList<curves::PVCurve>> modelCurves;
 };

@@ -1,7 +1,7 @@
 #include "plots/responseplot.h"
 
-#include "widgets/theme.h"
 #include "plots/plotframe.h"
+#include "widgets/theme.h"
 
 #include <QPainter>
 
@@ -14,16 +14,29 @@ ResponsePlot::ResponsePlot(QWidget *parent)
 void ResponsePlot::setCabinEnv(const std::optional<cabingain::CabinEnv> &env)
 {
     cabinEnv = env;
-    invalidateCurves();
+    // The cabin term is part of every model's curves.
+    invalidateModelCurves();
 }
 
 const curves::SplData &ResponsePlot::data() const
 {
     if (cacheGeneration != dataGeneration()) {
-        cache = curves::splData(plotInput(), cabinEnv);
+        const curves::PlotInput in = plotInput();
+        const QList<curves::SplModelCurves> perModel = modelCurves.update(
+            modelCurvesEpoch(), in.models, [this](const BoxModel &m) { return modelPower(m); },
+            [&](const BoxModel &m, double watts) {
+                return curves::splModelCurves(m, watts, cabinEnv);
+            });
+        noteRecomputed(modelCurves.lastComputed());
+        cache = curves::splDataFromModels(in, cabinEnv, perModel);
         cacheGeneration = dataGeneration();
     }
     return cache;
+}
+
+void ResponsePlot::refreshData() const
+{
+    data();
 }
 
 plotaxis::Range ResponsePlot::yRange() const
@@ -84,7 +97,7 @@ void ResponsePlot::drawCurves(QPainter &p, const QRectF &plot)
         else if (cur)
             p.setPen(plotframe::curvePen(c, 160, 1.8, style));
         else
-            p.setPen(plotframe::curvePen(c, 70, 1.2, style));
+            p.setPen(plotframe::otherSubCurvePen(c, 70, style));
         p.drawPolyline(plotframe::curvePolygon(plot, d.freqs, s.y, d.yRange.min, d.yRange.max));
     });
 }

@@ -2,6 +2,7 @@
 
 #include "engine/cabingain.h"
 #include "engine/curves_spl.h"
+#include "plots/modelcurvecache.h"
 #include "plots/plotbase.h"
 
 #include <optional>
@@ -28,6 +29,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void refreshData() const override;
     QList<curves::LegendRow> legendRows() const override;
     QList<curves::CursorRow> computeCursorRows(double freq) const override;
     void drawCurves(QPainter &p, const QRectF &plot) override;
@@ -39,4 +41,5 @@ private:
     std::optional<cabingain::CabinEnv> cabinEnv;
     mutable curves::SplData cache;
     mutable quint64 cacheGeneration = 0;
+    mutable ModelCurveCache<curves::SplModelCurves> modelCurves;
 };

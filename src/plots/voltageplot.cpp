@@ -1,7 +1,7 @@
 #include "plots/voltageplot.h"
 
-#include "widgets/theme.h"
 #include "plots/plotframe.h"
+#include "widgets/theme.h"
 
 #include <QPainter>
 
@@ -27,10 +27,21 @@ VoltagePlot::VoltagePlot(QWidget *parent)
 const curves::VoltageData &VoltagePlot::data() const
 {
     if (cacheGeneration != dataGeneration()) {
-        cache = curves::voltageData(plotInput());
+        const curves::PlotInput in = plotInput();
+        const QList<curves::VoltageModelCurves> perModel = modelCurves.update(
+            modelCurvesEpoch(), in.models,
+            [this](const BoxModel &m) { return curves::channelPower(m, power, perDriverMode); },
+            [&](const BoxModel &m, double watts) { return curves::voltageModelCurves(m, watts); });
+        noteRecomputed(modelCurves.lastComputed());
+        cache = curves::voltageDataFromModels(in, perModel);
         cacheGeneration = dataGeneration();
     }
     return cache;
+}
+
+void VoltagePlot::refreshData() const
+{
+    data();
 }
 
 QRectF VoltagePlot::plotRect() const
@@ -131,12 +142,12 @@ void VoltagePlot::drawCurves(QPainter &p, const QRectF &plot)
         case curves::Role::Current:
             axis = &d.iRange;
             p.setPen(cur ? plotframe::curvePen(c, 255, 2.0, style)
-                         : plotframe::curvePen(c, 100, 1.2, style));
+                         : plotframe::otherSubCurvePen(c, 100, style));
             break;
         case curves::Role::Impedance:
             axis = &d.zRange;
             p.setPen(cur ? plotframe::curvePen(c, 170, 1.8, style)
-                         : plotframe::curvePen(c, 70, 1.2, style));
+                         : plotframe::otherSubCurvePen(c, 70, style));
             break;
         default:
             p.setPen(plotframe::mainCurvePen(c, cur, style));

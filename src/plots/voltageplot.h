@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/curves_voltage.h"
+#include "plots/modelcurvecache.h"
 #include "plots/plotbase.h"
 
 // Amplifier voltage (left axis), current (inner right axis) and the input impedance (outer right
@@ -24,6 +25,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void refreshData() const override;
     QList<curves::LegendRow> legendRows() const override;
     QList<curves::CursorRow> computeCursorRows(double freq) const override;
     bool legendRightAligned() const override { return false; }
@@ -36,4 +38,5 @@ private:
 
     mutable curves::VoltageData cache;
     mutable quint64 cacheGeneration = 0;
+    mutable ModelCurveCache<curves::VoltageModelCurves> modelCurves;
 };

@@ -4,6 +4,7 @@
 #include "db/driverdb.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,8 @@ private slots:
     void initTestCase();
     void init();
     void importListSearch();
+    void listingsAreIndentedJsonDocuments_data();
+    void listingsAreIndentedJsonDocuments();
     void addAgainThenOverwrite();
     void exportWritesTheStoredDrivers();
     void unreadableCellsAreReported();
@@ -80,6 +83,28 @@ void TestCliDb::importListSearch()
     QCOMPARE(found.at(0).toObject().value("model").toString(), QStringLiteral("W8"));
     QCOMPARE(outputJson(db({QStringLiteral("search"), QStringLiteral("nobody")})).array().size(),
              0);
+}
+
+// The listings are written a driver at a time; the bytes must still be exactly the indented
+// document Qt writes for the same array.
+void TestCliDb::listingsAreIndentedJsonDocuments_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("count");
+    QTest::newRow("list of two") << QStringList{"list"} << 2;
+    QTest::newRow("search, one found") << QStringList{"search", "acme"} << 1;
+    QTest::newRow("search, none found") << QStringList{"search", "nobody"} << 0;
+}
+
+void TestCliDb::listingsAreIndentedJsonDocuments()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, count);
+    const CliRun r = db(args);
+    QCOMPARE(r.exitCode, 0);
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out);
+    QCOMPARE(doc.array().size(), count);
+    QCOMPARE(r.out, doc.toJson(QJsonDocument::Indented));
 }
 
 void TestCliDb::addAgainThenOverwrite()

@@ -247,8 +247,8 @@ void TestCurvesPlots::voltageRanges()
 
     const BoxModel m = model(BoxModel::Vented);
     double vMax = 5, iMax = 0.5, zMax = 10;
-    for (int i = 0; i <= 60; ++i) {
-        const double f = std::pow(10.0, 1 + 2.0 * i / 60);
+    for (int i = 0; i <= 500; ++i) {
+        const double f = std::pow(10.0, 1 + 2.0 * i / 500);
         const double z = systemImpedance(m, f, 200);
         vMax = std::max(vMax, std::sqrt(200 * m.Re));
         iMax = std::max(iMax, std::sqrt(200 * m.Re) / z);

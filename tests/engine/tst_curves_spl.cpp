@@ -253,11 +253,11 @@ void TestCurvesSpl::cabinGainNeverNegative()
 void TestCurvesSpl::yRange()
 {
     const BoxModel m = model(BoxModel::Sealed);
-    // The automatic range scans 301 points of the closed-form curve.
+    // The automatic range spans the drawn curve: the 501 points of the closed form.
     const SplContext ctx = makeSplContext(m);
     double lo = 1e9, hi = -1e9;
-    for (int i = 0; i <= 300; ++i) {
-        const double v = splSmallSignalDb(m, ctx, std::pow(10.0, 1 + 2.0 * i / 300));
+    for (int i = 0; i <= 500; ++i) {
+        const double v = splSmallSignalDb(m, ctx, std::pow(10.0, 1 + 2.0 * i / 500));
         lo = std::min(lo, v);
         hi = std::max(hi, v);
     }

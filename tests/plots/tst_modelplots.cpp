@@ -331,8 +331,8 @@ void TestModelPlots::splAutomaticRangeOfSealedModel()
     ResponsePlot plot;
     plot.setModels({m}, 0);
     double lo = 1e9, hi = -1e9;
-    for (int i = 0; i <= 300; ++i) {
-        const double level = closedLevel(m, 1, std::pow(10.0, 1 + 2.0 * i / 300));
+    for (int i = 0; i <= 500; ++i) {
+        const double level = closedLevel(m, 1, std::pow(10.0, 1 + 2.0 * i / 500));
         lo = std::min(lo, level);
         hi = std::max(hi, level);
     }
