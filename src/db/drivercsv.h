@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/importcheck.h"
 #include "driver/driverrecord.h"
 
 #include <QList>
@@ -25,6 +26,8 @@ struct ImportResult
     QString error;
     QList<DriverRecord> drivers;
     QList<ParseIssue> issues;
+    // Drivers whose values fail the plausibility checks; imported all the same.
+    QList<importcheck::FlaggedDriver> flagged;
 };
 
 // The header line, without a line ending.
@@ -38,8 +41,9 @@ QString csvField(const QString &value);
 QString exportCsv(const QList<DriverRecord> &drivers);
 
 // Rows of fields. Accepts LF, CR LF and lone CR line ends and quoted fields across lines.
-// Blank lines give no row; fields are not trimmed.
-QList<QStringList> parseCsv(const QString &text);
+// Blank lines give no row; fields are not trimmed. Spreadsheets written with a semicolon or a
+// tab between fields are read with that separator.
+QList<QStringList> parseCsv(const QString &text, QChar separator = QLatin1Char(','));
 
 // Records from CSV text, mapped by header name (case and surrounding spaces ignored). Every
 // record is new (id -1); unreadable cells become 0 and are listed as issues.

@@ -34,15 +34,15 @@ public:
     }
 };
 
-bool isSpecialOutsideQuotes(QChar c)
+bool isSpecialOutsideQuotes(QChar c, QChar separator)
 {
-    return c == QLatin1Char('"') || c == QLatin1Char(',') || c == QLatin1Char('\n') ||
+    return c == QLatin1Char('"') || c == separator || c == QLatin1Char('\n') ||
            c == QLatin1Char('\r');
 }
 
 } // namespace
 
-QList<QStringList> parseCsv(const QString &text)
+QList<QStringList> parseCsv(const QString &text, QChar separator)
 {
     RowBuilder b;
     const QChar *c = text.constData();
@@ -57,7 +57,7 @@ QList<QStringList> parseCsv(const QString &text)
             while (c != end && *c != QLatin1Char('"'))
                 ++c;
         } else {
-            while (c != end && !isSpecialOutsideQuotes(*c))
+            while (c != end && !isSpecialOutsideQuotes(*c, separator))
                 ++c;
         }
         if (c != run)
@@ -78,7 +78,7 @@ QList<QStringList> parseCsv(const QString &text)
             inQuotes = false;
         } else if (ch == QLatin1Char('"')) {
             inQuotes = true;
-        } else if (ch == QLatin1Char(',')) {
+        } else if (ch == separator) {
             b.endField();
         } else if (ch == QLatin1Char('\n')) {
             b.endRow();
@@ -237,6 +237,7 @@ ImportResult importCsv(const QString &text)
     out.drivers.reserve(rows.size() - 1);
     for (qsizetype r = 1; r < rows.size(); ++r)
         readRow(rows[r], int(r), ix, out);
+    out.flagged = importcheck::flagDrivers(out.drivers);
     return out;
 }
 
