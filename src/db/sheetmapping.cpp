@@ -2,8 +2,6 @@
 
 #include <QHash>
 
-#include <optional>
-
 namespace sheetmapping {
 
 namespace {
@@ -34,7 +32,7 @@ constexpr Unit compliances[] = {
     {"mm/N", 1e-3, "mm/n"}, {"µm/N", 1e-6, "um/n"}, {"m/N", 1.0, "m/n"}};
 constexpr Unit mechResistances[] = {{"kg/s", 1.0, "kg/s|ns/m"}};
 constexpr Unit levels[] = {{"dB", 1.0, "db|dbspl|db/w/m|db/1w/1m|db1w1m"}};
-constexpr Unit powers[] = {{"W", 1.0, "w|watt|watts"}};
+constexpr Unit powers[] = {{"W", 1.0, "w|watt|watts|wrms|rms"}};
 
 using R = DriverRecord;
 const FieldInfo fieldTable[] = {
@@ -195,7 +193,6 @@ const FieldInfo &info(Field field)
 ColumnMapping guessColumn(const QString &header)
 {
     const QString h = header.trimmed();
-    std::optional<ColumnMapping> fallback;
     for (const Split &s : splits(h)) {
         const Field f = nameTable().value(normalise(s.name), Field::Ignore);
         if (f == Field::Ignore)
@@ -205,10 +202,8 @@ ColumnMapping guessColumn(const QString &header)
         const int unit = unitIndex(info(f), s.unit);
         if (unit >= 0)
             return {f, unit};
-        if (!fallback)
-            fallback = ColumnMapping{f, 0};
     }
-    return fallback.value_or(ColumnMapping{});
+    return {};
 }
 
 QList<ColumnMapping> guessColumns(const QStringList &header)

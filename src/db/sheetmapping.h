@@ -74,8 +74,8 @@ struct SheetMapping
 };
 
 // A column guessed from its header text, e.g. "Fs (Hz)", "Vas (cu ft)", "Sd [cm²]",
-// "Cms_mm/N", "Le mH". Unknown headers are ignored; a known name with an unknown unit gets the
-// field's usual unit.
+// "Cms_mm/N", "Le mH". A header without a unit gets the field's usual one. Unknown headers,
+// and known names with a unit not offered (gallons), are ignored rather than misread.
 ColumnMapping guessColumn(const QString &header);
 // One guess per header cell.
 QList<ColumnMapping> guessColumns(const QStringList &header);
