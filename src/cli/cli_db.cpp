@@ -2,6 +2,7 @@
 #include "cli/clicommon.h"
 #include "cli/clirecord.h"
 
+#include "db/collectionxml.h"
 #include "db/drivercsv.h"
 #include "db/driverdb.h"
 
@@ -95,13 +96,27 @@ QJsonArray reportIssues(const QString &in, const QList<drivercsv::ParseIssue> &i
     return out;
 }
 
+// Drivers whose values look mistyped; imported all the same.
+QJsonArray flaggedJson(const QList<importcheck::FlaggedDriver> &flagged)
+{
+    QJsonArray out;
+    for (const importcheck::FlaggedDriver &f : flagged)
+        out.append(
+            QJsonObject{{QStringLiteral("name"), f.name},
+                        {QStringLiteral("warnings"), QJsonArray::fromStringList(f.warnings)}});
+    return out;
+}
+
 int importDrivers(const QCommandLineParser &parser, const QString &in)
 {
     QByteArray bytes;
     QString error;
     if (!readFile(in, bytes, &error))
         return fail(in, error);
-    const drivercsv::ImportResult parsed = drivercsv::importCsv(QString::fromUtf8(bytes));
+    // A driver collection is XML; anything else is read as the program's own CSV.
+    const drivercsv::ImportResult parsed = collectionxml::looksLikeXml(bytes)
+                                               ? collectionxml::readCollection(bytes)
+                                               : drivercsv::importCsv(QString::fromUtf8(bytes));
     if (!parsed.success)
         return fail(in, parsed.error);
     // Without rows there is nothing to add, and an overwrite would only empty the database.
@@ -132,6 +147,7 @@ int importDrivers(const QCommandLineParser &parser, const QString &in)
         {QStringLiteral("failed"), failed},
         {QStringLiteral("total"), db->driverCount()},
         {QStringLiteral("issues"), issues},
+        {QStringLiteral("flagged"), flaggedJson(parsed.flagged)},
     }));
     if (failed > 0) {
         return fail(db->path(), QStringLiteral("%1 row%2 failed to save: %3")

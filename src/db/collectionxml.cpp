@@ -12,13 +12,14 @@ namespace collectionxml {
 
 namespace {
 
-// One numeric attribute: the record field it fills, the factor from the file's unit to the
-// record's, and the unit texts that may follow the number ('|'-separated, lower case).
+// One numeric attribute: the record field it fills, the divisor from the file's unit to the
+// record's (a division keeps 2.25 mm/N at exactly 0.00225 m/N, where a product with 1e-3 would
+// not), and the unit texts that may follow the number ('|'-separated, lower case).
 struct Attribute
 {
     const char *name;
     double DriverRecord::*field;
-    double factor;
+    double divisor;
     const char *units;
 };
 
@@ -27,18 +28,18 @@ constexpr Attribute attributeTable[] = {
     {"qts", &DriverRecord::Qts, 1.0, ""},
     {"qes", &DriverRecord::Qes, 1.0, ""},
     {"qms", &DriverRecord::Qms, 1.0, ""},
-    {"vas", &DriverRecord::Vas, 1e-3, "l"},  // litres -> m^3
-    {"sd", &DriverRecord::Sd, 1.0, "m2|m²"}, // m^2
-    {"dia", &DriverRecord::Dd, 1.0, "m"},    // m
+    {"vas", &DriverRecord::Vas, 1000.0, "l"}, // litres -> m^3
+    {"sd", &DriverRecord::Sd, 1.0, "m2|m²"},  // m^2
+    {"dia", &DriverRecord::Dd, 1.0, "m"},     // m
     {"re", &DriverRecord::Re, 1.0, "ohm|ω"},
     {"z", &DriverRecord::Znom, 1.0, "ohm|ω"},
     {"xmax", &DriverRecord::Xmax, 1.0, "mm"}, // mm, as the record keeps it
     {"pe", &DriverRecord::Pe, 1.0, "w"},
     {"spl", &DriverRecord::spl, 1.0, "db"},
     {"bl", &DriverRecord::BL, 1.0, "n/a|tm|t·m|t*m"}, // N/A is T*m
-    {"le", &DriverRecord::Le, 1e-3, "mh"},            // mH -> H
-    {"mms", &DriverRecord::mms, 1e-3, "g"},           // g -> kg
-    {"cms", &DriverRecord::Cms, 1e-3, "mm/n"},        // mm/N -> m/N
+    {"le", &DriverRecord::Le, 1000.0, "mh"},          // mH -> H
+    {"mms", &DriverRecord::mms, 1000.0, "g"},         // g -> kg
+    {"cms", &DriverRecord::Cms, 1000.0, "mm/n"},      // mm/N -> m/N
     {"rms", &DriverRecord::Rms, 1.0, "kg/s|ns/m|n·s/m"},
 };
 
@@ -85,7 +86,7 @@ void readSpeaker(const QXmlStreamAttributes &attributes, int row, drivercsv::Imp
             if (value.isEmpty())
                 continue; // present but empty: missing, like an absent attribute
             if (readValue(value, *a, x))
-                d.*a->field = x * a->factor;
+                d.*a->field = x / a->divisor;
             else
                 out.issues.append({row, name.toString().toLower(), importnumber::shortened(value)});
         }

@@ -154,7 +154,7 @@ drivercsv::ImportResult importSheet(const QList<QStringList> &rows,
                 const sheetmapping::FieldInfo &f = sheetmapping::info(m.field);
                 double x = 0;
                 if (importnumber::read(cell, mapping.decimalComma, x))
-                    d.*f.member = x * f.units[size_t(m.unit)].factor;
+                    d.*f.member = f.units[size_t(m.unit)].toRecord(x);
                 else
                     out.issues.append(
                         {int(r), header.value(c).trimmed(), importnumber::shortened(cell)});

@@ -6,33 +6,38 @@ namespace sheetmapping {
 
 namespace {
 
-constexpr Unit noUnit[] = {{"", 1.0, ""}};
-constexpr Unit hertz[] = {{"Hz", 1.0, "hz"}};
-constexpr Unit ohms[] = {{"Ω", 1.0, "ω|ohm|ohms"}};
+constexpr Unit noUnit[] = {{"", 1.0, 1.0, ""}};
+constexpr Unit hertz[] = {{"Hz", 1.0, 1.0, "hz"}};
+constexpr Unit ohms[] = {{"Ω", 1.0, 1.0, "ω|ohm|ohms"}};
+// The inch is 0.0254 m and the foot 0.3048 m exactly.
 constexpr Unit volumes[] = {
-    {"L", 1e-3, "l|litre|litres|liter|liters|ltr|dm3"},
-    {"cu ft", 0.028316846592, "cuft|ft3|cubicfeet|cubicfoot|cf"}, // (0.3048 m)^3
-    {"m³", 1.0, "m3"},
-    {"cu in", 1.6387064e-5, "cuin|in3|cubicinches"}, // (0.0254 m)^3
+    {"L", 1.0, 1e3, "l|litre|litres|liter|liters|ltr|dm3"},
+    {"cu ft", 0.3048 * 0.3048 * 0.3048, 1.0, "cuft|ft3|cubicfeet|cubicfoot|cf"},
+    {"m³", 1.0, 1.0, "m3"},
+    {"cu in", 0.0254 * 0.0254 * 0.0254, 1.0, "cuin|in3|cubicinches"},
 };
 constexpr Unit areas[] = {
-    {"cm²", 1e-4, "cm2|sqcm"},
-    {"m²", 1.0, "m2|sqm"},
-    {"mm²", 1e-6, "mm2|sqmm"},
-    {"sq in", 6.4516e-4, "sqin|in2|squareinches"}, // (0.0254 m)^2
+    {"cm²", 1.0, 1e4, "cm2|sqcm"},
+    {"m²", 1.0, 1.0, "m2|sqm"},
+    {"mm²", 1.0, 1e6, "mm2|sqmm"},
+    {"sq in", 0.0254 * 0.0254, 1.0, "sqin|in2|squareinches"},
 };
-constexpr Unit diameters[] = {
-    {"mm", 1e-3, "mm"}, {"cm", 1e-2, "cm"}, {"m", 1.0, "m"}, {"in", 0.0254, "in|inch|inches|\""}};
+constexpr Unit diameters[] = {{"mm", 1.0, 1e3, "mm"},
+                              {"cm", 1.0, 1e2, "cm"},
+                              {"m", 1.0, 1.0, "m"},
+                              {"in", 0.0254, 1.0, "in|inch|inches|\""}};
 // Excursion is kept in millimetres.
-constexpr Unit excursions[] = {{"mm", 1.0, "mm"}, {"cm", 10.0, "cm"}, {"in", 25.4, "in|inch"}};
-constexpr Unit inductances[] = {{"mH", 1e-3, "mh"}, {"µH", 1e-6, "uh"}, {"H", 1.0, "h"}};
-constexpr Unit forceFactors[] = {{"T·m", 1.0, "tm|n/a"}};
-constexpr Unit masses[] = {{"g", 1e-3, "g|gr|grams"}, {"kg", 1.0, "kg"}};
+constexpr Unit excursions[] = {
+    {"mm", 1.0, 1.0, "mm"}, {"cm", 10.0, 1.0, "cm"}, {"in", 25.4, 1.0, "in|inch"}};
+constexpr Unit inductances[] = {
+    {"mH", 1.0, 1e3, "mh"}, {"µH", 1.0, 1e6, "uh"}, {"H", 1.0, 1.0, "h"}};
+constexpr Unit forceFactors[] = {{"T·m", 1.0, 1.0, "tm|n/a"}};
+constexpr Unit masses[] = {{"g", 1.0, 1e3, "g|gr|grams"}, {"kg", 1.0, 1.0, "kg"}};
 constexpr Unit compliances[] = {
-    {"mm/N", 1e-3, "mm/n"}, {"µm/N", 1e-6, "um/n"}, {"m/N", 1.0, "m/n"}};
-constexpr Unit mechResistances[] = {{"kg/s", 1.0, "kg/s|ns/m"}};
-constexpr Unit levels[] = {{"dB", 1.0, "db|dbspl|db/w/m|db/1w/1m|db1w1m"}};
-constexpr Unit powers[] = {{"W", 1.0, "w|watt|watts|wrms|rms"}};
+    {"mm/N", 1.0, 1e3, "mm/n"}, {"µm/N", 1.0, 1e6, "um/n"}, {"m/N", 1.0, 1.0, "m/n"}};
+constexpr Unit mechResistances[] = {{"kg/s", 1.0, 1.0, "kg/s|ns/m"}};
+constexpr Unit levels[] = {{"dB", 1.0, 1.0, "db|dbspl|db/w/m|db/1w/1m|db1w1m"}};
+constexpr Unit powers[] = {{"W", 1.0, 1.0, "w|watt|watts|wrms|rms"}};
 
 using R = DriverRecord;
 const FieldInfo fieldTable[] = {

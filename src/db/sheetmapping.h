@@ -39,12 +39,16 @@ enum class Field {
     Znom,
 };
 
-// A unit a column may be written in: the record value is the cell value times `factor`.
+// A unit a column may be written in: the record value is cell * multiplier / divisor. Decimal
+// steps divide, so that 28.3 L becomes exactly 0.0283 m^3.
 struct Unit
 {
-    const char *label;   // as shown, UTF-8
-    double factor;       // to the record's unit
+    const char *label; // as shown, UTF-8
+    double multiplier;
+    double divisor;
     const char *aliases; // '|'-separated normalised spellings recognised in headers
+
+    double toRecord(double cell) const { return cell * multiplier / divisor; }
 };
 
 struct FieldInfo
