@@ -1,8 +1,8 @@
 #include "screens/driverlistwidget.h"
 
-#include "widgets/prompts.h"
 #include "db/driverdb.h"
 #include "screens/comparedialog.h"
+#include "widgets/prompts.h"
 
 void DriverListWidget::onUseClicked()
 {

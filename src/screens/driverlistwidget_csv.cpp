@@ -1,9 +1,11 @@
 #include "screens/driverlistwidget.h"
 
-#include "widgets/prompts.h"
-#include "widgets/savepath.h"
+#include "db/collectionxml.h"
 #include "db/drivercsv.h"
 #include "db/driverdb.h"
+#include "db/sheetimport.h"
+#include "widgets/prompts.h"
+#include "widgets/savepath.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,15 +37,33 @@ QString issueLines(const QList<drivercsv::ParseIssue> &issues)
 void DriverListWidget::onImportCsv()
 {
     const QString path =
-        prompts::openFileName(this, tr("Import CSV"), QDir::homePath(), tr("CSV files (*.csv)"));
+        prompts::openFileName(this, tr("Import drivers"), QDir::homePath(),
+                              tr("Driver files (*.csv *.tsv *.txt *.xml);;All files (*)"));
     if (path.isEmpty())
         return;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         prompts::critical(this, tr("Import error"), tr("Cannot open file for reading."));
         return;
     }
-    drivercsv::ImportResult result = drivercsv::importCsv(QString::fromUtf8(file.readAll()));
+    // The format is told by the content, whatever the file is called.
+    const QByteArray bytes = file.readAll();
+    if (collectionxml::looksLikeXml(bytes)) {
+        drivercsv::ImportResult result = collectionxml::readCollection(bytes);
+        importParsed(result, tr("Import collection"));
+        return;
+    }
+    const QString text = QString::fromUtf8(bytes);
+    if (!sheetimport::isNativeCsv(text)) {
+        openSheetMapping(path, text);
+        return;
+    }
+    drivercsv::ImportResult result = drivercsv::importCsv(text);
+    importParsed(result, tr("Import CSV"));
+}
+
+void DriverListWidget::importParsed(drivercsv::ImportResult &result, const QString &title)
+{
     if (!result.success) {
         prompts::critical(this, tr("Import error"), result.error);
         return;
@@ -68,7 +88,7 @@ void DriverListWidget::onImportCsv()
     const QString overwrite = tr("Overwrite database");
     bool chosen = false;
     const QString mode =
-        prompts::getItem(this, tr("Import CSV"),
+        prompts::getItem(this, title,
                          tr("Found %1 driver%2 in the file.\nThe database currently has %3 "
                             "driver%4.\n\nHow should they be imported?")
                              .arg(found)
@@ -78,10 +98,13 @@ void DriverListWidget::onImportCsv()
                          {add, overwrite}, 0, false, &chosen);
     if (!chosen)
         return;
+    bool stored = false;
     if (mode == add)
-        importAdding(result.drivers);
+        stored = importAdding(result.drivers);
     else if (mode == overwrite)
-        importOverwriting(result.drivers);
+        stored = importOverwriting(result.drivers);
+    if (stored)
+        showFlagged(result.flagged, found);
 }
 
 bool DriverListWidget::confirmImportIssues(const QString &text)
@@ -91,7 +114,7 @@ bool DriverListWidget::confirmImportIssues(const QString &text)
                              QMessageBox::Cancel) == QMessageBox::Yes;
 }
 
-void DriverListWidget::importAdding(QList<DriverRecord> &drivers)
+bool DriverListWidget::importAdding(QList<DriverRecord> &drivers)
 {
     const int stored = database->addDrivers(drivers);
     const int failed = int(drivers.size()) - stored;
@@ -99,12 +122,13 @@ void DriverListWidget::importAdding(QList<DriverRecord> &drivers)
         prompts::critical(this, tr("Import error"),
                           tr("No driver could be saved; the database was not changed.\n\n%1")
                               .arg(database->lastError()));
-        return;
+        return false;
     }
     finishImport(stored, failed);
+    return true;
 }
 
-void DriverListWidget::importOverwriting(QList<DriverRecord> &drivers)
+bool DriverListWidget::importOverwriting(QList<DriverRecord> &drivers)
 {
     const int existing = database->driverCount();
     const qsizetype n = drivers.size();
@@ -118,7 +142,7 @@ void DriverListWidget::importOverwriting(QList<DriverRecord> &drivers)
     if (prompts::question(this, tr("Confirm overwrite"), text,
                           QMessageBox::Yes | QMessageBox::Cancel,
                           QMessageBox::Cancel) != QMessageBox::Yes)
-        return;
+        return false;
     // One transaction: either every old driver is replaced or none is touched.
     if (!database->replaceAllDrivers(drivers)) {
         prompts::critical(this, tr("Import error"),
@@ -126,9 +150,10 @@ void DriverListWidget::importOverwriting(QList<DriverRecord> &drivers)
                              "driver%2 are still in the database.\n\n%3")
                               .arg(existing)
                               .arg(plural(existing), database->lastError()));
-        return;
+        return false;
     }
     finishImport(int(n), 0);
+    return true;
 }
 
 void DriverListWidget::finishImport(int stored, int failed)
