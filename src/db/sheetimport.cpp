@@ -89,7 +89,7 @@ bool isNativeCsv(const QString &text)
 {
     const QList<QStringList> rows = drivercsv::parseCsv(firstLine(text).toString());
     if (rows.isEmpty())
-        return false;
+        return true; // nothing to map: the CSV reader reports the empty file
     QStringList keys;
     for (const QString &h : rows.first())
         keys.append(h.trimmed().toLower());

@@ -23,8 +23,8 @@ struct SheetFormat
 SheetFormat detectFormat(const QString &text);
 
 // True when the text is the program's own driver CSV (comma-separated, with the make, model,
-// re, fs and qts columns, or with no column the program does not know): it is read by
-// drivercsv::importCsv, which reports its own missing columns.
+// re, fs and qts columns, or with no column the program does not know), or has no header line
+// at all: it is read by drivercsv::importCsv, which reports missing columns and empty files.
 bool isNativeCsv(const QString &text);
 
 // A mapping guessed from the header line for the detected format.

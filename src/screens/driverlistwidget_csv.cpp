@@ -42,7 +42,7 @@ void DriverListWidget::onImportCsv()
     if (path.isEmpty())
         return;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         prompts::critical(this, tr("Import error"), tr("Cannot open file for reading."));
         return;
     }

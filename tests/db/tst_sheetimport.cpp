@@ -133,6 +133,7 @@ void TestSheetImport::recognisesNativeCsv_data()
     QTest::newRow("own columns, fs missing") << "make,model,re,qts\n" << true;
     QTest::newRow("foreign headers") << "Brand,Model,Fs (Hz),Qts\n" << false;
     QTest::newRow("semicolons") << "make;model;re;fs;qts\n" << false;
+    QTest::newRow("empty, reported by the CSV reader") << "\n\n" << true;
 }
 
 void TestSheetImport::recognisesNativeCsv()
