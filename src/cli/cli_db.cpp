@@ -2,6 +2,7 @@
 #include "cli/clicommon.h"
 #include "cli/clirecord.h"
 
+#include "db/collectionxml.h"
 #include "db/drivercsv.h"
 #include "db/driverdb.h"
 #include "db/driverstream.h"
@@ -134,17 +135,33 @@ QJsonArray reportIssues(const QString &in, const QList<drivercsv::ParseIssue> &i
     return out;
 }
 
+// Drivers whose values look mistyped; imported all the same.
+QJsonArray flaggedJson(const QList<importcheck::FlaggedDriver> &flagged)
+{
+    QJsonArray out;
+    for (const importcheck::FlaggedDriver &f : flagged)
+        out.append(
+            QJsonObject{{QStringLiteral("name"), f.name},
+                        {QStringLiteral("warnings"), QJsonArray::fromStringList(f.warnings)}});
+    return out;
+}
+
 int importDrivers(const QCommandLineParser &parser, const QString &in)
 {
     QByteArray bytes;
     QString error;
     if (!readFile(in, bytes, &error))
         return fail(in, error);
-    // Only one form of the text at a time: the bytes go once decoded, the text once parsed.
-    QString text = QString::fromUtf8(bytes);
-    bytes = QByteArray();
-    drivercsv::ImportResult parsed = drivercsv::importCsv(text);
-    text = QString();
+    // A driver collection is XML; anything else is read as the program's own CSV. Only one
+    // form of the text at a time: the bytes go once decoded, the text once parsed.
+    drivercsv::ImportResult parsed;
+    if (collectionxml::looksLikeXml(bytes)) {
+        parsed = collectionxml::readCollection(bytes);
+    } else {
+        QString text = QString::fromUtf8(bytes);
+        bytes = QByteArray();
+        parsed = drivercsv::importCsv(text);
+    }
     if (!parsed.success)
         return fail(in, parsed.error);
     // Without rows there is nothing to add, and an overwrite would only empty the database.
@@ -176,6 +193,7 @@ int importDrivers(const QCommandLineParser &parser, const QString &in)
         {QStringLiteral("failed"), failed},
         {QStringLiteral("total"), db->driverCount()},
         {QStringLiteral("issues"), issues},
+        {QStringLiteral("flagged"), flaggedJson(parsed.flagged)},
     }));
     if (failed > 0) {
         return fail(db->path(), QStringLiteral("%1 row%2 failed to save: %3")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/importcheck.h"
 #include "driver/driverrecord.h"
 
 #include <QList>
@@ -29,6 +30,8 @@ struct ImportResult
     QString error;
     QList<DriverRecord> drivers;
     QList<ParseIssue> issues;
+    // Drivers whose values fail the plausibility checks; imported all the same.
+    QList<importcheck::FlaggedDriver> flagged;
 };
 
 // The header line, without a line ending.
@@ -49,7 +52,8 @@ inline constexpr int kMaxTextLength = 10000;
 class RowReader
 {
 public:
-    explicit RowReader(QStringView text);
+    // Fields are split at `separator` (a comma, or the semicolon or tab of a spreadsheet).
+    explicit RowReader(QStringView text, QChar separator = QLatin1Char(','));
     // The next row into `row`; false at the end of the text.
     bool next(QStringList &row);
     // Characters consumed so far.
@@ -57,13 +61,14 @@ public:
 
 private:
     void readLine(QStringList &row);
+    QChar separator;
     const QChar *c;
     const QChar *begin;
     const QChar *end;
 };
 
 // Every row of the text (see RowReader).
-QList<QStringList> parseCsv(const QString &text);
+QList<QStringList> parseCsv(const QString &text, QChar separator = QLatin1Char(','));
 
 // Told how many characters of how many were read; returning false cancels the import.
 using Progress = std::function<bool(qint64 done, qint64 total)>;

@@ -13,9 +13,9 @@ namespace drivercsv {
 
 namespace {
 
-bool isSpecialOutsideQuotes(QChar c)
+bool isSpecialOutsideQuotes(QChar c, QChar separator)
 {
-    return c == QLatin1Char('"') || c == QLatin1Char(',') || c == QLatin1Char('\n') ||
+    return c == QLatin1Char('"') || c == separator || c == QLatin1Char('\n') ||
            c == QLatin1Char('\r');
 }
 
@@ -27,8 +27,9 @@ bool isBlankRow(const QStringList &row)
 
 } // namespace
 
-RowReader::RowReader(QStringView text)
-    : c(text.data())
+RowReader::RowReader(QStringView text, QChar separator)
+    : separator(separator)
+    , c(text.data())
     , begin(text.data())
     , end(text.data() + text.size())
 {
@@ -65,7 +66,7 @@ void RowReader::readLine(QStringList &row)
             while (c != end && *c != QLatin1Char('"'))
                 ++c;
         } else {
-            while (c != end && !isSpecialOutsideQuotes(*c))
+            while (c != end && !isSpecialOutsideQuotes(*c, separator))
                 ++c;
         }
         if (c != run)
@@ -88,7 +89,7 @@ void RowReader::readLine(QStringList &row)
             inQuotes = false;
         } else if (ch == QLatin1Char('"')) {
             inQuotes = true;
-        } else if (ch == QLatin1Char(',')) {
+        } else if (ch == separator) {
             row.append(field);
             field.clear();
         } else { // line feed, or carriage return alone or before a line feed
@@ -103,10 +104,10 @@ void RowReader::readLine(QStringList &row)
     row.append(field);
 }
 
-QList<QStringList> parseCsv(const QString &text)
+QList<QStringList> parseCsv(const QString &text, QChar separator)
 {
     QList<QStringList> rows;
-    RowReader reader(text);
+    RowReader reader(text, separator);
     QStringList row;
     while (reader.next(row))
         rows.append(row);
@@ -317,6 +318,7 @@ ImportResult importCsv(const QString &text, const Progress &progress)
         }
     }
     out.success = true;
+    out.flagged = importcheck::flagDrivers(out.drivers);
     return out;
 }
 

@@ -132,7 +132,9 @@ QWidget *DriverListWidget::buildToolbar()
     deleteButton = mkButton(tr("Delete"), "deleteButton", bar);
     compareButton = mkButton(tr("Compare"), "compareButton", bar);
     compareButton->setToolTip(tr("Select 2–4 drivers (Ctrl+click) to compare side by side"));
-    importButton = mkButton(tr("Import CSV"), "importButton", bar);
+    importButton = mkButton(tr("Import…"), "importButton", bar);
+    importButton->setToolTip(
+        tr("Import drivers from a CSV export, any spreadsheet or a driver collection (XML)"));
     exportButton = mkButton(tr("Export CSV"), "exportButton", bar);
     for (QPushButton *b : {useButton, editButton, deleteButton, compareButton})
         b->setEnabled(false);

@@ -4,6 +4,7 @@
 #include "driver/driverrecord.h"
 #include "screens/driverlistwidgetfilter.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -11,12 +12,20 @@
 #include <functional>
 
 class DriverDatabase;
+class SheetMappingDialog;
 class FlexibleDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QProgressDialog;
 class QPushButton;
 class QTableWidget;
+
+namespace drivercsv {
+struct ImportResult;
+}
+namespace importcheck {
+struct FlaggedDriver;
+}
 
 // The "Driver Database" page: every stored driver in a sortable table, with a search box, a
 // range filter, actions on the selection (use, edit, delete, compare) and CSV import/export.
@@ -36,6 +45,10 @@ public:
     // it is shown yet); tests use it to press Cancel. Returns the hook it replaces.
     using ImportProgressHook = std::function<void(QProgressDialog &)>;
     static ImportProgressHook setImportProgressHook(ImportProgressHook hook);
+
+    // When the database is empty and a driver collection is installed on the machine, offers
+    // to import it. Asked once: the answer is remembered in the settings.
+    void offerInstalledCollection();
 
 public slots:
     void refresh();
@@ -57,6 +70,9 @@ signals:
     // After this page deleted the driver; -1 after a CSV import changed the database.
     void deleteRequested(int id);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildUi();
     QWidget *buildToolbar();
@@ -71,16 +87,25 @@ private:
     void clearFilters();
     FlexibleDoubleSpinBox *mkFilterSpin(double maximum, int decimals, const QString &suffix);
 
-    // CSV import steps. confirmImportIssues is true when the user chose to import anyway.
+    // Import steps. confirmImportIssues is true when the user chose to import anyway; the two
+    // writers are true when they stored drivers.
+    void importParsed(drivercsv::ImportResult &result, const QString &title);
     bool confirmImportIssues(const QString &text);
-    // Reads and parses the file; false after telling the user why it cannot be read.
-    bool readCsvFile(const QString &path, drivercsv::ImportResult &result);
+    // Reads the file; false after telling the user why it cannot be read.
+    bool readImportFile(const QString &path, QByteArray &bytes);
+    // Parses our own CSV with a progress dialog that can cancel.
+    drivercsv::ImportResult parseCsvWithProgress(const QString &text);
     static ImportProgressHook &importProgressHook();
-    void importAdding(QList<DriverRecord> &drivers);
-    void importOverwriting(QList<DriverRecord> &drivers);
+    bool importAdding(QList<DriverRecord> &drivers);
+    bool importOverwriting(QList<DriverRecord> &drivers);
     void finishImport(int stored, int failed);
+    // Foreign formats: a spreadsheet goes through the mapping dialog first.
+    void openSheetMapping(const QString &path, const QString &text);
+    void importMappedSheet(const SheetMappingDialog &dialog, const QString &settingsKey);
+    void showFlagged(const QList<importcheck::FlaggedDriver> &flagged, qsizetype imported);
 
     DriverDatabase *database = nullptr;
+    bool collectionOfferChecked = false;
 
     QLabel *titleLabel = nullptr;
     QLineEdit *searchEdit = nullptr;

@@ -1,7 +1,9 @@
 #include "screens/driverlistwidget.h"
 
+#include "db/collectionxml.h"
 #include "db/drivercsv.h"
 #include "db/driverdb.h"
+#include "db/sheetimport.h"
 #include "engine/userfile.h"
 #include "widgets/prompts.h"
 #include "widgets/savepath.h"
@@ -35,14 +37,34 @@ QString issueLines(const QList<drivercsv::ParseIssue> &issues)
 void DriverListWidget::onImportCsv()
 {
     const QString path =
-        prompts::openFileName(this, tr("Import CSV"), QDir::homePath(), tr("CSV files (*.csv)"));
+        prompts::openFileName(this, tr("Import drivers"), QDir::homePath(),
+                              tr("Driver files (*.csv *.tsv *.txt *.xml);;All files (*)"));
     if (path.isEmpty())
         return;
-    drivercsv::ImportResult result;
-    if (!readCsvFile(path, result))
+    QByteArray bytes;
+    if (!readImportFile(path, bytes))
         return;
+    // The format is told by the content, whatever the file is called.
+    if (collectionxml::looksLikeXml(bytes)) {
+        drivercsv::ImportResult result = collectionxml::readCollection(bytes);
+        importParsed(result, tr("Import collection"));
+        return;
+    }
+    QString text = QString::fromUtf8(bytes);
+    bytes = QByteArray(); // only the decoded text is needed from here on
+    if (!sheetimport::isNativeCsv(text)) {
+        openSheetMapping(path, text);
+        return;
+    }
+    drivercsv::ImportResult result = parseCsvWithProgress(text);
+    text = QString();
     if (result.cancelled)
         return;
+    importParsed(result, tr("Import CSV"));
+}
+
+void DriverListWidget::importParsed(drivercsv::ImportResult &result, const QString &title)
+{
     if (!result.success) {
         prompts::critical(this, tr("Import error"), result.error);
         return;
@@ -74,7 +96,7 @@ void DriverListWidget::onImportCsv()
     const QString overwrite = tr("Overwrite database");
     bool chosen = false;
     const QString mode =
-        prompts::getItem(this, tr("Import CSV"),
+        prompts::getItem(this, title,
                          tr("Found %1 driver%2 in the file.\nThe database currently has %3 "
                             "driver%4.\n\nHow should they be imported?")
                              .arg(found)
@@ -84,16 +106,18 @@ void DriverListWidget::onImportCsv()
                          {add, overwrite}, 0, false, &chosen);
     if (!chosen)
         return;
+    bool stored = false;
     if (mode == add)
-        importAdding(result.drivers);
+        stored = importAdding(result.drivers);
     else if (mode == overwrite)
-        importOverwriting(result.drivers);
+        stored = importOverwriting(result.drivers);
+    if (stored)
+        showFlagged(result.flagged, found);
 }
 
-bool DriverListWidget::readCsvFile(const QString &path, drivercsv::ImportResult &result)
+bool DriverListWidget::readImportFile(const QString &path, QByteArray &bytes)
 {
     QString error;
-    QByteArray bytes;
     const userfile::ReadStatus status =
         userfile::readRegularFile(path, userfile::kMaxCsvFileBytes, bytes, &error);
     if (status != userfile::ReadStatus::Ok) {
@@ -103,9 +127,11 @@ bool DriverListWidget::readCsvFile(const QString &path, drivercsv::ImportResult 
                               : error);
         return false;
     }
-    QString text = QString::fromUtf8(bytes);
-    bytes = QByteArray(); // only the decoded text is needed from here on
+    return true;
+}
 
+drivercsv::ImportResult DriverListWidget::parseCsvWithProgress(const QString &text)
+{
     // A large file takes a while: a progress bar with Cancel appears after half a second.
     QProgressDialog progress(tr("Reading drivers…"), tr("Cancel"), 0, 1000, this);
     progress.setObjectName(QStringLiteral("importProgress"));
@@ -113,14 +139,13 @@ bool DriverListWidget::readCsvFile(const QString &path, drivercsv::ImportResult 
     progress.setMinimumDuration(500);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
-    const auto step = [this, &progress](qint64 done, qint64 total) {
+    const auto step = [&progress](qint64 done, qint64 total) {
         progress.setValue(total > 0 ? int(done * 1000 / total) : 0);
         if (ImportProgressHook &hook = importProgressHook())
             hook(progress);
         return !progress.wasCanceled();
     };
-    result = drivercsv::importCsv(text, step);
-    return true;
+    return drivercsv::importCsv(text, step);
 }
 
 DriverListWidget::ImportProgressHook &DriverListWidget::importProgressHook()
@@ -144,7 +169,7 @@ bool DriverListWidget::confirmImportIssues(const QString &text)
                              QMessageBox::Cancel) == QMessageBox::Yes;
 }
 
-void DriverListWidget::importAdding(QList<DriverRecord> &drivers)
+bool DriverListWidget::importAdding(QList<DriverRecord> &drivers)
 {
     const int stored = database->addDrivers(drivers);
     const int failed = int(drivers.size()) - stored;
@@ -152,12 +177,13 @@ void DriverListWidget::importAdding(QList<DriverRecord> &drivers)
         prompts::critical(this, tr("Import error"),
                           tr("No driver could be saved; the database was not changed.\n\n%1")
                               .arg(database->lastError()));
-        return;
+        return false;
     }
     finishImport(stored, failed);
+    return true;
 }
 
-void DriverListWidget::importOverwriting(QList<DriverRecord> &drivers)
+bool DriverListWidget::importOverwriting(QList<DriverRecord> &drivers)
 {
     const int existing = database->driverCount();
     const qsizetype n = drivers.size();
@@ -171,7 +197,7 @@ void DriverListWidget::importOverwriting(QList<DriverRecord> &drivers)
     if (prompts::question(this, tr("Confirm overwrite"), text,
                           QMessageBox::Yes | QMessageBox::Cancel,
                           QMessageBox::Cancel) != QMessageBox::Yes)
-        return;
+        return false;
     // One transaction: either every old driver is replaced or none is touched.
     if (!database->replaceAllDrivers(drivers)) {
         prompts::critical(this, tr("Import error"),
@@ -179,9 +205,10 @@ void DriverListWidget::importOverwriting(QList<DriverRecord> &drivers)
                              "driver%2 are still in the database.\n\n%3")
                               .arg(existing)
                               .arg(plural(existing), database->lastError()));
-        return;
+        return false;
     }
     finishImport(int(n), 0);
+    return true;
 }
 
 void DriverListWidget::finishImport(int stored, int failed)

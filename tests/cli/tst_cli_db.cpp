@@ -21,6 +21,7 @@ private slots:
     void addAgainThenOverwrite();
     void exportWritesTheStoredDrivers();
     void unreadableCellsAreReported();
+    void collectionRecognisedByContent();
     void errorsLeaveTheDatabaseAlone_data();
     void errorsLeaveTheDatabaseAlone();
     void readOnlyDatabaseRefusesOverwrite();
@@ -160,6 +161,23 @@ void TestCliDb::unreadableCellsAreReported()
     QCOMPARE(list().size(), 4);
 }
 
+// A collection imports whatever its file name says, and its implausible drivers are listed.
+void TestCliDb::collectionRecognisedByContent()
+{
+    const QString copy = tmp.filePath(QStringLiteral("collection.csv"));
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(dataFixture("collection_three_speakers.xml"), copy));
+    const CliRun r = db({QStringLiteral("import"), copy});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject o = outputJson(r).object();
+    QCOMPARE(o.value("imported").toInt(), 3);
+    const QJsonArray flagged = o.value("flagged").toArray();
+    QCOMPARE(flagged.size(), 1);
+    QCOMPARE(flagged[0].toObject().value("name").toString(), QStringLiteral("Bolt & Co 15\" sub"));
+    QCOMPARE(flagged[0].toObject().value("warnings").toArray().size(), 2);
+    QCOMPARE(list().size(), 5);
+}
+
 void TestCliDb::errorsLeaveTheDatabaseAlone_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -170,6 +188,9 @@ void TestCliDb::errorsLeaveTheDatabaseAlone_data()
                                  << "No valid driver rows found in the file.";
     QTest::newRow("missing column") << QStringList{"import", dataFixture("rew_nearfield.txt")}
                                     << "Column 'make' not found in CSV header.";
+    QTest::newRow("damaged collection")
+        << QStringList{"import", dataFixture("collection_cut_off.xml"), "--overwrite"}
+        << "The collection could not be read:";
     QTest::newRow("missing CSV") << QStringList{"import", "/nonexistent/in.csv"}
                                  << "Cannot open file.";
     QTest::newRow("export to a missing folder")

@@ -1,0 +1,315 @@
+#include "db/driverdb.h"
+#include "screens/driverlistwidget.h"
+#include "screens/sheetmappingdialog.h"
+#include "widgets/prompts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// Drivers from other programs on the driver list: a spreadsheet through the mapping dialog, a
+// driver collection by content, the list of implausible drivers, and the first-start offer of
+// an installed collection.
+class TestDriverListImport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void spreadsheetThroughMappingDialog_data();
+    void spreadsheetThroughMappingDialog();
+    void mappingDialogRefusesUnusableMapping();
+    void collectionByContent_data();
+    void collectionByContent();
+    void installedCollectionOfferedOnce_data();
+    void installedCollectionOfferedOnce();
+
+private:
+    SheetMappingDialog *openSheet(prompts::ScriptedPrompts &prompts);
+    QString installCollection();
+
+    std::unique_ptr<QTemporaryDir> tmp;
+    std::unique_ptr<DriverDatabase> db;
+    std::unique_ptr<DriverListWidget> page;
+};
+
+namespace {
+
+const QString sheet = QStringLiteral(QARVEL_TEST_DATA "/sheet_semicolon_decimal_comma.csv");
+constexpr double cubicFoot = 0.3048 * 0.3048 * 0.3048; // m^3
+constexpr int vasColumn = 5;
+
+const prompts::Request *find(const QList<prompts::Request> &asked, const QString &title)
+{
+    for (const prompts::Request &r : asked)
+        if (r.title == title)
+            return &r;
+    return nullptr;
+}
+
+DriverRecord byModel(const DriverDatabase &db, const QString &model)
+{
+    for (const DriverRecord &d : db.allDrivers())
+        if (d.model == model)
+            return d;
+    return DriverRecord();
+}
+
+void pressImport(SheetMappingDialog *dialog)
+{
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+}
+
+} // namespace
+
+void TestDriverListImport::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestDriverListImport::init()
+{
+    QSettings().clear();
+    tmp = std::make_unique<QTemporaryDir>();
+    db = std::make_unique<DriverDatabase>(tmp->filePath(QStringLiteral("drivers.db")));
+    QVERIFY(db->open());
+    page = std::make_unique<DriverListWidget>(db.get());
+}
+
+void TestDriverListImport::cleanup()
+{
+    page.reset();
+    db.reset();
+    tmp.reset();
+    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+         QStringLiteral("/qspeakers"))
+        .removeRecursively();
+    QSettings().clear();
+}
+
+SheetMappingDialog *TestDriverListImport::openSheet(prompts::ScriptedPrompts &prompts)
+{
+    prompts.answerText(sheet);
+    page->onImportCsv();
+    // A dialog closed before is deleted later; the open one is the visible one.
+    for (SheetMappingDialog *dialog : page->findChildren<SheetMappingDialog *>())
+        if (dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+void TestDriverListImport::spreadsheetThroughMappingDialog_data()
+{
+    QTest::addColumn<QString>("unit"); // empty: keep the guess
+    QTest::addColumn<double>("w8Vas");
+    QTest::newRow("cubic feet, from the header") << "" << 1.5 * cubicFoot;
+    QTest::newRow("litres, chosen by hand") << "L" << 1.5e-3;
+}
+
+void TestDriverListImport::spreadsheetThroughMappingDialog()
+{
+    QFETCH(QString, unit);
+    QFETCH(double, w8Vas);
+    prompts::ScriptedPrompts prompts;
+    SheetMappingDialog *dialog = openSheet(prompts);
+    QVERIFY(dialog);
+
+    // What was detected and guessed.
+    QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("separatorCombo"))->currentText(),
+             QStringLiteral("Semicolon"));
+    QVERIFY(dialog->findChild<QCheckBox *>(QStringLiteral("decimalCommaCheck"))->isChecked());
+    QCOMPARE(dialog->findChild<QTableWidget *>(QStringLiteral("previewTable"))->rowCount(), 2);
+    QCOMPARE(dialog->fieldCombo(0)->currentText(), QStringLiteral("Make"));
+    QCOMPARE(dialog->fieldCombo(vasColumn)->currentText(), QStringLiteral("Vas"));
+    QCOMPARE(dialog->unitCombo(vasColumn)->currentText(), QStringLiteral("cu ft"));
+    QCOMPARE(dialog->unitCombo(6)->currentText(), QStringLiteral("cm²"));
+    QCOMPARE(dialog->fieldCombo(8)->currentText(), QStringLiteral("(ignore)"));
+
+    if (!unit.isEmpty())
+        dialog->unitCombo(vasColumn)->setCurrentText(unit);
+    prompts.answerText(QStringLiteral("Add to database"));
+    pressImport(dialog);
+
+    const prompts::Request *choice = find(prompts.asked(), QStringLiteral("Import spreadsheet"));
+    QVERIFY(choice);
+    QVERIFY(choice->text.startsWith(QStringLiteral("Found 2 drivers in the file.")));
+    QVERIFY(find(prompts.asked(), QStringLiteral("Import complete")));
+    QCOMPARE(db->driverCount(), 2);
+    const DriverRecord w8 = byModel(*db, QStringLiteral("W8"));
+    QCOMPARE(w8.make, QStringLiteral("Acme"));
+    QCOMPARE(w8.fs, 35.5);
+    QCOMPARE(w8.Re, 5.6);
+    QCOMPARE(w8.Qts, 0.38);
+    QVERIFY(std::abs(w8.Vas - w8Vas) <= 1e-12 * w8Vas);
+    QVERIFY(std::abs(w8.Sd - 0.0215) <= 1e-15);
+    QVERIFY(std::abs(w8.Le - 0.6e-3) <= 1e-15);
+
+    // W10 has no Rₑ: imported, and listed.
+    const prompts::Request *flagged =
+        find(prompts.asked(), QStringLiteral("Check imported values"));
+    QVERIFY(flagged);
+    QVERIFY2(flagged->text.startsWith(
+                 QStringLiteral("1 of the 2 imported drivers has values that look mistyped.")),
+             qPrintable(flagged->text));
+    QVERIFY(flagged->text.contains(QStringLiteral("• Acme W10\n    Rₑ is missing")));
+    QVERIFY(!flagged->text.contains(QStringLiteral("W8")));
+
+    // The next file with this header line opens with the choices made.
+    prompts::ScriptedPrompts again;
+    SheetMappingDialog *second = openSheet(again);
+    QVERIFY(second);
+    QCOMPARE(second->unitCombo(vasColumn)->currentText(), unit.isEmpty() ? "cu ft" : unit);
+    second->reject();
+}
+
+void TestDriverListImport::mappingDialogRefusesUnusableMapping()
+{
+    prompts::ScriptedPrompts prompts;
+    SheetMappingDialog *dialog = openSheet(prompts);
+    QVERIFY(dialog);
+    QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    auto *problem = dialog->findChild<QLabel *>(QStringLiteral("problemLabel"));
+    QVERIFY(ok->isEnabled());
+
+    dialog->fieldCombo(0)->setCurrentText(QStringLiteral("(ignore)"));
+    dialog->fieldCombo(1)->setCurrentText(QStringLiteral("(ignore)"));
+    QVERIFY(!ok->isEnabled());
+    QCOMPARE(problem->text(),
+             QStringLiteral("Choose the column that holds the make or the model."));
+
+    dialog->fieldCombo(1)->setCurrentText(QStringLiteral("Model"));
+    dialog->fieldCombo(8)->setCurrentText(QStringLiteral("Qts"));
+    QVERIFY(!ok->isEnabled());
+    QCOMPARE(problem->text(), QStringLiteral("Qts is chosen for more than one column."));
+
+    // Split with commas, the decimal commas make other columns: guessed again from scratch.
+    dialog->findChild<QComboBox *>(QStringLiteral("separatorCombo"))
+        ->setCurrentText(QStringLiteral("Comma"));
+    QCOMPARE(dialog->rows().first().size(), 1);
+    QVERIFY(!ok->isEnabled());
+
+    dialog->reject();
+    QCOMPARE(db->driverCount(), 0);
+    QCOMPARE(prompts.asked().size(), 1); // only the file dialog
+}
+
+void TestDriverListImport::collectionByContent_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("imported");
+    QTest::addColumn<QString>("shown"); // title of the last message
+    QTest::addColumn<QString>("text");
+    QTest::newRow("three speakers")
+        << "collection_three_speakers.xml" << 3 << "Check imported values"
+        << "1 of the 3 imported drivers has values that look mistyped.";
+    QTest::newRow("cut off") << "collection_cut_off.xml" << 0 << "Import error"
+                             << "The collection could not be read:";
+}
+
+void TestDriverListImport::collectionByContent()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, imported);
+    QFETCH(QString, shown);
+    QFETCH(QString, text);
+    // Named like a spreadsheet: the content decides.
+    const QString path = tmp->filePath(QStringLiteral("drivers.txt"));
+    QVERIFY(QFile::copy(QStringLiteral(QARVEL_TEST_DATA "/") + fixture, path));
+    prompts::ScriptedPrompts prompts;
+    prompts.answerText(path);
+    prompts.answerText(QStringLiteral("Add to database"));
+    page->onImportCsv();
+
+    QVERIFY(!page->findChild<SheetMappingDialog *>());
+    QCOMPARE(db->driverCount(), imported);
+    const prompts::Request &last = prompts.asked().last();
+    QCOMPARE(last.title, shown);
+    QVERIFY2(last.text.startsWith(text), qPrintable(last.text));
+    if (imported > 0) {
+        QVERIFY(find(prompts.asked(), QStringLiteral("Import collection")));
+        QVERIFY(last.text.contains(QStringLiteral("• Bolt & Co 15\" sub\n")));
+    }
+}
+
+QString TestDriverListImport::installCollection()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                        QStringLiteral("/qspeakers");
+    QDir().mkpath(dir);
+    const QString path = dir + QStringLiteral("/qspeakers_db.xml");
+    QFile::remove(path);
+    if (!QFile::copy(QStringLiteral(QARVEL_TEST_DATA "/collection_three_speakers.xml"), path))
+        qFatal("cannot install the collection fixture");
+    return path;
+}
+
+void TestDriverListImport::installedCollectionOfferedOnce_data()
+{
+    QTest::addColumn<bool>("emptyDatabase");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<int>("drivers");
+    QTest::addColumn<QString>("remembered");
+    QTest::newRow("accepted") << true << QMessageBox::Yes << 3 << "imported";
+    QTest::newRow("declined") << true << QMessageBox::No << 0 << "declined";
+    QTest::newRow("database not empty") << false << QMessageBox::NoButton << 1 << "";
+}
+
+void TestDriverListImport::installedCollectionOfferedOnce()
+{
+    QFETCH(bool, emptyDatabase);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(int, drivers);
+    QFETCH(QString, remembered);
+    const QString path = installCollection();
+    if (!emptyDatabase) {
+        DriverRecord own;
+        own.make = QStringLiteral("Own");
+        own.model = QStringLiteral("M1");
+        QVERIFY(db->saveDriver(own));
+    }
+
+    prompts::ScriptedPrompts prompts;
+    if (answer != QMessageBox::NoButton)
+        prompts.answer(answer);
+    page->show();
+    if (emptyDatabase) {
+        QTRY_VERIFY(!prompts.asked().isEmpty());
+        const prompts::Request &offer = prompts.asked().first();
+        QCOMPARE(offer.title, QStringLiteral("Import drivers"));
+        QCOMPARE(offer.text, QStringLiteral("Import the 3 drivers found in %1?")
+                                 .arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(offer.defaultButton, QMessageBox::Yes);
+    } else {
+        QTest::qWait(50);
+        QVERIFY(prompts.asked().isEmpty());
+    }
+    QCOMPARE(db->driverCount(), drivers);
+    QCOMPARE(QSettings().value(QStringLiteral("import/installedCollectionOffer")).toString(),
+             remembered);
+
+    if (remembered.isEmpty())
+        return;
+    // Answered once: another start, even with the database emptied again, does not ask.
+    QVERIFY(db->clearAllDrivers());
+    prompts.clearAsked();
+    DriverListWidget next(db.get());
+    next.show();
+    QTest::qWait(50);
+    QVERIFY(prompts.asked().isEmpty());
+}
+
+QTEST_MAIN(TestDriverListImport)
+#include "tst_driverlist_import.moc"
