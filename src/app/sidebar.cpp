@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "widgets/sidebaricons.h"
+#include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
 #include <QEasingCurve>
@@ -27,27 +28,6 @@ QFrame *makeSeparator(QWidget *parent)
     sep->setObjectName(QStringLiteral("sidebarSep"));
     sep->setFrameShape(QFrame::HLine);
     return sep;
-}
-
-QString expandedNavStyle()
-{
-    return QStringLiteral(
-        "QPushButton { background:transparent; color:%1; border:none;  border-left:3px solid "
-        "transparent;  text-align:left; padding:13px 17px; font-size:10pt; }"
-        "QPushButton:hover { background:%2; color:%3; }"
-        "QPushButton:pressed { background:%4; color:%5; }"
-        "QPushButton:checked { background:%2; color:%3;  border-left:3px solid %3; "
-        "font-weight:bold; }");
-}
-
-QString collapsedNavStyle()
-{
-    return QStringLiteral(
-        "QPushButton { background:transparent; color:%1; border:none;  border-left:3px solid "
-        "transparent;  text-align:center; padding:12px 1px; font-size:14pt; }"
-        "QPushButton:hover { background:%2; color:%3; }"
-        "QPushButton:pressed { background:%4; color:%5; }"
-        "QPushButton:checked { background:%2;  border-left:3px solid %3; }");
 }
 
 } // namespace
@@ -87,6 +67,7 @@ void MainWindow::buildSidebar()
 
     dbLabel = new QLabel(sidebar);
     dbLabel->setObjectName(QStringLiteral("appSub"));
+    dbLabel->setProperty("role", QStringLiteral("database"));
     dbLabel->setTextFormat(Qt::PlainText);
     dbLabel->setWordWrap(true);
     layout->addWidget(dbLabel);
@@ -118,6 +99,7 @@ void MainWindow::buildSidebar()
 void MainWindow::buildSidebarTitle(QVBoxLayout *layout)
 {
     titleButton = new QPushButton(sidebar);
+    titleButton->setObjectName(QStringLiteral("sidebarTitle"));
     titleButton->setFlat(true);
     titleButton->setCursor(Qt::PointingHandCursor);
     titleLabel = new QLabel(titleButton);
@@ -192,35 +174,20 @@ void MainWindow::updateActiveNav()
     navEntries[2].button->setChecked(i == QuickPage || i == DatasheetPage);
 }
 
+// The sidebar's colours and sizes come from the application style sheet ("sidebar",
+// "sidebarNav", "appSub", ...); what is left to redo on a theme switch are the title's coloured
+// letters and the icons, which are drawn in the theme's colours.
 void MainWindow::restyleSidebar()
 {
-    const Theme *t = Theme::instance();
-    sidebar->setStyleSheet(
-        QStringLiteral("#sidebar { background-color: %1; }").arg(t->sidebarBg().name()));
-    titleLabel->setStyleSheet(QStringLiteral(
-        "background:transparent; font-size:20pt; font-weight:bold; letter-spacing:-1px;"));
-    subtitleLabel->setStyleSheet(
-        QStringLiteral("color:%1; font-size:8pt; padding:0 14px 18px 14px;")
-            .arg(t->textMuted().name()));
-    dbLabel->setStyleSheet(
-        QStringLiteral("color:%1; font-size:8pt; padding:10px 14px;").arg(t->textMuted().name()));
-    const QString sepStyle =
-        QStringLiteral("color:%1; background:%1; max-height:1px;").arg(t->border().name());
-    const QList<QFrame *> separators =
-        sidebar->findChildren<QFrame *>(QStringLiteral("sidebarSep"));
-    for (QFrame *sep : separators)
-        sep->setStyleSheet(sepStyle);
     applySidebarState();
 }
 
 void MainWindow::applySidebarState()
 {
     const Theme *t = Theme::instance();
-    const QString a = t->accent().name();
+    // The monogram is accent text on the sidebar: the text accent keeps it readable in both modes.
+    const QString a = t->accentLight().name();
     const QString s = t->textSecondary().name();
-    const QString h = (t->mode() == Theme::Light ? t->sunkenBg() : t->panelBg()).name();
-    const QString p = t->textPrimary().name();
-    const QString o = t->textOnAccent().name();
 
     const QString monogram = kProductName.left(2);
     auto *titleLayout = qobject_cast<QHBoxLayout *>(titleButton->layout());
@@ -230,34 +197,24 @@ void MainWindow::applySidebarState()
                                 .arg(a, monogram, s, kProductName.mid(2)));
         titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         titleLayout->setContentsMargins(14, 20, 4, 6);
-        titleButton->setStyleSheet(
-            QStringLiteral("QPushButton { background:transparent; border:none; text-align:left;  "
-                           "font-size:20pt; font-weight:bold;  padding:20px 4px 6px 14px; "
-                           "letter-spacing:-1px; }QPushButton:hover { background:%1; }")
-                .arg(h));
     } else {
         titleLabel->setText(QStringLiteral("<span style=\"color:%1;\">%2</span>").arg(a, monogram));
         titleLabel->setAlignment(Qt::AlignCenter);
         // The narrow strip has no room for the expanded indent: centre the monogram.
         titleLayout->setContentsMargins(0, 14, 0, 6);
-        titleButton->setStyleSheet(QStringLiteral("QPushButton { background:transparent; "
-                                                  "border:none;  padding:14px 0 6px 0; "
-                                                  "}QPushButton:hover { background:%1; }")
-                                       .arg(h));
     }
+    stylerole::set(titleButton, "collapsed", !sidebarExpanded);
     // The button sizes itself by its own (empty) text; the label inside needs the room.
     titleLayout->invalidate();
     titleButton->setMinimumHeight(titleLayout->minimumSize().height());
     subtitleLabel->setVisible(sidebarExpanded);
     dbLabel->setVisible(sidebarExpanded);
 
-    const QString navStyle =
-        (sidebarExpanded ? expandedNavStyle() : collapsedNavStyle()).arg(p, h, a, a, o);
     for (const NavEntry &entry : std::as_const(navEntries)) {
-        entry.button->setStyleSheet(navStyle);
+        stylerole::set(entry.button, "collapsed", !sidebarExpanded);
         QIcon icon;
         icon.addPixmap(navPixmap(entry.iconKey, t->textPrimary()), QIcon::Normal, QIcon::Off);
-        icon.addPixmap(navPixmap(entry.iconKey, t->accent()), QIcon::Normal, QIcon::On);
+        icon.addPixmap(navPixmap(entry.iconKey, t->accentLight()), QIcon::Normal, QIcon::On);
         entry.button->setIcon(icon);
         entry.button->setIconSize(QSize(18, 18));
         QString text;

@@ -72,8 +72,9 @@ QPen legendSamplePen(const LegendEntry &e)
 QColor legendTextColor(const LegendEntry &e)
 {
     const Theme *t = Theme::instance();
+    // Secondary entries are told apart by their sample line; their text stays readable.
     if (e.secondary)
-        return e.highlighted ? t->plotTickLabel() : t->plotDimLine();
+        return t->plotTickLabel();
     return e.highlighted ? t->plotAxis() : t->plotTickLabel();
 }
 

@@ -41,7 +41,7 @@ void CompareDialog::buildUi()
                                "fs/Lₑ, higher BL/Xmax/Xlim/Pe/SPL)."),
                             this);
     note->setWordWrap(true);
-    note->setStyleSheet(themed(QStringLiteral("color:%muted%; font-size:8pt;")));
+    note->setProperty("role", QStringLiteral("small"));
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     QPushButton *copy = buttons->addButton(tr("Copy as CSV"), QDialogButtonBox::ActionRole);
@@ -67,7 +67,8 @@ void CompareDialog::fillTable()
     QStringList rowHeaders;
     QFont bold = compareTable->font();
     bold.setWeight(QFont::Bold);
-    const QColor accent = Theme::instance()->accent();
+    // Accent text on the table: the text accent keeps it readable on both themes' rows.
+    const QColor accent = Theme::instance()->accentLight();
     for (int r = 0; r < rows.size(); ++r) {
         const comparerows::Row &row = rows[r];
         rowHeaders << comparerows::headerText(row);

@@ -2,7 +2,7 @@
 
 #include "widgets/numericinputs.h"
 #include "widgets/prompts.h"
-#include "widgets/theme.h"
+#include "widgets/stylerole.h"
 #include "db/driverdb.h"
 #include "screens/datasheetentrywidget_p.h"
 
@@ -145,7 +145,7 @@ void DatasheetEntryWidget::clear()
     updateOriginColors();
     resultsGroup->setVisible(false);
     statusLabel->clear();
-    statusLabel->setStyleSheet(QString());
+    stylerole::setStatus(statusLabel, "");
     editId = -1;
     storedRecord = DriverRecord();
     saveAsNewButton->setVisible(false);
@@ -209,7 +209,7 @@ void DatasheetEntryWidget::onSave()
     editId = r.id;
     storedRecord.id = r.id;
     saveAsNewButton->setVisible(true);
-    showStatus(QStringLiteral("color:#27ae60; font-weight:bold;"),
+    showStatus("ok",
                QStringLiteral("Saved: %1 %2  (id=%3)").arg(r.make, r.model, QString::number(r.id)));
     emit driverSaved(r.id);
 }
@@ -226,14 +226,14 @@ void DatasheetEntryWidget::onSaveAsNew()
     storedRecord.id = r.id;
     saveAsNewButton->setVisible(true);
     showStatus(
-        QStringLiteral("color:#1a7db5; font-weight:bold;"),
+        "info",
         QStringLiteral("Saved as new: %1 %2  (id=%3)").arg(r.make, r.model, QString::number(r.id)));
     emit driverSaved(r.id);
 }
 
 bool DatasheetEntryWidget::validateForSave(const DriverRecord &r)
 {
-    const QString error = themed(QStringLiteral("color:%error%;"));
+    const char *const error = "error";
     if (r.make.isEmpty() || r.model.isEmpty()) {
         showStatus(error, QStringLiteral("Manufacturer and Model are required."));
         return false;
@@ -256,8 +256,8 @@ bool DatasheetEntryWidget::store(DriverRecord &r)
     return false;
 }
 
-void DatasheetEntryWidget::showStatus(const QString &style, const QString &text)
+void DatasheetEntryWidget::showStatus(const char *status, const QString &text)
 {
-    statusLabel->setStyleSheet(style);
+    stylerole::setStatus(statusLabel, status);
     statusLabel->setText(text);
 }

@@ -89,7 +89,7 @@ private:
     // Stores the record; false (with the "Database error" box shown) when the store refused it.
     bool store(DriverRecord &record);
     bool validateForSave(const DriverRecord &record);
-    void showStatus(const QString &style, const QString &text);
+    void showStatus(const char *status, const QString &text);
     void fillFields(const DriverRecord &record);
 
     DriverDatabase *database = nullptr;

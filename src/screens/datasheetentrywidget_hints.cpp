@@ -1,5 +1,7 @@
 #include "screens/datasheetentrywidget.h"
 
+#include "widgets/stylerole.h"
+
 #include "widgets/numericinputs.h"
 #include "driver/integritycheck.h"
 #include "screens/datasheetentrywidget_p.h"
@@ -41,9 +43,7 @@ const SuggestInfo &suggestInfo(Kind kind)
 
 namespace {
 
-const char *const SuggestedStyle = "QDoubleSpinBox { color:#1a7db5; }";
-const char *const TypedStyle = "QDoubleSpinBox { color:#2e7d32; }";
-const char *const VdHint = "<i style='color:#999;'>Enter Sᵈ (or Dᵈ) and Xmax to compute Vd</i>";
+const char *const VdHint = "<i>Enter Sᵈ (or Dᵈ) and Xmax to compute Vd</i>";
 
 // Offers `computed` on the button; the button is live only when applying it would change what
 // the field shows at its precision.
@@ -62,10 +62,11 @@ void clearSuggestBtn(QPushButton *button)
     button->setEnabled(false);
 }
 
-void setStyleIfChanged(QWidget *w, const QString &style)
+// "calculated" (applied from a suggest button), "typed" or empty: the colour comes from the
+// application style sheet and means the same as on the detail page.
+void setOrigin(QWidget *w, const char *origin)
 {
-    if (w->styleSheet() != style)
-        w->setStyleSheet(style);
+    stylerole::set(w, "origin", QString::fromLatin1(origin));
 }
 
 } // namespace
@@ -204,20 +205,17 @@ void DatasheetEntryWidget::onFieldEdited(quint64 bit, double value)
 
 void DatasheetEntryWidget::updateOriginColors()
 {
-    // Fixed colours, the same in both themes: they mean the same as on the detail page.
-    const QString suggested = QString::fromLatin1(SuggestedStyle);
-    const QString typed = QString::fromLatin1(TypedStyle);
     for (const Tracked &t : trackedFields()) {
         if (suggestedBits & t.bit)
-            setStyleIfChanged(t.box, suggested);
+            setOrigin(t.box, "calculated");
         else if (typedBits & t.bit)
-            setStyleIfChanged(t.box, typed);
+            setOrigin(t.box, "typed");
         else
-            setStyleIfChanged(t.box, QString());
+            setOrigin(t.box, "");
     }
     for (NoScrollSpinBox *box :
          {fsSpin, leSpin, znomSpin, fleSpin, kleSpin, xmaxSpin, xlimSpin, peSpin, hgSpin})
-        setStyleIfChanged(box, box->value() > 0 ? typed : QString());
+        setOrigin(box, box->value() > 0 ? "typed" : "");
 }
 
 void DatasheetEntryWidget::onIntegrityCheck()

@@ -22,23 +22,6 @@ using datasheetsuggest::Kind;
 
 namespace {
 
-const char *const PrimaryButtonStyle =
-    "QPushButton{  padding:2px 8px; font-size:9pt; font-weight:bold;  background:#6b2a40; "
-    "color:white;  border:none; border-radius:3px;}QPushButton:hover  { background:#8b3a50; }"
-    "QPushButton:pressed{ background:#4a1a2e; }QPushButton:disabled{  background:transparent; "
-    "color:%disabled%;  border:1px dashed %border2%; font-weight:normal;}";
-const char *const SecondaryButtonStyle =
-    "QPushButton{  padding:2px 8px; font-size:9pt; font-weight:bold;  background:#2e86ab; "
-    "color:white;  border:none; border-radius:3px;}QPushButton:hover  { background:#3a9cc4; }"
-    "QPushButton:pressed{ background:#1f6a8a; }QPushButton:disabled{  background:transparent; "
-    "color:%disabled%;  border:1px dashed %border2%; font-weight:normal;}";
-const char *const PrimaryFormulaStyle = "color:%muted%; font-size:8.5pt; font-style:italic;";
-const char *const SecondaryFormulaStyle = "color:#2e86ab; font-size:8.5pt; font-style:italic;";
-const char *const NoteStyle = "color:%muted%; font-size:8pt; font-style:italic;";
-const char *const RadioStyle =
-    "QRadioButton { color:%text2%; padding:3px 6px; border-radius:4px; }"
-    "QRadioButton:checked { background:%accent%; color:%onAccent%; font-weight:bold; }";
-
 QString tr8(const char *text)
 {
     return QString::fromUtf8(text);
@@ -60,7 +43,7 @@ NoScrollSpinBox *mkSpin(const char *name, double max, int decimals, double step,
 QLabel *mkFormLabel(const char *text)
 {
     auto *label = new QLabel(tr8(text));
-    label->setStyleSheet(themed(QStringLiteral("color:%text2%; background:transparent;")));
+    label->setProperty("role", QStringLiteral("secondary"));
     return label;
 }
 
@@ -68,7 +51,7 @@ QLabel *mkNote(const char *text)
 {
     auto *note = new QLabel(tr8(text));
     note->setWordWrap(true);
-    note->setStyleSheet(themed(QString::fromLatin1(NoteStyle)));
+    note->setProperty("role", QStringLiteral("note"));
     return note;
 }
 
@@ -107,15 +90,29 @@ QRadioButton *mkRadio(const char *text, bool checked)
 {
     auto *radio = new QRadioButton(tr8(text));
     radio->setChecked(checked);
-    radio->setStyleSheet(themed(QString::fromLatin1(RadioStyle)));
+    radio->setProperty("role", QStringLiteral("segment"));
     return radio;
 }
 
-QPushButton *mkActionButton(const char *text, const char *style)
+// An action-row button: "primary" (with a tone, or none) or "plain".
+QPushButton *mkActionButton(const char *text, const char *role, const char *tone = nullptr)
 {
     auto *button = new QPushButton(tr8(text));
-    button->setStyleSheet(themed(QString::fromLatin1(style)));
+    button->setProperty("role", QString::fromLatin1(role));
+    button->setProperty("size", QStringLiteral("large"));
+    if (tone)
+        button->setProperty("tone", QString::fromLatin1(tone));
     return button;
+}
+
+// The key to the value colours, in the theme's colours of the moment.
+QString legendText()
+{
+    const Theme *t = Theme::instance();
+    return QStringLiteral("<span style='color:%1;'>●</span> calculated / accepted "
+                          "suggestion&nbsp;&nbsp;&nbsp;<span style='color:%2;'>●</span> "
+                          "user-entered")
+        .arg(t->statusInfo().name(), t->statusOk().name());
 }
 
 } // namespace
@@ -128,22 +125,21 @@ void DatasheetEntryWidget::buildUi()
     page->setContentsMargins(16, 16, 16, 16);
 
     auto *title = new QLabel(tr8("New Entry – T/S Parameters from Datasheet"));
-    title->setStyleSheet(
-        themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
+    title->setProperty("role", QStringLiteral("title"));
     auto *intro = new QLabel(tr8(
         "Enter Thiele/Small parameters as listed in the manufacturer datasheet. Where a value can "
         "be cross-computed from other fields, a button appears inline — click it to apply the "
         "calculated value. Use <b>Integrity Check</b> to verify all values are self-consistent "
         "before saving."));
     intro->setWordWrap(true);
-    intro->setStyleSheet(themed(QStringLiteral("color:%muted%; margin-bottom:4px;")));
-    auto *legend = new QLabel(tr8("<span style='color:#1a7db5;'>●</span> calculated / accepted "
-                                  "suggestion&nbsp;&nbsp;&nbsp;<span style='color:#2e7d32;'>●"
-                                  "</span> user-entered"));
+    intro->setProperty("role", QStringLiteral("intro"));
+    auto *legend = new QLabel(legendText());
+    legend->setObjectName(QStringLiteral("legend"));
+    connect(Theme::instance(), &Theme::themeChanged, legend,
+            [legend] { legend->setText(legendText()); });
     legend->setToolTip(QStringLiteral("Coloured values: blue = applied from a suggest button, "
                                       "green = typed in by hand."));
-    legend->setStyleSheet(
-        themed(QStringLiteral("color:%muted%; font-size:8pt; margin-bottom:2px;")));
+    legend->setProperty("role", QStringLiteral("small"));
     page->addWidget(title);
     page->addWidget(intro);
     page->addWidget(legend);
@@ -173,6 +169,7 @@ void DatasheetEntryWidget::buildUi()
     page->addLayout(buildButtonRow());
     statusLabel = new QLabel;
     statusLabel->setObjectName(QStringLiteral("status"));
+    statusLabel->setProperty("emphasis", true);
     statusLabel->setWordWrap(true);
     // The status repeats the make and model as typed; never interpret them as markup.
     statusLabel->setTextFormat(Qt::PlainText);
@@ -198,11 +195,14 @@ void DatasheetEntryWidget::createSuggestButtons()
         button->setObjectName(QStringLiteral("suggest%1").arg(i));
         button->setEnabled(false);
         button->setMinimumWidth(80);
-        button->setStyleSheet(
-            themed(QString::fromLatin1(info.fromSpl ? SecondaryButtonStyle : PrimaryButtonStyle)));
+        // Suggestions that start from the sensitivity wear the info colour.
+        button->setProperty("role", QStringLiteral("suggest"));
         auto *formula = new QLabel(tr8(info.formula));
-        formula->setStyleSheet(themed(
-            QString::fromLatin1(info.fromSpl ? SecondaryFormulaStyle : PrimaryFormulaStyle)));
+        formula->setProperty("role", QStringLiteral("formula"));
+        if (info.fromSpl) {
+            button->setProperty("source", QStringLiteral("spl"));
+            formula->setProperty("source", QStringLiteral("spl"));
+        }
         suggestButtons[i] = button;
         formulaLabels[i] = formula;
     }
@@ -275,8 +275,7 @@ QWidget *DatasheetEntryWidget::buildVoiceCoilGroup()
     wirings->addButton(parallelRadio);
     perCoilLabel = new QLabel(QStringLiteral("Per-coil Rvc: —"));
     perCoilLabel->setObjectName(QStringLiteral("perCoil"));
-    perCoilLabel->setStyleSheet(
-        themed(QStringLiteral("color:%muted%; font-size:9pt; padding-left:4px;")));
+    perCoilLabel->setProperty("role", QStringLiteral("muted"));
     wiring->addWidget(seriesRadio);
     wiring->addWidget(parallelRadio);
     wiring->addWidget(perCoilLabel);
@@ -378,8 +377,7 @@ QWidget *DatasheetEntryWidget::buildLargeSignalGroup()
     vdLabel = new QLabel;
     vdLabel->setObjectName(QStringLiteral("vd"));
     vdLabel->setTextFormat(Qt::RichText);
-    vdLabel->setStyleSheet(
-        themed(QStringLiteral("color:%muted%; font-size:8.5pt; font-style:italic;")));
+    vdLabel->setProperty("role", QStringLiteral("formula"));
     form->addRow(mkFormLabel("Xmax – peak linear excursion:"), xmaxSpin);
     form->addRow(mkFormLabel("Xlim – mechanical travel limit:"), xlimSpin);
     form->addRow(mkFormLabel("Pₑ   – rated continuous power:"), peSpin);
@@ -390,21 +388,14 @@ QWidget *DatasheetEntryWidget::buildLargeSignalGroup()
 
 QHBoxLayout *DatasheetEntryWidget::buildButtonRow()
 {
-    integrityButton = mkActionButton("  Integrity Check  ",
-                                     "QPushButton{background:%accentLt%;color:white;border-radius:"
-                                     "4px;padding:8px 24px;font-weight:bold;}");
+    integrityButton = mkActionButton("  Integrity Check  ", "primary");
     integrityButton->setObjectName(QStringLiteral("integrityCheck"));
-    saveButton = mkActionButton("  Save to Database  ",
-                                "QPushButton{background:#27ae60;color:white;border-radius:4px;"
-                                "padding:8px 24px;font-weight:bold;}");
+    saveButton = mkActionButton("  Save to Database  ", "primary", "ok");
     saveButton->setObjectName(QStringLiteral("save"));
-    saveAsNewButton = mkActionButton("  Save as New  ",
-                                     "QPushButton{background:#1a7db5;color:white;border-radius:"
-                                     "4px;padding:8px 24px;font-weight:bold;}");
+    saveAsNewButton = mkActionButton("  Save as New  ", "primary", "info");
     saveAsNewButton->setObjectName(QStringLiteral("saveAsNew"));
     saveAsNewButton->setVisible(false);
-    clearButton = mkActionButton("Clear", "QPushButton{background:%border%;color:%text2%;"
-                                          "border-radius:4px;padding:8px 16px;}");
+    clearButton = mkActionButton("Clear", "plain");
     clearButton->setObjectName(QStringLiteral("clear"));
 
     auto *row = new QHBoxLayout;
@@ -425,7 +416,7 @@ QWidget *DatasheetEntryWidget::buildResultsGroup()
     resultsLabel->setObjectName(QStringLiteral("integrityHtml"));
     resultsLabel->setWordWrap(true);
     resultsLabel->setTextFormat(Qt::RichText);
-    resultsLabel->setStyleSheet(QStringLiteral("font-size:9.5pt; padding:4px;"));
+    resultsLabel->setProperty("role", QStringLiteral("report"));
     layout->addWidget(resultsLabel);
     resultsGroup->setVisible(false);
     return resultsGroup;

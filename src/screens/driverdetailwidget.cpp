@@ -1,5 +1,6 @@
 #include "screens/driverdetailwidget.h"
 
+#include "widgets/stylerole.h"
 #include "widgets/theme.h"
 #include "driver/paramcheck.h"
 #include "screens/driverdetailwidget_rows.h"
@@ -26,18 +27,13 @@ QString voltageFormatName(int mode)
     return mode == 1 ? QStringLiteral("Peak-to-peak") : QStringLiteral("RMS");
 }
 
-// Origin colours are fixed per theme rather than tokens: they must read as "blue" and "green"
-// on both backgrounds.
-QString calculatedColour()
+// The key to the value colours, in the theme's colours of the moment.
+QString legendText()
 {
-    return Theme::instance()->mode() == Theme::Light ? QStringLiteral("#1a7db5")
-                                                     : QStringLiteral("#4aa3d8");
-}
-
-QString userEnteredColour()
-{
-    return Theme::instance()->mode() == Theme::Light ? QStringLiteral("#2e7d32")
-                                                     : QStringLiteral("#66bb6a");
+    const Theme *t = Theme::instance();
+    return QStringLiteral("<span style='color:%1;'>●</span> calculated&nbsp;&nbsp;"
+                          "<span style='color:%2;'>●</span> user-entered")
+        .arg(t->statusInfo().name(), t->statusOk().name());
 }
 
 } // namespace
@@ -55,6 +51,10 @@ DriverDetailWidget::DriverDetailWidget(QWidget *parent)
             [this] { emitWithId(&DriverDetailWidget::deleteRequested); });
     connect(reopenButton, &QPushButton::clicked, this,
             [this] { emitWithId(&DriverDetailWidget::reopenQuickRequested); });
+    connect(Theme::instance(), &Theme::themeChanged, legend, [this] {
+        if (!legend->text().isEmpty())
+            legend->setText(legendText());
+    });
 
     clear();
 }
@@ -88,10 +88,7 @@ void DriverDetailWidget::loadDriver(const DriverRecord &record)
     values[QStringLiteral("voltage_mode")]->setText(voltageFormatName(record.voltage_mode));
 
     fillGridRows(record);
-    legend->setStyleSheet(themed(QStringLiteral("color:%muted%; font-size:8pt;")));
-    legend->setText(QStringLiteral("<span style='color:%1;'>●</span> calculated&nbsp;&nbsp;"
-                                   "<span style='color:%2;'>●</span> user-entered")
-                        .arg(calculatedColour(), userEnteredColour()));
+    legend->setText(legendText());
     applyOriginColours(record);
     showResonanceVerification(record);
 }
@@ -141,19 +138,17 @@ void DriverDetailWidget::showWarnings(const DriverRecord &record)
 // Calculated wins over typed when both bits are set; a missing value is never coloured.
 void DriverDetailWidget::applyOriginColours(const DriverRecord &record)
 {
-    const QString base = QStringLiteral("font-weight:bold;font-size:10pt;");
     for (const driverdetail::GridRow &row : gridRows) {
         if (row.originBit == 0)
             continue;
         const bool present = row.value(record) > 0;
-        QString colour;
+        const char *origin = "";
         if (present && (record.field_origins & row.originBit))
-            colour = QStringLiteral("color:") + calculatedColour() + QLatin1Char(';');
+            origin = "calculated";
         else if (present && (record.user_entered_fields & row.originBit))
-            colour = QStringLiteral("color:") + userEnteredColour() + QLatin1Char(';');
-        else
-            colour = themed(QStringLiteral("color:%text2%;"));
-        values[QString::fromLatin1(row.field)]->setStyleSheet(base + colour);
+            origin = "typed";
+        stylerole::set(values[QString::fromLatin1(row.field)], "origin",
+                       QString::fromLatin1(origin));
     }
 }
 
@@ -162,14 +157,14 @@ void DriverDetailWidget::showResonanceVerification(const DriverRecord &record)
     QLabel *label = values[QStringLiteral("fs_verify")];
     if (!(record.fs_verify > 0 && record.fs > 0)) {
         label->setText(dash);
+        stylerole::setStatus(label, "");
         return;
     }
     // The geometric mean of the side frequencies should land within 3 % of the resonance.
     const double d = (record.fs_verify - record.fs) * 100.0 / record.fs;
-    const QString colour =
-        std::abs(d) < 3.0 ? QStringLiteral("#27ae60") : Theme::instance()->statusError().name();
-    label->setText(QStringLiteral("<span style='color:%1'>%2  (%3%4 %)</span>")
-                       .arg(colour, QString::number(record.fs_verify, 'f', 2),
+    stylerole::setStatus(label, std::abs(d) < 3.0 ? "ok" : "error");
+    label->setText(QStringLiteral("%1  (%2%3 %)")
+                       .arg(QString::number(record.fs_verify, 'f', 2),
                             d >= 0 ? QStringLiteral("+") : QString(), QString::number(d, 'f', 2)));
 }
 

@@ -18,15 +18,10 @@ using driverdetail::Section;
 
 namespace {
 
-const QString valueStyle = QStringLiteral("font-weight:bold;color:%text2%;font-size:10pt;");
-
 QGroupBox *makeSection(const QString &title, QWidget *parent)
 {
     auto *group = new QGroupBox(title, parent);
-    group->setStyleSheet(themed(QStringLiteral(
-        "QGroupBox{font-weight:bold;border:1px solid %border%;border-radius:6px;margin-top:20px;"
-        "padding:14px 8px 8px 8px;}QGroupBox::title{subcontrol-origin:margin;left:10px;padding:0 "
-        "6px;color:%accent%;}")));
+    group->setProperty("role", QStringLiteral("card"));
     return group;
 }
 
@@ -38,18 +33,14 @@ QFormLayout *mkForm(QGroupBox *group)
     return form;
 }
 
-QPushButton *mkButton(const QString &text, const QString &objectName, const QString &style,
+QPushButton *mkButton(const QString &text, const QString &objectName, const char *role,
                       QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(objectName);
-    button->setStyleSheet(themed(style));
+    button->setProperty("role", QString::fromLatin1(role));
     return button;
 }
-
-const QString plainButtonStyle =
-    QStringLiteral("QPushButton{background:%input%;color:%text2%;border:1px solid %border2%;"
-                   "border-radius:4px;padding:5px 16px;}");
 
 } // namespace
 
@@ -73,9 +64,7 @@ void DriverDetailWidget::buildUi()
     warningsBox->setObjectName(QStringLiteral("warningsBox"));
     warningsBox->setWordWrap(true);
     warningsBox->setTextFormat(Qt::PlainText);
-    warningsBox->setStyleSheet(
-        themed(QStringLiteral("QLabel{color:%warn%; background:%panel%; border:1px solid %warn%;"
-                              "border-radius:4px; padding:8px 12px;}")));
+    warningsBox->setProperty("role", QStringLiteral("warnings"));
     warningsBox->hide();
     page->addWidget(warningsBox);
 
@@ -83,6 +72,7 @@ void DriverDetailWidget::buildUi()
     legend->setObjectName(QStringLiteral("legend"));
     legend->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     legend->setTextFormat(Qt::RichText);
+    legend->setProperty("role", QStringLiteral("small"));
     legend->setToolTip(QStringLiteral(
         "Coloured values: calculated = derived from other fields, user-entered = typed in by "
         "hand."));
@@ -95,12 +85,8 @@ void DriverDetailWidget::buildUi()
     QGroupBox *raw =
         buildGridSection(QStringLiteral("Raw Measurements"), int(Section::Raw), false, content);
     auto *rawGrid = static_cast<QGridLayout *>(raw->layout());
-    reopenButton =
-        mkButton(QStringLiteral("Reopen as Quick Measurement"), QStringLiteral("reopenButton"),
-                 QStringLiteral("QPushButton{background:%input%;color:%text2%;border:"
-                                "1px solid %border2%;border-radius:4px;padding:5px "
-                                "14px;}QPushButton:hover{background:%inputFocus%;}"),
-                 raw);
+    reopenButton = mkButton(QStringLiteral("Reopen as Quick Measurement"),
+                            QStringLiteral("reopenButton"), "plain", raw);
     reopenButton->setToolTip(QStringLiteral(
         "Load these raw measurements back into the Quick Measurement form to re-check or redo "
         "values — saving updates this same driver."));
@@ -118,7 +104,7 @@ void DriverDetailWidget::buildUi()
     auto *notesLayout = new QVBoxLayout(notes);
     QLabel *notesValue = valLbl(QStringLiteral("notes"), notes);
     notesValue->setWordWrap(true);
-    notesValue->setStyleSheet(themed(QStringLiteral("color:%text2%; padding:4px;")));
+    notesValue->setProperty("role", QStringLiteral("secondary"));
     notesLayout->addWidget(notesValue);
     page->addWidget(notes);
 
@@ -132,21 +118,12 @@ QWidget *DriverDetailWidget::buildHeader(QWidget *parent)
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     auto *title = new QLabel(QStringLiteral("Driver Detail"), header);
-    title->setStyleSheet(
-        themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
+    title->setProperty("role", QStringLiteral("title"));
     useButton = mkButton(QStringLiteral("Use for Enclosure"), QStringLiteral("useButton"),
-                         QStringLiteral("QPushButton{background:%accent%;color:%onAccent%;border-"
-                                        "radius:4px;padding:5px 16px;font-weight:bold;}"
-                                        "QPushButton:hover{background:%accentHov%;}"),
-                         header);
-    editButton = mkButton(
-        QStringLiteral("Edit"), QStringLiteral("editButton"),
-        plainButtonStyle + QStringLiteral("QPushButton:hover{background:%inputFocus%;}"), header);
-    deleteButton = mkButton(QStringLiteral("Delete"), QStringLiteral("deleteButton"),
-                            plainButtonStyle +
-                                QStringLiteral("QPushButton:hover{background:%error%;color:white;"
-                                               "border-color:%error%;}"),
-                            header);
+                         "primary", header);
+    editButton = mkButton(QStringLiteral("Edit"), QStringLiteral("editButton"), "plain", header);
+    deleteButton =
+        mkButton(QStringLiteral("Delete"), QStringLiteral("deleteButton"), "danger", header);
     row->addWidget(title);
     row->addStretch();
     row->addWidget(useButton);
@@ -193,7 +170,7 @@ QGroupBox *DriverDetailWidget::buildGridSection(const QString &title, int sectio
             QFont bold = label->font();
             bold.setBold(true);
             label->setFont(bold);
-            label->setStyleSheet(themed(QStringLiteral("color:%muted%;font-size:8pt;")));
+            label->setProperty("role", QStringLiteral("small"));
             grid->addWidget(label, row, col);
         }
         ++row;
@@ -211,7 +188,7 @@ QLabel *DriverDetailWidget::valLbl(const QString &field, QWidget *parent)
     auto *label = new QLabel(QStringLiteral("–"), parent);
     label->setObjectName(QStringLiteral("value_") + field);
     label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(themed(QStringLiteral("font-weight:bold; color:%text2%;")));
+    label->setProperty("role", QStringLiteral("strong"));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     values.insert(field, label);
     return label;
@@ -226,15 +203,14 @@ void DriverDetailWidget::tsRow(QGridLayout *grid, int row, int tableRow, QWidget
     sym->setFont(bold);
     sym->setMinimumWidth(42);
     auto *name = new QLabel(QString::fromUtf8(def.name), parent);
-    name->setStyleSheet(themed(QStringLiteral("color:%muted%;")));
+    name->setProperty("role", QStringLiteral("muted"));
     auto *value = new QLabel(QStringLiteral("–"), parent);
     const QString field = QString::fromLatin1(def.field);
     value->setObjectName(QStringLiteral("value_") + field);
-    // Only the verification value carries its own colour markup.
-    value->setTextFormat(field == QLatin1String("fs_verify") ? Qt::RichText : Qt::PlainText);
-    value->setStyleSheet(themed(valueStyle));
+    value->setTextFormat(Qt::PlainText);
+    value->setProperty("role", QStringLiteral("value"));
     auto *unit = new QLabel(QString::fromUtf8(def.unit), parent);
-    unit->setStyleSheet(themed(QStringLiteral("color:%unit%;")));
+    unit->setProperty("role", QStringLiteral("unit"));
     grid->addWidget(sym, row, 0);
     grid->addWidget(name, row, 1);
     grid->addWidget(value, row, 2);

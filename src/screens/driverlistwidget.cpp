@@ -1,6 +1,7 @@
 #include "screens/driverlistwidget.h"
 
 #include "widgets/numericinputs.h"
+#include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -14,33 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const char *const titleStyle = "font-size:14pt; font-weight:bold; color:%text2%;";
-const char *const mutedStyle = "color:%muted%;";
-const char *const errorStyle = "color:%error%; font-weight:bold;";
-
-const char *const accentBtnStyle =
-    "QPushButton{background:%accent%;color:%onAccent%;border-radius:4px;padding:5px 10px;"
-    "font-weight:bold;}QPushButton:hover{background:%accentHov%;}QPushButton:disabled{"
-    "background:transparent;color:%disabled%;border:1px solid %border%;font-weight:normal;}";
-
-const char *const dangerBtnStyle =
-    "QPushButton{background:%input%;color:%text2%;border:1px solid %border2%;border-radius:4px;"
-    "padding:5px 10px;}QPushButton:hover{background:%error%;color:white;border-color:%error%;}"
-    "QPushButton:disabled{background:transparent;color:%disabled%;border:1px solid %border%;}";
-
-const char *const neutralBtnStyle =
-    "QPushButton{background:%input%;color:%text2%;border:1px solid %border2%;border-radius:4px;"
-    "padding:5px 10px;}QPushButton:hover{background:%inputFocus%;}QPushButton:checked{"
-    "background:%inputFocus%;border-color:%accent%;color:%accent%;}QPushButton:disabled{"
-    "background:transparent;color:%disabled%;border:1px solid %border%;}";
-
-// The filter button while at least one bound is set, so that a narrowed list is never mistaken
-// for the whole database.
-const char *const activeFilterBtnStyle =
-    "QPushButton{background:%inputFocus%;color:%accent%;border:1px solid %accent%;"
-    "border-radius:4px;padding:5px 10px;font-weight:bold;}QPushButton:hover{"
-    "background:%inputFocus%;}";
 
 QPushButton *mkButton(const QString &text, const char *name, QWidget *parent)
 {
@@ -276,23 +250,22 @@ void DriverListWidget::updateFilterButton()
     const QString count = n > 0 ? QStringLiteral(" · %1").arg(n) : QString();
     const QString arrow = filterButton->isChecked() ? QStringLiteral("▴") : QStringLiteral("▾");
     filterButton->setText(tr("Filters%1 %2").arg(count, arrow));
-    filterButton->setStyleSheet(
-        themed(QLatin1String(n > 0 ? activeFilterBtnStyle : neutralBtnStyle)));
+    // Marked while at least one bound is set, so that a narrowed list is never mistaken for the
+    // whole database.
+    stylerole::set(filterButton, "active", n > 0);
 }
 
 void DriverListWidget::restyleControls()
 {
-    titleLabel->setStyleSheet(themed(QLatin1String(titleStyle)));
-    useButton->setStyleSheet(themed(QLatin1String(accentBtnStyle)));
-    deleteButton->setStyleSheet(themed(QLatin1String(dangerBtnStyle)));
-    const QString neutral = themed(QLatin1String(neutralBtnStyle));
-    for (QPushButton *b :
-         {refreshButton, editButton, compareButton, importButton, exportButton, clearFiltersButton})
-        b->setStyleSheet(neutral);
-    const QString muted = themed(QLatin1String(mutedStyle));
-    countLabel->setStyleSheet(muted);
-    readErrorLabel->setStyleSheet(themed(QLatin1String(errorStyle)));
+    stylerole::setRole(titleLabel, "title");
+    stylerole::setRole(useButton, "primary");
+    stylerole::setRole(deleteButton, "danger");
+    for (QPushButton *b : {filterButton, refreshButton, editButton, compareButton, importButton,
+                           exportButton, clearFiltersButton})
+        stylerole::setRole(b, "plain");
+    stylerole::setRole(countLabel, "muted");
+    stylerole::setStatus(readErrorLabel, "error");
     for (QLabel *label : std::as_const(filterLabels))
-        label->setStyleSheet(muted);
+        stylerole::setRole(label, "muted");
     updateFilterButton();
 }

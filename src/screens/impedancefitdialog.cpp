@@ -3,6 +3,7 @@
 #include "screens/impedancefitplot.h"
 #include "widgets/numericinputs.h"
 #include "widgets/prompts.h"
+#include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
 #include <QComboBox>
@@ -253,7 +254,6 @@ void ImpedanceFitDialog::setValue(const QString &key, double value, double sigma
 
 void ImpedanceFitDialog::setStatus(const QString &text, bool error)
 {
-    statusLabel->setStyleSheet(error ? themed(QStringLiteral("color:%error%;"))
-                                     : QStringLiteral("color:#27ae60;"));
+    stylerole::setStatus(statusLabel, error ? "error" : "ok");
     statusLabel->setText(text);
 }

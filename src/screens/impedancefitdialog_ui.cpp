@@ -2,6 +2,7 @@
 
 #include "screens/impedancefitplot.h"
 #include "widgets/numericinputs.h"
+#include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
 #include <QComboBox>
@@ -31,7 +32,6 @@ NoScrollSpinBox *mkSpin(double max, int decimals, double step, const QString &su
 QLabel *mkFormLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setStyleSheet(themed(QStringLiteral("color:%text2%; background:transparent;")));
     return label;
 }
 
@@ -63,14 +63,13 @@ void ImpedanceFitDialog::buildUi()
 
     auto *title =
         new QLabel(QStringLiteral("From Impedance Curve – Fitted Thiele/Small Parameters"), this);
-    title->setStyleSheet(
-        themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
+    stylerole::setRole(title, "title");
     auto *intro = new QLabel(QStringLiteral("Pick the impedance sweep your measurement program "
                                             "exported as text, add the cone size and a Vas method, "
                                             "then press Fit."),
                              this);
     intro->setWordWrap(true);
-    intro->setStyleSheet(themed(QStringLiteral("color:%muted%;")));
+    stylerole::setRole(intro, "muted");
     layout->addWidget(title);
     layout->addWidget(intro);
     layout->addWidget(buildInputGroup());
@@ -90,12 +89,10 @@ void ImpedanceFitDialog::buildUi()
     useButton = new QPushButton(QStringLiteral("  Use these values  "), this);
     useButton->setObjectName(QStringLiteral("zfitUse"));
     useButton->setEnabled(false);
-    useButton->setStyleSheet(themed(QStringLiteral(
-        "QPushButton{background:#27ae60;color:white;border-radius:4px;padding:8px 24px;"
-        "font-weight:bold;}QPushButton:disabled{background:%border%;color:%muted%;}")));
+    stylerole::setRole(useButton, "primary");
+    stylerole::set(useButton, "tone", QStringLiteral("ok"));
     auto *close = new QPushButton(QStringLiteral("Close"), this);
-    close->setStyleSheet(themed(QStringLiteral(
-        "QPushButton{background:%border%;color:%text2%;border-radius:4px;padding:8px 16px;}")));
+    stylerole::setRole(close, "plain");
     buttons->addWidget(useButton);
     buttons->addWidget(close);
     buttons->addStretch();
@@ -148,9 +145,7 @@ QGroupBox *ImpedanceFitDialog::buildInputGroup()
 
     fitButton = new QPushButton(QStringLiteral("  Fit  "), group);
     fitButton->setObjectName(QStringLiteral("zfitRun"));
-    fitButton->setStyleSheet(themed(QStringLiteral(
-        "QPushButton{background:%accentHov%;color:white;border-radius:4px;padding:8px 24px;"
-        "font-weight:bold;}")));
+    stylerole::setRole(fitButton, "primary");
     form->addRow(QString(), fitButton);
 
     connect(freeBrowse, &QPushButton::clicked, this, [this] { browse(freePath); });
@@ -193,7 +188,7 @@ QGroupBox *ImpedanceFitDialog::buildResultsGroup()
                  QStringLiteral("Tm"));
     residualLabel = new QLabel(QStringLiteral("Residual: –"), group);
     residualLabel->setObjectName(QStringLiteral("zfitResidual"));
-    residualLabel->setStyleSheet(themed(QStringLiteral("color:%muted%;")));
+    stylerole::setRole(residualLabel, "muted");
     resultsGrid->addWidget(residualLabel, resultsGrid->rowCount(), 0, 1, 4);
     resultsGrid->setColumnStretch(1, 2);
     return group;
@@ -204,14 +199,13 @@ void ImpedanceFitDialog::addResultRow(const QString &key, const QString &symbol,
 {
     const int row = resultsGrid->rowCount();
     auto *sym = new QLabel(QStringLiteral("<b>%1</b>").arg(symbol), this);
-    sym->setStyleSheet(themed(QStringLiteral("color:%text2%;")));
     auto *nameLabel = new QLabel(name, this);
-    nameLabel->setStyleSheet(themed(QStringLiteral("color:%muted%;")));
+    stylerole::setRole(nameLabel, "muted");
     auto *value = new QLabel(QStringLiteral("–"), this);
     value->setObjectName(QStringLiteral("zfitValue_") + key);
-    value->setStyleSheet(themed(QStringLiteral("font-weight:bold; color:%text2%;")));
+    stylerole::setRole(value, "value");
     auto *unitLabel = new QLabel(unit, this);
-    unitLabel->setStyleSheet(themed(QStringLiteral("color:%unit%;")));
+    stylerole::setRole(unitLabel, "unit");
     resultsGrid->addWidget(sym, row, 0);
     resultsGrid->addWidget(nameLabel, row, 1);
     resultsGrid->addWidget(value, row, 2, Qt::AlignRight);

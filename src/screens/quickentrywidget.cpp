@@ -1,7 +1,7 @@
 #include "screens/quickentrywidget.h"
 
 #include "widgets/numericinputs.h"
-#include "widgets/theme.h"
+#include "widgets/stylerole.h"
 #include "driver/quickreadings.h"
 #include "driver/tscalculator.h"
 
@@ -23,8 +23,9 @@ namespace {
 
 constexpr double sqrt2 = 1.4142135623730951;
 
+// The voltage to look for stands out by size and weight; its colour is the hint's own.
 const QString targetStyle =
-    QStringLiteral("<span style='font-size:11pt;color:#c0392b;'>%1 %2</span>");
+    QStringLiteral("<span style='font-size:11pt;font-weight:bold;'>%1 %2</span>");
 
 // The driver's impedance from the voltage across it, fed with v through rs: vd*rs/(v - vd).
 double dividerImpedance(double vd, double v, double rs)
@@ -165,7 +166,7 @@ void QuickEntryWidget::onCalculate()
 
     QString message;
     if (!TSCalculator::validateInputs(r, message)) {
-        statusLabel->setStyleSheet(themed(QStringLiteral("color:%error%;")));
+        stylerole::setStatus(statusLabel, "error");
         statusLabel->setText(QStringLiteral("Validation error: ") + message);
         return;
     }
@@ -177,7 +178,7 @@ void QuickEntryWidget::onCalculate()
 
     lastRecord = r;
     showResults();
-    statusLabel->setStyleSheet(QStringLiteral("color:#27ae60;"));
+    stylerole::setStatus(statusLabel, "ok");
     statusLabel->setText(QStringLiteral("Calculated — opening entry form for review."));
     emit recordCalculated(lastRecord);
 }

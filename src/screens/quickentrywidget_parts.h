@@ -19,6 +19,6 @@ QLabel *mkNote(const QString &text, QWidget *parent);
 // A live target-voltage hint, hidden until its inputs make sense.
 QLabel *mkHintLbl(QWidget *parent);
 // A radio button that fills with the accent colour when checked.
-QRadioButton *mkChoiceRadio(const QString &text, const QString &padding, QWidget *parent);
+QRadioButton *mkChoiceRadio(const QString &text, bool large, QWidget *parent);
 
 } // namespace quickentry

@@ -1,6 +1,6 @@
 #include "screens/quickentrywidget.h"
 
-#include "widgets/theme.h"
+#include "widgets/stylerole.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -45,10 +45,10 @@ const ResultRow resultRows[] = {
     {"SPL", "Sensitivity (2.83 V / 1 m)", "dB", 2, spl283},
 };
 
-QLabel *mkStyled(const QString &text, const QString &style, QWidget *parent)
+QLabel *mkStyled(const QString &text, const char *role, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setStyleSheet(themed(style));
+    label->setProperty("role", QString::fromLatin1(role));
     return label;
 }
 
@@ -62,11 +62,10 @@ QGroupBox *QuickEntryWidget::buildResultsGroup()
     grid->setColumnStretch(1, 2);
     grid->setSpacing(4);
 
-    const QString headerStyle = QStringLiteral("color:%muted%;font-size:8pt;");
     const char *headers[] = {"Sym", "Parameter", "Value", "Unit"};
     for (int col = 0; col < 4; ++col)
         grid->addWidget(mkStyled(QStringLiteral("<b>%1</b>").arg(QLatin1String(headers[col])),
-                                 headerStyle, resultsGroup),
+                                 "small", resultsGroup),
                         0, col);
 
     int row = 1;
@@ -74,18 +73,11 @@ QGroupBox *QuickEntryWidget::buildResultsGroup()
         addResRow(row++, QString::fromUtf8(r.sym), QString::fromUtf8(r.name),
                   QString::fromUtf8(r.unit));
 
-    grid->addWidget(
-        mkStyled(QStringLiteral("<b>√(f₁·f₂)</b>"), QStringLiteral("color:%text2%;"), resultsGroup),
-        row, 0);
-    grid->addWidget(mkStyled(QStringLiteral("Resonance verify"), QStringLiteral("color:%muted%;"),
-                             resultsGroup),
-                    row, 1);
-    verifyValue = mkStyled(QStringLiteral("–"),
-                           QStringLiteral("font-weight:bold; font-size:10pt; color:%text2%; "
-                                          "padding:2px 0;"),
-                           resultsGroup);
+    grid->addWidget(mkStyled(QStringLiteral("<b>√(f₁·f₂)</b>"), "secondary", resultsGroup), row, 0);
+    grid->addWidget(mkStyled(QStringLiteral("Resonance verify"), "muted", resultsGroup), row, 1);
+    verifyValue = mkStyled(QStringLiteral("–"), "value", resultsGroup);
     verifyValue->setObjectName(QStringLiteral("verifyValue"));
-    verifyValue->setTextFormat(Qt::RichText);
+    verifyValue->setTextFormat(Qt::PlainText);
     grid->addWidget(verifyValue, row, 2, 1, 2);
 
     resultsGroup->hide();
@@ -96,20 +88,17 @@ void QuickEntryWidget::addResRow(int row, const QString &sym, const QString &nam
                                  const QString &unit)
 {
     auto *grid = static_cast<QGridLayout *>(resultsGroup->layout());
-    auto *symLabel = mkStyled(sym, QStringLiteral("color:%text2%;"), resultsGroup);
+    auto *symLabel = mkStyled(sym, "secondary", resultsGroup);
     QFont bold = symLabel->font();
     bold.setBold(true);
     symLabel->setFont(bold);
-    auto *value = mkStyled(QStringLiteral("–"),
-                           QStringLiteral("font-weight:bold; font-size:10pt; color:%text2%; "
-                                          "padding:2px 0;"),
-                           resultsGroup);
+    auto *value = mkStyled(QStringLiteral("–"), "value", resultsGroup);
     value->setTextFormat(Qt::RichText);
     value->setObjectName(QStringLiteral("result_%1").arg(row - 1));
     grid->addWidget(symLabel, row, 0);
-    grid->addWidget(mkStyled(name, QStringLiteral("color:%muted%;"), resultsGroup), row, 1);
+    grid->addWidget(mkStyled(name, "muted", resultsGroup), row, 1);
     grid->addWidget(value, row, 2);
-    grid->addWidget(mkStyled(unit, QStringLiteral("color:%unit%;"), resultsGroup), row, 3);
+    grid->addWidget(mkStyled(unit, "unit", resultsGroup), row, 3);
     resultValues.append(value);
 }
 
@@ -124,10 +113,9 @@ void QuickEntryWidget::showResults()
     // A resonance more than 3 % away from the geometric mean of f1 and f2 points to a misread
     // side frequency.
     const double deviation = r.fs > 0 ? (r.fs_verify - r.fs) * 100.0 / r.fs : 0.0;
-    const QString colour =
-        std::abs(deviation) < 3.0 ? QStringLiteral("#27ae60") : QStringLiteral("#e74c3c");
-    verifyValue->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 % deviation)</span>")
-                             .arg(colour, QString::number(r.fs_verify, 'f', 2),
+    stylerole::setStatus(verifyValue, std::abs(deviation) < 3.0 ? "ok" : "error");
+    verifyValue->setText(QStringLiteral("%1 Hz  (%2%3 % deviation)")
+                             .arg(QString::number(r.fs_verify, 'f', 2),
                                   deviation >= 0 ? QStringLiteral("+") : QString(),
                                   QString::number(deviation, 'f', 2)));
     resultsGroup->show();

@@ -1,7 +1,7 @@
 #include "screens/quickentrywidget.h"
 
 #include "widgets/numericinputs.h"
-#include "widgets/theme.h"
+
 #include "screens/quickentrywidget_parts.h"
 
 #include <QButtonGroup>
@@ -38,7 +38,7 @@ NoScrollSpinBox *mkSpin(double max, int decimals, double step, const QString &su
 QLabel *mkFormLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setStyleSheet(themed(QStringLiteral("color:%text2%; background:transparent;")));
+    label->setProperty("role", QStringLiteral("secondary"));
     return label;
 }
 
@@ -46,8 +46,7 @@ QLabel *mkNote(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
-    label->setStyleSheet(
-        themed(QStringLiteral("color:%muted%; font-size:8pt; font-style:italic;")));
+    label->setProperty("role", QStringLiteral("note"));
     return label;
 }
 
@@ -56,21 +55,17 @@ QLabel *mkHintLbl(QWidget *parent)
     auto *label = new QLabel(parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::RichText);
-    label->setStyleSheet(themed(
-        QStringLiteral("QLabel{background:%panel%;border-left:4px solid %accentLt%;padding:6px "
-                       "10px;border-radius:3px;color:%accent%;}")));
+    label->setProperty("role", QStringLiteral("hint"));
     label->hide();
     return label;
 }
 
-QRadioButton *mkChoiceRadio(const QString &text, const QString &padding, QWidget *parent)
+QRadioButton *mkChoiceRadio(const QString &text, bool large, QWidget *parent)
 {
     auto *radio = new QRadioButton(text, parent);
-    radio->setStyleSheet(themed(QStringLiteral("QRadioButton { color:%text2%; padding:%1; "
-                                               "border-radius:4px; }QRadioButton:checked { "
-                                               "background:%accent%; color:%onAccent%; "
-                                               "font-weight:bold; }")
-                                    .arg(padding)));
+    radio->setProperty("role", QStringLiteral("segment"));
+    if (large)
+        radio->setProperty("size", QStringLiteral("large"));
     return radio;
 }
 
@@ -113,8 +108,7 @@ void QuickEntryWidget::buildUi()
 
     auto *title =
         new QLabel(QStringLiteral("Quick Measurement – Thiele/Small Parameters"), content);
-    title->setStyleSheet(
-        themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
+    title->setProperty("role", QStringLiteral("title"));
     page->addWidget(title);
 
     auto *intro = new QLabel(QStringLiteral("Enter all values. Voltage hints appear as you type. "
@@ -122,7 +116,7 @@ void QuickEntryWidget::buildUi()
                                             "<b>Save</b>."),
                              content);
     intro->setWordWrap(true);
-    intro->setStyleSheet(themed(QStringLiteral("color:%muted%; margin-bottom:4px;")));
+    intro->setProperty("role", QStringLiteral("intro"));
     page->addWidget(intro);
 
     page->addWidget(buildIdentityGroup());
@@ -148,13 +142,12 @@ void QuickEntryWidget::buildUi()
     auto *buttons = new QHBoxLayout;
     calcButton = new QPushButton(QStringLiteral("  Calculate && Continue to Entry  "), content);
     calcButton->setObjectName(QStringLiteral("calculateButton"));
-    calcButton->setStyleSheet(
-        themed(QStringLiteral("QPushButton{background:%accentHov%;color:white;border-radius:4px;"
-                              "padding:8px 24px;font-weight:bold;}")));
+    calcButton->setProperty("role", QStringLiteral("primary"));
+    calcButton->setProperty("size", QStringLiteral("large"));
     clearButton = new QPushButton(QStringLiteral("Clear"), content);
     clearButton->setObjectName(QStringLiteral("clearButton"));
-    clearButton->setStyleSheet(themed(QStringLiteral(
-        "QPushButton{background:%border%;color:%text2%;border-radius:4px;padding:8px 16px;}")));
+    clearButton->setProperty("role", QStringLiteral("plain"));
+    clearButton->setProperty("size", QStringLiteral("large"));
     buttons->addWidget(calcButton);
     buttons->addWidget(clearButton);
     buttons->addStretch();
@@ -219,18 +212,13 @@ QGroupBox *QuickEntryWidget::buildSetupGroup()
     auto *formatBox = new QWidget(group);
     auto *formatLayout = new QVBoxLayout(formatBox);
     formatLayout->setContentsMargins(0, 0, 0, 0);
-    auto *formatTitle =
-        new QLabel(QStringLiteral("<span style='color:%1;font-weight:bold;'>Voltage format on your "
-                                  "instrument:</span>")
-                       .arg(Theme::instance()->textSecondary().name()),
-                   formatBox);
-    formatTitle->setTextFormat(Qt::RichText);
-    const QString padding = QStringLiteral("4px 8px");
-    rmsRadio = mkChoiceRadio(QStringLiteral("RMS  (true-RMS meter / oscilloscope rms mode)"),
-                             padding, formatBox);
+    auto *formatTitle = new QLabel(QStringLiteral("Voltage format on your instrument:"), formatBox);
+    formatTitle->setProperty("role", QStringLiteral("strong"));
+    rmsRadio = mkChoiceRadio(QStringLiteral("RMS  (true-RMS meter / oscilloscope rms mode)"), true,
+                             formatBox);
     rmsRadio->setObjectName(QStringLiteral("rmsRadio"));
     ppRadio =
-        mkChoiceRadio(QStringLiteral("Peak-to-peak  (oscilloscope Vpp mode)"), padding, formatBox);
+        mkChoiceRadio(QStringLiteral("Peak-to-peak  (oscilloscope Vpp mode)"), true, formatBox);
     ppRadio->setObjectName(QStringLiteral("ppRadio"));
     voltageFormat = new QButtonGroup(this);
     voltageFormat->setExclusive(true);
@@ -249,10 +237,9 @@ QGroupBox *QuickEntryWidget::buildCoilGroup()
     auto *group = new QGroupBox(QStringLiteral("Voice Coil Configuration"));
     auto *row = new QHBoxLayout(group);
     row->setSpacing(6);
-    const QString padding = QStringLiteral("3px 6px");
-    svcRadio = mkChoiceRadio(QStringLiteral("SVC – Single Voice Coil"), padding, group);
+    svcRadio = mkChoiceRadio(QStringLiteral("SVC – Single Voice Coil"), false, group);
     svcRadio->setObjectName(QStringLiteral("svcRadio"));
-    dvcRadio = mkChoiceRadio(QStringLiteral("DVC – Dual Voice Coil"), padding, group);
+    dvcRadio = mkChoiceRadio(QStringLiteral("DVC – Dual Voice Coil"), false, group);
     dvcRadio->setObjectName(QStringLiteral("dvcRadio"));
     auto *coils = new QButtonGroup(this);
     coils->addButton(svcRadio);
@@ -264,11 +251,10 @@ QGroupBox *QuickEntryWidget::buildCoilGroup()
     auto *wiring = new QHBoxLayout(wiringPanel);
     wiring->setContentsMargins(18, 0, 0, 0);
     wiring->setSpacing(8);
-    seriesRadio =
-        mkChoiceRadio(QStringLiteral("Series wiring  (Reff = 2·Rₑ)"), padding, wiringPanel);
+    seriesRadio = mkChoiceRadio(QStringLiteral("Series wiring  (Reff = 2·Rₑ)"), false, wiringPanel);
     seriesRadio->setObjectName(QStringLiteral("seriesRadio"));
     parallelRadio =
-        mkChoiceRadio(QStringLiteral("Parallel wiring  (Reff = Rₑ/2)"), padding, wiringPanel);
+        mkChoiceRadio(QStringLiteral("Parallel wiring  (Reff = Rₑ/2)"), false, wiringPanel);
     parallelRadio->setObjectName(QStringLiteral("parallelRadio"));
     auto *wirings = new QButtonGroup(this);
     wirings->addButton(seriesRadio);

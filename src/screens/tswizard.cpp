@@ -1,7 +1,6 @@
 #include "screens/tswizard.h"
 
 #include "widgets/numericinputs.h"
-#include "widgets/theme.h"
 #include "screens/tswizardpages.h"
 
 #include <QFormLayout>
@@ -27,9 +26,7 @@ QLabel *makeInstructionLabel(const QString &text, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::RichText);
-    label->setStyleSheet(themed(QStringLiteral(
-        "QLabel { background:%panel%; border-left:4px solid %accent%; padding:8px 12px; "
-        "border-radius:3px; color:%text2%; }")));
+    label->setProperty("role", QStringLiteral("callout"));
     return label;
 }
 
@@ -38,9 +35,7 @@ QLabel *makeHintLbl(QWidget *parent)
     auto *label = new QLabel(parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::RichText);
-    label->setStyleSheet(themed(QStringLiteral(
-        "QLabel { background:%panel%; border-left:4px solid %accentLt%; padding:6px 10px; "
-        "border-radius:3px; color:%accent%; }")));
+    label->setProperty("role", QStringLiteral("hint"));
     label->hide();
     return label;
 }
@@ -49,15 +44,14 @@ QLabel *makeResultLbl(QWidget *parent)
 {
     auto *label = new QLabel(QStringLiteral("–"), parent);
     label->setTextFormat(Qt::RichText);
-    label->setStyleSheet(
-        themed(QStringLiteral("font-weight:bold; color:%accent%; font-size:10pt;")));
+    label->setProperty("role", QStringLiteral("result"));
     return label;
 }
 
 QLabel *makeFormLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setStyleSheet(themed(QStringLiteral("color:%text2%; background:transparent;")));
+    label->setProperty("role", QStringLiteral("secondary"));
     return label;
 }
 

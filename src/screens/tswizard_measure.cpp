@@ -2,7 +2,7 @@
 
 #include "widgets/numericinputs.h"
 #include "widgets/prompts.h"
-#include "widgets/theme.h"
+#include "widgets/stylerole.h"
 #include "driver/quickreadings.h"
 #include "driver/tscalculator.h"
 #include "screens/wizardillustrations.h"
@@ -29,7 +29,8 @@ QString fixed(double value, int decimals)
 
 QString targetVoltageLine(const QString &heading, double volts, const QString &unit)
 {
-    return QStringLiteral("&#128269; <b>%1</b>  <span style='font-size:12pt;color:#c0392b;'>%2 "
+    // The voltage to look for stands out by size and weight; its colour is the hint's own.
+    return QStringLiteral("&#128269; <b>%1</b>  <span style='font-size:12pt;font-weight:bold;'>%2 "
                           "%3</span><br>")
         .arg(heading, fixed(volts, 4), unit);
 }
@@ -61,10 +62,7 @@ FreeAirPage::FreeAirPage(QWidget *parent)
     diagram->setMaximumHeight(180);
 
     auto *live = new QGroupBox(QStringLiteral("Live calculation"), this);
-    live->setStyleSheet(themed(QStringLiteral(
-        "QGroupBox{font-weight:bold;font-size:9pt;border:1px solid #ccd;border-radius:4px;"
-        "margin-top:14px;padding:8px 6px 4px "
-        "6px;}QGroupBox::title{subcontrol-origin:margin;left:8px;padding:0 4px;color:%accent%;}")));
+    live->setProperty("role", QStringLiteral("card"));
     zLabel = makeResultLbl(live);
     zLabel->setObjectName(QStringLiteral("liveZLabel"));
     verifyLabel = makeResultLbl(live);
@@ -147,11 +145,10 @@ void FreeAirPage::updateLiveCalc()
     if (f1 > 0 && f2 > 0) {
         const double r = std::sqrt(f1 * f2);
         const double d = fs > 0 ? (r - fs) * 100.0 / fs : 0.0;
-        const QString colour =
-            (std::abs(d) < 5 || fs <= 0) ? QStringLiteral("#27ae60") : QStringLiteral("#e67e22");
+        stylerole::setStatus(verifyLabel, (std::abs(d) < 5 || fs <= 0) ? "ok" : "warn");
         verifyLabel->setText(
-            QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 %)</span>")
-                .arg(colour, fixed(r, 2), d >= 0 ? QStringLiteral("+") : QString(), fixed(d, 1)));
+            QStringLiteral("%1 Hz  (%2%3 %)")
+                .arg(fixed(r, 2), d >= 0 ? QStringLiteral("+") : QString(), fixed(d, 1)));
     }
 }
 

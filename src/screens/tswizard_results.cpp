@@ -1,7 +1,7 @@
 #include "screens/tswizardpages.h"
 
 #include "widgets/prompts.h"
-#include "widgets/theme.h"
+#include "widgets/stylerole.h"
 #include "driver/quickreadings.h"
 #include "driver/tscalculator.h"
 
@@ -23,11 +23,6 @@ namespace tswizard {
 
 namespace {
 
-const char *const kGroupStyle =
-    "QGroupBox{font-weight:bold;border:1px solid %border%;border-radius:5px;margin-top:16px;"
-    "padding:12px 6px 6px 6px;background:%panel%;}QGroupBox::title{subcontrol-origin:margin;"
-    "left:10px;padding:0 6px;color:%accent%;}";
-
 // A verify frequency this far from fs (in per cent) points at a misread f1 or f2.
 constexpr double verifyTolerancePct = 3.0;
 
@@ -36,11 +31,11 @@ QString fixed(double value, int decimals)
     return QString::number(value, 'f', decimals);
 }
 
-QLabel *plainLabel(const QString &text, const QString &style, QWidget *parent)
+QLabel *plainLabel(const QString &text, const char *role, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(themed(style));
+    label->setProperty("role", QString::fromLatin1(role));
     return label;
 }
 
@@ -117,16 +112,15 @@ ResultsPage::ResultsPage(QWidget *parent)
 QWidget *ResultsPage::buildParameterGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Calculated Parameters"));
-    group->setStyleSheet(themed(QString::fromUtf8(kGroupStyle)));
+    group->setProperty("role", QStringLiteral("card"));
     auto *grid = new QGridLayout(group);
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(2, 1);
     grid->setColumnStretch(3, 1);
-    const QString headStyle = QStringLiteral("color:%muted%;font-size:8pt;");
     const QString heads[] = {QStringLiteral("Sym"), QStringLiteral("Parameter"),
                              QStringLiteral("Value"), QStringLiteral("Unit")};
     for (int column = 0; column < 4; ++column) {
-        auto *head = plainLabel(heads[column], headStyle, group);
+        auto *head = plainLabel(heads[column], "small", group);
         QFont bold = head->font();
         bold.setBold(true);
         head->setFont(bold);
@@ -164,19 +158,15 @@ QWidget *ResultsPage::buildParameterGroup()
                      QStringLiteral("dB"), "resultSpl283");
 
     const int row = grid->rowCount();
-    auto *verifySym = new QLabel(
-        themed(QStringLiteral("<span style='color:%muted%;font-size:8pt;'><b>√(f₁·f₂)</b></span>")),
-        group);
+    auto *verifySym = new QLabel(QStringLiteral("<b>√(f₁·f₂)</b>"), group);
     verifySym->setTextFormat(Qt::RichText);
+    verifySym->setProperty("role", QStringLiteral("small"));
     grid->addWidget(verifySym, row, 0);
-    grid->addWidget(
-        plainLabel(QStringLiteral("Resonance verify"), QStringLiteral("color:%text2%;"), group),
-        row, 1);
+    grid->addWidget(plainLabel(QStringLiteral("Resonance verify"), "secondary", group), row, 1);
     verifyValue = new QLabel(QStringLiteral("–"), group);
     verifyValue->setObjectName(QStringLiteral("resultVerify"));
-    verifyValue->setTextFormat(Qt::RichText);
-    verifyValue->setStyleSheet(
-        themed(QStringLiteral("font-weight:bold; color:%text2%; font-size:10pt;")));
+    verifyValue->setTextFormat(Qt::PlainText);
+    verifyValue->setProperty("role", QStringLiteral("value"));
     grid->addWidget(verifyValue, row, 2, 1, 2);
     return group;
 }
@@ -186,26 +176,24 @@ QLabel *ResultsPage::addResultRow(QGridLayout *grid, const QString &symbol, cons
 {
     QWidget *parent = grid->parentWidget();
     const int row = grid->rowCount();
-    auto *sym = plainLabel(symbol, QStringLiteral("color:%text2%;"), parent);
+    auto *sym = plainLabel(symbol, "secondary", parent);
     QFont bold = sym->font();
     bold.setBold(true);
     sym->setFont(bold);
     sym->setMinimumWidth(40);
-    auto *value =
-        plainLabel(QStringLiteral("–"),
-                   QStringLiteral("font-weight:bold; color:%text2%; font-size:10pt;"), parent);
+    auto *value = plainLabel(QStringLiteral("–"), "value", parent);
     value->setObjectName(QLatin1String(objectName));
     grid->addWidget(sym, row, 0);
-    grid->addWidget(plainLabel(name, QStringLiteral("color:%text2%;"), parent), row, 1);
+    grid->addWidget(plainLabel(name, "secondary", parent), row, 1);
     grid->addWidget(value, row, 2);
-    grid->addWidget(plainLabel(unit, QStringLiteral("color:%unit%;"), parent), row, 3);
+    grid->addWidget(plainLabel(unit, "unit", parent), row, 3);
     return value;
 }
 
 QWidget *ResultsPage::buildNotesGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Notes"));
-    group->setStyleSheet(themed(QString::fromUtf8(kGroupStyle)));
+    group->setProperty("role", QStringLiteral("card"));
     notesEdit = new QPlainTextEdit(group);
     notesEdit->setObjectName(QStringLiteral("notes"));
     notesEdit->setFixedHeight(64);
@@ -275,13 +263,10 @@ void ResultsPage::populateLabels(const DriverRecord &r)
     spl283Value->setText(fixed(spl283, 2));
 
     const double d = r.fs > 0 ? (r.fs_verify - r.fs) * 100.0 / r.fs : 0.0;
-    const bool light = Theme::instance()->mode() == Theme::Light;
-    const QString colour = std::abs(d) >= verifyTolerancePct
-                               ? Theme::instance()->statusError().name()
-                               : (light ? QStringLiteral("#15803D") : QStringLiteral("#86EFAC"));
-    verifyValue->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 % deviation)</span>")
-                             .arg(colour, fixed(r.fs_verify, 2),
-                                  d >= 0 ? QStringLiteral("+") : QString(), fixed(d, 2)));
+    stylerole::setStatus(verifyValue, std::abs(d) >= verifyTolerancePct ? "error" : "ok");
+    verifyValue->setText(
+        QStringLiteral("%1 Hz  (%2%3 % deviation)")
+            .arg(fixed(r.fs_verify, 2), d >= 0 ? QStringLiteral("+") : QString(), fixed(d, 2)));
 }
 
 bool ResultsPage::validatePage()

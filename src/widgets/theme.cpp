@@ -1,10 +1,8 @@
 #include "widgets/theme.h"
 
-#include "widgets/themestylesheet.h"
-
 #include <QApplication>
+#include <QFile>
 #include <QSettings>
-#include <QWidget>
 
 #include <utility>
 
@@ -12,32 +10,15 @@ namespace {
 
 const char *const kModeKey = "ui/themeMode";
 
-// Replaces every occurrence of old by new in text, ignoring letter case; true if any was found.
-bool replaceColour(QString &text, const QString &oldName, const QString &newName)
+// The application style sheet with its colour tokens still in place, read once from the
+// resources compiled into this library.
+const QString &styleSheetTemplate()
 {
-    if (!text.contains(oldName, Qt::CaseInsensitive))
-        return false;
-    text.replace(oldName, newName, Qt::CaseInsensitive);
-    return true;
-}
-
-// Walks the palette snapshots pairwise over one widget's own style sheet. Later entries see the
-// text as already changed by earlier ones, so a colour may be mapped twice on purpose.
-void recolourWidget(QWidget *w, const QList<QColor> &oldColours, const QList<QColor> &newColours)
-{
-    QString sheet = w->styleSheet();
-    if (sheet.isEmpty())
-        return;
-    bool changed = false;
-    for (int i = 0; i < oldColours.size(); ++i) {
-        const QString oldName = oldColours.at(i).name();
-        const QString newName = newColours.at(i).name();
-        if (oldName == newName)
-            continue;
-        changed = replaceColour(sheet, oldName, newName) || changed;
-    }
-    if (changed)
-        w->setStyleSheet(sheet);
+    static const QString text = [] {
+        QFile file(QStringLiteral(":/theme/theme.qss"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }();
+    return text;
 }
 
 } // namespace
@@ -48,8 +29,15 @@ Theme *Theme::instance()
     return &theme;
 }
 
+// Outside any namespace: the resource initialiser is a global function.
+static void initThemeResources()
+{
+    Q_INIT_RESOURCE(theme);
+}
+
 Theme::Theme()
 {
+    initThemeResources();
     loadFromSettings();
 }
 
@@ -90,6 +78,11 @@ QColor Theme::sidebarBg() const
 {
     return pick("#E8E0CB", "#0A0C10");
 }
+// Behind a sidebar entry under the pointer or checked: a step lighter than the sidebar.
+QColor Theme::sidebarHover() const
+{
+    return currentMode == Light ? sunkenBg() : panelBg();
+}
 QColor Theme::border() const
 {
     return pick("#CFC6AE", "#262C36");
@@ -110,9 +103,11 @@ QColor Theme::textSecondary() const
 {
     return pick("#5C5448", "#BAB3A4");
 }
+// Muted and unit texts keep 4.5 : 1 against every background they sit on, the status bar and
+// the sunken fields included.
 QColor Theme::textMuted() const
 {
-    return pick("#7C7460", "#8A8579");
+    return pick("#675F4C", "#8A8579");
 }
 QColor Theme::textDisabled() const
 {
@@ -120,7 +115,7 @@ QColor Theme::textDisabled() const
 }
 QColor Theme::textUnit() const
 {
-    return pick("#8C8270", "#6E6960");
+    return pick("#6A6150", "#908A7D");
 }
 QColor Theme::accent() const
 {
@@ -145,7 +140,16 @@ QColor Theme::statusError() const
 }
 QColor Theme::statusWarn() const
 {
-    return pick("#B45309", "#FDBA74");
+    return pick("#9A4507", "#FDBA74");
+}
+QColor Theme::statusOk() const
+{
+    return pick("#166534", "#86EFAC");
+}
+// Values the program calculated or suggested, and neutral notices.
+QColor Theme::statusInfo() const
+{
+    return pick("#1A5F8A", "#7DD3FC");
 }
 QColor Theme::textOnAccent() const
 {
@@ -155,9 +159,10 @@ QColor Theme::plotAxis() const
 {
     return pick("#1F1B14", "#E8E1D3");
 }
+// Tick labels sit on the page around the plot area: dark enough for 4.5 : 1 there.
 QColor Theme::plotTickLabel() const
 {
-    return pick("#7C7460", "#8A8579");
+    return pick("#675F4C", "#8A8579");
 }
 QColor Theme::plotDimLine() const
 {
@@ -177,17 +182,6 @@ QList<QColor> Theme::curvePalette() const
     return {pick("#B45309", "#F59E0B"), pick("#0F766E", "#5EEAD4"), pick("#BE185D", "#F472B6"),
             pick("#4D7C0F", "#A3E635"), pick("#0369A1", "#7DD3FC"), pick("#B91C1C", "#FCA5A5"),
             pick("#6D28D9", "#C4B5FD"), pick("#C2410C", "#FDBA74")};
-}
-
-// The order matters to the live recolouring: it decides which of two entries that share a
-// colour in one mode wins, and that a colour mapped by an early entry may be mapped again.
-QList<QColor> Theme::paletteSnapshot() const
-{
-    return {pageBg(),      panelBg(),      sunkenBg(),      inputBgFocus(), inputBg(),
-            statusBarBg(), borderStrong(), border(),        gridLine(),     textSecondary(),
-            textPrimary(), textMuted(),    textDisabled(),  textUnit(),     textOnAccent(),
-            accentHover(), accentLight(),  accentPressed(), accent(),       statusError(),
-            statusWarn()};
 }
 
 QString Theme::globalStylesheet() const
@@ -212,8 +206,14 @@ QString Theme::globalStylesheet() const
         {"%ACCENT_HOVER%", accentHover()},
         {"%ACCENT_LIGHT%", accentLight()},
         {"%ACCENT%", accent()},
+        {"%STATUS_ERROR%", statusError()},
+        {"%STATUS_WARN%", statusWarn()},
+        {"%STATUS_OK%", statusOk()},
+        {"%STATUS_INFO%", statusInfo()},
+        {"%SIDEBAR_BG%", sidebarBg()},
+        {"%SIDEBAR_HOVER%", sidebarHover()},
     };
-    QString sheet = themeStylesheetTemplate();
+    QString sheet = styleSheetTemplate();
     for (const auto &[token, colour] : tokens)
         sheet.replace(QLatin1String(token), colour.name());
     return sheet;
@@ -225,28 +225,18 @@ void Theme::applyToApplication(QApplication *app) const
         app->setStyleSheet(globalStylesheet());
 }
 
+// Every colour a widget shows comes from the application style sheet (by object name or a
+// dynamic property), so one new sheet restyles the whole program; listeners that paint or build
+// rich text follow the signal.
 void Theme::setMode(Mode m)
 {
     if (m == currentMode)
         return;
-    const QList<QColor> oldColours = paletteSnapshot();
     currentMode = m;
     saveToSettings();
-    const QList<QColor> newColours = paletteSnapshot();
-
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        app->setStyleSheet(globalStylesheet());
-        const QList<QWidget *> tops = QApplication::topLevelWidgets();
-        for (QWidget *top : tops) {
-            recolourWidget(top, oldColours, newColours);
-            const QList<QWidget *> children = top->findChildren<QWidget *>();
-            for (QWidget *child : children)
-                recolourWidget(child, oldColours, newColours);
-        }
-    }
-    // Listeners restyle last: the walk above would otherwise map their fresh colours again
-    // (the light accent is the dark pressed accent, the dark accent the light hover colour).
     emit themeChanged();
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        app->setStyleSheet(globalStylesheet());
 }
 
 void Theme::loadFromSettings()

@@ -8,8 +8,10 @@
 class QApplication;
 
 // The single source of every colour in the program: a dark mode (the default) and a warm light
-// mode. Pages write their own style sheets with lower-case tokens ("%text2%") and pass them
-// through themed(); the application style sheet uses upper-case tokens ("%PAGE_BG%").
+// mode. Widgets take their colours from the one application style sheet (resources/theme.qss,
+// upper-case tokens such as "%PAGE_BG%"), choosing a look by object name or a dynamic property;
+// painting code and rich text ask the accessors. themed() resolves lower-case tokens ("%text2%")
+// in a text against the current mode.
 class Theme : public QObject
 {
     Q_OBJECT
@@ -28,6 +30,7 @@ public:
     QColor statusBarBg() const;
     QColor plotBg() const;
     QColor sidebarBg() const;
+    QColor sidebarHover() const;
     QColor border() const;
     QColor borderStrong() const;
     QColor gridLine() const;
@@ -42,6 +45,8 @@ public:
     QColor accentPressed() const;
     QColor statusError() const;
     QColor statusWarn() const;
+    QColor statusOk() const;
+    QColor statusInfo() const;
     QColor textOnAccent() const;
     QColor plotAxis() const;
     QColor plotTickLabel() const;
@@ -55,8 +60,8 @@ public:
     QString globalStylesheet() const;
     void applyToApplication(QApplication *app) const;
 
-    // Switches live: stores and saves the mode, recolours the application style sheet and every
-    // widget's own style sheet from the old palette to the new one, then tells listeners.
+    // Switches live: stores and saves the mode, tells listeners, then sets the new application
+    // style sheet.
     void setMode(Mode m);
 
     void loadFromSettings();
@@ -68,7 +73,6 @@ signals:
 private:
     Theme();
     QColor pick(const char *light, const char *dark) const;
-    QList<QColor> paletteSnapshot() const;
 
     Mode currentMode = Dark;
 };

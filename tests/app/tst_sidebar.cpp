@@ -218,7 +218,7 @@ void TestSidebar::collapsedLook()
              MainWindow::SidebarCollapsedWidth);
     QVERIFY(title->text().contains(QStringLiteral(">Qa<")));
     QVERIFY(!title->text().contains(QStringLiteral("rvel")));
-    QVERIFY(title->text().contains(Theme::instance()->accent().name()));
+    QVERIFY(title->text().contains(Theme::instance()->accentLight().name()));
     // The monogram is not clipped by the narrower title button.
     QTRY_VERIFY(title->height() >= title->sizeHint().height());
     QVERIFY(title->width() >= title->sizeHint().width());
@@ -232,8 +232,7 @@ void TestSidebar::collapsedLook()
         QVERIFY(icon.pixmap(QSize(18, 18), QIcon::Normal, QIcon::On).toImage() !=
                 icon.pixmap(QSize(18, 18), QIcon::Normal, QIcon::Off).toImage());
     }
-    QVERIFY(window->navigationEntries().at(0).button->styleSheet().contains(
-        QStringLiteral("text-align:center")));
+    QVERIFY(window->navigationEntries().at(0).button->property("collapsed").toBool());
 }
 
 void TestSidebar::expandAppliesTheFullLookWhenTheAnimationEnds()
@@ -274,31 +273,36 @@ void TestSidebar::themeSwitchRestylesTheSidebar_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("sidebarBg");
-    QTest::addColumn<QString>("checkedRule");
+    QTest::addColumn<QString>("checkedText");
     QTest::newRow("light") << int(Theme::Light) << "#e8e0cb"
-                           << "QPushButton:checked { background:#ece5d2; color:#b45309;  "
-                              "border-left:3px solid #b45309; font-weight:bold; }";
+                           << "#8c3f06";
     QTest::newRow("dark") << int(Theme::Dark) << "#0a0c10"
-                          << "QPushButton:checked { background:#161a21; color:#d97706;  "
-                             "border-left:3px solid #d97706; font-weight:bold; }";
+                          << "#f5c887";
 }
 
+// The sidebar's colours come from the application style sheet: after a switch the widgets show
+// the new mode's colours without being rebuilt.
 void TestSidebar::themeSwitchRestylesTheSidebar()
 {
     QFETCH(int, mode);
     QFETCH(QString, sidebarBg);
-    QFETCH(QString, checkedRule);
+    QFETCH(QString, checkedText);
     // Start from the other mode so that the switch happens while the window lives.
     Theme::instance()->setMode(mode == Theme::Light ? Theme::Dark : Theme::Light);
-    window->restyleSidebar();
+    Theme::instance()->applyToApplication(qApp);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     Theme::instance()->setMode(Theme::Mode(mode));
-    QCOMPARE(window->findChild<QWidget *>(QStringLiteral("sidebar"))->styleSheet(),
-             QStringLiteral("#sidebar { background-color: %1; }").arg(sidebarBg));
-    const QString navStyle = window->navigationEntries().at(0).button->styleSheet();
-    QVERIFY2(navStyle.contains(checkedRule), qPrintable(navStyle));
+    auto *sidebar = window->findChild<QWidget *>(QStringLiteral("sidebar"));
+    QCOMPARE(sidebar->palette().color(sidebar->backgroundRole()).name(), sidebarBg);
+    QPushButton *active = window->navigationEntries().at(0).button;
+    QVERIFY(active->isChecked());
+    QCOMPARE(active->palette().color(QPalette::ButtonText).name(),
+             Theme::instance()->textPrimary().name());
     auto *title = window->findChild<QLabel *>(QStringLiteral("appTitleInner"));
-    QVERIFY(title->text().contains(Theme::instance()->accent().name()));
+    QVERIFY(title->text().contains(checkedText));
     QVERIFY(title->text().contains(Theme::instance()->textSecondary().name()));
+    qApp->setStyleSheet(QString());
 }
 
 void TestSidebar::iconsAreDrawn_data()

@@ -79,7 +79,7 @@ void setField(DriverRecord &r, const QString &label, double v)
 bool highlighted(const QTableWidgetItem *item)
 {
     return item->font().weight() == QFont::Bold &&
-           item->foreground().color() == Theme::instance()->accent();
+           item->foreground().color() == Theme::instance()->accentLight();
 }
 
 } // namespace

@@ -22,8 +22,15 @@ using datasheetsuggest::Kind;
 
 namespace {
 
-const char *const Blue = "QDoubleSpinBox { color:#1a7db5; }";
-const char *const Green = "QDoubleSpinBox { color:#2e7d32; }";
+// Where a value came from, as the style sheet colours it: blue for applied suggestions, green for
+// typed values.
+const char *const Blue = "calculated";
+const char *const Green = "typed";
+
+QString originOf(const QWidget *w)
+{
+    return w->property("origin").toString();
+}
 
 // A page on a fresh driver file in a temporary folder.
 struct Fixture
@@ -181,18 +188,18 @@ void TestDatasheetEntry::originBitsFollowApplyTypeAndZero()
     suggest->click();
     QVERIFY(f.page->suggestedFields() & DriverRecord::BitVas);
     QVERIFY(!(f.page->typedFields() & DriverRecord::BitVas));
-    QCOMPARE(vas->styleSheet(), QString::fromLatin1(Blue));
+    QCOMPARE(originOf(vas), QString::fromLatin1(Blue));
     QVERIFY(!suggest->isEnabled()); // applied: nothing left to change
 
     vas->setValue(12.5);
     QVERIFY(!(f.page->suggestedFields() & DriverRecord::BitVas));
     QVERIFY(f.page->typedFields() & DriverRecord::BitVas);
-    QCOMPARE(vas->styleSheet(), QString::fromLatin1(Green));
+    QCOMPARE(originOf(vas), QString::fromLatin1(Green));
 
     vas->setValue(0);
     QVERIFY(!(f.page->suggestedFields() & DriverRecord::BitVas));
     QVERIFY(!(f.page->typedFields() & DriverRecord::BitVas));
-    QCOMPARE(vas->styleSheet(), QString());
+    QCOMPARE(originOf(vas), QString());
 
     // The SPL-based button marks the same field as the primary one.
     f.spin("fs")->setValue(40);
@@ -208,9 +215,9 @@ void TestDatasheetEntry::untrackedBoxesColourAsTyped()
     Fixture f;
     for (const char *name : {"Xmax", "Xlim", "fs", "Pe"}) {
         f.spin(name)->setValue(5);
-        QCOMPARE(f.spin(name)->styleSheet(), QString::fromLatin1(Green));
+        QCOMPARE(originOf(f.spin(name)), QString::fromLatin1(Green));
         f.spin(name)->setValue(0);
-        QCOMPARE(f.spin(name)->styleSheet(), QString());
+        QCOMPARE(originOf(f.spin(name)), QString());
     }
 }
 
@@ -330,8 +337,8 @@ void TestDatasheetEntry::loadedMeasurementKeepsRawReadings()
     f.page->loadRecord(measured);
     QVERIFY(f.button("saveAsNew")->isHidden());
     QCOMPARE(f.spin("mms")->value(), 20.0);
-    QCOMPARE(f.spin("Qts")->styleSheet(), QString::fromLatin1(Blue));
-    QCOMPARE(f.spin("Re")->styleSheet(), QString::fromLatin1(Green));
+    QCOMPARE(originOf(f.spin("Qts")), QString::fromLatin1(Blue));
+    QCOMPARE(originOf(f.spin("Re")), QString::fromLatin1(Green));
 
     f.page->onSave();
     const DriverRecord back = f.db->loadDriver(f.page->editedId());
@@ -446,7 +453,7 @@ void TestDatasheetEntry::clearResetsEverything()
     QVERIFY(!empty.is_dvc);
     QVERIFY(f.button("saveAsNew")->isHidden());
     QVERIFY(f.page->findChild<QGroupBox *>(QStringLiteral("integrityResults"))->isHidden());
-    QCOMPARE(f.spin("Qts")->styleSheet(), QString());
+    QCOMPARE(originOf(f.spin("Qts")), QString());
     for (int i = 0; i < datasheetsuggest::KindCount; ++i) {
         QCOMPARE(f.page->suggestButton(Kind(i))->text(), QStringLiteral("—"));
         QVERIFY(!f.page->suggestButton(Kind(i))->isEnabled());

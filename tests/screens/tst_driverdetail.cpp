@@ -2,6 +2,7 @@
 
 #include "widgets/theme.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -160,18 +161,18 @@ void TestDriverDetail::originColours_data()
     QTest::addColumn<double>("qts");
     QTest::addColumn<quint64>("origins");
     QTest::addColumn<quint64>("typed");
-    QTest::addColumn<QString>("colour"); // empty: the normal text colour
+    QTest::addColumn<QString>("origin"); // empty: the normal text colour
 
     const quint64 qts = DriverRecord::BitQts;
     const quint64 vas = DriverRecord::BitVas;
     QTest::newRow("Qts typed, dark")
-        << int(Theme::Dark) << "Qts" << 0.4 << quint64(0) << qts << "#66bb6a";
+        << int(Theme::Dark) << "Qts" << 0.4 << quint64(0) << qts << "typed";
     QTest::newRow("Qts typed, light")
-        << int(Theme::Light) << "Qts" << 0.4 << quint64(0) << qts << "#2e7d32";
+        << int(Theme::Light) << "Qts" << 0.4 << quint64(0) << qts << "typed";
     QTest::newRow("Qts in both: calculated wins")
-        << int(Theme::Dark) << "Qts" << 0.4 << qts << qts << "#4aa3d8";
+        << int(Theme::Dark) << "Qts" << 0.4 << qts << qts << "calculated";
     QTest::newRow("Qts calculated, light")
-        << int(Theme::Light) << "Qts" << 0.4 << qts << quint64(0) << "#1a7db5";
+        << int(Theme::Light) << "Qts" << 0.4 << qts << quint64(0) << "calculated";
     QTest::newRow("Qts without bits")
         << int(Theme::Dark) << "Qts" << 0.4 << quint64(0) << quint64(0) << "";
     QTest::newRow("Vas zero, calculated bit")
@@ -180,13 +181,13 @@ void TestDriverDetail::originColours_data()
         << int(Theme::Light) << "Vas" << 0.4 << quint64(0) << vas << "";
     QTest::newRow("measured Re is typed")
         << int(Theme::Dark) << "Re" << 0.4 << DriverRecord::MeasuredOrigins
-        << DriverRecord::MeasuredUserEntered << "#66bb6a";
+        << DriverRecord::MeasuredUserEntered << "typed";
     QTest::newRow("measured Dd is typed")
         << int(Theme::Light) << "Dd" << 0.4 << DriverRecord::MeasuredOrigins
-        << DriverRecord::MeasuredUserEntered << "#2e7d32";
+        << DriverRecord::MeasuredUserEntered << "typed";
     QTest::newRow("measured spl is calculated")
         << int(Theme::Light) << "spl" << 0.4 << DriverRecord::MeasuredOrigins
-        << DriverRecord::MeasuredUserEntered << "#1a7db5";
+        << DriverRecord::MeasuredUserEntered << "calculated";
 }
 
 void TestDriverDetail::originColours()
@@ -196,9 +197,10 @@ void TestDriverDetail::originColours()
     QFETCH(double, qts);
     QFETCH(quint64, origins);
     QFETCH(quint64, typed);
-    QFETCH(QString, colour);
+    QFETCH(QString, origin);
 
     Theme::instance()->setMode(Theme::Mode(mode));
+    Theme::instance()->applyToApplication(qApp);
     DriverRecord r = measuredDriver();
     r.Qts = qts;
     r.Vas = 0.0;
@@ -207,17 +209,21 @@ void TestDriverDetail::originColours()
     DriverDetailWidget w;
     w.loadDriver(r);
 
-    const QString expectedColour =
-        colour.isEmpty() ? Theme::instance()->textSecondary().name() : colour;
-    QCOMPARE(value(w, qPrintable(field))->styleSheet(),
-             QStringLiteral("font-weight:bold;font-size:10pt;color:") + expectedColour + ";");
-    // Rows without an origin bit keep their normal style.
-    QVERIFY(!value(w, "fs")->styleSheet().contains(QStringLiteral("#4aa3d8")));
+    const Theme *t = Theme::instance();
+    const QColor expected = origin.isEmpty()                   ? t->textSecondary()
+                            : origin == QLatin1String("typed") ? t->statusOk()
+                                                               : t->statusInfo();
+    QLabel *shown = value(w, qPrintable(field));
+    QCOMPARE(shown->property("origin").toString(), origin);
+    shown->ensurePolished();
+    QCOMPARE(shown->palette().color(QPalette::WindowText), expected);
+    // Rows without an origin bit keep their normal colour.
+    QLabel *fs = value(w, "fs");
+    fs->ensurePolished();
+    QCOMPARE(fs->palette().color(QPalette::WindowText), t->textSecondary());
     QVERIFY(w.findChild<QLabel *>(QStringLiteral("legend"))
                 ->text()
-                .contains(QStringLiteral("color:%1;")
-                              .arg(mode == Theme::Light ? QStringLiteral("#1a7db5")
-                                                        : QStringLiteral("#4aa3d8"))));
+                .contains(QStringLiteral("color:%1;").arg(t->statusInfo().name())));
 }
 
 void TestDriverDetail::warnings_data()
@@ -283,9 +289,9 @@ void TestDriverDetail::resonanceVerification()
         QCOMPARE(text, QStringLiteral("–"));
         return;
     }
-    const QString colour =
-        error ? Theme::instance()->statusError().name() : QStringLiteral("#27ae60");
-    QCOMPARE(text, QStringLiteral("<span style='color:%1'>%2</span>").arg(colour, shown));
+    QCOMPARE(text, shown);
+    QCOMPARE(value(w, "fs_verify")->property("status").toString(),
+             error ? QStringLiteral("error") : QStringLiteral("ok"));
 }
 
 void TestDriverDetail::buttonsHandOnTheId()

@@ -220,12 +220,12 @@ void TestDriverList::rangeFilterKeepsDriversWithinBounds()
     QCOMPARE(button->text(), buttonText);
     if (spins.isEmpty()) {
         QVERIFY(!count.contains(QStringLiteral("filtered")));
-        QVERIFY(!button->styleSheet().contains(QStringLiteral("font-weight:bold")));
+        QVERIFY(!button->property("active").toBool());
     } else {
         QCOMPARE(count, QStringLiteral("%1 driver%2  (filtered)")
                             .arg(kept.size())
                             .arg(kept.size() == 1 ? "" : "s"));
-        QVERIFY(button->styleSheet().contains(QStringLiteral("font-weight:bold")));
+        QVERIFY(button->property("active").toBool());
     }
 }
 

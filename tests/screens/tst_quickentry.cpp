@@ -245,7 +245,7 @@ void TestQuickEntry::validationErrorKeepsForm()
     QCOMPARE(spy.count(), 0);
     QVERIFY(prompts.asked().isEmpty()); // reported on the page, not in a modal box
     QCOMPARE(label(w, "statusLabel")->text(), QStringLiteral("Validation error: ") + message);
-    QCOMPARE(label(w, "statusLabel")->styleSheet(), themed(QStringLiteral("color:%error%;")));
+    QCOMPARE(label(w, "statusLabel")->property("status").toString(), QStringLiteral("error"));
     QVERIFY(!w.findChild<QGroupBox *>(QStringLiteral("resultsGroup"))->isVisibleTo(&w));
     QCOMPARE(spin(w, qPrintable(field))->value(), value);
     QCOMPARE(spin(w, "reSpin")->value(), field == QLatin1String("reSpin") ? 0.0 : 6.0);
@@ -329,25 +329,23 @@ void TestQuickEntry::verifyRowColour_data()
 {
     QTest::addColumn<double>("fsVerify");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("status");
 
-    QTest::newRow("+3.00 % is red") << 103.0
-                                    << "<span style='color:#e74c3c'>103.00 Hz  (+3.00 % "
-                                       "deviation)</span>";
-    QTest::newRow("+2.99 % is green") << 102.99
-                                      << "<span style='color:#27ae60'>102.99 Hz  (+2.99 % "
-                                         "deviation)</span>";
-    QTest::newRow("-3.00 % is red") << 97.0
-                                    << "<span style='color:#e74c3c'>97.00 Hz  (-3.00 % "
-                                       "deviation)</span>";
-    QTest::newRow("exact is green") << 100.0
-                                    << "<span style='color:#27ae60'>100.00 Hz  (+0.00 % "
-                                       "deviation)</span>";
+    QTest::newRow("+3.00 % is red") << 103.0 << "103.00 Hz  (+3.00 % deviation)"
+                                    << "error";
+    QTest::newRow("+2.99 % is green") << 102.99 << "102.99 Hz  (+2.99 % deviation)"
+                                      << "ok";
+    QTest::newRow("-3.00 % is red") << 97.0 << "97.00 Hz  (-3.00 % deviation)"
+                                    << "error";
+    QTest::newRow("exact is green") << 100.0 << "100.00 Hz  (+0.00 % deviation)"
+                                    << "ok";
 }
 
 void TestQuickEntry::verifyRowColour()
 {
     QFETCH(double, fsVerify);
     QFETCH(QString, text);
+    QFETCH(QString, status);
 
     DriverRecord r = storedDriver();
     r.fs = 100.0;
@@ -358,6 +356,7 @@ void TestQuickEntry::verifyRowColour()
     w.loadRecord(r);
     QVERIFY(w.findChild<QGroupBox *>(QStringLiteral("resultsGroup"))->isVisibleTo(&w));
     QCOMPARE(label(w, "verifyValue")->text(), text);
+    QCOMPARE(label(w, "verifyValue")->property("status").toString(), status);
 }
 
 void TestQuickEntry::missingSensitivityShowsZero()

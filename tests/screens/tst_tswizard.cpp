@@ -5,6 +5,7 @@
 #include "driver/tscalculator.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -319,19 +320,17 @@ void TestTSWizard::freeAirVerifyColour_data()
     QTest::addColumn<double>("f1");
     QTest::addColumn<double>("f2");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("status");
     // fs 40 Hz; f2 is typed to two decimals, so sqrt(f1*f2) lands near the intended value.
-    QTest::newRow("on fs") << 32.0 << 50.0
-                           << QStringLiteral(
-                                  "<span style='color:#27ae60'>40.00 Hz  (+0.0 %)</span>");
+    QTest::newRow("on fs") << 32.0 << 50.0 << QStringLiteral("40.00 Hz  (+0.0 %)")
+                           << QStringLiteral("ok");
     QTest::newRow("4.9 % high") << 30.0 << 41.96 * 41.96 / 30.0
-                                << QStringLiteral(
-                                       "<span style='color:#27ae60'>41.96 Hz  (+4.9 %)</span>");
+                                << QStringLiteral("41.96 Hz  (+4.9 %)") << QStringLiteral("ok");
     // sqrt(36*49) is exactly 42, 5 % above fs.
     QTest::newRow("exactly 5 % high")
-        << 36.0 << 49.0 << QStringLiteral("<span style='color:#e67e22'>42.00 Hz  (+5.0 %)</span>");
-    QTest::newRow("6 % low") << 30.0 << 37.6 * 37.6 / 30.0
-                             << QStringLiteral(
-                                    "<span style='color:#e67e22'>37.60 Hz  (-6.0 %)</span>");
+        << 36.0 << 49.0 << QStringLiteral("42.00 Hz  (+5.0 %)") << QStringLiteral("warn");
+    QTest::newRow("6 % low") << 30.0 << 37.6 * 37.6 / 30.0 << QStringLiteral("37.60 Hz  (-6.0 %)")
+                             << QStringLiteral("warn");
 }
 
 void TestTSWizard::freeAirVerifyColour()
@@ -339,6 +338,7 @@ void TestTSWizard::freeAirVerifyColour()
     QFETCH(double, f1);
     QFETCH(double, f2);
     QFETCH(QString, text);
+    QFETCH(QString, status);
     prompts::ScriptedPrompts prompts;
     TSWizard w;
     Bench b;
@@ -346,6 +346,7 @@ void TestTSWizard::freeAirVerifyColour()
     b.f2 = f2;
     walkTo(w, TSWizard::FreeAirId, b);
     QCOMPARE(label(w, "liveVerifyLabel")->text(), text);
+    QCOMPARE(label(w, "liveVerifyLabel")->property("status").toString(), status);
 }
 
 void TestTSWizard::addedMassRefusesUnshiftedResonance_data()
@@ -474,40 +475,46 @@ void TestTSWizard::resultsVerifyColour_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<double>("verifyHz");
-    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("deviation");
-    const QString red = QStringLiteral("error");
-    QTest::newRow("dark, 2.9 % is fine") << int(Theme::Dark) << 41.16 << QStringLiteral("#86EFAC")
-                                         << QStringLiteral("+2.90 % deviation");
-    QTest::newRow("light, 2.9 % is fine") << int(Theme::Light) << 41.16 << QStringLiteral("#15803D")
+    QTest::newRow("dark, 2.9 % is fine")
+        << int(Theme::Dark) << 41.16 << QStringLiteral("ok") << QStringLiteral("+2.90 % deviation");
+    QTest::newRow("light, 2.9 % is fine") << int(Theme::Light) << 41.16 << QStringLiteral("ok")
                                           << QStringLiteral("+2.90 % deviation");
-    QTest::newRow("dark, 3.1 % high")
-        << int(Theme::Dark) << 41.24 << red << QStringLiteral("+3.10 % deviation");
+    QTest::newRow("dark, 3.1 % high") << int(Theme::Dark) << 41.24 << QStringLiteral("error")
+                                      << QStringLiteral("+3.10 % deviation");
     // Green on the free-air page (under 5 %), red here.
-    QTest::newRow("light, 4 % low")
-        << int(Theme::Light) << 38.4 << red << QStringLiteral("-4.00 % deviation");
+    QTest::newRow("light, 4 % low") << int(Theme::Light) << 38.4 << QStringLiteral("error")
+                                    << QStringLiteral("-4.00 % deviation");
 }
 
+// The status picks the colour from the application style sheet: the label shows the theme's
+// status colour of that name.
 void TestTSWizard::resultsVerifyColour()
 {
     QFETCH(int, mode);
     QFETCH(double, verifyHz);
-    QFETCH(QString, colour);
+    QFETCH(QString, status);
     QFETCH(QString, deviation);
     Theme::instance()->setMode(static_cast<Theme::Mode>(mode));
-    if (colour == QStringLiteral("error"))
-        colour = Theme::instance()->statusError().name();
+    Theme::instance()->applyToApplication(qApp);
 
     prompts::ScriptedPrompts prompts;
     TSWizard w;
     Bench b;
     b.f2 = verifyHz * verifyHz / b.f1;
     walkTo(w, TSWizard::ResultsId, b);
-    const QString text = label(w, "resultVerify")->text();
-    QVERIFY2(text.startsWith(QStringLiteral("<span style='color:%1'>%2 Hz  (")
-                                 .arg(colour, QString::number(verifyHz, 'f', 2))),
+    QLabel *shown = label(w, "resultVerify");
+    const QString text = shown->text();
+    QVERIFY2(text.startsWith(QStringLiteral("%1 Hz  (").arg(QString::number(verifyHz, 'f', 2))),
              qPrintable(text));
-    QVERIFY2(text.endsWith(deviation + QStringLiteral(")</span>")), qPrintable(text));
+    QVERIFY2(text.endsWith(deviation + QStringLiteral(")")), qPrintable(text));
+    QCOMPARE(shown->property("status").toString(), status);
+    shown->ensurePolished();
+    const Theme *t = Theme::instance();
+    QCOMPARE(shown->palette().color(QPalette::WindowText),
+             status == QLatin1String("ok") ? t->statusOk() : t->statusError());
+    qApp->setStyleSheet(QString());
 }
 
 void TestTSWizard::completeRunEmitsRecord()

@@ -1,11 +1,14 @@
 #include "widgets/theme.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTest>
 
 class TestTheme : public QObject
@@ -25,9 +28,11 @@ private slots:
     void globalStylesheetResolvesEveryToken_data();
     void globalStylesheetResolvesEveryToken();
 
-    void liveSwitchRecoloursOwnStyleSheets_data();
-    void liveSwitchRecoloursOwnStyleSheets();
-    void listenersRestyleAfterTheWalk();
+    void liveSwitchRestylesByRole_data();
+    void liveSwitchRestylesByRole();
+    void switchSetsTheApplicationSheetOnce();
+    void unitsKeepTheirCase_data();
+    void unitsKeepTheirCase();
 };
 
 void TestTheme::initTestCase()
@@ -110,12 +115,12 @@ void TestTheme::themedReplacesLongerTokensFirst_data()
     QTest::newRow("accent family") << dark << "%accentHov% %accentLt% %accentPr% %accent%"
                                    << "#f59e0b #f5c887 #b45309 #d97706";
     QTest::newRow("status colours") << light << "%error%/%warn%"
-                                    << "#b91c1c/#b45309";
+                                    << "#b91c1c/#9a4507";
     QTest::newRow("grid, page, panel, sunken") << dark << "%grid% %page% %panel% %sunken%"
                                                << "#262c36 #0e1116 #161a21 #14181f";
     QTest::newRow("muted, disabled, unit, onAccent, statusbar")
         << light << "%muted% %disabled% %unit% %onAccent% %statusbar%"
-        << "#7c7460 #b5ac95 #8c8270 #fbf8ee #e8e0cb";
+        << "#675f4c #b5ac95 #6a6150 #fbf8ee #e8e0cb";
     QTest::newRow("unknown token stays") << dark << "color:%foo%;"
                                          << "color:%foo%;";
     QTest::newRow("upper-case token stays") << dark << "%ACCENT%"
@@ -160,54 +165,102 @@ void TestTheme::globalStylesheetResolvesEveryToken()
     QVERIFY2(!leftover.match(sheet).hasMatch(), qPrintable(leftover.match(sheet).captured()));
 }
 
-void TestTheme::liveSwitchRecoloursOwnStyleSheets_data()
+void TestTheme::liveSwitchRestylesByRole_data()
 {
     QTest::addColumn<int>("from");
-    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("themed secondary text, light to dark") << int(Theme::Light) << "color:%text2%;"
-                                                          << "color:#bab3a4;";
-    QTest::newRow("themed secondary text, dark to light") << int(Theme::Dark) << "color:%text2%;"
-                                                          << "color:#5c5448;";
-    // The pressed accent is first mapped to the light accent, which the accent entry maps again.
-    QTest::newRow("accent and pressed accent, light to dark")
-        << int(Theme::Light) << "color:#b45309; background:#7c3d08;"
-        << "color:#d97706; background:#d97706;";
-    QTest::newRow("upper-case hex is matched") << int(Theme::Light) << "color:#5C5448;"
-                                               << "color:#bab3a4;";
-    QTest::newRow("foreign colour untouched") << int(Theme::Light) << "color:#123456;"
-                                              << "color:#123456;";
+    QTest::newRow("secondary text, light to dark") << int(Theme::Light) << "secondary"
+                                                   << ""
+                                                   << "#bab3a4";
+    QTest::newRow("secondary text, dark to light") << int(Theme::Dark) << "secondary"
+                                                   << ""
+                                                   << "#5c5448";
+    QTest::newRow("unit, dark to light") << int(Theme::Dark) << "unit"
+                                         << ""
+                                         << "#6a6150";
+    // A status colour wins over the colour of the label's role.
+    QTest::newRow("error value, light to dark") << int(Theme::Light) << "value"
+                                                << "error"
+                                                << "#fca5a5";
+    QTest::newRow("ok value, dark to light") << int(Theme::Dark) << "value"
+                                             << "ok"
+                                             << "#166534";
 }
 
-void TestTheme::liveSwitchRecoloursOwnStyleSheets()
+// A label styled by role shows the new mode's colour after a switch without being rebuilt.
+void TestTheme::liveSwitchRestylesByRole()
 {
     QFETCH(int, from);
-    QFETCH(QString, sheet);
+    QFETCH(QString, role);
+    QFETCH(QString, status);
     QFETCH(QString, expected);
     Theme::instance()->setMode(Theme::Mode(from));
+    Theme::instance()->applyToApplication(qApp);
     QWidget window;
     auto *label = new QLabel(QStringLiteral("x"), &window);
-    label->setStyleSheet(themed(sheet));
+    label->setProperty("role", role);
+    if (!status.isEmpty())
+        label->setProperty("status", status);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     Theme::instance()->setMode(from == Theme::Light ? Theme::Dark : Theme::Light);
-    QCOMPARE(label->styleSheet(), expected);
+    QCOMPARE(label->palette().color(QPalette::WindowText).name(), expected);
+    QVERIFY(label->styleSheet().isEmpty());
 }
 
-// A widget that restyles itself on themeChanged must end with the new colours: the recolouring
-// walk must not map its fresh colours a second time.
-void TestTheme::listenersRestyleAfterTheWalk()
+// Listeners run before the new sheet is set, and the sheet they see afterwards is the new one.
+void TestTheme::switchSetsTheApplicationSheetOnce()
 {
-    QWidget window;
-    auto *label = new QLabel(QStringLiteral("x"), &window);
-    const auto restyle = [label] {
-        label->setStyleSheet(themed(QStringLiteral("color:%accent%;")));
-    };
-    restyle();
-    connect(Theme::instance(), &Theme::themeChanged, label, restyle);
+    Theme::instance()->applyToApplication(qApp);
+    int changes = 0;
+    QWidget watcher;
+    connect(Theme::instance(), &Theme::themeChanged, &watcher, [&changes] { ++changes; });
     Theme::instance()->setMode(Theme::Light);
-    QCOMPARE(label->styleSheet(), QStringLiteral("color:#b45309;"));
-    Theme::instance()->setMode(Theme::Dark);
-    QCOMPARE(label->styleSheet(), QStringLiteral("color:#d97706;"));
+    QCOMPARE(changes, 1);
     QCOMPARE(qApp->styleSheet(), Theme::instance()->globalStylesheet());
+    QVERIFY(qApp->styleSheet().contains(QStringLiteral("background: #f4efe3;")));
+    const QRegularExpression leftover(QStringLiteral("%[A-Z_]+%"));
+    QVERIFY(!leftover.match(qApp->styleSheet()).hasMatch());
+}
+
+// Headers and result captions show unit symbols; the style sheet must not upper-case them
+// ("mH" would read as megahenry, "η₀" as "Η₀"). Rendered once as written and once in capitals:
+// the two pictures differ only when the text keeps its case.
+void TestTheme::unitsKeepTheirCase_data()
+{
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("result caption") << "ResultLabel"
+                                    << "η₀:";
+    QTest::newRow("result caption, alpha") << "ResultLabel"
+                                           << "α:";
+    QTest::newRow("table header") << ""
+                                  << "Le (mH)";
+}
+
+void TestTheme::unitsKeepTheirCase()
+{
+    QFETCH(QString, objectName);
+    QFETCH(QString, text);
+    Theme::instance()->applyToApplication(qApp);
+    const auto picture = [&](const QString &shown) {
+        if (!objectName.isEmpty()) {
+            QLabel label(shown);
+            label.setObjectName(objectName);
+            label.resize(160, 40);
+            label.ensurePolished();
+            return label.grab().toImage();
+        }
+        QTableWidget table(1, 1);
+        table.setHorizontalHeaderLabels({shown});
+        table.resize(240, 120);
+        table.horizontalHeader()->resizeSection(0, 200);
+        table.show();
+        return table.horizontalHeader()->grab().toImage();
+    };
+    QVERIFY(picture(text) != picture(text.toUpper()));
 }
 
 QTEST_MAIN(TestTheme)
