@@ -294,6 +294,8 @@ void EnclosureWidget::updatePortGroup()
 {
     const bool ported =
         doc->hasCurrent() && modelstate::isPorted(doc->at(doc->currentIndex()).encType);
+    if (paramTabs->isTabEnabled(2) == ported)
+        return;
     if (!ported && paramTabs->currentIndex() == 2)
         paramTabs->setCurrentIndex(0);
     paramTabs->setTabEnabled(2, ported);

@@ -43,7 +43,8 @@ void takeValue(double &field, const QDoubleSpinBox *box)
 
 void syncValue(QDoubleSpinBox *box, double v)
 {
-    if (box->value() == shownValue(box, v))
+    // Most values are shown exactly; only the others need the box's own rounding.
+    if (box->value() == v || box->value() == shownValue(box, v))
         return;
     const QSignalBlocker b(box);
     box->setValue(v);

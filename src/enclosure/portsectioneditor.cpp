@@ -1,12 +1,11 @@
 #include "enclosure/portsectioneditor.h"
 
 #include "enclosure/enclosurewidget_parts.h"
+#include "enclosure/portreadouts.h"
 #include "widgets/numericinputs.h"
-#include "widgets/theme.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
@@ -92,8 +91,15 @@ PortSectionEditor::PortSectionEditor(Section which, QWidget *partsParent)
     buildRoundInputs(partsParent);
     buildRectInputs(partsParent);
     buildBracing(partsParent);
-    buildReadouts(partsParent);
+    readouts = new PortReadouts(section == Section::Front ? QStringLiteral("encFrontPort")
+                                                          : QStringLiteral("encPort"),
+                                section == Section::Main, partsParent);
     connectControls();
+}
+
+QWidget *PortSectionEditor::readoutPart() const
+{
+    return readouts;
 }
 
 QString PortSectionEditor::objectName(const char *suffix) const
@@ -234,47 +240,6 @@ void PortSectionEditor::buildBracing(QWidget *parent)
     layout->addRow(mkFormLabel(QStringLiteral("Bracing surf. area:"), bracingRow), bracing);
 }
 
-// 5. Read-outs
-void PortSectionEditor::buildReadouts(QWidget *parent)
-{
-    readouts = new QWidget(parent);
-    readouts->setObjectName(objectName("Readouts"));
-    readouts->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    auto *grid = new QGridLayout(readouts);
-    grid->setSpacing(2);
-    grid->setHorizontalSpacing(6);
-    grid->setContentsMargins(0, 0, 0, 0);
-    const char *captions[7] = {
-        "Port area (each):", "Inner surface area:", "Port vol. (air):", "Vol. in box:",
-        "Port length:",      "(per port):",         "2nd harmonic:"};
-    const char *names[7] = {"Area",   "Surface", "AirVolume", "VolumeInBox",
-                            "Length", "PerPort", "Harmonic"};
-    QLabel **values[7] = {&area, &surface, &airVolume, &volumeInBox, &length, &perPort, &harmonic};
-    for (int i = 0; i < 7; ++i) {
-        QLabel *caption = mkFormLabel(QString::fromUtf8(captions[i]), readouts);
-        QLabel *value = mkValue(kDash, readouts);
-        value->setObjectName(objectName(names[i]));
-        // Only the length is rich text (bold, or a red warning) made of numbers and fixed words.
-        value->setTextFormat(i == 4 ? Qt::RichText : Qt::PlainText);
-        grid->addWidget(caption, i, 0, Qt::AlignRight);
-        grid->addWidget(value, i, 1, Qt::AlignLeft);
-        *values[i] = value;
-        if (i == 5)
-            perPortCaption = caption;
-    }
-    length->setStyleSheet(
-        themed(QStringLiteral("color:%accentLt%; font-family:'IBM Plex "
-                              "Mono',monospace;font-size:11pt; font-weight:500;")));
-    perPort->setStyleSheet(themed(
-        QStringLiteral("color:%muted%; font-family:'IBM Plex Mono',monospace; font-size:8.5pt;")));
-    perPortCaption->hide();
-    perPort->hide();
-    harmonic->setToolTip(QStringLiteral(
-        "2nd pipe harmonic of the port tube (open\u2013open resonance):\nf\u2082H = c / Lp_eff  "
-        "(= 2 \u00d7 first pipe resonance)\nAbove this frequency the port may produce pipe "
-        "coloration."));
-}
-
 void PortSectionEditor::connectControls()
 {
     connect(insert, &QDoubleSpinBox::valueChanged, this, &PortSectionEditor::onInsertChanged);
@@ -298,9 +263,7 @@ void PortSectionEditor::showShape(int s)
 {
     roundInputs->setVisible(s == BoxModel::Round);
     rectInputs->setVisible(s == BoxModel::Rectangular);
-    // Only a round tube displaces a volume of the box.
-    if (section == Section::Main)
-        volumeInBox->setVisible(s == BoxModel::Round);
+    readouts->setRound(s == BoxModel::Round);
 }
 
 void PortSectionEditor::onInsertChanged(double depth)
@@ -366,7 +329,8 @@ void PortSectionEditor::setModel(const BoxModel &m)
     syncValue(wallThick, *f.wallThick);
     // The insertion box gets its real limit from the port length (showGeometry); open it up
     // first so that the stored depth is not cut by the previous model's limit.
-    insert->setMaximum(std::max(1000.0, insert->maximum()));
+    if (*f.insert > insert->maximum())
+        insert->setMaximum(std::max(1000.0, *f.insert));
     syncValue(insert, *f.insert);
     syncValue(bracing, *f.extra);
 }
@@ -388,24 +352,13 @@ void PortSectionEditor::clear()
         slider->setValue(0);
     }
     sliderLabel->setText(QStringLiteral("0%"));
-    clearReadouts();
-}
-
-void PortSectionEditor::clearReadouts()
-{
-    for (QLabel *l : {area, surface, airVolume, volumeInBox, length, perPort, harmonic})
-        l->setText(kDash);
-    if (section == Section::Main) {
-        perPort->clear();
-        perPortCaption->hide();
-        perPort->hide();
-    }
+    readouts->clear();
 }
 
 void PortSectionEditor::showGeometry(const std::optional<modelstate::PortSection> &s)
 {
     if (!s) {
-        clearReadouts();
+        readouts->clear();
         return;
     }
     const portgeometry::PortGeometry &g = s->geometry;
@@ -417,16 +370,7 @@ void PortSectionEditor::showGeometry(const std::optional<modelstate::PortSection
         slider->setValue(g.sliderPercent);
         sliderLabel->setText(g.sliderText);
     }
-    area->setText(g.areaText);
-    surface->setText(g.surfaceText);
-    airVolume->setText(g.airVolumeText);
-    volumeInBox->setText(g.volumeInBoxText);
-    volumeInBox->setVisible(g.volumeInBoxVisible);
-    length->setText(g.lengthText);
-    perPort->setText(g.perPortText);
-    perPortCaption->setVisible(g.perPortVisible);
-    perPort->setVisible(g.perPortVisible);
-    harmonic->setText(g.harmonicText);
+    readouts->showGeometry(g);
 }
 
 void PortSectionEditor::setTuningCaptions(const QString &fbText, const QString &qlText)

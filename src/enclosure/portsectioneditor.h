@@ -8,6 +8,7 @@
 #include <optional>
 
 class NoScrollSpinBox;
+class PortReadouts;
 class QComboBox;
 class QFormLayout;
 class QLabel;
@@ -34,7 +35,7 @@ public:
     QWidget *roundPart() const { return roundInputs; }
     QWidget *rectPart() const { return rectInputs; }
     QWidget *bracingPart() const { return bracingRow; }
-    QWidget *readoutPart() const { return readouts; }
+    QWidget *readoutPart() const;
 
     // Shows the model's fields of this section; edits then apply to a copy of it.
     void setModel(const BoxModel &m);
@@ -56,13 +57,11 @@ private:
     void buildRoundInputs(QWidget *parent);
     void buildRectInputs(QWidget *parent);
     void buildBracing(QWidget *parent);
-    void buildReadouts(QWidget *parent);
     void connectControls();
     void showShape(int shape);
     void onInsertChanged(double depth);
     void onSliderChanged(int percent);
     void emitEdit();
-    void clearReadouts();
     QString objectName(const char *suffix) const;
 
     Section section;
@@ -89,13 +88,5 @@ private:
     QComboBox *walls = nullptr;
     QWidget *bracingRow = nullptr;
     NoScrollSpinBox *bracing = nullptr;
-    QWidget *readouts = nullptr;
-    QLabel *area = nullptr;
-    QLabel *surface = nullptr;
-    QLabel *airVolume = nullptr;
-    QLabel *volumeInBox = nullptr;
-    QLabel *length = nullptr;
-    QLabel *perPortCaption = nullptr;
-    QLabel *perPort = nullptr;
-    QLabel *harmonic = nullptr;
+    PortReadouts *readouts = nullptr;
 };
