@@ -1,9 +1,9 @@
 #include "cli/cli.h"
 #include "cli/clicommon.h"
-#include "cli/climodels.h"
 
 #include "engine/alignments.h"
 #include "engine/boxmodelio.h"
+#include "engine/modelstate.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -108,14 +108,14 @@ int runAlign(const QStringList &args)
     }
 
     BoxModel stored = models->at(*index);
-    recalculate(stored);
+    stored = modelstate::recomputed(stored, pp::g_C);
     const AlignmentOutcome outcome = alignment->fn(effectiveModel(stored));
     if (!outcome.ok) {
         fail(outcome.title, outcome.text);
         return kExitRefused;
     }
     applyAlignment(stored, outcome);
-    recalculate(stored);
+    stored = modelstate::recomputed(stored, pp::g_C);
 
     if (parser.isSet(QStringLiteral("o"))) {
         QString error;

@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 #include "cli/clicommon.h"
-#include "cli/climodels.h"
+
+#include "engine/modelstate.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -17,11 +18,11 @@ QJsonValue shownText(bool visible, const QString &text)
     return visible ? QJsonValue(text) : QJsonValue(QJsonValue::Null);
 }
 
-QJsonValue sectionJson(const std::optional<portgeometry::PortGeometry> &section)
+QJsonValue sectionJson(const std::optional<modelstate::PortSection> &section)
 {
     if (!section)
         return QJsonValue::Null;
-    const portgeometry::PortGeometry &g = *section;
+    const portgeometry::PortGeometry &g = section->geometry;
     const QJsonObject texts{
         {QStringLiteral("area"), g.areaText},
         {QStringLiteral("surface"), g.surfaceText},
@@ -63,10 +64,11 @@ int runPort(const QStringList &args)
 
     QJsonArray out;
     for (const BoxModel &m : *models) {
+        const modelstate::ModelState state = modelstate::derive(m, pp::g_C);
         out.append(QJsonObject{
             {QStringLiteral("name"), m.name},
-            {QStringLiteral("main"), sectionJson(mainPort(m))},
-            {QStringLiteral("front"), sectionJson(frontPort(m))},
+            {QStringLiteral("main"), sectionJson(state.mainPort)},
+            {QStringLiteral("front"), sectionJson(state.frontPort)},
         });
     }
     printJson(QJsonDocument(out));

@@ -1,6 +1,5 @@
 #include "cli/cli.h"
 #include "cli/clicommon.h"
-#include "cli/climodels.h"
 
 #include "report/pdfreport.h"
 #include "widgets/theme.h"
@@ -93,8 +92,7 @@ int runReport(const QStringList &args)
     if (chosen.size() > PdfReport::kMaxModels)
         return fail(path, PdfReport::tooManyModelsText(int(chosen.size())));
 
-    // The tables read the stored results, which a file does not carry: compute them as the page
-    // does when it loads a project.
+    // The report derives every model's results itself, as it does for the page's models.
     const QList<QColor> palette = Theme::instance()->curvePalette();
     QList<BoxModel> selected;
     for (int index : std::as_const(chosen)) {
@@ -103,7 +101,6 @@ int runReport(const QStringList &args)
         // on the page, so the report's colours match the screen's.
         if (!m.color.isValid() && !palette.isEmpty())
             m.color = palette.at(index % palette.size());
-        recalculate(m);
         selected.append(m);
     }
     options.baseName = QFileInfo(path).completeBaseName();

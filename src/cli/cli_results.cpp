@@ -2,8 +2,7 @@
 #include "cli/clicommon.h"
 #include "cli/climodels.h"
 
-#include "widgets/theme.h"
-#include "engine/metrics.h"
+#include "engine/modelstate.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -14,11 +13,51 @@ namespace cli {
 
 namespace {
 
-QJsonObject rowsJson(const ResultRowTexts &t)
+const QString kDash = QStringLiteral("\u2013");
+
+// Fixed-point text with `decimals`, or a dash when the value is missing (not > 0).
+QString fixedOrDash(double v, int decimals)
 {
-    return {{QStringLiteral("alpha"), t.alpha}, {QStringLiteral("fc"), t.fc},
-            {QStringLiteral("qtc"), t.qtc},     {QStringLiteral("f3"), t.f3},
-            {QStringLiteral("eta0"), t.eta0},   {QStringLiteral("spl"), t.spl}};
+    return v > 0 ? QString::number(v, 'f', decimals) : kDash;
+}
+
+// The Q row as plain text: the figure and, outside 0.5 … 1.1, the quality word.
+QString qtcText(double qtc)
+{
+    switch (modelstate::qtcQuality(qtc)) {
+    case modelstate::QtcQuality::Overdamped:
+        return QString::number(qtc, 'f', 3) + QStringLiteral("  overdamped");
+    case modelstate::QtcQuality::Underdamped:
+        return QString::number(qtc, 'f', 3) + QStringLiteral("  underdamped");
+    default:
+        return fixedOrDash(qtc, 3);
+    }
+}
+
+// The six result rows as the page shows them, in plain text.
+QJsonObject rowsJson(const BoxModel &m)
+{
+    if (m.encType == BoxModel::Bandpass4 || m.encType == BoxModel::Bandpass6) {
+        const QString passband =
+            m.bpFLow > 0 && m.bpFHigh > 0
+                ? QStringLiteral("%1 \u2013 %2")
+                      .arg(QString::number(m.bpFLow, 'f', 1), QString::number(m.bpFHigh, 'f', 1))
+                : kDash;
+        return {{QStringLiteral("alpha"), kDash},
+                {QStringLiteral("fc"), fixedOrDash(m.fc, 2)},
+                {QStringLiteral("qtc"),
+                 m.bpRippleDb > 0 ? fixedOrDash(m.bpRippleDb, 2) + QStringLiteral(" dB") : kDash},
+                {QStringLiteral("f3"), passband},
+                {QStringLiteral("eta0"), kDash},
+                {QStringLiteral("spl"), fixedOrDash(m.bpPeakSpl, 2)}};
+    }
+    return {{QStringLiteral("alpha"),
+             m.encType == BoxModel::InfiniteBaffle ? kDash : fixedOrDash(m.alpha, 3)},
+            {QStringLiteral("fc"), fixedOrDash(m.fc, 2)},
+            {QStringLiteral("qtc"), m.encType == BoxModel::Vented ? kDash : qtcText(m.qtc)},
+            {QStringLiteral("f3"), fixedOrDash(m.f3, 2)},
+            {QStringLiteral("eta0"), fixedOrDash(m.eta0 * 100.0, 3)},
+            {QStringLiteral("spl"), fixedOrDash(m.splRef, 2)}};
 }
 
 QJsonObject resultsJson(const BoxModel &m)
@@ -36,8 +75,7 @@ QJsonObject resultsJson(const BoxModel &m)
         {QStringLiteral("bpFHigh"), number(m.bpFHigh)},
         {QStringLiteral("bpRippleDb"), number(m.bpRippleDb)},
         {QStringLiteral("bpPeakSpl"), number(m.bpPeakSpl)},
-        // The Q row's quality suffix is coloured as the page would show it in the user's theme.
-        {QStringLiteral("rows"), rowsJson(resultRowTexts(m, Theme::instance()->textMuted()))},
+        {QStringLiteral("rows"), rowsJson(m)},
     };
 }
 
@@ -57,10 +95,8 @@ int runResults(const QStringList &args)
         return kExitError;
 
     QJsonArray out;
-    for (BoxModel m : *models) {
-        recalculate(m);
-        out.append(resultsJson(m));
-    }
+    for (const BoxModel &m : *models)
+        out.append(resultsJson(modelstate::recomputed(m, pp::g_C)));
     printJson(QJsonDocument(out));
     return kExitOk;
 }

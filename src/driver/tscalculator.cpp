@@ -91,6 +91,16 @@ bool validateInputs(const DriverRecord &r, QString &message)
     return true;
 }
 
+double z12(double re, double zmax)
+{
+    return re > 0 && zmax > 0 ? std::sqrt(re * zmax) : 0.0;
+}
+
+double sensitivity283(double spl1W, double re)
+{
+    return spl1W > 0 && re > 0 ? spl1W + 10.0 * std::log10(8.0 / re) : 0.0;
+}
+
 void calculate(DriverRecord &r)
 {
     // Impedance level at which f1 and f2 were read; NaN for a negative product.

@@ -12,6 +12,14 @@ namespace TSCalculator {
 // unit of v. 0 when r + z <= 0 (no meaningful divider).
 double driverVoltage(double v, double r, double z);
 
+// The impedance (ohm) at which f1 and f2 are read either side of the resonance peak: the
+// geometric mean of Re and Zmax. 0 when either is missing (not > 0).
+double z12(double re, double zmax);
+
+// Sensitivity in dB SPL at 2.83 V / 1 m from the 1 W / 1 m figure: 2.83 V drives 2.83²/Re =
+// 8/Re watts into Re. 0 when either is missing (not > 0).
+double sensitivity283(double spl1W, double re);
+
 // True when the raw readings of `r` allow a calculation. Otherwise false, with `message` set to
 // the first failed check in words the user can act on.
 bool validateInputs(const DriverRecord &r, QString &message);

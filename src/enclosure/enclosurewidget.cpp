@@ -1,51 +1,314 @@
 #include "enclosure/enclosurewidget.h"
 
-#include "widgets/numericinputs.h"
+#include "enclosure/chamberstab.h"
+#include "enclosure/enclosurewidget_parts.h"
+#include "enclosure/modellistpanel.h"
+#include "enclosure/plotarea.h"
+#include "enclosure/porttab.h"
+#include "enclosure/tsfields.h"
 #include "widgets/theme.h"
-#include "plots/excursionplot.h"
-#include "plots/groupdelayplot.h"
-#include "plots/maxsplplot.h"
-#include "plots/portvelocityplot.h"
-#include "plots/responseplot.h"
-#include "plots/voltageplot.h"
 
-#include <QEvent>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QKeySequence>
+#include <QLabel>
 #include <QListWidget>
-#include <QRadioButton>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace enclosureui;
+
+namespace {
+
+const char *kSplitterStyle =
+    "QSplitter::handle{background:%border%;}QSplitter::handle:hover{background:%accent%;}";
+
+QPushButton *mkFileButton(const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setStyleSheet(themed(
+        QStringLiteral("QPushButton{background:transparent;color:%text2%;border:1px solid %border%;"
+                       "border-radius:0px;padding:5px 10px;font-size:8pt;text-align:left;}"
+                       "QPushButton:hover{border-color:%accent%;color:%text%;}"
+                       "QPushButton:pressed{background:%input%;}")));
+    return button;
+}
+
+QScrollArea *wrapInScrollArea(QWidget *panel, QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(panel);
+    return scroll;
+}
+
+QSplitter *mkSplitter(Qt::Orientation orientation, QWidget *parent)
+{
+    auto *splitter = new QSplitter(orientation, parent);
+    splitter->setStyleSheet(themed(QString::fromLatin1(kSplitterStyle)));
+    splitter->setHandleWidth(1);
+    return splitter;
+}
+
+} // namespace
 
 EnclosureWidget::EnclosureWidget(DriverDatabase *db, QWidget *parent)
     : QWidget(parent)
     , database(db)
+    , doc(new EnclosureDocument(this))
 {
     buildUi();
+    connectViews();
     refreshDriverList();
-    rebuildCabinCombo();
+    showCurrent();
 
-    // The T/S boxes carry a state-dependent style that the theme switch must re-apply.
-    connect(Theme::instance(), &Theme::themeChanged, this, [this] {
-        if (tsLocked)
-            lockTsFields();
-        else
-            unlockTsFields();
-        // The list's text colours come from the theme too.
-        updateModelList();
-    });
+    // The list's text colours come from the theme.
+    connect(Theme::instance(), &Theme::themeChanged, this, &EnclosureWidget::updateModelList);
 
-    // Page shortcuts, active only while the focus is inside the page. The file actions connect
-    // to them.
-    saveShortcut = new QShortcut(QKeySequence::Save, this);
-    saveShortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    openShortcut = new QShortcut(QKeySequence::Open, this);
-    openShortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(saveShortcut, &QShortcut::activated, this, &EnclosureWidget::onSaveProject);
-    connect(openShortcut, &QShortcut::activated, this, &EnclosureWidget::onLoadProject);
+    // Page shortcuts, active only while the focus is inside the page.
+    auto *save = new QShortcut(QKeySequence::Save, this);
+    save->setContext(Qt::WidgetWithChildrenShortcut);
+    auto *open = new QShortcut(QKeySequence::Open, this);
+    open->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(save, &QShortcut::activated, this, &EnclosureWidget::onSaveProject);
+    connect(open, &QShortcut::activated, this, &EnclosureWidget::onLoadProject);
 }
 
-QList<PlotBase *> EnclosureWidget::allPlots() const
+void EnclosureWidget::buildUi()
 {
-    return {responsePlot, groupDelayPlot, voltagePlot, excursionPlot, portVelocityPlot, maxSplPlot};
+    auto *outer = mkSplitter(Qt::Horizontal, this);
+    outer->addWidget(buildLeftPanel());
+    auto *inner = mkSplitter(Qt::Vertical, outer);
+    plotArea = new PlotArea(inner);
+    inner->addWidget(plotArea);
+    inner->addWidget(buildParamTabs());
+    inner->setStretchFactor(0, 4);
+    inner->setStretchFactor(1, 0);
+    inner->setCollapsible(0, false);
+    inner->setCollapsible(1, false);
+    inner->setSizes({540, 380});
+    outer->addWidget(inner);
+    outer->setStretchFactor(0, 0);
+    outer->setStretchFactor(1, 1);
+    outer->setCollapsible(0, false);
+    outer->setCollapsible(1, false);
+    outer->setSizes({200, 900});
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(outer);
+}
+
+QWidget *EnclosureWidget::buildLeftPanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("encLeftPanel"));
+    panel->setMinimumWidth(150);
+    panel->setMaximumWidth(400);
+    modelPanel = new ModelListPanel(panel);
+
+    auto *filesHeader = mkHeader(
+        QStringLiteral("FILES"),
+        QStringLiteral("font-family:'IBM Plex Sans',sans-serif;font-size:8.5pt; font-weight:600; "
+                       "color:%accent%;letter-spacing:2px; padding:2px 0 4px 0;"),
+        panel);
+    auto *saveModel = mkFileButton(QStringLiteral("Save Model  \u00b7  .tsbox"), panel);
+    auto *loadModel = mkFileButton(QStringLiteral("Load Model  \u00b7  .tsbox"), panel);
+    auto *saveProject = mkFileButton(QStringLiteral("Save Project  \u00b7  .tsproj"), panel);
+    auto *loadProject = mkFileButton(QStringLiteral("Load Project  \u00b7  .tsproj"), panel);
+    auto *exportPdf = mkFileButton(QStringLiteral("Export PDF  \u00b7  .pdf"), panel);
+    exportPdf->setToolTip(QStringLiteral("Export the current project as a PDF report"));
+
+    errorLabel = new QLabel(panel);
+    errorLabel->setObjectName(QStringLiteral("encErrorLabel"));
+    errorLabel->setWordWrap(true);
+    errorLabel->setStyleSheet(themed(
+        QStringLiteral("color:%error%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
+    warningLabel = new QLabel(panel);
+    warningLabel->setObjectName(QStringLiteral("encWarningLabel"));
+    warningLabel->setWordWrap(true);
+    warningLabel->setTextFormat(Qt::PlainText);
+    warningLabel->setStyleSheet(themed(
+        QStringLiteral("color:%warn%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
+    warningLabel->hide();
+
+    connect(saveModel, &QPushButton::clicked, this, &EnclosureWidget::onSaveModel);
+    connect(loadModel, &QPushButton::clicked, this, &EnclosureWidget::onLoadModel);
+    connect(saveProject, &QPushButton::clicked, this, &EnclosureWidget::onSaveProject);
+    connect(loadProject, &QPushButton::clicked, this, &EnclosureWidget::onLoadProject);
+    connect(exportPdf, &QPushButton::clicked, this, &EnclosureWidget::onExportPdf);
+
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(8, 10, 8, 8);
+    layout->setSpacing(8);
+    layout->addWidget(modelPanel, 1);
+    layout->addWidget(mkHorizontalRule(panel));
+    layout->addWidget(filesHeader);
+    layout->addWidget(saveModel);
+    layout->addWidget(loadModel);
+    layout->addWidget(mkHorizontalRule(panel));
+    layout->addWidget(saveProject);
+    layout->addWidget(loadProject);
+    layout->addWidget(exportPdf);
+    layout->addStretch();
+    layout->addWidget(errorLabel);
+    layout->addWidget(warningLabel);
+    return panel;
+}
+
+QTabWidget *EnclosureWidget::buildParamTabs()
+{
+    paramTabs = new QTabWidget(this);
+    paramTabs->setObjectName(QStringLiteral("encParamTabs"));
+    paramTabs->setMinimumHeight(160);
+    driverTab = new DriverTab;
+    chambersTab = new ChambersTab;
+    portTab = new PortTab;
+    // One height for every input of the three panels, so that rows line up across columns.
+    for (QWidget *panel : {static_cast<QWidget *>(driverTab), static_cast<QWidget *>(chambersTab),
+                           static_cast<QWidget *>(portTab)}) {
+        for (QAbstractSpinBox *box : panel->findChildren<QAbstractSpinBox *>())
+            box->setFixedHeight(26);
+        for (QComboBox *combo : panel->findChildren<QComboBox *>())
+            combo->setFixedHeight(26);
+    }
+    paramTabs->addTab(wrapInScrollArea(driverTab, paramTabs), QStringLiteral("DRIVER"));
+    paramTabs->addTab(wrapInScrollArea(chambersTab, paramTabs), QStringLiteral("CHAMBERS"));
+    paramTabs->addTab(wrapInScrollArea(portTab, paramTabs), QStringLiteral("PORT"));
+    // Rows shown or hidden while the PORT tab was not current change its size unnoticed.
+    connect(paramTabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 2)
+            portTab->refit();
+    });
+    return paramTabs;
+}
+
+void EnclosureWidget::connectViews()
+{
+    connect(doc, &EnclosureDocument::modelAdded, this, [this](int index) {
+        emit recalculated(index);
+        updateModelList();
+        updatePlot();
+    });
+    connect(doc, &EnclosureDocument::modelRemoved, this, [this] {
+        updateModelList();
+        updatePlot();
+    });
+    connect(doc, &EnclosureDocument::modelChanged, this, &EnclosureWidget::onDocumentChanged);
+    connect(doc, &EnclosureDocument::modelMoved, this, [this] {
+        updateModelList();
+        updatePlot();
+    });
+    connect(doc, &EnclosureDocument::currentChanged, this, &EnclosureWidget::onCurrentChanged);
+    connect(doc, &EnclosureDocument::reset, this, [this] {
+        for (int i = 0; i < doc->count(); ++i)
+            emit recalculated(i);
+        onCurrentChanged();
+    });
+
+    connect(modelPanel, &ModelListPanel::rowSelected, this, &EnclosureWidget::onModelSelected);
+    connect(modelPanel, &ModelListPanel::addRequested, this, &EnclosureWidget::onAddModel);
+    connect(modelPanel, &ModelListPanel::removeRequested, this, &EnclosureWidget::onRemoveModel);
+    connect(modelPanel, &ModelListPanel::duplicateRequested, this,
+            &EnclosureWidget::onDuplicateModel);
+    connect(modelPanel, &ModelListPanel::renameRequested, this, &EnclosureWidget::onRenameModel);
+    connect(modelPanel, &ModelListPanel::reordered, this, &EnclosureWidget::onListReordered);
+    connect(modelPanel, &ModelListPanel::visibilityToggled, this,
+            &EnclosureWidget::onVisibilityToggled);
+    connect(modelPanel, &ModelListPanel::colourRequested, this,
+            &EnclosureWidget::onColourRequested);
+
+    connect(driverTab, &DriverTab::modelEdited, this, &EnclosureWidget::commitEdit);
+    connect(driverTab, &DriverTab::driverChosen, this, &EnclosureWidget::onDriverChanged);
+    connect(driverTab, &DriverTab::resetRequested, this, &EnclosureWidget::onResetToDriver);
+    connect(driverTab, &DriverTab::viewParamsRequested, this, &EnclosureWidget::onViewDriverParams);
+    connect(driverTab, &DriverTab::alignRequested, this, &EnclosureWidget::onAlign);
+    connect(chambersTab, &ChambersTab::modelEdited, this, &EnclosureWidget::commitEdit);
+    connect(chambersTab, &ChambersTab::typeChosen, this, &EnclosureWidget::onEncTypeChanged);
+    connect(portTab, &PortTab::modelEdited, this, &EnclosureWidget::commitEdit);
+}
+
+// A stored model changed (an edit, a rename, a colour, its derived block).
+void EnclosureWidget::onDocumentChanged(int index)
+{
+    emit recalculated(index);
+    updateModelList();
+    if (index == doc->currentIndex()) {
+        // Missing inputs zero the stored results but leave the rows as they were.
+        if (doc->stateAt(index).results.computed)
+            chambersTab->showResults(doc->at(index));
+        showCurrent();
+    }
+    updatePlot();
+}
+
+// Another model became current (or none): its values, with the T/S fields locked again.
+void EnclosureWidget::onCurrentChanged()
+{
+    driverTab->tsFields()->lock();
+    updateModelList();
+    if (doc->hasCurrent())
+        chambersTab->showResults(doc->at(doc->currentIndex()));
+    showCurrent();
+    updatePlot();
+    portTab->refit();
+}
+
+// Fills the three tabs from the current model, or clears them.
+void EnclosureWidget::showCurrent()
+{
+    if (!doc->hasCurrent()) {
+        driverTab->clear();
+        chambersTab->clear();
+        portTab->clear();
+    } else {
+        const int index = doc->currentIndex();
+        const BoxModel &m = doc->at(index);
+        driverTab->setModel(m);
+        chambersTab->setModel(m);
+        portTab->setModel(m, doc->stateAt(index));
+    }
+    updatePortGroup();
+    updateParamWarnings();
+}
+
+void EnclosureWidget::updateModelList()
+{
+    modelPanel->setModels(doc->models(), doc->currentIndex());
+    paramTabs->setEnabled(doc->count() > 0);
+}
+
+// The PORT parameter tab and the PORT V plot tab exist only for ported models.
+void EnclosureWidget::updatePortGroup()
+{
+    const bool ported =
+        doc->hasCurrent() && modelstate::isPorted(doc->at(doc->currentIndex()).encType);
+    if (paramTabs->isTabEnabled(2) == ported)
+        return;
+    if (!ported && paramTabs->currentIndex() == 2)
+        paramTabs->setCurrentIndex(0);
+    paramTabs->setTabEnabled(2, ported);
+    plotArea->setPortTabEnabled(ported);
+}
+
+void EnclosureWidget::commitEdit(const BoxModel &edited)
+{
+    if (!doc->hasCurrent())
+        return;
+    BoxModel m = edited;
+    refreshAutoName(m);
+    doc->setModelAt(doc->currentIndex(), m);
 }
 
 void EnclosureWidget::updatePlot()
@@ -54,86 +317,79 @@ void EnclosureWidget::updatePlot()
     // travel with each copy. Hidden models are dropped and the highlight follows the current
     // model into the filtered list.
     QList<BoxModel> shown;
-    shown.reserve(models.size());
+    shown.reserve(doc->count());
     int highlight = -1;
-    for (int i = 0; i < models.size(); ++i) {
-        if (!models[i].visible)
+    for (int i = 0; i < doc->count(); ++i) {
+        const BoxModel &m = doc->at(i);
+        if (!m.visible)
             continue;
-        if (i == currentIndex)
+        if (i == doc->currentIndex())
             highlight = int(shown.size());
-        shown.append(effectiveModel(models[i]));
+        shown.append(effectiveModel(m));
     }
     plotModels = shown;
     plotHighlightIndex = highlight;
-    for (PlotBase *plot : allPlots())
-        plot->setModels(shown, highlight);
+    plotArea->setModels(shown, highlight);
 }
 
 void EnclosureWidget::setPlotRanges(const PlotRangeSettings &ranges)
 {
     plotRangeCopy = ranges;
-    auto apply = [](PlotBase *plot, const std::optional<double> &lo,
-                    const std::optional<double> &hi) {
-        if (lo && hi)
-            plot->setYRange(*lo, *hi);
-        else
-            plot->resetYRange();
-    };
-    apply(responsePlot, ranges.splMin, ranges.splMax);
-    apply(groupDelayPlot, ranges.gdMin, ranges.gdMax);
-    apply(voltagePlot, ranges.voltMin, ranges.voltMax);
-    apply(excursionPlot, ranges.excMin, ranges.excMax);
+    plotArea->setPlotRanges(ranges);
 }
 
 void EnclosureWidget::setSpeedOfSound(double c)
 {
-    if (!(c > 0))
-        return;
-    pp::g_C = c;
-    recalculateAll();
-    updatePortLength();
-    updatePlot();
+    doc->setSpeedOfSound(c);
 }
 
 void EnclosureWidget::applyPerDriverMode(bool on)
 {
-    for (int i = 0; i < perDriverRadios.size(); ++i) {
-        QRadioButton *checked = on ? perDriverRadios[i] : totalRadios[i];
-        const QSignalBlocker b1(perDriverRadios[i]);
-        const QSignalBlocker b2(totalRadios[i]);
-        checked->setChecked(true);
-    }
-    responsePlot->setPerDriverMode(on);
-    voltagePlot->setPerDriverMode(on);
-    excursionPlot->setPerDriverMode(on);
-    portVelocityPlot->setPerDriverMode(on);
+    plotArea->applyPerDriverMode(on);
 }
 
-void EnclosureWidget::onPowerChanged(double watts)
+void EnclosureWidget::recalculate(int index)
 {
-    for (NoScrollSpinBox *box : std::as_const(powerSpins)) {
-        const QSignalBlocker blocker(box);
-        box->setValue(watts);
-    }
-    voltagePlot->setPower(watts);
-    excursionPlot->setPower(watts);
-    portVelocityPlot->setPower(watts);
-    responsePlot->setPower(watts);
+    doc->recompute(index);
+}
+
+void EnclosureWidget::recalculateAll()
+{
+    for (int i = 0; i < doc->count(); ++i)
+        doc->recompute(i);
+}
+
+// The hint and the port read-out follow every change of the current model by themselves; these
+// refresh the current model's views on request.
+void EnclosureWidget::updateOptSealedHint()
+{
+    showCurrent();
+}
+
+void EnclosureWidget::updatePortLength()
+{
+    showCurrent();
 }
 
 bool EnclosureWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (modelListView && watched == modelListView->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress && handleSwatchPress(event))
-            return true;
-        if (event->type() == QEvent::Drop) {
-            // Let the list move its items first, then read the new order from them.
-            QMetaObject::invokeMethod(this, &EnclosureWidget::onListReordered,
-                                      Qt::QueuedConnection);
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-    if (event->type() == QEvent::MouseButtonDblClick && handleTsDoubleClick(watched, event))
+    if (modelPanel && watched == modelPanel->list()->viewport() &&
+        modelPanel->handleViewportEvent(event))
         return true;
     return QWidget::eventFilter(watched, event);
+}
+
+bool EnclosureWidget::isTsLocked() const
+{
+    return driverTab->tsFields()->isLocked();
+}
+
+void EnclosureWidget::showCabinManager()
+{
+    plotArea->showCabinManager();
+}
+
+CabinManagerDialog *EnclosureWidget::cabinManager() const
+{
+    return plotArea->cabinManager();
 }

@@ -1,52 +1,31 @@
-// Binding models to database drivers, protecting the T/S values and the plausibility warnings.
+// Binding models to database drivers, the alignments, the plausibility warnings and the other
+// page slots that edit the current model.
 
 #include "enclosure/enclosurewidget.h"
 
-#include "widgets/numericinputs.h"
-#include "widgets/prompts.h"
-#include "widgets/theme.h"
 #include "db/driverdb.h"
 #include "driver/paramcheck.h"
+#include "enclosure/chamberstab.h"
+#include "enclosure/tsfields.h"
+#include "engine/alignments.h"
 #include "screens/driverdetailwidget.h"
+#include "widgets/prompts.h"
+#include "widgets/theme.h"
 
-#include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-int EnclosureWidget::comboIndexForDriver(int driverId) const
-{
-    if (driverId < 0)
-        return -1;
-    return int(driverIds.indexOf(driverId));
-}
-
 void EnclosureWidget::refreshDriverList()
 {
-    const QSignalBlocker blocker(driverCombo);
-    const int remembered =
-        currentIndex >= 0 && currentIndex < models.size() ? models[currentIndex].driverId : -1;
-    driverCombo->clear();
-    driverIds.clear();
-    driverCombo->addItem(QStringLiteral("(manual entry)"));
-    driverIds.append(-1);
-    if (database && database->isOpen()) {
-        const QList<DriverRecord> drivers = database->allDrivers();
-        for (const DriverRecord &r : drivers) {
-            if (!(r.Qts > 0) || !(r.Vas > 0))
-                continue;
-            driverCombo->addItem(QStringLiteral("%1 %2  (f\u209b=%3, Qts=%4)")
-                                     .arg(r.make, r.model, QString::number(r.fs, 'f', 1),
-                                          QString::number(r.Qts, 'f', 3)));
-            driverIds.append(r.id);
-        }
-    }
-    const int index = comboIndexForDriver(remembered);
-    driverCombo->setCurrentIndex(index > 0 ? index : 0);
+    const int remembered = doc->hasCurrent() ? doc->at(doc->currentIndex()).driverId : -1;
+    QList<DriverRecord> drivers;
+    if (database && database->isOpen())
+        drivers = database->allDrivers();
+    // The model's binding is never changed here.
+    driverTab->setDrivers(drivers, remembered);
 }
 
 // The stored driver when it can drive a model: found, named, and with fs, Qts and Vas.
@@ -62,59 +41,45 @@ DriverRecord EnclosureWidget::loadUsableDriver(int driverId, bool *ok) const
 
 void EnclosureWidget::onDriverChanged(int comboIndex)
 {
-    if (loadingFields || comboIndex < 0 || comboIndex >= driverIds.size())
+    const std::optional<int> id = driverTab->driverIdAt(comboIndex);
+    if (!id)
         return;
-    const int id = driverIds[comboIndex];
-    if (models.isEmpty() && id >= 0)
+    if (doc->count() == 0 && *id >= 0)
         onAddModel();
-    if (currentIndex < 0 || currentIndex >= models.size())
+    if (!doc->hasCurrent())
         return;
 
-    BoxModel &m = models[currentIndex];
-    m.driverId = id;
-    viewParamsBtn->setEnabled(id >= 0);
-    if (id < 0) {
-        // Manual entry keeps the typed values; only the automatic name loses the driver.
-        refreshAutoName(currentIndex);
-        updateModelList();
-        updatePlot();
-        return;
-    }
+    BoxModel m = doc->at(doc->currentIndex());
+    m.driverId = *id;
     bool ok = false;
-    const DriverRecord r = loadUsableDriver(id, &ok);
-    if (!ok)
-        return;
-
-    loadingFields = true;
-    copyDriverValues(m, r);
-    refreshAutoName(currentIndex);
-    loadModelIntoFields(currentIndex);
-    recalculate(currentIndex);
-    updateModelList();
-    updatePlot();
-    loadingFields = false;
+    const DriverRecord r = *id >= 0 ? loadUsableDriver(*id, &ok) : DriverRecord();
+    if (ok) {
+        copyDriverValues(m, r);
+        // The bound driver's values arrive locked, as when a model is selected.
+        driverTab->tsFields()->lock();
+    }
+    // Manual entry, or a driver that cannot be loaded, keeps the values; the binding stays.
+    commitEdit(m);
 }
 
 void EnclosureWidget::onResetToDriver()
 {
-    if (currentIndex < 0 || currentIndex >= models.size())
+    if (!doc->hasCurrent())
         return;
-    const int index = comboIndexForDriver(models[currentIndex].driverId);
+    const int driverId = doc->at(doc->currentIndex()).driverId;
+    const int index = driverTab->comboIndexOf(driverId);
     if (index <= 0)
         return;
-    {
-        const QSignalBlocker b(driverCombo);
-        driverCombo->setCurrentIndex(index);
-    }
+    driverTab->showDriver(driverId);
     onDriverChanged(index);
 }
 
 void EnclosureWidget::onViewDriverParams()
 {
-    if (currentIndex < 0 || currentIndex >= models.size() || models[currentIndex].driverId < 0)
+    if (!doc->hasCurrent() || doc->at(doc->currentIndex()).driverId < 0)
         return;
     bool ok = false;
-    const DriverRecord r = loadUsableDriver(models[currentIndex].driverId, &ok);
+    const DriverRecord r = loadUsableDriver(doc->at(doc->currentIndex()).driverId, &ok);
     if (r.make.isEmpty() || r.model.isEmpty() || !(r.fs > 0))
         return;
     openDriverParamsDialog(r);
@@ -156,56 +121,11 @@ QDialog *EnclosureWidget::openDriverParamsDialog(const DriverRecord &record)
     return dialog;
 }
 
-void EnclosureWidget::lockTsFields()
-{
-    tsLocked = true;
-    const QString style = themed(QStringLiteral(
-        "QDoubleSpinBox{  background:%sunken%; color:%disabled%;  border:1px solid %border%; "
-        "border-radius:0px;  font-family:'IBM Plex Mono',monospace; padding:4px 8px;}"));
-    for (NoScrollSpinBox *box : std::as_const(tsBoxes)) {
-        box->setReadOnly(true);
-        box->setStyleSheet(style);
-    }
-}
-
-void EnclosureWidget::unlockTsFields()
-{
-    tsLocked = false;
-    const QString style = themed(QStringLiteral(
-        "QDoubleSpinBox{  background:%inputFocus%; color:%accentLt%;  border:1px solid %border%; "
-        "border-bottom:2px solid %accent%;  border-radius:0px;  font-family:'IBM Plex "
-        "Mono',monospace; padding:4px 8px;}"));
-    for (NoScrollSpinBox *box : std::as_const(tsBoxes)) {
-        box->setReadOnly(false);
-        box->setStyleSheet(style);
-    }
-}
-
-// A double-click into a locked T/S field asks before the driver's values may be overridden.
-bool EnclosureWidget::handleTsDoubleClick(QObject *watched, QEvent *)
-{
-    if (!tsLocked)
-        return false;
-    bool isTsEdit = false;
-    for (NoScrollSpinBox *box : std::as_const(tsBoxes))
-        isTsEdit = isTsEdit || watched == box->findChild<QLineEdit *>();
-    if (!isTsEdit)
-        return false;
-    const auto answer = prompts::question(
-        this, QStringLiteral("Edit T/S Parameters"),
-        QStringLiteral("You are about to manually override the Thiele/Small parameters.\nThis will "
-                       "not update the driver database record.\n\nAllow editing?"),
-        QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
-    if (answer == QMessageBox::Ok)
-        unlockTsFields();
-    return true;
-}
-
 void EnclosureWidget::updateParamWarnings()
 {
     QStringList warnings;
-    if (currentIndex >= 0 && currentIndex < models.size()) {
-        const BoxModel &m = models[currentIndex];
+    if (doc->hasCurrent()) {
+        const BoxModel &m = doc->at(doc->currentIndex());
         paramcheck::DriverParams p;
         p.fs = m.fs;
         p.Qms = m.Qms;
@@ -227,4 +147,93 @@ void EnclosureWidget::updateParamWarnings()
         w.prepend(QStringLiteral("\u26a0 "));
     warningLabel->setText(warnings.join(QStringLiteral("\n\n")));
     warningLabel->show();
+}
+
+void EnclosureWidget::onParamChanged()
+{
+    // Every control reports its own edit; this stores the current model again, recomputed.
+    if (doc->hasCurrent())
+        commitEdit(doc->at(doc->currentIndex()));
+}
+
+void EnclosureWidget::onEncTypeChanged(int comboIndex)
+{
+    const int type = chambersTab->typeAt(comboIndex);
+    if (!doc->hasCurrent() || type < 0)
+        return;
+    BoxModel m = doc->at(doc->currentIndex());
+    m.encType = type;
+    commitEdit(m);
+}
+
+void EnclosureWidget::onPortShapeChanged(int index)
+{
+    if (!doc->hasCurrent())
+        return;
+    BoxModel m = doc->at(doc->currentIndex());
+    m.portShape = index == BoxModel::Rectangular ? BoxModel::Rectangular : BoxModel::Round;
+    commitEdit(m);
+}
+
+void EnclosureWidget::onAlign(DriverTab::Alignment which)
+{
+    switch (which) {
+    case DriverTab::Alignment::Bessel:
+        onAlignBessel();
+        break;
+    case DriverTab::Alignment::Butterworth:
+        onAlignB2();
+        break;
+    case DriverTab::Alignment::B4:
+        onAlignB4();
+        break;
+    case DriverTab::Alignment::BP4Flat:
+        onAlignBP4Flat();
+        break;
+    case DriverTab::Alignment::BP6Flat:
+        onAlignBP6Flat();
+        break;
+    }
+}
+
+void EnclosureWidget::finishAlignment(const AlignmentOutcome &o)
+{
+    if (!o.ok) {
+        prompts::information(this, o.title, o.text);
+        return;
+    }
+    BoxModel m = doc->at(doc->currentIndex());
+    applyAlignment(m, o);
+    // One change: the volumes and tunings, the automatic name and the derived block together.
+    commitEdit(m);
+}
+
+void EnclosureWidget::onAlignBessel()
+{
+    if (doc->hasCurrent())
+        finishAlignment(alignBessel(effectiveModel(doc->at(doc->currentIndex()))));
+}
+
+void EnclosureWidget::onAlignB2()
+{
+    if (doc->hasCurrent())
+        finishAlignment(alignButterworth(effectiveModel(doc->at(doc->currentIndex()))));
+}
+
+void EnclosureWidget::onAlignB4()
+{
+    if (doc->hasCurrent())
+        finishAlignment(alignB4(effectiveModel(doc->at(doc->currentIndex()))));
+}
+
+void EnclosureWidget::onAlignBP4Flat()
+{
+    if (doc->hasCurrent())
+        finishAlignment(alignBP4Flat(effectiveModel(doc->at(doc->currentIndex()))));
+}
+
+void EnclosureWidget::onAlignBP6Flat()
+{
+    if (doc->hasCurrent())
+        finishAlignment(alignBP6Flat(effectiveModel(doc->at(doc->currentIndex()))));
 }

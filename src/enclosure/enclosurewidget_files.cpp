@@ -1,21 +1,20 @@
-// Model, project and report files: the four file actions of the left panel, their default file
+// Model, project and report files: the file actions of the left panel, their default file
 // names and the PDF export.
 
 #include "enclosure/enclosurewidget.h"
 
-#include "widgets/numericinputs.h"
+#include "db/driverdb.h"
+#include "driver/driverrecord.h"
+#include "enclosure/plotarea.h"
+#include "engine/boxmodelio.h"
+#include "report/pdfreport.h"
 #include "widgets/prompts.h"
 #include "widgets/savepath.h"
 #include "widgets/theme.h"
-#include "db/driverdb.h"
-#include "driver/driverrecord.h"
-#include "engine/boxmodelio.h"
-#include "report/pdfreport.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QRadioButton>
 
 namespace {
 
@@ -49,7 +48,7 @@ void EnclosureWidget::showFileStatus(const QString &text)
 QString EnclosureWidget::projectFileBaseName() const
 {
     DriverDatabase *db = database;
-    return boxmodelio::deriveProjectFileBaseName(models, [db](int driverId) {
+    return boxmodelio::deriveProjectFileBaseName(doc->models(), [db](int driverId) {
         if (!db || !db->isOpen())
             return QString();
         return db->loadDriver(driverId).make;
@@ -58,21 +57,22 @@ QString EnclosureWidget::projectFileBaseName() const
 
 void EnclosureWidget::onSaveModel()
 {
-    if (currentIndex < 0 || currentIndex >= models.size()) {
+    if (!doc->hasCurrent()) {
         prompts::information(this, QStringLiteral("No model selected"),
                              QStringLiteral("Select a model from the list first."));
         return;
     }
-    const BoxModel model = models[currentIndex];
+    const int index = doc->currentIndex();
     const QString start = QDir::homePath() + QLatin1Char('/') +
-                          boxmodelio::sanitizeFilename(model.name) + QStringLiteral(".tsbox");
+                          boxmodelio::sanitizeFilename(doc->at(index).name) +
+                          QStringLiteral(".tsbox");
     const QString path = withDefaultSuffix(
         prompts::saveFileName(this, QStringLiteral("Save Model"), start, kModelFilter),
         QStringLiteral("tsbox"));
     if (path.isEmpty())
         return;
     QString error;
-    if (!boxmodelio::saveTsbox(path, model, &error)) {
+    if (!doc->saveModel(index, path, &error)) {
         prompts::critical(this, QStringLiteral("Save error"), error);
         return;
     }
@@ -85,28 +85,19 @@ void EnclosureWidget::onLoadModel()
         prompts::openFileName(this, QStringLiteral("Load Model"), QDir::homePath(), kModelFilter);
     if (path.isEmpty())
         return;
-    const boxmodelio::LoadResult result = boxmodelio::loadTsboxFile(path);
-    if (!result.ok || result.models.isEmpty()) {
+    // The stored colour may clash with a model already on the page: the palette decides.
+    const boxmodelio::LoadResult result = doc->loadModel(path, nextColor());
+    if (!result.ok) {
         prompts::critical(this, QStringLiteral("Load error"), result.error);
         return;
     }
     warnIfNewerFormat(this, result);
-
-    // The stored colour may clash with a model already on the page: the palette decides.
-    BoxModel model = result.models.first();
-    model.color = nextColor();
-    models.append(model);
-    currentIndex = int(models.size()) - 1;
-    recalculate(currentIndex);
-    updateModelList();
-    loadModelIntoFields(currentIndex);
-    updatePlot();
-    showFileStatus(QStringLiteral("Loaded: ") + model.name);
+    showFileStatus(QStringLiteral("Loaded: ") + result.models.first().name);
 }
 
 void EnclosureWidget::onSaveProject()
 {
-    if (models.isEmpty()) {
+    if (doc->count() == 0) {
         prompts::information(this, QStringLiteral("No models"),
                              QStringLiteral("Add at least one model before saving a project."));
         return;
@@ -119,7 +110,7 @@ void EnclosureWidget::onSaveProject()
     if (path.isEmpty())
         return;
     QString error;
-    if (!boxmodelio::saveTsproj(path, models, &error)) {
+    if (!doc->saveProject(path, &error)) {
         prompts::critical(this, QStringLiteral("Save error"), error);
         return;
     }
@@ -132,47 +123,25 @@ void EnclosureWidget::onLoadProject()
                                                QDir::homePath(), kProjectFilter);
     if (path.isEmpty())
         return;
-    const boxmodelio::LoadResult result = boxmodelio::loadTsprojFile(path);
+    // Models saved without a colour take the palette entry of their position, so a project
+    // looks the same every time it is opened.
+    const QList<QColor> palette = Theme::instance()->curvePalette();
+    const boxmodelio::LoadResult result = doc->loadProject(path, [&palette](int position) {
+        return palette.isEmpty() ? QColor(QStringLiteral("#D97706"))
+                                 : palette.at(position % palette.size());
+    });
     if (!result.ok) {
+        // A refused file leaves the page's models as they were.
         prompts::critical(this, QStringLiteral("Load error"), result.error);
         return;
     }
-    // Every model is recomputed and drawn on six plots; a file with thousands of them would
-    // keep the page busy for minutes. Such a file is refused and the page keeps its models.
-    if (result.models.size() > kMaxProjectModels) {
-        prompts::critical(this, QStringLiteral("Load error"),
-                          QStringLiteral("The project holds %1 models; at most %2 can be opened.")
-                              .arg(result.models.size())
-                              .arg(kMaxProjectModels));
-        return;
-    }
     warnIfNewerFormat(this, result);
-
-    // Models saved without a colour take the palette entry of their position, so a project
-    // looks the same every time it is opened.
-    QList<BoxModel> loaded = result.models;
-    const QList<QColor> palette = Theme::instance()->curvePalette();
-    for (int i = 0; i < loaded.size(); ++i) {
-        if (loaded[i].color.isValid())
-            continue;
-        loaded[i].color =
-            palette.isEmpty() ? QColor(QStringLiteral("#D97706")) : palette.at(i % palette.size());
-    }
-    models = loaded;
-    currentIndex = models.isEmpty() ? -1 : 0;
-    recalculateAll();
-    updateModelList();
-    if (currentIndex == 0)
-        loadModelIntoFields(0);
-    else
-        clearFields();
-    updatePlot();
     showFileStatus(QStringLiteral("Project loaded: ") + fileNameOnly(path));
 }
 
 void EnclosureWidget::onExportPdf()
 {
-    if (models.isEmpty()) {
+    if (doc->count() == 0) {
         prompts::information(
             this, QStringLiteral("No models"),
             QStringLiteral("Add at least one model before exporting a PDF report."));
@@ -180,9 +149,9 @@ void EnclosureWidget::onExportPdf()
     }
     PdfReportOptions options;
     options.baseName = projectFileBaseName();
-    for (int i = 0; i < models.size(); ++i)
+    for (int i = 0; i < doc->count(); ++i)
         options.preselected.append(i);
-    options.appliedPower = powerSpins.first()->value();
-    options.perDriver = perDriverRadios.first()->isChecked();
-    PdfReport::exportToFile(this, models, options, database);
+    options.appliedPower = plotArea->power();
+    options.perDriver = plotArea->perDriver();
+    PdfReport::exportToFile(this, doc->models(), options, database);
 }

@@ -3,8 +3,13 @@
 #include "widgets/numericinputs.h"
 #include "widgets/theme.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+#include <algorithm>
 
 namespace enclosureui {
 
@@ -21,7 +26,50 @@ Box *configure(Box *box, double min, double max, int decimals, double step, cons
     return box;
 }
 
+// What a box shows for a value: rounded to its decimals, then held inside its range.
+double shownValue(const QDoubleSpinBox *box, double v)
+{
+    const double rounded = QString::number(v, 'f', box->decimals()).toDouble();
+    return std::clamp(rounded, box->minimum(), box->maximum());
+}
+
 } // namespace
+
+void takeValue(double &field, const QDoubleSpinBox *box)
+{
+    if (box->value() != shownValue(box, field))
+        field = box->value();
+}
+
+void syncValue(QDoubleSpinBox *box, double v)
+{
+    // Most values are shown exactly; only the others need the box's own rounding.
+    if (box->value() == v || box->value() == shownValue(box, v))
+        return;
+    const QSignalBlocker b(box);
+    box->setValue(v);
+}
+
+void syncInt(QSpinBox *box, int v)
+{
+    if (box->value() == v)
+        return;
+    const QSignalBlocker b(box);
+    box->setValue(v);
+}
+
+void syncIndex(QComboBox *combo, int index)
+{
+    if (combo->currentIndex() == index)
+        return;
+    const QSignalBlocker b(combo);
+    combo->setCurrentIndex(index);
+}
+
+void syncData(QComboBox *combo, int value)
+{
+    syncIndex(combo, std::max(0, combo->findData(value)));
+}
 
 NoScrollSpinBox *mkParamSpin(double min, double max, int decimals, double step,
                              const QString &suffix, QWidget *parent)

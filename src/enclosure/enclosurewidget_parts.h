@@ -3,7 +3,10 @@
 #include <QString>
 
 class NoScrollSpinBox;
+class QComboBox;
+class QDoubleSpinBox;
 class QFrame;
+class QSpinBox;
 class QLabel;
 class QWidget;
 class WheelWhenFocusedSpinBox;
@@ -25,6 +28,19 @@ QLabel *mkValue(const QString &text, QWidget *parent = nullptr);
 QLabel *mkHeader(const QString &text, const QString &style, QWidget *parent = nullptr);
 QFrame *mkHorizontalRule(QWidget *parent = nullptr);
 QFrame *mkVerticalRule(QWidget *parent = nullptr);
+
+// Moving values between a model and the controls. A box shows a value rounded to its decimals
+// and held inside its range, so a box takes part only where it differs from what it would show
+// for the field: writing every box back would round stored driver values and replace missing
+// (0) values by the boxes' minimums whenever another field is edited. Syncing likewise leaves
+// a box that already shows the value alone, so the box being typed in keeps its text.
+void takeValue(double &field, const QDoubleSpinBox *box);
+// Shows `v` in the box without letting it report an edit.
+void syncValue(QDoubleSpinBox *box, double v);
+void syncInt(QSpinBox *box, int v);
+void syncIndex(QComboBox *combo, int index);
+// The combo entry whose item data is `value` (enums carried as item data), without an edit.
+void syncData(QComboBox *combo, int value);
 
 // Header styles used on several tabs.
 inline const char *kAccentHeaderStyle =

@@ -1,5 +1,7 @@
 #include "report/reporthtml.h"
 
+#include "engine/modelstate.h"
+
 #include <QDate>
 #include <QStringList>
 
@@ -23,8 +25,7 @@ QString displayName(const BoxModel &m)
 
 bool isPortedType(const BoxModel &m)
 {
-    return m.encType == BoxModel::Vented || m.encType == BoxModel::Bandpass4 ||
-           m.encType == BoxModel::Bandpass6;
+    return modelstate::isPorted(m.encType);
 }
 
 bool isBandpass(const BoxModel &m)
@@ -234,7 +235,9 @@ QString buildHtml(const PdfReportOptions &options, const QList<BoxModel> &models
 
     html += QStringLiteral("<div class='pagebreak'></div><h2>Model Comparison</h2>");
     html += legend;
-    html += buildComparativeTables(models, options.appliedPower);
+    // The tables show each model's derived state as the engine computes it from the stored
+    // parameters, whoever hands the models over.
+    html += buildComparativeTables(modelstate::recomputed(models, pp::g_C), options.appliedPower);
     html += QStringLiteral("</body></html>");
     return html;
 }

@@ -1,5 +1,7 @@
 #include "report/reportplots.h"
 
+#include "engine/modelstate.h"
+
 #include "plots/excursionplot.h"
 #include "plots/groupdelayplot.h"
 #include "plots/portvelocityplot.h"
@@ -30,11 +32,12 @@ QPixmap renderPlot(PlotBase &plot, const QList<BoxModel> &shown, double power, b
 
 QList<QPixmap> renderPlots(const QList<BoxModel> &models, double power, bool perDriver)
 {
-    // The report shows what the page's plots show: added mass and isobaric pairs folded in.
+    // The report shows what the page's plots show: each model's derived state from the engine,
+    // added mass and isobaric pairs folded in.
     QList<BoxModel> effective;
     effective.reserve(models.size());
     for (const BoxModel &m : models)
-        effective.append(effectiveModel(m));
+        effective.append(effectiveModel(modelstate::recomputed(m, pp::g_C)));
 
     ResponsePlot spl;
     GroupDelayPlot gd;

@@ -4,6 +4,7 @@
 #include "widgets/prompts.h"
 #include "widgets/stylerole.h"
 #include "db/driverdb.h"
+#include "driver/tscalculator.h"
 #include "screens/datasheetentrywidget_p.h"
 
 #include <QDateEdit>
@@ -117,7 +118,7 @@ DriverRecord DatasheetEntryWidget::collectRecord() const
     r.Zmin = storedRecord.Zmin;
     r.f3 = storedRecord.f3;
 
-    r.Z12 = (r.Re > 0 && r.Zmax > 0) ? std::sqrt(r.Re * r.Zmax) : 0;
+    r.Z12 = TSCalculator::z12(r.Re, r.Zmax);
     r.R0 = (r.Re > 0 && r.Zmax > 0) ? r.Zmax / r.Re : 0;
     r.fs_verify = (r.f1 > 0 && r.f2 > 0) ? std::sqrt(r.f1 * r.f2) : 0;
     return r;

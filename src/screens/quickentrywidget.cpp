@@ -209,8 +209,7 @@ void QuickEntryWidget::updateFreeAirHints()
         return;
     }
     const double zmax = dividerImpedance(vpeak, v, rs);
-    // f1 and f2 are read where |Z| is the geometric mean of Re and Zmax.
-    const double z12 = std::sqrt(re * zmax);
+    const double z12 = TSCalculator::z12(re, zmax);
     zmaxHint->setText(QStringLiteral("Zmax = Rₛ · Vpeak / (V − Vpeak) = <b>%1 Ω</b>  →  Z₁ = Z₂ "
                                      "= √(Rₑ · Zmax) = <b>%2 Ω</b>")
                           .arg(QString::number(zmax, 'f', 2), QString::number(z12, 'f', 3)));

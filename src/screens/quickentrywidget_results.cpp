@@ -1,5 +1,6 @@
 #include "screens/quickentrywidget.h"
 
+#include "driver/tscalculator.h"
 #include "widgets/stylerole.h"
 
 #include <QGridLayout>
@@ -20,11 +21,9 @@ struct ResultRow
     double (*value)(const DriverRecord &);
 };
 
-// Sensitivity at 2.83 V: the 1 W figure shifted by the power 2.83 V delivers into Re
-// (2.83^2/Re = 8/Re watts).
 double spl283(const DriverRecord &r)
 {
-    return r.spl > 0 && r.Re > 0 ? r.spl + 10.0 * std::log10(8.0 / r.Re) : 0.0;
+    return TSCalculator::sensitivity283(r.spl, r.Re);
 }
 
 const ResultRow resultRows[] = {

@@ -127,7 +127,7 @@ void FreeAirPage::updateLiveCalc()
 
     if (re > 0 && vpeak > 0 && v - vpeak > 0 && rs > 0) {
         const double zmax = quickreadings::impedanceFromDivider(vpeak, v, rs);
-        const double z12 = std::sqrt(re * zmax);
+        const double z12 = TSCalculator::z12(re, zmax);
         zLabel->setText(QStringLiteral("Zmax = <b>%1 Ω</b>  →  Z₁=Z₂ = <b>%2 Ω</b>")
                             .arg(fixed(zmax, 2), fixed(z12, 3)));
         targetHint->setText(

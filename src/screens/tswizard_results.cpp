@@ -258,8 +258,7 @@ void ResultsPage::populateLabels(const DriverRecord &r)
     vasValue->setText(fixed(r.Vas * 1000.0, 3));
     leValue->setText(fixed(r.Le * 1000.0, 4));
     splValue->setText(fixed(r.spl, 2));
-    // The same driver on 2.83 V: 1 W into 8 Ω, so the level shifts by the power into Rₑ.
-    const double spl283 = (r.spl > 0 && r.Re > 0) ? r.spl + 10.0 * std::log10(8.0 / r.Re) : 0.0;
+    const double spl283 = TSCalculator::sensitivity283(r.spl, r.Re);
     spl283Value->setText(fixed(spl283, 2));
 
     const double d = r.fs > 0 ? (r.fs_verify - r.fs) * 100.0 / r.fs : 0.0;

@@ -44,6 +44,8 @@ private slots:
     void initTestCase();
     void resultsOfSealedWorkedExample();
     void resultsKeepFullPrecision();
+    void qualityIsPlainText_data();
+    void qualityIsPlainText();
     void resultsFollowSpeedOfSound();
     void portOfVentedWorkedExample();
     void portClampsInsertionAndSkipsSealed();
@@ -107,6 +109,43 @@ void TestCliResults::resultsOfSealedWorkedExample()
     QCOMPARE(bandpass.value("encType").toString(), QStringLiteral("bandpass6"));
     QCOMPARE(bandpass.value("rows").toObject().value("alpha").toString(), kDash);
     QVERIFY(bandpass.value("rows").toObject().value("f3").toString().contains(kDash));
+}
+
+void TestCliResults::qualityIsPlainText_data()
+{
+    // A sealed box whose total Q is Qts·sqrt(1 + Vas/Vb): the words of the page, with no markup
+    // or colour, so a script's output does not follow a window setting.
+    QTest::addColumn<double>("qts");
+    QTest::addColumn<double>("volumeL");
+    QTest::addColumn<QString>("expected");
+    const double vas = 50;
+    auto qtc = [vas](double qts, double vb) { return qts * std::sqrt(1 + vas / vb); };
+    QTest::newRow("overdamped") << 0.3 << 200.0
+                                << QString::number(qtc(0.3, 200), 'f', 3) + "  overdamped";
+    QTest::newRow("underdamped") << 0.6 << 20.0
+                                 << QString::number(qtc(0.6, 20), 'f', 3) + "  underdamped";
+    QTest::newRow("neither") << 0.4 << 50.0 << QString::number(qtc(0.4, 50), 'f', 3);
+}
+
+void TestCliResults::qualityIsPlainText()
+{
+    QFETCH(double, qts);
+    QFETCH(double, volumeL);
+    QFETCH(QString, expected);
+    BoxModel m;
+    m.fs = 30;
+    m.Qts = qts;
+    m.Qes = qts * 1.1;
+    m.Qms = 5;
+    m.Vas_L = 50;
+    m.volumeL = volumeL;
+    const QString path = tmp.filePath(QStringLiteral("q%1.tsbox").arg(QTest::currentDataTag()));
+    QVERIFY(boxmodelio::saveTsbox(path, m));
+    const CliRun r = runCli({QStringLiteral("results"), path});
+    QCOMPARE(r.exitCode, 0);
+    const QString qtc =
+        outputJson(r).array().at(0).toObject().value("rows").toObject().value("qtc").toString();
+    QCOMPARE(qtc, expected);
 }
 
 // Every number is the engine's own double, not the displayed rounding.

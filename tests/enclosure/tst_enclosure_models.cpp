@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
 
 using namespace enclosuretest;
 
@@ -32,6 +33,7 @@ private slots:
     void textClickSelectsWithoutHiding();
     void reorderKeepsCurrentModel();
     void colourChooserStoresPickedColour();
+    void nameWithMarkupShowsAsWritten();
 };
 
 namespace {
@@ -327,6 +329,30 @@ void TestEnclosureModels::colourChooserStoresPickedColour()
     // Below the last item there is no model: nothing is asked.
     emit list(f)->customContextMenuRequested(QPoint(5, list(f)->viewport()->height() - 2));
     QCOMPARE(prompts.asked().size(), 2);
+}
+
+// A tooltip that looks like markup is rendered as rich text: a name that carries tags (typed,
+// or from a file) must show as written and never load an image.
+void TestEnclosureModels::nameWithMarkupShowsAsWritten()
+{
+    Fixture f;
+    f.page->addDriverModel(f.idA);
+    const QString name = QStringLiteral("<b>Big</b> <img src='file:///tmp/x.png'> &amp; co");
+    prompts::ScriptedPrompts prompts;
+    prompts.answerText(name);
+    click(f, "encRenameModel");
+    QCOMPARE(f.current().name, name);
+
+    const QString tip = list(f)->item(0)->toolTip();
+    QVERIFY(!tip.contains(QStringLiteral("<img")));
+    QVERIFY(!tip.contains(QStringLiteral("<b>")));
+    QTextDocument shown;
+    shown.setHtml(tip);
+    QVERIFY2(shown.toPlainText().startsWith(name), qPrintable(shown.toPlainText()));
+    QVERIFY(shown.toPlainText().endsWith(
+        QStringLiteral("Visible \u2014 click the swatch to hide from plots")));
+    // The item text itself is always plain.
+    QVERIFY(list(f)->item(0)->text().startsWith(name));
 }
 
 QTEST_MAIN(TestEnclosureModels)

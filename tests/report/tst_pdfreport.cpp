@@ -3,6 +3,7 @@
 #include "../tst_faults_support.h"
 
 #include "engine/metrics.h"
+#include "engine/modelstate.h"
 #include "plots/responseplot.h"
 #include "report/pdfreport.h"
 #include "report/reporthtml.h"
@@ -358,8 +359,11 @@ void TestPdfReport::plotsShowEffectiveModels()
         ResponsePlot plot;
         return reportplots::renderPlot(plot, {shown}, 10.0, true, true).toImage();
     };
-    QCOMPARE(images[0].toImage(), render(effectiveModel(m)));
-    QVERIFY(images[0].toImage() != render(m));
+    // The page holds each model with its derived state (the port harmonic among it) and draws
+    // the effective model of that.
+    const BoxModel held = modelstate::recomputed(m, pp::g_C);
+    QCOMPARE(images[0].toImage(), render(effectiveModel(held)));
+    QVERIFY(images[0].toImage() != render(held));
 }
 
 void TestPdfReport::writesPdfWithExpectedPages_data()

@@ -1,0 +1,388 @@
+#include "enclosure/drivertab.h"
+
+#include "driver/driverrecord.h"
+#include "enclosure/enclosurewidget_parts.h"
+#include "enclosure/tsfields.h"
+#include "engine/metrics.h"
+#include "widgets/numericinputs.h"
+#include "widgets/theme.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace enclosureui;
+
+namespace {
+
+const char *kAddedMassTip = "Extra cone mass (e.g. felt ring, mass-loading test).\nShifts f\u209b, "
+                            "Qts, Qes, Qms; Vas / Cms / BL / Sd / R\u2091 unchanged.";
+const char *kSubsonicTip =
+    "High-pass protection filter ahead of the amplifier.\nReduces excursion and port velocity "
+    "below the corner;\nSPL, excursion, group delay and power plots reflect it.\n(Max SPL is "
+    "unaffected \u2014 the physical ceiling stays the same.)";
+
+QPushButton *mkAlignButton(const QString &text, const char *name, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFixedHeight(22);
+    button->setStyleSheet(themed(QStringLiteral(
+        "QPushButton{background:transparent;color:#C4B5FD;border:1px solid %grid%;"
+        "border-radius:0px;font-family:'IBM Plex Sans',sans-serif;font-size:8pt;"
+        "letter-spacing:0.5px;padding:0 8px;}"
+        "QPushButton:hover{border-color:#C4B5FD;color:%text%;background:rgba(196,181,253,0.08);}"
+        "QPushButton:pressed{background:#C4B5FD;color:%page%;}")));
+    return button;
+}
+
+QRadioButton *mkWiringRadio(const QString &text, QWidget *parent)
+{
+    auto *radio = new QRadioButton(text, parent);
+    radio->setStyleSheet(QStringLiteral("color:#8A8579; font-family:'IBM Plex Mono',monospace; "
+                                        "font-size:8pt; padding-left:4px;"));
+    return radio;
+}
+
+QHBoxLayout *row(std::initializer_list<QWidget *> widgets)
+{
+    auto *h = new QHBoxLayout;
+    for (QWidget *w : widgets)
+        h->addWidget(w);
+    h->addStretch();
+    return h;
+}
+
+} // namespace
+
+DriverTab::DriverTab(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("encParamPanel"));
+    ts = new TsFields(this);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(12);
+    layout->addWidget(buildColumn());
+    layout->addWidget(ts);
+    layout->addStretch();
+    connectControls();
+}
+
+QWidget *DriverTab::buildColumn()
+{
+    auto *column = new QWidget(this);
+    auto *v = new QVBoxLayout(column);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(4);
+    v->addWidget(
+        mkHeader(QStringLiteral("DRIVER"), QString::fromLatin1(kAccentHeaderStyle), column));
+
+    driverCombo = new QComboBox(column);
+    driverCombo->setObjectName(QStringLiteral("encDriverCombo"));
+    driverCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    driverCombo->setMinimumWidth(180);
+    driverCombo->addItem(QStringLiteral("(manual entry)"), -1);
+    v->addWidget(driverCombo);
+
+    resetBtn = new QPushButton(QStringLiteral("Reset"), column);
+    resetBtn->setObjectName(QStringLiteral("encResetDriver"));
+    resetBtn->setStyleSheet(themed(QStringLiteral(
+        "QPushButton{background:transparent;color:%text2%;border:1px solid %border2%;"
+        "border-radius:0px;padding:3px 10px;font-size:8pt;}"
+        "QPushButton:hover{border-color:%accent%;color:%accentLt%;}")));
+    viewParamsBtn = new QPushButton(QStringLiteral("View Parameters\u2026"), column);
+    viewParamsBtn->setObjectName(QStringLiteral("encViewParams"));
+    viewParamsBtn->setStyleSheet(themed(QStringLiteral(
+        "QPushButton{background:%accent%;color:%page%;border:1px solid %accent%;"
+        "border-radius:0px;padding:3px 10px;font-size:8pt;font-weight:600;}"
+        "QPushButton:hover{background:%accentHov%;border-color:%accentHov%;}"
+        "QPushButton:disabled{background:transparent;color:%disabled%;border-color:%border%;}")));
+    viewParamsBtn->setEnabled(false);
+    v->addWidget(resetBtn);
+    v->addWidget(viewParamsBtn);
+
+    buildCountAndMounting(column, v);
+    buildMassAndFilter(column, v);
+    buildAlignButtons(column, v);
+    v->addStretch();
+    return column;
+}
+
+void DriverTab::buildCountAndMounting(QWidget *column, QVBoxLayout *v)
+{
+    countCaption = mkFormLabel(QStringLiteral("# Drivers:"), column);
+    driverCount = new NoScrollIntSpinBox(column);
+    driverCount->setObjectName(QStringLiteral("encDriverCount"));
+    driverCount->setRange(1, 16);
+    driverCount->setValue(1);
+    driverCount->setFixedWidth(55);
+    auto *series = mkWiringRadio(QStringLiteral("Series"), column);
+    auto *parallel = mkWiringRadio(QStringLiteral("Parallel"), column);
+    auto *separate = mkWiringRadio(QStringLiteral("Separate"), column);
+    series->setChecked(true);
+    wiringGroup = new QButtonGroup(column);
+    wiringGroup->setExclusive(true);
+    wiringGroup->addButton(series, BoxModel::Series);
+    wiringGroup->addButton(parallel, BoxModel::Parallel);
+    wiringGroup->addButton(separate, BoxModel::Separate);
+    v->addLayout(row({countCaption, driverCount, series, parallel, separate}));
+
+    mountingCombo = new QComboBox(column);
+    mountingCombo->setObjectName(QStringLiteral("encMounting"));
+    mountingCombo->addItem(QStringLiteral("Normal"), int(BoxModel::Normal));
+    mountingCombo->addItem(QStringLiteral("Isobaric (pairs)"), int(BoxModel::Isobaric));
+    mountingCombo->setToolTip(QStringLiteral(
+        "Isobaric: two drivers acoustically locked by a coupling chamber\nact as one composite "
+        "driver \u2014 same response in HALF the box\nvolume, at \u22123 dB efficiency and double "
+        "the power handling."));
+    pairHint = new QLabel(
+        QStringLiteral("pair: Vas\u00b7\u00bd \u00b7 \u22123 dB \u00b7 2\u00d7Pe"), column);
+    pairHint->setStyleSheet(themed(QStringLiteral(
+        "color:%muted%; font-family:'IBM Plex Mono',monospace;font-size:8pt; padding-left:6px;")));
+    pairHint->hide();
+    v->addLayout(row({mkFormLabel(QStringLiteral("Mounting:"), column), mountingCombo, pairHint}));
+
+    voiceCoilLabel = new QLabel(QStringLiteral("SVC"), column);
+    voiceCoilLabel->setObjectName(QStringLiteral("encVoiceCoil"));
+    voiceCoilLabel->setStyleSheet(
+        themed(QStringLiteral("color:%muted%; font-family:'IBM Plex "
+                              "Mono',monospace;font-size:8.5pt; letter-spacing:1px;")));
+    v->addWidget(voiceCoilLabel);
+}
+
+void DriverTab::buildMassAndFilter(QWidget *column, QVBoxLayout *v)
+{
+    auto *massCaption = mkFormLabel(QStringLiteral("Added mass:"), column);
+    massCaption->setToolTip(QString::fromUtf8(kAddedMassTip));
+    addedMass = mkParamSpin(0, 999, 2, 0.5, QStringLiteral(" g"), column);
+    addedMass->setObjectName(QStringLiteral("encAddedMass"));
+    addedMass->setToolTip(QString::fromUtf8(kAddedMassTip));
+    addedMass->setFixedWidth(82);
+    v->addLayout(row({massCaption, addedMass}));
+    addedMassHint = new QLabel(column);
+    addedMassHint->setObjectName(QStringLiteral("encAddedMassHint"));
+    addedMassHint->setStyleSheet(
+        QStringLiteral("color:#7DD3FC; font-family:'IBM Plex Mono',monospace; font-size:8pt;"));
+    addedMassHint->hide();
+    v->addWidget(addedMassHint);
+
+    auto *hpfCaption = mkFormLabel(QStringLiteral("Subsonic:"), column);
+    hpfCaption->setToolTip(QString::fromUtf8(kSubsonicTip));
+    hpfCombo = new QComboBox(column);
+    hpfCombo->setObjectName(QStringLiteral("encSubsonic"));
+    hpfCombo->setToolTip(QString::fromUtf8(kSubsonicTip));
+    hpfCombo->addItem(QStringLiteral("Off"), int(BoxModel::HpfOff));
+    hpfCombo->addItem(QStringLiteral("12 dB/oct"), int(BoxModel::Hpf12dB));
+    hpfCombo->addItem(QStringLiteral("24 dB/oct"), int(BoxModel::Hpf24dB));
+    hpfFreq = mkParamSpin(5, 120, 1, 1, QStringLiteral(" Hz"), column);
+    hpfFreq->setObjectName(QStringLiteral("encSubsonicFreq"));
+    hpfFreq->setValue(20);
+    hpfFreq->setFixedWidth(82);
+    hpfFreq->setToolTip(QStringLiteral("Filter corner (\u22123 dB) frequency"));
+    hpfFreq->setEnabled(false);
+    v->addLayout(row({hpfCaption, hpfCombo, hpfFreq}));
+
+    alignHint = new QLabel(column);
+    alignHint->setObjectName(QStringLiteral("encOptSealedHint"));
+    alignHint->setStyleSheet(themed(
+        QStringLiteral("color:%accentLt%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
+    alignHint->setWordWrap(true);
+    alignHint->hide();
+    v->addWidget(alignHint);
+}
+
+void DriverTab::buildAlignButtons(QWidget *column, QVBoxLayout *v)
+{
+    alignButtons = {mkAlignButton(QStringLiteral("Bessel"), "encAlignBessel", column),
+                    mkAlignButton(QStringLiteral("Butterworth"), "encAlignB2", column),
+                    mkAlignButton(QStringLiteral("B4 vented"), "encAlignB4", column),
+                    mkAlignButton(QStringLiteral("BP4 flat"), "encAlignBP4", column),
+                    mkAlignButton(QStringLiteral("BP6 flat"), "encAlignBP6", column)};
+    for (int i = 0; i < alignButtons.size(); ++i) {
+        v->addWidget(alignButtons[i]);
+        connect(alignButtons[i], &QPushButton::clicked, this,
+                [this, i] { emit alignRequested(Alignment(i)); });
+    }
+    showType(BoxModel::Sealed);
+}
+
+void DriverTab::connectControls()
+{
+    connect(driverCombo, &QComboBox::currentIndexChanged, this, &DriverTab::driverChosen);
+    connect(resetBtn, &QPushButton::clicked, this, &DriverTab::resetRequested);
+    connect(viewParamsBtn, &QPushButton::clicked, this, &DriverTab::viewParamsRequested);
+    connect(ts, &TsFields::edited, this, &DriverTab::emitEdit);
+    connect(driverCount, &QSpinBox::valueChanged, this, &DriverTab::emitEdit);
+    connect(wiringGroup, &QButtonGroup::idClicked, this, &DriverTab::emitEdit);
+    connect(mountingCombo, &QComboBox::currentIndexChanged, this, [this] {
+        showMounting(mountingCombo->currentData().toInt());
+        emitEdit();
+    });
+    connect(addedMass, &QDoubleSpinBox::valueChanged, this, &DriverTab::emitEdit);
+    connect(hpfCombo, &QComboBox::currentIndexChanged, this, [this] {
+        hpfFreq->setEnabled(hpfCombo->currentData().toInt() != BoxModel::HpfOff);
+        emitEdit();
+    });
+    connect(hpfFreq, &QDoubleSpinBox::valueChanged, this, &DriverTab::emitEdit);
+}
+
+void DriverTab::emitEdit()
+{
+    if (!model)
+        return;
+    BoxModel m = *model;
+    ts->applyTo(m);
+    m.numDrivers = driverCount->value();
+    m.mounting = mountingCombo->currentData().toInt();
+    m.wiringMode = std::max(0, wiringGroup->checkedId());
+    takeValue(m.addedMass_g, addedMass);
+    m.hpfOrder = hpfCombo->currentData().toInt();
+    takeValue(m.hpfFreq, hpfFreq);
+    model = m;
+    showHints(m);
+    emit modelEdited(m);
+}
+
+void DriverTab::setDrivers(const QList<DriverRecord> &drivers, int selectedId)
+{
+    const QSignalBlocker blocker(driverCombo);
+    driverCombo->clear();
+    driverCombo->addItem(QStringLiteral("(manual entry)"), -1);
+    for (const DriverRecord &r : drivers) {
+        if (!(r.Qts > 0) || !(r.Vas > 0))
+            continue;
+        driverCombo->addItem(QStringLiteral("%1 %2  (f\u209b=%3, Qts=%4)")
+                                 .arg(r.make, r.model, QString::number(r.fs, 'f', 1),
+                                      QString::number(r.Qts, 'f', 3)),
+                             r.id);
+    }
+    showDriver(selectedId);
+}
+
+std::optional<int> DriverTab::driverIdAt(int comboIndex) const
+{
+    if (comboIndex < 0 || comboIndex >= driverCombo->count())
+        return std::nullopt;
+    return driverCombo->itemData(comboIndex).toInt();
+}
+
+int DriverTab::comboIndexOf(int driverId) const
+{
+    return driverId < 0 ? -1 : driverCombo->findData(driverId);
+}
+
+QString DriverTab::driverLabel(int driverId) const
+{
+    const int index = comboIndexOf(driverId);
+    if (index < 0)
+        return QString();
+    QString text = driverCombo->itemText(index);
+    const int paren = int(text.indexOf(QLatin1Char('(')));
+    if (paren > 0)
+        text = text.left(paren);
+    return text.trimmed();
+}
+
+// A driver that is no longer listed shows "(manual entry)"; the model keeps its binding.
+void DriverTab::showDriver(int driverId)
+{
+    syncIndex(driverCombo, std::max(0, comboIndexOf(driverId)));
+    viewParamsBtn->setEnabled(driverId >= 0);
+}
+
+void DriverTab::setModel(const BoxModel &m)
+{
+    model = m;
+    ts->setModel(m);
+    syncInt(driverCount, std::max(1, m.numDrivers));
+    const int mounting = m.mounting == BoxModel::Isobaric ? BoxModel::Isobaric : BoxModel::Normal;
+    syncData(mountingCombo, mounting);
+    showMounting(mounting);
+    const int wiring = m.wiringMode == BoxModel::Parallel || m.wiringMode == BoxModel::Separate
+                           ? m.wiringMode
+                           : BoxModel::Series;
+    for (QAbstractButton *b : wiringGroup->buttons()) {
+        const QSignalBlocker blocker(b);
+        b->setChecked(wiringGroup->id(b) == wiring);
+    }
+    syncValue(addedMass, m.addedMass_g);
+    syncIndex(hpfCombo, std::clamp(m.hpfOrder / 2, 0, 2));
+    syncValue(hpfFreq, m.hpfFreq);
+    hpfFreq->setEnabled(m.hpfOrder > 1);
+    showDriver(m.driverId);
+    if (m.isDVC)
+        voiceCoilLabel->setText(m.dvcWiring != 0 ? QStringLiteral("Voice coil: DVC \u2013 Parallel")
+                                                 : QStringLiteral("Voice coil: DVC \u2013 Series"));
+    else
+        voiceCoilLabel->setText(QStringLiteral("Voice coil: SVC"));
+    showType(m.encType);
+    showHints(m);
+}
+
+void DriverTab::clear()
+{
+    model.reset();
+    ts->clear();
+    syncValue(addedMass, 0);
+    syncIndex(hpfCombo, 0);
+    syncValue(hpfFreq, 20);
+    hpfFreq->setEnabled(false);
+    addedMassHint->hide();
+    syncInt(driverCount, 1);
+    syncIndex(mountingCombo, 0);
+    showMounting(BoxModel::Normal);
+    for (QAbstractButton *b : wiringGroup->buttons()) {
+        const QSignalBlocker blocker(b);
+        b->setChecked(wiringGroup->id(b) == BoxModel::Series);
+    }
+    voiceCoilLabel->setText(QStringLiteral("Voice coil: \u2013"));
+    showDriver(-1);
+    showType(BoxModel::Sealed);
+    alignHint->hide();
+}
+
+void DriverTab::showMounting(int mounting)
+{
+    const bool pairs = mounting == BoxModel::Isobaric;
+    countCaption->setText(pairs ? QStringLiteral("# Pairs:") : QStringLiteral("# Drivers:"));
+    pairHint->setVisible(pairs);
+}
+
+// The alignments that suit the type.
+void DriverTab::showType(int type)
+{
+    alignButtons[int(Alignment::Bessel)]->setVisible(type == BoxModel::Sealed);
+    alignButtons[int(Alignment::Butterworth)]->setVisible(type == BoxModel::Sealed);
+    alignButtons[int(Alignment::B4)]->setVisible(type == BoxModel::Vented);
+    alignButtons[int(Alignment::BP4Flat)]->setVisible(type == BoxModel::Bandpass4);
+    alignButtons[int(Alignment::BP6Flat)]->setVisible(type == BoxModel::Bandpass6);
+}
+
+void DriverTab::showHints(const BoxModel &m)
+{
+    // What the added mass does to the driver: the engine's effective model.
+    if (m.addedMass_g > 0 && m.mms_g > 0 && m.fs > 0) {
+        const BoxModel loaded = withEffectiveMass(m);
+        addedMassHint->setText(
+            QStringLiteral("\u2192 f\u209b \u2248 %1 Hz, m\u2098\u209b \u2248 %2 g")
+                .arg(QString::number(loaded.fs, 'f', 2), QString::number(loaded.mms_g, 'f', 2)));
+        addedMassHint->show();
+    } else {
+        addedMassHint->hide();
+    }
+    // The sealed volume for Qtc 0.707 from the Qts and Vas fields as typed (no added mass,
+    // driver count or isobaric fold).
+    const double volume = optimumSealedVolumeL(ts->qtsValue(), ts->vasValue());
+    const bool shown = m.encType == BoxModel::Sealed && volume > 0;
+    alignHint->setText(
+        shown ? QStringLiteral("Closed Qtc 0.707: %1 L").arg(QString::number(volume, 'f', 1))
+              : QString());
+    alignHint->setVisible(shown);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/boxmodel.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+
+class NoScrollIntSpinBox;
+class NoScrollSpinBox;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class TsFields;
+struct DriverRecord;
+
+// The DRIVER tab: which database driver the model uses, how many drivers and how they are
+// mounted and wired, added cone mass, the subsonic filter, the alignment buttons and the nine
+// Thiele/Small values.
+class DriverTab : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Alignment { Bessel, Butterworth, B4, BP4Flat, BP6Flat };
+
+    explicit DriverTab(QWidget *parent = nullptr);
+
+    // The driver choice: "(manual entry)" (id −1) and the usable drivers, each entry carrying its
+    // database id. Keeps showing `selectedId` when it is listed. No edit is reported.
+    void setDrivers(const QList<DriverRecord> &drivers, int selectedId);
+    // The id of a combo entry, or nullopt outside the list.
+    std::optional<int> driverIdAt(int comboIndex) const;
+    int comboIndexOf(int driverId) const;
+    // "Acme W8" for a listed driver (the entry text before its figures), else empty.
+    QString driverLabel(int driverId) const;
+    void showDriver(int driverId);
+
+    void setModel(const BoxModel &m);
+    void clear();
+
+    TsFields *tsFields() const { return ts; }
+
+signals:
+    // The user changed a value of the model.
+    void modelEdited(const BoxModel &m);
+    void driverChosen(int comboIndex);
+    void resetRequested();
+    void viewParamsRequested();
+    void alignRequested(DriverTab::Alignment which);
+
+private:
+    QWidget *buildColumn();
+    void buildCountAndMounting(QWidget *column, QVBoxLayout *v);
+    void buildMassAndFilter(QWidget *column, QVBoxLayout *v);
+    void buildAlignButtons(QWidget *column, QVBoxLayout *v);
+    void connectControls();
+    void emitEdit();
+    void showMounting(int mounting);
+    void showHints(const BoxModel &m);
+    void showType(int encType);
+
+    std::optional<BoxModel> model;
+    TsFields *ts = nullptr;
+    QComboBox *driverCombo = nullptr;
+    QPushButton *resetBtn = nullptr;
+    QPushButton *viewParamsBtn = nullptr;
+    QLabel *countCaption = nullptr;
+    NoScrollIntSpinBox *driverCount = nullptr;
+    QButtonGroup *wiringGroup = nullptr;
+    QComboBox *mountingCombo = nullptr;
+    QLabel *pairHint = nullptr;
+    QLabel *voiceCoilLabel = nullptr;
+    NoScrollSpinBox *addedMass = nullptr;
+    QLabel *addedMassHint = nullptr;
+    QComboBox *hpfCombo = nullptr;
+    NoScrollSpinBox *hpfFreq = nullptr;
+    QLabel *alignHint = nullptr;
+    QList<QPushButton *> alignButtons; // in Alignment order
+};

@@ -1,0 +1,182 @@
+#include "enclosure/enclosuredocument.h"
+
+#include "engine/boxmodelio.h"
+#include "engine/modelstate.h"
+
+#include <algorithm>
+
+EnclosureDocument::EnclosureDocument(QObject *parent)
+    : QObject(parent)
+    , c(pp::g_C)
+{}
+
+void EnclosureDocument::store(int index, BoxModel m)
+{
+    modelstate::ModelState state = modelstate::derive(m, c);
+    modelstate::apply(m, state);
+    list[index] = std::move(m);
+    states[index] = std::move(state);
+}
+
+int EnclosureDocument::insertModel(int index, const BoxModel &m)
+{
+    index = std::clamp(index, 0, count());
+    list.insert(index, m);
+    states.insert(index, modelstate::ModelState());
+    store(index, m);
+    // The current model keeps its identity when one is inserted before it.
+    if (current >= index)
+        ++current;
+    emit modelAdded(index);
+    select(index);
+    return index;
+}
+
+BoxModel EnclosureDocument::removeModel(int index)
+{
+    if (!isValidIndex(index))
+        return BoxModel();
+    const BoxModel removed = list.takeAt(index);
+    states.removeAt(index);
+    const int before = current;
+    if (list.isEmpty())
+        current = -1;
+    else if (current > index)
+        --current;
+    else if (current == index)
+        current = std::min(index, count() - 1);
+    emit modelRemoved(index);
+    if (current != before || before == index)
+        emit currentChanged(current);
+    return removed;
+}
+
+BoxModel EnclosureDocument::setModelAt(int index, const BoxModel &m)
+{
+    if (!isValidIndex(index))
+        return BoxModel();
+    const BoxModel previous = list.at(index);
+    store(index, m);
+    emit modelChanged(index);
+    return previous;
+}
+
+void EnclosureDocument::renameModel(int index, const QString &name)
+{
+    if (!isValidIndex(index))
+        return;
+    BoxModel m = list.at(index);
+    m.name = name;
+    m.autoName = false;
+    setModelAt(index, m);
+}
+
+void EnclosureDocument::moveModel(int from, int to)
+{
+    if (!isValidIndex(from) || !isValidIndex(to) || from == to)
+        return;
+    list.move(from, to);
+    states.move(from, to);
+    if (current == from)
+        current = to;
+    else if (from < current && current <= to)
+        --current;
+    else if (to <= current && current < from)
+        ++current;
+    emit modelMoved(from, to);
+}
+
+void EnclosureDocument::select(int index)
+{
+    const int next = isValidIndex(index) ? index : -1;
+    if (next == current)
+        return;
+    current = next;
+    emit currentChanged(current);
+}
+
+QList<BoxModel> EnclosureDocument::resetModels(const QList<BoxModel> &models, int currentIndex)
+{
+    QList<BoxModel> previous = list;
+    list = models;
+    states = QList<modelstate::ModelState>(list.size());
+    for (int i = 0; i < list.size(); ++i)
+        store(i, list.at(i));
+    current = isValidIndex(currentIndex) ? currentIndex : -1;
+    emit reset();
+    return previous;
+}
+
+void EnclosureDocument::setSpeedOfSound(double metresPerSecond)
+{
+    if (!(metresPerSecond > 0))
+        return;
+    c = metresPerSecond;
+    // The plots read the engine's value when they compute their curves.
+    pp::g_C = c;
+    for (int i = 0; i < count(); ++i)
+        store(i, list.at(i));
+    // Every model's derived block changed at once.
+    emit reset();
+}
+
+void EnclosureDocument::recompute(int index)
+{
+    if (!isValidIndex(index))
+        return;
+    store(index, list.at(index));
+    emit modelChanged(index);
+}
+
+bool EnclosureDocument::saveProject(const QString &path, QString *error) const
+{
+    return boxmodelio::saveTsproj(path, list, error);
+}
+
+bool EnclosureDocument::saveModel(int index, const QString &path, QString *error) const
+{
+    if (!isValidIndex(index)) {
+        if (error)
+            *error = QStringLiteral("No model selected.");
+        return false;
+    }
+    return boxmodelio::saveTsbox(path, list.at(index), error);
+}
+
+boxmodelio::LoadResult EnclosureDocument::loadProject(const QString &path,
+                                                      const ColourFor &colourFor)
+{
+    boxmodelio::LoadResult result = boxmodelio::loadTsprojFile(path);
+    if (!result.ok)
+        return result;
+    // Every model is recomputed and drawn on six plots; a file with thousands of them would
+    // keep the page busy for minutes.
+    if (result.models.size() > kMaxProjectModels) {
+        result.ok = false;
+        result.error = QStringLiteral("The project holds %1 models; at most %2 can be opened.")
+                           .arg(result.models.size())
+                           .arg(kMaxProjectModels);
+        result.models.clear();
+        return result;
+    }
+    QList<BoxModel> loaded = result.models;
+    for (int i = 0; i < loaded.size(); ++i) {
+        if (!loaded[i].color.isValid() && colourFor)
+            loaded[i].color = colourFor(i);
+    }
+    resetModels(loaded, loaded.isEmpty() ? -1 : 0);
+    return result;
+}
+
+boxmodelio::LoadResult EnclosureDocument::loadModel(const QString &path, const QColor &colour)
+{
+    boxmodelio::LoadResult result = boxmodelio::loadTsboxFile(path);
+    if (!result.ok || result.models.isEmpty()) {
+        result.ok = false;
+        return result;
+    }
+    BoxModel m = result.models.first();
+    m.color = colour;
+    appendModel(m);
+    return result;
+}

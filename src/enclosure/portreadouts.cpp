@@ -1,0 +1,87 @@
+#include "enclosure/portreadouts.h"
+
+#include "enclosure/enclosurewidget_parts.h"
+#include "widgets/theme.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+using namespace enclosureui;
+
+namespace {
+
+const QString kDash = QStringLiteral("\u2013");
+
+} // namespace
+
+PortReadouts::PortReadouts(const QString &prefix, bool main, QWidget *parent)
+    : QWidget(parent)
+    , mainSection(main)
+{
+    setObjectName(prefix + QStringLiteral("Readouts"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    auto *grid = new QGridLayout(this);
+    grid->setSpacing(2);
+    grid->setHorizontalSpacing(6);
+    grid->setContentsMargins(0, 0, 0, 0);
+    const char *captions[7] = {
+        "Port area (each):", "Inner surface area:", "Port vol. (air):", "Vol. in box:",
+        "Port length:",      "(per port):",         "2nd harmonic:"};
+    const char *names[7] = {"Area",   "Surface", "AirVolume", "VolumeInBox",
+                            "Length", "PerPort", "Harmonic"};
+    QLabel **values[7] = {&area, &surface, &airVolume, &volumeInBox, &length, &perPort, &harmonic};
+    for (int i = 0; i < 7; ++i) {
+        QLabel *caption = mkFormLabel(QString::fromUtf8(captions[i]), this);
+        QLabel *value = mkValue(kDash, this);
+        value->setObjectName(prefix + QString::fromLatin1(names[i]));
+        // Only the length is rich text (bold, or a red warning) made of numbers and fixed words.
+        value->setTextFormat(i == 4 ? Qt::RichText : Qt::PlainText);
+        grid->addWidget(caption, i, 0, Qt::AlignRight);
+        grid->addWidget(value, i, 1, Qt::AlignLeft);
+        *values[i] = value;
+        if (i == 5)
+            perPortCaption = caption;
+    }
+    length->setStyleSheet(
+        themed(QStringLiteral("color:%accentLt%; font-family:'IBM Plex "
+                              "Mono',monospace;font-size:11pt; font-weight:500;")));
+    perPort->setStyleSheet(themed(
+        QStringLiteral("color:%muted%; font-family:'IBM Plex Mono',monospace; font-size:8.5pt;")));
+    perPortCaption->hide();
+    perPort->hide();
+    harmonic->setToolTip(QStringLiteral(
+        "2nd pipe harmonic of the port tube (open\u2013open resonance):\nf\u2082H = c / Lp_eff  "
+        "(= 2 \u00d7 first pipe resonance)\nAbove this frequency the port may produce pipe "
+        "coloration."));
+}
+
+void PortReadouts::clear()
+{
+    for (QLabel *l : {area, surface, airVolume, volumeInBox, length, perPort, harmonic})
+        l->setText(kDash);
+    if (mainSection) {
+        perPort->clear();
+        perPortCaption->hide();
+        perPort->hide();
+    }
+}
+
+void PortReadouts::setRound(bool round)
+{
+    if (mainSection)
+        volumeInBox->setVisible(round);
+}
+
+void PortReadouts::showGeometry(const portgeometry::PortGeometry &g)
+{
+    area->setText(g.areaText);
+    surface->setText(g.surfaceText);
+    airVolume->setText(g.airVolumeText);
+    volumeInBox->setText(g.volumeInBoxText);
+    volumeInBox->setVisible(g.volumeInBoxVisible);
+    length->setText(g.lengthText);
+    perPort->setText(g.perPortText);
+    perPortCaption->setVisible(g.perPortVisible);
+    perPort->setVisible(g.perPortVisible);
+    harmonic->setText(g.harmonicText);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/portgeometry.h"
+
+#include <QWidget>
+
+class QLabel;
+
+// The read-outs of one port section: area, inner surface, air volume, volume taken from the
+// box, length (per port when there are several) and the second pipe harmonic.
+class PortReadouts : public QWidget
+{
+    Q_OBJECT
+public:
+    // `prefix` starts the object names ("encPort", "encFrontPort"); the main section hides its
+    // per-port row when nothing is computed, the front section shows a dash there.
+    PortReadouts(const QString &prefix, bool mainSection, QWidget *parent = nullptr);
+
+    void showGeometry(const portgeometry::PortGeometry &g);
+    void clear();
+    // Only a round tube displaces a volume of the box.
+    void setRound(bool round);
+
+private:
+    bool mainSection;
+    QLabel *area = nullptr;
+    QLabel *surface = nullptr;
+    QLabel *airVolume = nullptr;
+    QLabel *volumeInBox = nullptr;
+    QLabel *length = nullptr;
+    QLabel *perPortCaption = nullptr;
+    QLabel *perPort = nullptr;
+    QLabel *harmonic = nullptr;
+};

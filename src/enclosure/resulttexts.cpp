@@ -1,0 +1,90 @@
+#include "enclosure/resulttexts.h"
+
+#include "engine/boxmodel.h"
+
+#include <QColor>
+
+namespace resulttexts {
+
+namespace {
+
+const QString kDash = QStringLiteral("\u2013");
+
+// Fixed-point text with `decimals`, or a dash when the value is missing (not > 0).
+QString fixedOrDash(double v, int decimals)
+{
+    return v > 0 ? QString::number(v, 'f', decimals) : kDash;
+}
+
+bool isBandpass(int encType)
+{
+    return encType == BoxModel::Bandpass4 || encType == BoxModel::Bandpass6;
+}
+
+} // namespace
+
+QString qualityWord(modelstate::QtcQuality quality)
+{
+    switch (quality) {
+    case modelstate::QtcQuality::Overdamped:
+        return QStringLiteral("overdamped");
+    case modelstate::QtcQuality::Underdamped:
+        return QStringLiteral("underdamped");
+    default:
+        return QString();
+    }
+}
+
+QString qualitySuffix(double qtc, const QColor &muted)
+{
+    const QString word = qualityWord(modelstate::qtcQuality(qtc));
+    if (word.isEmpty())
+        return QString();
+    return QStringLiteral("  <span style='font-size:8pt;color:%1;'>%2</span>")
+        .arg(muted.name(QColor::HexRgb), word);
+}
+
+Rows rows(const BoxModel &m, const QColor &muted)
+{
+    Rows t;
+    t.fc = fixedOrDash(m.fc, 2);
+    if (isBandpass(m.encType)) {
+        t.alpha = kDash;
+        t.qtc = m.bpRippleDb > 0
+                    ? QStringLiteral("%1 dB").arg(QString::number(m.bpRippleDb, 'f', 2))
+                    : kDash;
+        t.f3 = (m.bpFLow > 0 && m.bpFHigh > 0)
+                   ? QStringLiteral("%1 \u2013 %2")
+                         .arg(QString::number(m.bpFLow, 'f', 1), QString::number(m.bpFHigh, 'f', 1))
+                   : kDash;
+        t.eta0 = kDash;
+        t.spl = fixedOrDash(m.bpPeakSpl, 2);
+        return t;
+    }
+    t.alpha = m.encType == BoxModel::InfiniteBaffle ? kDash : fixedOrDash(m.alpha, 3);
+    if (m.encType == BoxModel::Vented || !(m.qtc > 0))
+        t.qtc = kDash;
+    else
+        t.qtc = QString::number(m.qtc, 'f', 3) + qualitySuffix(m.qtc, muted);
+    t.f3 = fixedOrDash(m.f3, 2);
+    t.eta0 = m.eta0 > 0 ? QString::number(m.eta0 * 100.0, 'f', 3) : kDash;
+    t.spl = fixedOrDash(m.splRef, 2);
+    return t;
+}
+
+QString summary(const BoxModel &m)
+{
+    switch (m.encType) {
+    case BoxModel::Bandpass4:
+    case BoxModel::Bandpass6:
+        return QStringLiteral("[%1 %2\u2013%3 Hz]")
+            .arg(m.encType == BoxModel::Bandpass4 ? QStringLiteral("BP4") : QStringLiteral("BP6"),
+                 fixedOrDash(m.bpFLow, 0), fixedOrDash(m.bpFHigh, 0));
+    case BoxModel::Vented:
+        return QStringLiteral("[fb=%1, F3=%2]").arg(fixedOrDash(m.fb, 1), fixedOrDash(m.f3, 1));
+    default:
+        return QStringLiteral("[Fc=%1, Qtc=%2]").arg(fixedOrDash(m.fc, 1), fixedOrDash(m.qtc, 3));
+    }
+}
+
+} // namespace resulttexts

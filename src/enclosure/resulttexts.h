@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/modelstate.h"
+
+#include <QString>
+
+class QColor;
+struct BoxModel;
+
+// How the page shows a model's results: the six value texts of the results grid and the
+// one-line summary of the model list. Numbers come from the model's derived block; the words
+// and colours are the page's.
+namespace resulttexts {
+
+struct Rows
+{
+    QString alpha;
+    QString fc;
+    QString qtc; // rich text: Qtc with its quality suffix, or the bandpass ripple
+    QString f3;
+    QString eta0;
+    QString spl;
+};
+
+// "overdamped", "underdamped" or empty.
+QString qualityWord(modelstate::QtcQuality quality);
+
+// "  <span style='font-size:8pt;color:#rrggbb;'>overdamped</span>" in the muted colour, or
+// empty when the Q is neither.
+QString qualitySuffix(double qtc, const QColor &muted);
+
+Rows rows(const BoxModel &m, const QColor &muted);
+
+// "[Fc=42.4, Qtc=0.566]", "[fb=35.0, F3=38.2]" or "[BP4 40–120 Hz]".
+QString summary(const BoxModel &m);
+
+} // namespace resulttexts
