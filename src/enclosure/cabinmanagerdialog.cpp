@@ -1,5 +1,6 @@
 #include "enclosure/cabinmanagerdialog.h"
 
+#include "widgets/stylerole.h"
 #include "widgets/numericinputs.h"
 #include "widgets/prompts.h"
 #include "widgets/theme.h"
@@ -98,7 +99,7 @@ void CabinManagerDialog::buildUi()
     statusLabel->setObjectName(QStringLiteral("cabinStatus"));
     statusLabel->setTextFormat(Qt::PlainText);
     statusLabel->setWordWrap(true);
-    statusLabel->setStyleSheet(themed(QStringLiteral("color:%muted%; font-size:8.5pt;")));
+    stylerole::setRole(statusLabel, "caption");
     // "&&" is the button's way of showing one ampersand; labels, tooltips and window titles show
     // text as it is.
     statusLabel->setText(QStringLiteral(

@@ -2,6 +2,7 @@
 
 #include "enclosure/enclosurewidget_parts.h"
 #include "enclosure/resulttexts.h"
+#include "widgets/stylerole.h"
 #include "widgets/numericinputs.h"
 #include "widgets/theme.h"
 
@@ -49,14 +50,10 @@ QWidget *ChambersTab::buildForm()
     typeCombo->addItem(QStringLiteral("Infinite Baffle"), int(BoxModel::InfiniteBaffle));
     form->addRow(mkFormLabel(QStringLiteral("Type:"), formWidget), typeCombo);
 
-    const QString rearStyle = QString::fromLatin1(kAccentHeaderStyle);
     auto addRow = [&](const QString &caption, bool front, const char *name, double min, double max,
                       int decimals, double step, const QString &suffix, double initial,
                       QLabel **captionOut = nullptr) {
-        QLabel *label =
-            front ? new QLabel(caption, formWidget) : mkHeader(caption, rearStyle, formWidget);
-        if (front)
-            label->setStyleSheet(QString::fromLatin1(kFrontHeaderStyle));
+        QLabel *label = mkHeader(caption, formWidget, front);
         WheelWhenFocusedSpinBox *box = mkWheelSpin(min, max, decimals, step, suffix, formWidget);
         box->setObjectName(QString::fromLatin1(name));
         box->setValue(initial);
@@ -81,9 +78,7 @@ QWidget *ChambersTab::buildForm()
     infinity = new QLabel(QStringLiteral("\u221e"), formWidget);
     infinity->setObjectName(QStringLiteral("encInfinity"));
     infinity->setAlignment(Qt::AlignCenter);
-    infinity->setStyleSheet(themed(QStringLiteral(
-        "font-family:'IBM Plex Sans',sans-serif; font-weight:300;font-size:64pt; color:%accent%; "
-        "padding:4px 0 4px 0;")));
+    stylerole::setRole(infinity, "bigSymbol");
     infinity->setToolTip(QString());
     form->addRow(infinity);
     for (QWidget *w : {static_cast<QWidget *>(fb), static_cast<QWidget *>(ql),

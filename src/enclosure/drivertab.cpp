@@ -4,6 +4,7 @@
 #include "enclosure/enclosurewidget_parts.h"
 #include "enclosure/tsfields.h"
 #include "engine/metrics.h"
+#include "widgets/stylerole.h"
 #include "widgets/numericinputs.h"
 #include "widgets/theme.h"
 
@@ -33,20 +34,14 @@ QPushButton *mkAlignButton(const QString &text, const char *name, QWidget *paren
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setFixedHeight(22);
-    button->setStyleSheet(themed(QStringLiteral(
-        "QPushButton{background:transparent;color:#C4B5FD;border:1px solid %grid%;"
-        "border-radius:0px;font-family:'IBM Plex Sans',sans-serif;font-size:8pt;"
-        "letter-spacing:0.5px;padding:0 8px;}"
-        "QPushButton:hover{border-color:#C4B5FD;color:%text%;background:rgba(196,181,253,0.08);}"
-        "QPushButton:pressed{background:#C4B5FD;color:%page%;}")));
+    stylerole::setRole(button, "chip");
     return button;
 }
 
 QRadioButton *mkWiringRadio(const QString &text, QWidget *parent)
 {
     auto *radio = new QRadioButton(text, parent);
-    radio->setStyleSheet(QStringLiteral("color:#8A8579; font-family:'IBM Plex Mono',monospace; "
-                                        "font-size:8pt; padding-left:4px;"));
+    stylerole::setRole(radio, "caption");
     return radio;
 }
 
@@ -82,7 +77,7 @@ QWidget *DriverTab::buildColumn()
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
     v->addWidget(
-        mkHeader(QStringLiteral("DRIVER"), QString::fromLatin1(kAccentHeaderStyle), column));
+        mkHeader(QStringLiteral("DRIVER"), column));
 
     driverCombo = new QComboBox(column);
     driverCombo->setObjectName(QStringLiteral("encDriverCombo"));
@@ -93,17 +88,12 @@ QWidget *DriverTab::buildColumn()
 
     resetBtn = new QPushButton(QStringLiteral("Reset"), column);
     resetBtn->setObjectName(QStringLiteral("encResetDriver"));
-    resetBtn->setStyleSheet(themed(QStringLiteral(
-        "QPushButton{background:transparent;color:%text2%;border:1px solid %border2%;"
-        "border-radius:0px;padding:3px 10px;font-size:8pt;}"
-        "QPushButton:hover{border-color:%accent%;color:%accentLt%;}")));
+    stylerole::setRole(resetBtn, "plain");
+    stylerole::set(resetBtn, "size", QStringLiteral("small"));
     viewParamsBtn = new QPushButton(QStringLiteral("View Parameters\u2026"), column);
     viewParamsBtn->setObjectName(QStringLiteral("encViewParams"));
-    viewParamsBtn->setStyleSheet(themed(QStringLiteral(
-        "QPushButton{background:%accent%;color:%page%;border:1px solid %accent%;"
-        "border-radius:0px;padding:3px 10px;font-size:8pt;font-weight:600;}"
-        "QPushButton:hover{background:%accentHov%;border-color:%accentHov%;}"
-        "QPushButton:disabled{background:transparent;color:%disabled%;border-color:%border%;}")));
+    stylerole::setRole(viewParamsBtn, "primary");
+    stylerole::set(viewParamsBtn, "size", QStringLiteral("small"));
     viewParamsBtn->setEnabled(false);
     v->addWidget(resetBtn);
     v->addWidget(viewParamsBtn);
@@ -144,16 +134,13 @@ void DriverTab::buildCountAndMounting(QWidget *column, QVBoxLayout *v)
         "the power handling."));
     pairHint = new QLabel(
         QStringLiteral("pair: Vas\u00b7\u00bd \u00b7 \u22123 dB \u00b7 2\u00d7Pe"), column);
-    pairHint->setStyleSheet(themed(QStringLiteral(
-        "color:%muted%; font-family:'IBM Plex Mono',monospace;font-size:8pt; padding-left:6px;")));
+    stylerole::setRole(pairHint, "caption");
     pairHint->hide();
     v->addLayout(row({mkFormLabel(QStringLiteral("Mounting:"), column), mountingCombo, pairHint}));
 
     voiceCoilLabel = new QLabel(QStringLiteral("SVC"), column);
     voiceCoilLabel->setObjectName(QStringLiteral("encVoiceCoil"));
-    voiceCoilLabel->setStyleSheet(
-        themed(QStringLiteral("color:%muted%; font-family:'IBM Plex "
-                              "Mono',monospace;font-size:8.5pt; letter-spacing:1px;")));
+    stylerole::setRole(voiceCoilLabel, "caption");
     v->addWidget(voiceCoilLabel);
 }
 
@@ -168,8 +155,8 @@ void DriverTab::buildMassAndFilter(QWidget *column, QVBoxLayout *v)
     v->addLayout(row({massCaption, addedMass}));
     addedMassHint = new QLabel(column);
     addedMassHint->setObjectName(QStringLiteral("encAddedMassHint"));
-    addedMassHint->setStyleSheet(
-        QStringLiteral("color:#7DD3FC; font-family:'IBM Plex Mono',monospace; font-size:8pt;"));
+    stylerole::setRole(addedMassHint, "caption");
+    stylerole::setStatus(addedMassHint, "info");
     addedMassHint->hide();
     v->addWidget(addedMassHint);
 
@@ -191,8 +178,8 @@ void DriverTab::buildMassAndFilter(QWidget *column, QVBoxLayout *v)
 
     alignHint = new QLabel(column);
     alignHint->setObjectName(QStringLiteral("encOptSealedHint"));
-    alignHint->setStyleSheet(themed(
-        QStringLiteral("color:%accentLt%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
+    stylerole::setRole(alignHint, "caption");
+    stylerole::set(alignHint, "tone", QStringLiteral("accent"));
     alignHint->setWordWrap(true);
     alignHint->hide();
     v->addWidget(alignHint);

@@ -6,6 +6,7 @@
 #include "enclosure/plotarea.h"
 #include "enclosure/porttab.h"
 #include "enclosure/tsfields.h"
+#include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
 #include <QAbstractSpinBox>
@@ -26,17 +27,10 @@ using namespace enclosureui;
 
 namespace {
 
-const char *kSplitterStyle =
-    "QSplitter::handle{background:%border%;}QSplitter::handle:hover{background:%accent%;}";
-
 QPushButton *mkFileButton(const QString &text, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
-    button->setStyleSheet(themed(
-        QStringLiteral("QPushButton{background:transparent;color:%text2%;border:1px solid %border%;"
-                       "border-radius:0px;padding:5px 10px;font-size:8pt;text-align:left;}"
-                       "QPushButton:hover{border-color:%accent%;color:%text%;}"
-                       "QPushButton:pressed{background:%input%;}")));
+    stylerole::setRole(button, "tool");
     return button;
 }
 
@@ -56,7 +50,7 @@ QScrollArea *wrapInScrollArea(QWidget *panel, QWidget *parent)
 QSplitter *mkSplitter(Qt::Orientation orientation, QWidget *parent)
 {
     auto *splitter = new QSplitter(orientation, parent);
-    splitter->setStyleSheet(themed(QString::fromLatin1(kSplitterStyle)));
+    stylerole::setRole(splitter, "panes");
     splitter->setHandleWidth(1);
     return splitter;
 }
@@ -118,11 +112,7 @@ QWidget *EnclosureWidget::buildLeftPanel()
     panel->setMaximumWidth(400);
     modelPanel = new ModelListPanel(panel);
 
-    auto *filesHeader = mkHeader(
-        QStringLiteral("FILES"),
-        QStringLiteral("font-family:'IBM Plex Sans',sans-serif;font-size:8.5pt; font-weight:600; "
-                       "color:%accent%;letter-spacing:2px; padding:2px 0 4px 0;"),
-        panel);
+    auto *filesHeader = mkHeader(QStringLiteral("FILES"), panel);
     auto *saveModel = mkFileButton(QStringLiteral("Save Model  \u00b7  .tsbox"), panel);
     auto *loadModel = mkFileButton(QStringLiteral("Load Model  \u00b7  .tsbox"), panel);
     auto *saveProject = mkFileButton(QStringLiteral("Save Project  \u00b7  .tsproj"), panel);
@@ -133,14 +123,14 @@ QWidget *EnclosureWidget::buildLeftPanel()
     errorLabel = new QLabel(panel);
     errorLabel->setObjectName(QStringLiteral("encErrorLabel"));
     errorLabel->setWordWrap(true);
-    errorLabel->setStyleSheet(themed(
-        QStringLiteral("color:%error%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
+    stylerole::setRole(errorLabel, "caption");
+    stylerole::setStatus(errorLabel, "error");
     warningLabel = new QLabel(panel);
     warningLabel->setObjectName(QStringLiteral("encWarningLabel"));
     warningLabel->setWordWrap(true);
     warningLabel->setTextFormat(Qt::PlainText);
-    warningLabel->setStyleSheet(themed(
-        QStringLiteral("color:%warn%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
+    stylerole::setRole(warningLabel, "caption");
+    stylerole::setStatus(warningLabel, "warn");
     warningLabel->hide();
 
     connect(saveModel, &QPushButton::clicked, this, &EnclosureWidget::onSaveModel);

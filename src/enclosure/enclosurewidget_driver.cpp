@@ -9,6 +9,7 @@
 #include "enclosure/tsfields.h"
 #include "engine/alignments.h"
 #include "screens/driverdetailwidget.h"
+#include "widgets/stylerole.h"
 #include "widgets/prompts.h"
 #include "widgets/theme.h"
 
@@ -98,10 +99,7 @@ QDialog *EnclosureWidget::openDriverParamsDialog(const DriverRecord &record)
     auto *detail = new DriverDetailWidget(dialog);
     detail->loadDriver(record);
     auto *close = new QPushButton(QStringLiteral("Close"), dialog);
-    close->setStyleSheet(themed(QStringLiteral(
-        "QPushButton{background:%accent%;color:%page%;border:1px solid %accent%;border-radius:0px;"
-        "padding:5px 18px;font-weight:600;}"
-        "QPushButton:hover{background:%accentHov%;border-color:%accentHov%;}")));
+    stylerole::setRole(close, "primary");
     connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
     connect(detail, &DriverDetailWidget::editRequested, dialog, [this, dialog](int id) {
         dialog->accept();

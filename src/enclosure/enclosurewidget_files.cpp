@@ -8,6 +8,7 @@
 #include "enclosure/plotarea.h"
 #include "engine/boxmodelio.h"
 #include "report/pdfreport.h"
+#include "widgets/stylerole.h"
 #include "widgets/prompts.h"
 #include "widgets/savepath.h"
 #include "widgets/theme.h"
@@ -38,8 +39,8 @@ QString fileNameOnly(const QString &path)
 
 void EnclosureWidget::showFileStatus(const QString &text)
 {
-    errorLabel->setStyleSheet(
-        QStringLiteral("color:#A3E635; font-family:'IBM Plex Mono',monospace; font-size:8pt;"));
+    stylerole::setRole(errorLabel, "caption");
+    stylerole::setStatus(errorLabel, "ok");
     // The text carries model and file names as the user typed them: never markup.
     errorLabel->setTextFormat(Qt::PlainText);
     errorLabel->setText(text);

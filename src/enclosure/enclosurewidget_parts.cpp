@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget_parts.h"
 
+#include "widgets/stylerole.h"
 #include "widgets/numericinputs.h"
 #include "widgets/theme.h"
 
@@ -93,15 +94,16 @@ QLabel *mkFormLabel(const QString &text, QWidget *parent)
 QLabel *mkValue(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setStyleSheet(themed(
-        QStringLiteral("color:%text%; font-family:'IBM Plex Mono',monospace;font-size:9.5pt;")));
+    stylerole::setRole(label, "mono");
     return label;
 }
 
-QLabel *mkHeader(const QString &text, const QString &style, QWidget *parent)
+QLabel *mkHeader(const QString &text, QWidget *parent, bool front)
 {
     auto *label = new QLabel(text, parent);
-    label->setStyleSheet(themed(style));
+    stylerole::setRole(label, "controlTitle");
+    if (front)
+        stylerole::set(label, "chamber", QStringLiteral("front"));
     return label;
 }
 
@@ -109,8 +111,7 @@ QFrame *mkHorizontalRule(QWidget *parent)
 {
     auto *rule = new QFrame(parent);
     rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(
-        themed(QStringLiteral("color:%border%; background:%border%; max-height:1px;")));
+    stylerole::setRole(rule, "rule");
     return rule;
 }
 
@@ -118,8 +119,7 @@ QFrame *mkVerticalRule(QWidget *parent)
 {
     auto *rule = new QFrame(parent);
     rule->setFrameShape(QFrame::VLine);
-    rule->setStyleSheet(
-        themed(QStringLiteral("color:%border%; background:%border%; max-width:1px;")));
+    stylerole::setRole(rule, "vrule");
     return rule;
 }
 

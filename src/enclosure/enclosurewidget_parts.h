@@ -25,7 +25,8 @@ QLabel *mkFormLabel(const QString &text, QWidget *parent = nullptr);
 // A read-out value in the monospaced value style.
 QLabel *mkValue(const QString &text, QWidget *parent = nullptr);
 // A section header in the accent colour, letter-spaced.
-QLabel *mkHeader(const QString &text, const QString &style, QWidget *parent = nullptr);
+// An upper-case control title in the accent colour; `front` gives the front chamber's colour.
+QLabel *mkHeader(const QString &text, QWidget *parent = nullptr, bool front = false);
 QFrame *mkHorizontalRule(QWidget *parent = nullptr);
 QFrame *mkVerticalRule(QWidget *parent = nullptr);
 
@@ -41,13 +42,5 @@ void syncInt(QSpinBox *box, int v);
 void syncIndex(QComboBox *combo, int index);
 // The combo entry whose item data is `value` (enums carried as item data), without an edit.
 void syncData(QComboBox *combo, int value);
-
-// Header styles used on several tabs.
-inline const char *kAccentHeaderStyle =
-    "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; color:%accent%; "
-    "letter-spacing:1.5px;";
-inline const char *kFrontHeaderStyle =
-    "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; color:#7DD3FC; "
-    "letter-spacing:1.5px;";
 
 } // namespace enclosureui

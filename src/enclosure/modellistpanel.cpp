@@ -2,6 +2,7 @@
 
 #include "enclosure/enclosurewidget_parts.h"
 #include "enclosure/resulttexts.h"
+#include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
 #include <QEvent>
@@ -53,16 +54,11 @@ QString toolTipFor(const QString &text, bool visible)
 
 QPushButton *mkModelButton(const QString &text, const char *name, bool primary, QWidget *parent)
 {
-    const QString base = QStringLiteral(
-        "QPushButton{background:transparent;color:%text%;border:1px solid %1;border-radius:0px;"
-        "padding:5px 10px;font-size:8pt;letter-spacing:0.5px;}"
-        "QPushButton:hover{border-color:%2;color:%accentLt%;}"
-        "QPushButton:pressed{background:%1;color:%page%;}");
-    const QString style = primary ? base.arg(QStringLiteral("#D97706"), QStringLiteral("#F59E0B"))
-                                  : base.arg(QStringLiteral("#3A4150"), QStringLiteral("#D97706"));
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setStyleSheet(themed(style));
+    stylerole::setRole(button, "tool");
+    if (primary)
+        stylerole::set(button, "tone", QStringLiteral("accent"));
     return button;
 }
 
@@ -71,12 +67,7 @@ QPushButton *mkModelButton(const QString &text, const char *name, bool primary, 
 ModelListPanel::ModelListPanel(QWidget *parent)
     : QWidget(parent)
 {
-    auto *header = mkHeader(
-        QStringLiteral("MODELS"),
-        QStringLiteral("font-family:'IBM Plex Sans',sans-serif;font-size:8.5pt; font-weight:600; "
-                       "color:%accent%;letter-spacing:2px; padding:2px 0 6px 0;"
-                       "border-bottom:1px solid %border%;"),
-        this);
+    auto *header = mkHeader(QStringLiteral("MODELS"), this);
 
     view = new QListWidget(this);
     view->setObjectName(QStringLiteral("encModelList"));

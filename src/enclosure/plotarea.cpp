@@ -9,6 +9,7 @@
 #include "plots/portvelocityplot.h"
 #include "plots/responseplot.h"
 #include "plots/voltageplot.h"
+#include "widgets/stylerole.h"
 #include "widgets/numericinputs.h"
 #include "widgets/theme.h"
 
@@ -26,9 +27,6 @@ using namespace enclosureui;
 
 namespace {
 
-const char *kControlLabelStyle =
-    "color:%accent%; font-family:'IBM Plex Sans',sans-serif;font-weight:600; font-size:8.5pt; "
-    "letter-spacing:1.5px;";
 
 } // namespace
 
@@ -79,13 +77,12 @@ QWidget *PlotArea::buildPlotPage(PlotBase *plot, bool withCabin)
     power->setFixedWidth(110);
     powerSpins.append(power);
 
-    const QString radioStyle = themed(
-        QStringLiteral("QRadioButton{color:%accent%; font-family:'IBM Plex Sans',sans-serif; "
-                       "font-size:8pt; padding-left:8px;}"));
     auto *perDriver = new QRadioButton(QStringLiteral("Per Driver"), page);
     auto *total = new QRadioButton(QStringLiteral("Total"), page);
-    perDriver->setStyleSheet(radioStyle);
-    total->setStyleSheet(radioStyle);
+    for (QRadioButton *radio : {perDriver, total}) {
+        stylerole::setRole(radio, "caption");
+        stylerole::set(radio, "tone", QStringLiteral("accent"));
+    }
     perDriver->setChecked(true);
     auto *group = new QButtonGroup(page);
     group->setExclusive(true);
@@ -98,17 +95,13 @@ QWidget *PlotArea::buildPlotPage(PlotBase *plot, bool withCabin)
     connect(perDriver, &QRadioButton::toggled, this, &PlotArea::applyPerDriverMode);
 
     auto *row = new QHBoxLayout;
-    row->addWidget(mkHeader(
-        QStringLiteral("APPLIED POWER"),
-        QString::fromLatin1(kControlLabelStyle) + QStringLiteral("padding-right:8px;"), page));
+    row->addWidget(mkHeader(QStringLiteral("APPLIED POWER"), page));
     row->addWidget(power);
     row->addWidget(perDriver);
     row->addWidget(total);
     row->addStretch();
     if (withCabin) {
-        row->addWidget(mkHeader(
-            QStringLiteral("CABIN"),
-            QString::fromLatin1(kControlLabelStyle) + QStringLiteral("padding-right:6px;"), page));
+        row->addWidget(mkHeader(QStringLiteral("CABIN"), page));
         cabinCombo = new QComboBox(page);
         cabinCombo->setObjectName(QStringLiteral("encCabinCombo"));
         cabinCombo->setMinimumWidth(140);

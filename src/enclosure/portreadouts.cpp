@@ -1,6 +1,7 @@
 #include "enclosure/portreadouts.h"
 
 #include "enclosure/enclosurewidget_parts.h"
+#include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
 #include <QGridLayout>
@@ -42,11 +43,8 @@ PortReadouts::PortReadouts(const QString &prefix, bool main, QWidget *parent)
         if (i == 5)
             perPortCaption = caption;
     }
-    length->setStyleSheet(
-        themed(QStringLiteral("color:%accentLt%; font-family:'IBM Plex "
-                              "Mono',monospace;font-size:11pt; font-weight:500;")));
-    perPort->setStyleSheet(themed(
-        QStringLiteral("color:%muted%; font-family:'IBM Plex Mono',monospace; font-size:8.5pt;")));
+    stylerole::setRole(length, "readout");
+    stylerole::setRole(perPort, "caption");
     perPortCaption->hide();
     perPort->hide();
     harmonic->setToolTip(QStringLiteral(

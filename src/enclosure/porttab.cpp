@@ -1,5 +1,7 @@
 #include "enclosure/porttab.h"
 
+#include "widgets/stylerole.h"
+
 #include "enclosure/diagramview.h"
 #include "enclosure/enclosurewidget_parts.h"
 #include "enclosure/portdiagram.h"
@@ -23,9 +25,7 @@ PortTab::PortTab(QWidget *parent)
     setObjectName(QStringLiteral("encPortPanel"));
     title = new QLabel(this);
     title->setObjectName(QStringLiteral("encPortTitle"));
-    title->setStyleSheet(QStringLiteral(
-        "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; color:#6B7280; "
-        "letter-spacing:2px; padding:0 0 2px 0;"));
+    stylerole::setRole(title, "sectionTitle");
     title->hide();
     arrangement = new QWidget(this);
     arrangement->setObjectName(QStringLiteral("encPortArrangement"));
@@ -40,11 +40,7 @@ PortTab::PortTab(QWidget *parent)
     auto *v = new QVBoxLayout(frontGroup);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
-    v->addWidget(mkHeader(QStringLiteral("FRONT PORT"),
-                          QStringLiteral("font-family:'IBM Plex Sans',sans-serif; font-weight:700;"
-                                         "font-size:8pt; color:#7DD3FC; letter-spacing:2px;"
-                                         "padding:4px 0 2px 0;"),
-                          frontGroup));
+    v->addWidget(mkHeader(QStringLiteral("FRONT PORT"), frontGroup, true));
     v->addWidget(frontPort->formPart());
     auto *shapeRow = new QHBoxLayout;
     shapeRow->setSpacing(0);
@@ -169,11 +165,7 @@ void PortTab::arrange(bool twoPorts)
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    QLabel *header = mkHeader(QStringLiteral("REAR PORT"),
-                              QStringLiteral("font-family:'IBM Plex Sans',sans-serif; "
-                                             "font-weight:700;font-size:8pt; color:#94A3B8; "
-                                             "letter-spacing:2px; padding:4px 0 2px 0;"),
-                              arrangement);
+    QLabel *header = mkHeader(QStringLiteral("REAR PORT"), arrangement);
     decor.append(header);
     column->addWidget(header);
     column->addWidget(mainPort->formPart());

@@ -1,6 +1,7 @@
 #include "enclosure/tsfields.h"
 
 #include "enclosure/enclosurewidget_parts.h"
+#include "widgets/stylerole.h"
 #include "widgets/numericinputs.h"
 #include "widgets/prompts.h"
 #include "widgets/theme.h"
@@ -112,25 +113,18 @@ double TsFields::vasValue() const
 void TsFields::lock()
 {
     locked = true;
-    const QString style = themed(QStringLiteral(
-        "QDoubleSpinBox{  background:%sunken%; color:%disabled%;  border:1px solid %border%; "
-        "border-radius:0px;  font-family:'IBM Plex Mono',monospace; padding:4px 8px;}"));
     for (NoScrollSpinBox *box : std::as_const(boxes)) {
         box->setReadOnly(true);
-        box->setStyleSheet(style);
+        stylerole::set(box, "locked", true);
     }
 }
 
 void TsFields::unlock()
 {
     locked = false;
-    const QString style = themed(QStringLiteral(
-        "QDoubleSpinBox{  background:%inputFocus%; color:%accentLt%;  border:1px solid %border%; "
-        "border-bottom:2px solid %accent%;  border-radius:0px;  font-family:'IBM Plex "
-        "Mono',monospace; padding:4px 8px;}"));
     for (NoScrollSpinBox *box : std::as_const(boxes)) {
         box->setReadOnly(false);
-        box->setStyleSheet(style);
+        stylerole::set(box, "locked", false);
     }
 }
 

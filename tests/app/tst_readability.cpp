@@ -379,17 +379,17 @@ void TestReadability::everyTextIsReadable()
     } else {
         found = findUnreadableInTabs(root);
     }
-    // Still styled by sheets of their own, converted in their own change: the enclosure page's
-    // widgets and the integrity report's markup. Reported as expected failures until then.
+    // The integrity report's markup still carries colours of its own: reported as an expected
+    // failure until it is built from the theme.
     QStringList pending;
     for (const QString &f : std::as_const(found)) {
-        if (surface == Enclosure || f.startsWith(QLatin1String("integrityHtml")))
+        if (f.startsWith(QLatin1String("integrityHtml")))
             pending.append(f);
     }
     for (const QString &f : std::as_const(pending))
         found.removeAll(f);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1String("\n  "))));
-    if (surface == Enclosure || surface == Datasheet) {
+    if (surface == Datasheet) {
         if (!pending.isEmpty())
             QEXPECT_FAIL("", "styled outside this layer; conversion pending", Continue);
         QVERIFY2(pending.isEmpty(), qPrintable(pending.join(QLatin1String("\n  "))));

@@ -133,11 +133,12 @@ void TestCliPhysics::twoDriversSixDbAtTheSameExcursion()
 }
 
 // At the tuning the cone stands almost still and the port air moves fastest (within a few
-// percent of fb).
+// percent of fb). At 1 W: at high power the port's own losses lower and broaden its peak.
 void TestCliPhysics::ventedNullAndPortPeakNearTuning()
 {
     const Csv exc = curvesCsv(project, {QStringLiteral("--plot"), QStringLiteral("exc")});
-    const Csv pv = curvesCsv(project, {QStringLiteral("--plot"), QStringLiteral("pv")});
+    const Csv pv = curvesCsv(project, {QStringLiteral("--plot"), QStringLiteral("pv"),
+                                       QStringLiteral("--power"), QStringLiteral("1")});
     const double fb = 28.9;
     int null = -1, peak = -1;
     for (int k = 0; k < exc.rows.size(); ++k) {

@@ -226,9 +226,10 @@ void TestEnclosureDocument::storedModelsCarryDerivedState()
     QVERIFY(std::abs(stored.f2H - 344 / leff) < 1e-9 * stored.f2H);
     QCOMPARE(stored.fc, 35.0);
     QVERIFY(std::abs(stored.alpha - 50.0 / 40.0) < 1e-12);
-    // A tube protruding its whole length takes the one-wall end correction, and the depth is
-    // cut to that length.
-    QVERIFY(std::abs(stored.portInsertDepth_mm - (leff - 0.8216 * 0.075) * 1000) < 1e-6);
+    // A tube protruding its whole length has an unflanged inner end, and the depth is cut to
+    // that length.
+    QVERIFY(std::abs(stored.portInsertDepth_mm - (leff - (0.732 - (0.849 - 0.613) / 2) * 0.075) *
+                                                     1000) < 1e-6);
     QVERIFY(doc.stateAt(0).mainPort);
     QCOMPARE(doc.stateAt(0).mainPort->geometry.insertDepth_mm, stored.portInsertDepth_mm);
 

@@ -166,7 +166,7 @@ void TestEnclosureFiles::modelRoundTripKeepsEveryKeyAndTakesNewColour()
         QCOMPARE(p.asked()[0].filter, QStringLiteral("Qarvel Model (*.tsbox)"));
     }
     QCOMPARE(statusLabel(f)->text(), QStringLiteral("Saved: again.tsbox"));
-    QVERIFY(statusLabel(f)->styleSheet().contains(QStringLiteral("#A3E635")));
+    QCOMPARE(statusLabel(f)->property("status").toString(), QStringLiteral("ok"));
 
     {
         prompts::ScriptedPrompts p;

@@ -20,7 +20,7 @@ class TestEnclosurePorts : public QObject
 private slots:
     void initTestCase();
     void roundPortReadouts();
-    void insertionShortensRoundPort();
+    void insertionLengthensRoundPort();
     void insertionDeeperThanPortIsCut();
     void rectangularPortAlongTwoWalls();
     void oversizedPortIsReported();
@@ -97,7 +97,7 @@ void TestEnclosurePorts::roundPortReadouts()
     QCOMPARE(text(f, "encPortPerPort"), QStringLiteral("%1 mm each").arg(qRound(lp2 * 1000)));
 }
 
-void TestEnclosurePorts::insertionShortensRoundPort()
+void TestEnclosurePorts::insertionLengthensRoundPort()
 {
     Fixture f;
     makeVented(f);
@@ -106,7 +106,10 @@ void TestEnclosurePorts::insertionShortensRoundPort()
     const double free = leff - 0.732 * D;
     const double t = 0.1 / free;
     QVERIFY(std::abs(t - 0.46) < 0.01);
-    const double lp = leff - (0.732 * D + (0.8216 - 0.732) * D * t);
+    // The inner end stands free in the box: its end correction falls from the flanged 0.849·r
+    // towards the unflanged 0.613·r, so the tube must be longer for the same tuning.
+    const double lp = leff - (0.732 * D - (0.849 - 0.613) * (D / 2) * t);
+    QVERIFY(lp > free);
     f.box("encPortInsert")->setValue(100);
     QCOMPARE(f.current().portInsertDepth_mm, 100.0);
     QCOMPARE(text(f, "encPortLength"), QStringLiteral("<b>%1 mm</b>").arg(qRound(lp * 1000)));
@@ -122,7 +125,7 @@ void TestEnclosurePorts::insertionDeeperThanPortIsCut()
     // A higher tuning shortens the port below the depth: the depth follows the port.
     f.box("encPortFb")->setValue(50);
     const double D = 0.075;
-    const double lp = effectiveLength(kPi * D * D / 4, 40, 50) - 0.8216 * D;
+    const double lp = effectiveLength(kPi * D * D / 4, 40, 50) - (0.732 - (0.849 - 0.613) / 2) * D;
     QCOMPARE(f.current().portInsertDepth_mm, lp * 1000);
     QCOMPARE(f.child<QSlider>("encPortInsertSlider")->value(), 100);
     QCOMPARE(f.child<QLabel>("encPortInsertPercent")->text(), QStringLiteral("100%"));

@@ -574,7 +574,10 @@ void TestModelPlots::voltageCursorDeliversChannelPower()
     const double v = match.captured(1).toDouble();
     const double i = match.captured(2).toDouble();
     const double z = match.captured(3).toDouble();
-    QVERIFY(std::abs(v * i - channelWatts) < 0.01 * channelWatts);
+    // The stated power goes into the channel's DC resistance (two in series on one channel,
+    // one driver per channel when separate), at a voltage constant over frequency.
+    const double channelRe = wiring == BoxModel::Series ? 2 * m.Re : m.Re;
+    QVERIFY(std::abs(v * v / channelRe - channelWatts) < 0.01 * channelWatts);
     QVERIFY(std::abs(v / i - z) < 0.02 * z + 0.5);
     // The dot sits on the voltage curve.
     const plotaxis::Range y = plot.yRange();
