@@ -19,6 +19,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 #include <QVariantAnimation>
 
@@ -117,14 +118,21 @@ void MainWindow::buildShortcuts()
 void MainWindow::updateStatusBar()
 {
     const bool open = database->isOpen();
-    const int n = open ? database->driverCount() : 0;
+    bool read = false;
+    const int n = open ? database->driverCount(&read) : 0;
+    // A store that cannot be read is not an empty one: say so instead of "0 drivers".
+    const bool unreadable = open && !read;
     if (dbLabel) {
-        dbLabel->setText(QStringLiteral("Database: %1 driver%2\n%3")
-                             .arg(QString::number(n), n == 1 ? QString() : QStringLiteral("s"),
-                                  database->path().section(QLatin1Char('/'), -1)));
+        const QString file = database->path().section(QLatin1Char('/'), -1);
+        dbLabel->setText(unreadable ? QStringLiteral("Database: unreadable\n%1").arg(file)
+                                    : QStringLiteral("Database: %1 driver%2\n%3")
+                                          .arg(QString::number(n),
+                                               n == 1 ? QString() : QStringLiteral("s"), file));
     }
     if (!open)
         statusBar()->showMessage(QStringLiteral("Database not open"));
+    else if (unreadable)
+        statusBar()->showMessage(QStringLiteral("Database error: ") + database->lastError());
     else
         statusBar()->showMessage(QStringLiteral("Database open: %1  (%2 drivers)")
                                      .arg(database->path(), QString::number(n)));
@@ -278,8 +286,17 @@ void MainWindow::showAdvancedSettings()
 // the first model is drawn.
 void MainWindow::applyStoredEnvironment()
 {
-    enclosurePage->setSpeedOfSound(storedenv::speedOfSound(storedenv::readAirConditions()));
-    enclosurePage->setPlotRanges(storedenv::readPlotRanges());
+    QStringList rejected;
+    enclosurePage->setSpeedOfSound(
+        storedenv::speedOfSound(storedenv::readAirConditions(&rejected)));
+    enclosurePage->setPlotRanges(storedenv::readPlotRanges(&rejected));
+    // Stored values outside their dialog's ranges were replaced by defaults: say which, once the
+    // window's own start-up messages are out of the way.
+    const QString fallback = storedenv::fallbackMessage(rejected);
+    if (!fallback.isEmpty()) {
+        QTimer::singleShot(0, this,
+                           [this, fallback] { statusBar()->showMessage(fallback, 15000); });
+    }
 }
 
 QString MainWindow::interactiveReportRelativePath()

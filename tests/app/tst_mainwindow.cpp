@@ -130,6 +130,8 @@ private slots:
     void statusTexts_data();
     void statusTexts();
     void closedDatabaseIsReportedOnce();
+    void unreadableDatabaseIsNotAnEmptyOne();
+    void outOfRangeSettingsFallBackWithAMessage();
 
     void routingToDetail_data();
     void routingToDetail();
@@ -263,6 +265,40 @@ void TestMainWindow::closedDatabaseIsReportedOnce()
     w.onDriverSaved(1);
     QCOMPARE(w.pageStack()->currentIndex(), 0);
     QCOMPARE(prompts.asked().size(), 1);
+}
+
+void TestMainWindow::unreadableDatabaseIsNotAnEmptyOne()
+{
+    // A store of many rows, then 8 KB of garbage over the middle of its file.
+    const QString path = dir->filePath(QStringLiteral("damaged.db"));
+    QList<DriverRecord> drivers;
+    for (int i = 0; i < 3000; ++i) {
+        DriverRecord r = makeDriver(QStringLiteral("Make%1").arg(i), QStringLiteral("W8"), 30.0);
+        r.notes = QString(200, QLatin1Char('n'));
+        drivers.append(r);
+    }
+    QCOMPARE(seed(path, drivers).size(), 3000);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(f.size() / 2 - 4096));
+        QCOMPARE(f.write(QByteArray(8192, '\x5a')), qint64(8192));
+    }
+    prompts::ScriptedPrompts prompts;
+    MainWindow w(path);
+    auto *dbLabel = w.findChildren<QLabel *>(QStringLiteral("appSub")).last();
+    QVERIFY2(dbLabel->text().startsWith(QStringLiteral("Database: unreadable\n")),
+             qPrintable(dbLabel->text()));
+    QVERIFY2(w.statusBar()->currentMessage().startsWith(QStringLiteral("Database error: ")),
+             qPrintable(w.statusBar()->currentMessage()));
+}
+
+void TestMainWindow::outOfRangeSettingsFallBackWithAMessage()
+{
+    QSettings().setValue(QStringLiteral("env/temperatureC"), 1e308);
+    auto w = makeWindow();
+    QTRY_VERIFY2(w->statusBar()->currentMessage().contains(QStringLiteral("env/temperatureC")),
+                 qPrintable(w->statusBar()->currentMessage()));
 }
 
 void TestMainWindow::routingToDetail_data()
