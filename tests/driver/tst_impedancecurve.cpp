@@ -111,7 +111,8 @@ void TestImpedanceCurve::refusesHostileFiles_data()
                                    << "Line 13: has a phase column the first point lacks";
     QTest::newRow("one column") << good + "500\n"
                                 << "Line 13: needs a frequency and a magnitude";
-    QTest::newRow("binary") << QByteArray("\x01\x02\xff\xfe 3 4\n", 12) << "No data lines found";
+    static const char binary[] = "\x01\x02\xff\xfe 3 4\n";
+    QTest::newRow("binary") << QByteArray(binary, sizeof binary - 1) << "No data lines found";
 }
 
 // Each gives a clear message naming the line at fault, and no curve.
