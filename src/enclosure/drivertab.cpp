@@ -1,11 +1,13 @@
 #include "enclosure/drivertab.h"
 
 #include "driver/driverrecord.h"
+#include "enclosure/driverconsistencybar.h"
 #include "enclosure/enclosurewidget_parts.h"
 #include "enclosure/tsfields.h"
+#include "engine/driverset.h"
 #include "engine/metrics.h"
-#include "widgets/stylerole.h"
 #include "widgets/numericinputs.h"
+#include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
 #include <QButtonGroup>
@@ -61,11 +63,17 @@ DriverTab::DriverTab(QWidget *parent)
 {
     setObjectName(QStringLiteral("encParamPanel"));
     ts = new TsFields(this);
+    consistencyBar = new DriverConsistencyBar(this);
+    auto *values = new QVBoxLayout;
+    values->setSpacing(6);
+    values->addWidget(ts);
+    values->addWidget(consistencyBar);
+    values->addStretch();
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(12);
     layout->addWidget(buildColumn());
-    layout->addWidget(ts);
+    layout->addLayout(values);
     layout->addStretch();
     connectControls();
 }
@@ -218,6 +226,14 @@ void DriverTab::connectControls()
         emitEdit();
     });
     connect(hpfFreq, &QDoubleSpinBox::valueChanged, this, &DriverTab::emitEdit);
+    connect(consistencyBar, &DriverConsistencyBar::keepVasQesRequested, this, [this] {
+        if (model)
+            commitDriver(driverset::keepVasQes(*model));
+    });
+    connect(consistencyBar, &DriverConsistencyBar::keepMmsBLRequested, this, [this] {
+        if (model)
+            commitDriver(driverset::keepMmsBL(*model));
+    });
 }
 
 void DriverTab::emitEdit()
@@ -233,6 +249,17 @@ void DriverTab::emitEdit()
     m.hpfOrder = hpfCombo->currentData().toInt();
     takeValue(m.hpfFreq, hpfFreq);
     model = m;
+    showHints(m);
+    emit modelEdited(m);
+}
+
+// One of the two halves of the driver was recomputed from the other: shown at once and handed
+// on as an edit, so that the page stores it like any other change of the model.
+void DriverTab::commitDriver(const BoxModel &m)
+{
+    model = m;
+    ts->setModel(m);
+    consistencyBar->showCheck(driverset::consistency(m));
     showHints(m);
     emit modelEdited(m);
 }
@@ -288,6 +315,7 @@ void DriverTab::setModel(const BoxModel &m)
 {
     model = m;
     ts->setModel(m);
+    consistencyBar->showCheck(driverset::consistency(m));
     syncInt(driverCount, std::max(1, m.numDrivers));
     const int mounting = m.mounting == BoxModel::Isobaric ? BoxModel::Isobaric : BoxModel::Normal;
     syncData(mountingCombo, mounting);
@@ -317,6 +345,7 @@ void DriverTab::clear()
 {
     model.reset();
     ts->clear();
+    consistencyBar->showCheck(smallsignal::ConsistencyCheck());
     syncValue(addedMass, 0);
     syncIndex(hpfCombo, 0);
     syncValue(hpfFreq, 20);

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class DriverConsistencyBar;
 class NoScrollIntSpinBox;
 class NoScrollSpinBox;
 class QButtonGroup;
@@ -18,8 +19,9 @@ class TsFields;
 struct DriverRecord;
 
 // The DRIVER tab: which database driver the model uses, how many drivers and how they are
-// mounted and wired, added cone mass, the subsonic filter, the alignment buttons and the nine
-// Thiele/Small values.
+// mounted and wired, added cone mass, the subsonic filter, the alignment buttons, the nine
+// Thiele/Small values and, when its closed-box and circuit values disagree, the choice of which
+// to keep.
 class DriverTab : public QWidget
 {
     Q_OBJECT
@@ -58,12 +60,14 @@ private:
     void buildAlignButtons(QWidget *column, QVBoxLayout *v);
     void connectControls();
     void emitEdit();
+    void commitDriver(const BoxModel &m);
     void showMounting(int mounting);
     void showHints(const BoxModel &m);
     void showType(int encType);
 
     std::optional<BoxModel> model;
     TsFields *ts = nullptr;
+    DriverConsistencyBar *consistencyBar = nullptr;
     QComboBox *driverCombo = nullptr;
     QPushButton *resetBtn = nullptr;
     QPushButton *viewParamsBtn = nullptr;

@@ -1,9 +1,10 @@
 #include "enclosure/tsfields.h"
 
 #include "enclosure/enclosurewidget_parts.h"
-#include "widgets/stylerole.h"
+#include "engine/driverset.h"
 #include "widgets/numericinputs.h"
 #include "widgets/prompts.h"
+#include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
 #include <QEvent>
@@ -11,6 +12,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <cmath>
+#include <limits>
 
 using namespace enclosureui;
 
@@ -25,19 +29,20 @@ struct Row
     double step;
     const char *suffix;
     double BoxModel::*field;
+    smallsignal::Param param;
 };
 
 // In box order; the first four make form 1.
 const Row kRows[9] = {
-    {"f\u209b:", "encFs", 1, 2000, 2, 0.1, " Hz", &BoxModel::fs},
-    {"Vas:", "encVas", 0.01, 99999, 2, 0.1, " L", &BoxModel::Vas_L},
-    {"Qts:", "encQts", 0.01, 50, 3, 0.01, "", &BoxModel::Qts},
-    {"Qes:", "encQes", 0.01, 50, 3, 0.01, "", &BoxModel::Qes},
-    {"Qms:", "encQms", 0.01, 500, 3, 0.1, "", &BoxModel::Qms},
-    {"R\u2091:", "encRe", 0.01, 100, 2, 0.1, " \u03a9", &BoxModel::Re},
-    {"mms:", "encMms", 0.01, 999, 2, 0.1, " g", &BoxModel::mms_g},
-    {"BL:", "encBL", 0.01, 200, 2, 0.1, " Tm", &BoxModel::BL},
-    {"S\u1d48:", "encSd", 0.1, 9999, 1, 1, " cm\u00b2", &BoxModel::Sd_cm2},
+    {"f\u209b:", "encFs", 1, 2000, 2, 0.1, " Hz", &BoxModel::fs, smallsignal::Fs},
+    {"Vas:", "encVas", 0.01, 99999, 2, 0.1, " L", &BoxModel::Vas_L, smallsignal::Vas},
+    {"Qts:", "encQts", 0.01, 50, 3, 0.01, "", &BoxModel::Qts, smallsignal::Qts},
+    {"Qes:", "encQes", 0.01, 50, 3, 0.01, "", &BoxModel::Qes, smallsignal::Qes},
+    {"Qms:", "encQms", 0.01, 500, 3, 0.1, "", &BoxModel::Qms, smallsignal::Qms},
+    {"R\u2091:", "encRe", 0.01, 100, 2, 0.1, " \u03a9", &BoxModel::Re, smallsignal::Re},
+    {"mms:", "encMms", 0.01, 999, 2, 0.1, " g", &BoxModel::mms_g, smallsignal::Mms},
+    {"BL:", "encBL", 0.01, 200, 2, 0.1, " Tm", &BoxModel::BL, smallsignal::BL},
+    {"S\u1d48:", "encSd", 0.1, 9999, 1, 1, " cm\u00b2", &BoxModel::Sd_cm2, smallsignal::Sd},
 };
 
 } // namespace
@@ -78,26 +83,61 @@ QWidget *TsFields::buildForm(int which)
         connect(box, &QDoubleSpinBox::valueChanged, this, &TsFields::edited);
         layout->addRow(mkFormLabel(QString::fromUtf8(r.caption), form), box);
         boxes.append(box);
+        derivedShown.append(std::numeric_limits<double>::quiet_NaN());
     }
     return form;
 }
 
 void TsFields::setModel(const BoxModel &m)
 {
-    for (int i = 0; i < 9; ++i)
-        syncValue(boxes[i], m.*kRows[i].field);
+    // What the typed values determine, in the engine's air: the same values every plot uses.
+    const smallsignal::Completion completion = driverset::completion(m);
+    const BoxModel derived = driverset::withDerivedDriver(m);
+    for (int i = 0; i < 9; ++i) {
+        const smallsignal::Param p = kRows[i].param;
+        const bool isDerived = (completion.derived & p) != 0;
+        syncValue(boxes[i], (isDerived ? derived : m).*kRows[i].field);
+        showDerived(i, isDerived, boxes[i]->value(),
+                    smallsignal::paramList(completion.derivedFrom(p)));
+    }
 }
 
 void TsFields::clear()
 {
-    for (NoScrollSpinBox *box : std::as_const(boxes))
-        syncValue(box, 0);
+    for (int i = 0; i < 9; ++i) {
+        syncValue(boxes[i], 0);
+        showDerived(i, false, 0, QString());
+    }
 }
 
 void TsFields::applyTo(BoxModel &m) const
 {
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 9; ++i) {
+        // A derived value stays derived (the field stays empty) until the user types over it.
+        if (!std::isnan(derivedShown[i])) {
+            if (boxes[i]->value() != derivedShown[i])
+                m.*kRows[i].field = boxes[i]->value();
+            continue;
+        }
         takeValue(m.*kRows[i].field, boxes[i]);
+    }
+}
+
+bool TsFields::isDerived(const QString &objectName) const
+{
+    for (int i = 0; i < 9; ++i) {
+        if (boxes[i]->objectName() == objectName)
+            return !std::isnan(derivedShown[i]);
+    }
+    return false;
+}
+
+void TsFields::showDerived(int row, bool derived, double value, const QString &sources)
+{
+    NoScrollSpinBox *box = boxes[row];
+    derivedShown[row] = derived ? value : std::numeric_limits<double>::quiet_NaN();
+    stylerole::set(box, "derived", derived);
+    box->setToolTip(derived ? QStringLiteral("Derived from %1").arg(sources) : QString());
 }
 
 double TsFields::qtsValue() const
