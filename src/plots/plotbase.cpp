@@ -1,11 +1,13 @@
 #include "plots/plotbase.h"
 
 #include "plots/plotframe.h"
+#include "plots/plotnote.h"
 #include "widgets/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 PlotBase::PlotBase(int minimumHeight, double power, QWidget *parent)
@@ -177,6 +179,16 @@ QList<CursorEntry> PlotBase::cursorEntries(double freq) const
     return out;
 }
 
+QString PlotBase::driverNote() const
+{
+    // A model the plot draws has a legend row of its own.
+    const QList<curves::LegendRow> rows = legendRows();
+    return plotnote::missingDriverNote(models, [&rows](int index) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [index](const curves::LegendRow &r) { return r.modelIndex == index; });
+    });
+}
+
 void PlotBase::mouseMoveEvent(QMouseEvent *event)
 {
     const QRectF plot = plotRect();
@@ -217,6 +229,7 @@ void PlotBase::paintStaticLayer(QPainter &p)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF plot = plotRect();
     drawFrame(p, plot);
+    plotnote::drawNote(p, plot, driverNote());
     if (isEmptyState()) {
         plotframe::drawEmptyState(p, plot, emptyText());
         return;

@@ -51,6 +51,8 @@ public:
     virtual QString emptyText() const = 0;
     QList<LegendEntry> legendEntries() const;
     QList<CursorEntry> cursorEntries(double freq) const;
+    // The note naming what the drivers of undrawn models lack, or empty.
+    QString driverNote() const;
 
     // How many models' curves the last refresh of the plot data computed (the others were kept).
     int modelsRecomputed() const { return recomputed; }
