@@ -13,7 +13,35 @@ namespace {
 
 const QString kDash = QStringLiteral("\u2013");
 
+QString mm(double metres, int decimals)
+{
+    return QString::number(metres * 1000.0, 'f', decimals);
+}
+
 } // namespace
+
+QString PortReadouts::insertionTip(const portgeometry::PortGeometry &g)
+{
+    QString tip =
+        QStringLiteral(
+            "How far the port tube protrudes into the box interior.\n"
+            "A flush inner end acts as flanged (end correction %1\u00b7r); a free-standing one as "
+            "unflanged (%2\u00b7r).\nSo protrusion lowers the end correction and lengthens the "
+            "tube needed for the tuning;\nthe protruding tube also displaces box volume.")
+            .arg(portgeometry::kFlangedEnd)
+            .arg(portgeometry::kUnflangedEnd);
+    if (!g.fits())
+        return tip;
+    if (g.insertionT > 0.0)
+        tip += QStringLiteral("\n\nNow: inner end %1 % unflanged; end correction %2 mm instead "
+                              "of %3 mm flush,\nso each tube is %4 mm longer.")
+                   .arg(QString::number(100.0 * g.insertionT, 'f', 0), mm(g.endCorr_m, 1),
+                        mm(g.flushEndCorr_m, 1), mm(g.insertionLengthening_m, 1));
+    else
+        tip += QStringLiteral("\n\nNow: flush inner end, end correction %1 mm.")
+                   .arg(mm(g.endCorr_m, 1));
+    return tip;
+}
 
 PortReadouts::PortReadouts(const QString &prefix, bool main, QWidget *parent)
     : QWidget(parent)

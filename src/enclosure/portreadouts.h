@@ -21,6 +21,10 @@ public:
     // Only a round tube displaces a volume of the box.
     void setRound(bool round);
 
+    // The tooltip of a round port's insertion depth: what protrusion does to the inner end's
+    // correction, and, once a port is computed, how much longer it makes this tube.
+    static QString insertionTip(const portgeometry::PortGeometry &g);
+
 private:
     bool mainSection;
     QLabel *area = nullptr;

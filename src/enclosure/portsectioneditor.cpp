@@ -164,13 +164,7 @@ void PortSectionEditor::buildRoundInputs(QWidget *parent)
                                 : QStringLiteral("Wall thickness of the port tube"));
     insert = mkParamSpin(0, 1000, 0, 5, QStringLiteral(" mm"), roundInputs);
     insert->setValue(0);
-    insert->setToolTip(
-        front ? QStringLiteral("How far the port tube protrudes into the box interior.\nUsed to "
-                               "calculate volume displaced inside the enclosure.")
-              : QStringLiteral("How far the port tube protrudes into the box interior.\nAffects "
-                               "the end correction (a fully inserted port behaves\nas flanged on "
-                               "both ends, shortening the required length)\nand the volume "
-                               "displaced inside the enclosure."));
+    insert->setToolTip(PortReadouts::insertionTip(portgeometry::PortGeometry()));
     slider = new QSlider(Qt::Horizontal, roundInputs);
     slider->setRange(0, 100);
     slider->setValue(0);
@@ -352,12 +346,14 @@ void PortSectionEditor::clear()
         slider->setValue(0);
     }
     sliderLabel->setText(QStringLiteral("0%"));
+    insert->setToolTip(PortReadouts::insertionTip(portgeometry::PortGeometry()));
     readouts->clear();
 }
 
 void PortSectionEditor::showGeometry(const std::optional<modelstate::PortSection> &s)
 {
     if (!s) {
+        insert->setToolTip(PortReadouts::insertionTip(portgeometry::PortGeometry()));
         readouts->clear();
         return;
     }
@@ -370,6 +366,7 @@ void PortSectionEditor::showGeometry(const std::optional<modelstate::PortSection
         slider->setValue(g.sliderPercent);
         sliderLabel->setText(g.sliderText);
     }
+    insert->setToolTip(PortReadouts::insertionTip(g));
     readouts->showGeometry(g);
 }
 
