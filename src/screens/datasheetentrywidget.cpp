@@ -1,11 +1,12 @@
 #include "screens/datasheetentrywidget.h"
 
+#include "db/driverdb.h"
+#include "driver/driverconsistency.h"
+#include "driver/tscalculator.h"
+#include "screens/datasheetentrywidget_p.h"
 #include "widgets/numericinputs.h"
 #include "widgets/prompts.h"
 #include "widgets/stylerole.h"
-#include "db/driverdb.h"
-#include "driver/tscalculator.h"
-#include "screens/datasheetentrywidget_p.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -14,10 +15,48 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 
 #include <cmath>
 
 using datasheetsuggest::Kind;
+
+namespace {
+
+// A value of the closed-box set in the unit of its field on this form.
+QString formValue(smallsignal::Param p, double v)
+{
+    return p == smallsignal::Vas ? QStringLiteral("%1 L").arg(QString::number(v * 1e3, 'f', 3))
+                                 : QString::number(v, 'f', 3);
+}
+
+// Sealed and infinite-baffle boxes model a driver by Vas, Qts and Qes, vented and bandpass boxes
+// by fs, mms, BL, Re, Qms and Sd. A record whose two sets disagree behaves like two drivers; ask
+// before storing it (saving as typed stays possible: rounded datasheets often disagree).
+bool confirmConsistent(QWidget *parent, const DriverRecord &r)
+{
+    const smallsignal::ConsistencyCheck check = driverconsistency::check(r);
+    if (!check.checkable || check.consistent())
+        return true;
+    QStringList values;
+    for (const smallsignal::Disagreement &d : check.disagreements)
+        values.append(QStringLiteral("%1 %2 (implied %3)")
+                          .arg(smallsignal::paramName(d.param), formValue(d.param, d.entered),
+                               formValue(d.param, d.implied)));
+    const auto answer = prompts::question(
+        parent, QStringLiteral("Driver values disagree"),
+        QStringLiteral("These values are more than %1 % away from what fs, mms, BL, Re, Qms "
+                       "and Sd imply:\n\n%2\n\nSealed boxes use Vas and Qes, vented and "
+                       "bandpass boxes mms and BL, so this driver would behave like two different "
+                       "drivers. The suggestions for Vas, Qes, mms and BL make them agree.\n\n"
+                       "Save the values as entered?")
+            .arg(smallsignal::kConsistencyTolerance * 100.0)
+            .arg(values.join(QLatin1Char('\n'))),
+        QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Save);
+    return answer == QMessageBox::Save;
+}
+
+} // namespace
 
 DatasheetEntryWidget::DatasheetEntryWidget(DriverDatabase *database, QWidget *parent)
     : QWidget(parent)
@@ -205,7 +244,7 @@ void DatasheetEntryWidget::fillFields(const DriverRecord &r)
 void DatasheetEntryWidget::onSave()
 {
     DriverRecord r = collectRecord();
-    if (!validateForSave(r) || !store(r))
+    if (!validateForSave(r) || !confirmConsistent(this, r) || !store(r))
         return;
     editId = r.id;
     storedRecord.id = r.id;
@@ -218,7 +257,7 @@ void DatasheetEntryWidget::onSave()
 void DatasheetEntryWidget::onSaveAsNew()
 {
     DriverRecord r = collectRecord();
-    if (!validateForSave(r))
+    if (!validateForSave(r) || !confirmConsistent(this, r))
         return;
     r.id = -1;
     if (!store(r))

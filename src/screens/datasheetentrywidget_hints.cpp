@@ -31,7 +31,7 @@ const SuggestInfo &suggestInfo(Kind kind)
         {"= π·(Dd/2)²", "%1 cm²", 2, 2, R::BitSd, false},
         {"= 2·√(Sd/π)", "%1 mm", 1, 1, R::BitDd, false},
         {"= Cms·ρ·c²·Sd²", "%1 L", 3, 3, R::BitVas, false},
-        {"= 112.1 + 10·log₁₀(4π²·fₛ³·Vas / (c³·Qes))", "%1 dB", 1, 1, R::BitSpl, false},
+        {"= 112.2 + 10·log₁₀(4π²·fₛ³·Vas / (c³·Qes))", "%1 dB", 1, 1, R::BitSpl, false},
         {"← from SPL+fs+Vas", "%1", 3, 3, R::BitQes, true},
         {"← from SPL+fs+Qes", "%1 L", 3, 3, R::BitVas, true},
         {"← from SPL+Re+mms+Sd", "%1 Tm", 3, 3, R::BitBL, true},
@@ -136,7 +136,10 @@ datasheetsuggest::Values DatasheetEntryWidget::currentValues() const
 
 void DatasheetEntryWidget::updateHints()
 {
-    const datasheetsuggest::Values v = currentValues();
+    // A loaded record's own values, unrounded, wherever the fields still show them: a
+    // consistent record then offers no suggestion that only differs from it by the rounding.
+    const datasheetsuggest::Values v =
+        datasheetsuggest::preferExact(currentValues(), datasheetsuggest::valuesOf(storedRecord));
     for (int i = 0; i < datasheetsuggest::KindCount; ++i) {
         const auto kind = Kind(i);
         const auto &info = datasheetentry::suggestInfo(kind);
