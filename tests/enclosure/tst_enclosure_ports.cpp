@@ -110,9 +110,16 @@ void TestEnclosurePorts::insertionLengthensRoundPort()
     // towards the unflanged 0.613·r, so the tube must be longer for the same tuning.
     const double lp = leff - (0.732 * D - (0.849 - 0.613) * (D / 2) * t);
     QVERIFY(lp > free);
+    QVERIFY(f.box("encPortInsert")->toolTip().contains(QStringLiteral("flush inner end")));
     f.box("encPortInsert")->setValue(100);
     QCOMPARE(f.current().portInsertDepth_mm, 100.0);
     QCOMPARE(text(f, "encPortLength"), QStringLiteral("<b>%1 mm</b>").arg(qRound(lp * 1000)));
+    // The tooltip tells the user what the protrusion did to this tube.
+    const QString tip = f.box("encPortInsert")->toolTip();
+    QVERIFY2(tip.contains(QStringLiteral("inner end %1 % unflanged").arg(qRound(100 * t))),
+             qPrintable(tip));
+    QVERIFY2(tip.contains(QStringLiteral("%1 mm longer").arg((lp - free) * 1000, 0, 'f', 1)),
+             qPrintable(tip));
     const double displaced = kPi * std::pow(D / 2 + 0.003, 2) * 0.1 * 1000;
     QCOMPARE(text(f, "encPortVolumeInBox"), QStringLiteral("%1 L").arg(displaced, 0, 'f', 3));
 }

@@ -1,0 +1,215 @@
+// The DRIVER tab's small-signal values: what a datasheet leaves out is shown as derived without
+// being stored, and a driver whose closed-box and circuit values disagree can be made one driver
+// again through the page's edit path.
+
+#include "tst_enclosure_support.h"
+
+#include "enclosure/tsfields.h"
+#include "engine/driverset.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+#include <numbers>
+
+using namespace enclosuretest;
+
+namespace {
+
+constexpr double kRhoC2 = 1.2 * 344.0 * 344.0; // Pa, the engine's air at c = 344 m/s
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+// What a typical datasheet gives: fs 30 Hz, Qts 0.4, Qes 0.45, Vas 50 L, Re 6 ohm, Sd 220 cm^2;
+// no mms, BL or Qms.
+DriverRecord datasheetWoofer()
+{
+    DriverRecord r;
+    r.make = QStringLiteral("Sheet");
+    r.model = QStringLiteral("W8");
+    r.fs = 30;
+    r.Qts = 0.4;
+    r.Qes = 0.45;
+    r.Vas = 0.05;
+    r.Re = 6;
+    r.Sd = 0.022;
+    return r;
+}
+
+// The moving mass that resonates at fs with the suspension as stiff as Vas of air:
+// Cms = Vas / (rho c^2 Sd^2), mms = 1 / (ws^2 Cms). kg.
+double massFromVas(double fs, double vas, double sd)
+{
+    const double ws = kTwoPi * fs;
+    return kRhoC2 * sd * sd / (ws * ws * vas);
+}
+
+bool near(double a, double b, double rel = 1e-9)
+{
+    return std::abs(a - b) <= rel * std::max(std::abs(a), std::abs(b));
+}
+
+} // namespace
+
+class TestEnclosureDriverValues : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void datasheetDriverShowsDerivedValues();
+    void derivedValuesStayOutOfTheModel();
+    void typingOverDerivedValueStoresIt();
+    void keepOneHalf_data();
+    void keepOneHalf();
+    void consistentDriverShowsNoWarning();
+};
+
+void TestEnclosureDriverValues::datasheetDriverShowsDerivedValues()
+{
+    Fixture f;
+    DriverRecord r = datasheetWoofer();
+    QVERIFY(f.db->saveDriver(r));
+    f.page->refreshDriverList();
+    f.page->addDriverModel(r.id);
+
+    const double mms = massFromVas(30, 0.05, 0.022);
+    const double bl = std::sqrt(kTwoPi * 30 * mms * 6 / 0.45);
+    const double qms = 0.4 * 0.45 / (0.45 - 0.4);
+    QVERIFY(std::abs(mms * 1000 - 38.688) < 0.001);
+    QVERIFY(std::abs(f.box("encMms")->value() - mms * 1000) <= 0.005);
+    QVERIFY(std::abs(f.box("encBL")->value() - bl) <= 0.005);
+    QVERIFY(std::abs(f.box("encQms")->value() - qms) <= 0.0005);
+
+    const auto *ts = f.page->findChild<TsFields *>();
+    QVERIFY(ts);
+    const struct
+    {
+        const char *box;
+        const char *tip; // empty: typed, not derived
+    } rows[] = {
+        {"encMms", "Derived from fₛ, Vas and Sd"},
+        {"encBL", "Derived from fₛ, Vas, Sd, Qes and Rₑ"},
+        {"encQms", "Derived from Qts and Qes"},
+        {"encVas", ""},
+        {"encQes", ""},
+        {"encSd", ""},
+    };
+    for (const auto &row : rows) {
+        const QString name = QString::fromLatin1(row.box);
+        QCOMPARE(ts->isDerived(name), *row.tip != 0);
+        QCOMPARE(f.box(row.box)->toolTip(), QString::fromUtf8(row.tip));
+        QCOMPARE(f.box(row.box)->property("derived").toBool(), *row.tip != 0);
+    }
+}
+
+void TestEnclosureDriverValues::derivedValuesStayOutOfTheModel()
+{
+    Fixture f;
+    DriverRecord r = datasheetWoofer();
+    QVERIFY(f.db->saveDriver(r));
+    f.page->refreshDriverList();
+    f.page->addDriverModel(r.id);
+
+    // Another control of the tab writes the tab back into the model: the derived boxes must not
+    // come along as typed values.
+    f.box("encAddedMass")->setValue(5);
+    QCOMPARE(f.current().addedMass_g, 5.0);
+    QCOMPARE(f.current().mms_g, 0.0);
+    QCOMPARE(f.current().BL, 0.0);
+    QCOMPARE(f.current().Qms, 0.0);
+    QVERIFY(f.page->findChild<TsFields *>()->isDerived(QStringLiteral("encMms")));
+}
+
+void TestEnclosureDriverValues::typingOverDerivedValueStoresIt()
+{
+    Fixture f;
+    DriverRecord r = datasheetWoofer();
+    QVERIFY(f.db->saveDriver(r));
+    f.page->refreshDriverList();
+    f.page->addDriverModel(r.id);
+    auto *ts = f.page->findChild<TsFields *>();
+    ts->unlock();
+
+    f.box("encMms")->setValue(25);
+    QCOMPARE(f.current().mms_g, 25.0);
+    QVERIFY(!ts->isDerived(QStringLiteral("encMms")));
+    QVERIFY(f.box("encMms")->toolTip().isEmpty());
+    // BL now follows the typed mass.
+    QVERIFY(ts->isDerived(QStringLiteral("encBL")));
+    QVERIFY(std::abs(f.box("encBL")->value() - std::sqrt(kTwoPi * 30 * 0.025 * 6 / 0.45)) <= 0.005);
+}
+
+void TestEnclosureDriverValues::keepOneHalf_data()
+{
+    // The fixture's woofer: fs 30 Hz, Vas 50 L, Qes 0.45, Qms 3.6, Qts 0.4, Re 6 ohm, BL 8 Tm,
+    // mms 30 g, Sd 220 cm^2. Its circuit half implies another Vas and Qes.
+    const double ws = kTwoPi * 30;
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<double>("vasL");
+    QTest::addColumn<double>("qes");
+    QTest::addColumn<double>("mmsG");
+    QTest::addColumn<double>("bl");
+
+    // Vas and Qes stand: mms from fs, Vas and Sd, BL from ws*mms*Re/Qes.
+    const double mms = massFromVas(30, 0.05, 0.022);
+    QTest::newRow("keep Vas/Qes") << QStringLiteral("encKeepVasQes") << 50.0 << 0.45 << mms * 1000
+                                  << std::sqrt(ws * mms * 6 / 0.45);
+    // mms and BL stand: Vas from fs, mms and Sd (the same air-spring relation), Qes = ws mms Re /
+    // BL^2.
+    const double vas = massFromVas(30, 0.030, 0.022);
+    QTest::newRow("keep mms/BL") << QStringLiteral("encKeepMmsBL") << vas * 1000
+                                 << ws * 0.030 * 6 / 64 << 30.0 << 8.0;
+}
+
+void TestEnclosureDriverValues::keepOneHalf()
+{
+    QFETCH(QString, button);
+    QFETCH(double, vasL);
+    QFETCH(double, qes);
+    QFETCH(double, mmsG);
+    QFETCH(double, bl);
+
+    Fixture f;
+    f.page->addDriverModel(f.idA);
+    auto *bar = f.child<QWidget>("encConsistency");
+    QVERIFY(!bar->isHidden());
+    // Vas 50 L against the 64.5 L that fs, mms and Sd imply.
+    const QString text = f.child<QLabel>("encConsistencyText")->text();
+    const QString implied = QString::number(massFromVas(30, 0.030, 0.022) * 1000, 'f', 2);
+    QVERIFY2(text.contains(QStringLiteral("Vas 50.00 L (%1 L implied)").arg(implied)),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Qes 0.450")), qPrintable(text));
+
+    f.page->findChild<QPushButton *>(button)->click();
+
+    const BoxModel &m = f.current();
+    QVERIFY2(near(m.Vas_L, vasL), qPrintable(QString::number(m.Vas_L)));
+    QVERIFY2(near(m.Qes, qes), qPrintable(QString::number(m.Qes)));
+    QVERIFY2(near(m.mms_g, mmsG), qPrintable(QString::number(m.mms_g)));
+    QVERIFY2(near(m.BL, bl), qPrintable(QString::number(m.BL)));
+    QCOMPARE(m.driverId, f.idA);
+    const smallsignal::ConsistencyCheck after = driverset::consistency(m);
+    QVERIFY(after.checkable);
+    QVERIFY(after.consistent());
+    QVERIFY(bar->isHidden());
+    // The stored driver keeps what was typed.
+    QCOMPARE(f.db->loadDriver(f.idA).Vas, 0.05);
+    QCOMPARE(f.db->loadDriver(f.idA).mms, 0.030);
+}
+
+void TestEnclosureDriverValues::consistentDriverShowsNoWarning()
+{
+    Fixture f;
+    DriverRecord r = woofer(QStringLiteral("Exact"), QStringLiteral("W8"));
+    r.Vas = massFromVas(30, 0.030, 0.022);
+    r.Qes = kTwoPi * 30 * 0.030 * 6 / 64;
+    r.Qts = r.Qes * r.Qms / (r.Qes + r.Qms);
+    QVERIFY(f.db->saveDriver(r));
+    f.page->refreshDriverList();
+    f.page->addDriverModel(r.id);
+    QVERIFY(driverset::consistency(f.current()).checkable);
+    QVERIFY(f.child<QWidget>("encConsistency")->isHidden());
+}
+
+QTEST_MAIN(TestEnclosureDriverValues)
+#include "tst_enclosure_drivervalues.moc"
