@@ -1,7 +1,8 @@
 #include "screens/datasheetentrywidget.h"
 
-#include "widgets/prompts.h"
 #include "db/driverdb.h"
+#include "screens/quickentrywidget.h"
+#include "widgets/prompts.h"
 
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -123,6 +124,9 @@ private slots:
     void saveValidation();
     void statusShowsUserTextLiterally();
     void clearResetsEverything();
+    void noSuggestionsAfterQuickMeasurement();
+    void saveAsksWhenHalvesDisagree_data();
+    void saveAsksWhenHalvesDisagree();
 };
 
 void TestDatasheetEntry::qtsSuggestionEnableRule_data()
@@ -462,3 +466,91 @@ void TestDatasheetEntry::clearResetsEverything()
 
 QTEST_MAIN(TestDatasheetEntry)
 #include "tst_datasheetentry.moc"
+
+// A record just computed from a measurement agrees with itself: the review page must not offer
+// values that differ from it only by the rounding of its fields.
+void TestDatasheetEntry::noSuggestionsAfterQuickMeasurement()
+{
+    Fixture f;
+    QuickEntryWidget quick(f.db.get());
+    const struct
+    {
+        const char *name;
+        double value;
+    } readings[] = {{"rsSpin", 50},     {"vSpin", 1},    {"reSpin", 6},    {"fsSpin", 40},
+                    {"vpeakSpin", 0.4}, {"f1Spin", 30},  {"f2Spin", 53},   {"dmSpin", 10},
+                    {"foSpin", 32},     {"ddSpin", 130}, {"vzSpin", 0.12}, {"f3Spin", 1200}};
+    for (const auto &r : readings)
+        quick.findChild<QDoubleSpinBox *>(QString::fromLatin1(r.name))->setValue(r.value);
+    quick.findChild<QLineEdit *>(QStringLiteral("makeEdit"))->setText(QStringLiteral("Acme"));
+    quick.findChild<QLineEdit *>(QStringLiteral("modelEdit"))->setText(QStringLiteral("W5"));
+    QSignalSpy calculated(&quick, &QuickEntryWidget::recordCalculated);
+    quick.findChild<QPushButton *>(QStringLiteral("calculateButton"))->click();
+    QCOMPARE(calculated.size(), 1);
+    const auto record = calculated.at(0).at(0).value<DriverRecord>();
+    QVERIFY(record.Vas > 0 && record.BL > 0 && record.spl > 0);
+
+    f.page->loadRecord(record);
+    QStringList offered;
+    for (int i = 0; i < datasheetsuggest::KindCount; ++i) {
+        if (f.page->suggestButton(Kind(i))->isEnabled())
+            offered.append(f.page->suggestButton(Kind(i))->text());
+    }
+    QVERIFY2(offered.isEmpty(), qPrintable(offered.join(QStringLiteral(", "))));
+
+    // A value the user then types is used as shown.
+    f.spin("Vas")->setValue(f.spin("Vas")->value() * 1.5);
+    QVERIFY(f.page->suggestButton(Kind::Vas)->isEnabled());
+}
+
+void TestDatasheetEntry::saveAsksWhenHalvesDisagree_data()
+{
+    // fs 30 Hz, mms 30 g, BL 8 Tm, Re 6 ohm, Sd 220 cm^2 give, at c = 344 m/s,
+    // Vas = rho c^2 Sd^2 / (ws^2 mms) and Qes = ws mms Re / BL^2.
+    const double ws = 2 * std::numbers::pi * 30;
+    const double vasL = 1.2 * 344.0 * 344.0 * 0.022 * 0.022 / (ws * ws * 0.030) * 1000;
+    const double qes = ws * 0.030 * 6 / 64;
+    QTest::addColumn<double>("vasL");
+    QTest::addColumn<double>("qes");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("consistent: no question")
+        << vasL << qes << int(QMessageBox::Cancel) << false << true;
+    QTest::newRow("Vas 50 L: save as entered")
+        << 50.0 << qes << int(QMessageBox::Save) << true << true;
+    QTest::newRow("Vas 50 L: cancel") << 50.0 << qes << int(QMessageBox::Cancel) << true << false;
+}
+
+void TestDatasheetEntry::saveAsksWhenHalvesDisagree()
+{
+    QFETCH(double, vasL);
+    QFETCH(double, qes);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, saved);
+
+    Fixture f;
+    f.identify(QStringLiteral("Acme"), QStringLiteral("W8"), 30);
+    f.spin("Re")->setValue(6);
+    f.spin("mms")->setValue(30);
+    f.spin("BL")->setValue(8);
+    f.spin("Sd")->setValue(220);
+    f.spin("Qms")->setValue(3.6);
+    f.spin("Qes")->setValue(qes);
+    f.spin("Qts")->setValue(f.spin("Qes")->value() * 3.6 / (f.spin("Qes")->value() + 3.6));
+    f.spin("Vas")->setValue(vasL);
+
+    prompts::ScriptedPrompts script;
+    script.answer(QMessageBox::StandardButton(answer));
+    f.button("save")->click();
+
+    QCOMPARE(script.asked().size(), asked ? 1 : 0);
+    if (asked) {
+        const QString text = script.asked().at(0).text;
+        QVERIFY2(text.contains(QStringLiteral("Vas 50.000 L (implied 64.479 L)")),
+                 qPrintable(text));
+    }
+    QCOMPARE(f.db->driverCount(), saved ? 1 : 0);
+    QCOMPARE(f.page->editedId() >= 0, saved);
+}
