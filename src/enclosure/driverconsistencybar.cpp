@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -49,13 +50,18 @@ DriverConsistencyBar::DriverConsistencyBar(QWidget *parent)
     connect(keepVasQes, &QPushButton::clicked, this, &DriverConsistencyBar::keepVasQesRequested);
     connect(keepMmsBL, &QPushButton::clicked, this, &DriverConsistencyBar::keepMmsBLRequested);
 
-    auto *layout = new QHBoxLayout(this);
+    // The message wraps rather than widen the tab; the two actions sit under it.
+    message->setWordWrap(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    buttons->addWidget(keepVasQes);
+    buttons->addWidget(keepMmsBL);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    layout->setSpacing(4);
     layout->addWidget(message);
-    layout->addWidget(keepVasQes);
-    layout->addWidget(keepMmsBL);
-    layout->addStretch();
+    layout->addLayout(buttons);
     setVisible(false);
 }
 

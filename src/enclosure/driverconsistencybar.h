@@ -7,7 +7,7 @@
 class QLabel;
 class QPushButton;
 
-// One line under the DRIVER tab's values when the driver's closed-box set (Vas, Qes, Qts) and
+// A warning under the DRIVER tab's values when the driver's closed-box set (Vas, Qes, Qts) and
 // its circuit set (fₛ, mms, BL, Rₑ, Qms, Sd) describe two different drivers: the disagreeing
 // values beside the ones the circuit set implies, and the two ways of making them one driver.
 // Hidden while the two agree or cannot be compared.

@@ -66,7 +66,7 @@ DriverTab::DriverTab(QWidget *parent)
     consistencyBar = new DriverConsistencyBar(this);
     auto *values = new QVBoxLayout;
     values->setSpacing(6);
-    values->addWidget(ts);
+    values->addWidget(ts, 0, Qt::AlignLeft);
     values->addWidget(consistencyBar);
     values->addStretch();
     auto *layout = new QHBoxLayout(this);
@@ -269,15 +269,19 @@ void DriverTab::setDrivers(const QList<DriverRecord> &drivers, int selectedId)
     const QSignalBlocker blocker(driverCombo);
     driverCombo->clear();
     driverCombo->addItem(QStringLiteral("(manual entry)"), -1);
+    inductance_mH.clear();
     for (const DriverRecord &r : drivers) {
         if (!(r.Qts > 0) || !(r.Vas > 0))
             continue;
+        inductance_mH.insert(r.id, r.Le * 1000.0); // H -> mH
         driverCombo->addItem(QStringLiteral("%1 %2  (f\u209b=%3, Qts=%4)")
                                  .arg(r.make, r.model, QString::number(r.fs, 'f', 1),
                                       QString::number(r.Qts, 'f', 3)),
                              r.id);
     }
     showDriver(selectedId);
+    if (model)
+        ts->showInductance(inductance_mH.value(model->driverId, 0.0));
 }
 
 std::optional<int> DriverTab::driverIdAt(int comboIndex) const
@@ -315,6 +319,7 @@ void DriverTab::setModel(const BoxModel &m)
 {
     model = m;
     ts->setModel(m);
+    ts->showInductance(inductance_mH.value(m.driverId, 0.0));
     consistencyBar->showCheck(driverset::consistency(m));
     syncInt(driverCount, std::max(1, m.numDrivers));
     const int mounting = m.mounting == BoxModel::Isobaric ? BoxModel::Isobaric : BoxModel::Normal;

@@ -85,6 +85,17 @@ QWidget *TsFields::buildForm(int which)
         boxes.append(box);
         derivedShown.append(std::numeric_limits<double>::quiet_NaN());
     }
+    if (which == 1) {
+        // Lₑ belongs to the driver record; it is shown, never edited here.
+        leBox = mkParamSpin(0, 100, 2, 0.01, QStringLiteral(" mH"), form);
+        leBox->setObjectName(QStringLiteral("encLe"));
+        leBox->setSpecialValueText(QStringLiteral("\u2013"));
+        leBox->setReadOnly(true);
+        leBox->setFocusPolicy(Qt::NoFocus);
+        leBox->setToolTip(QStringLiteral("Voice-coil inductance of the driver"));
+        stylerole::set(leBox, "locked", true);
+        layout->addRow(mkFormLabel(QStringLiteral("L\u2091:"), form), leBox);
+    }
     return form;
 }
 
@@ -108,6 +119,7 @@ void TsFields::clear()
         syncValue(boxes[i], 0);
         showDerived(i, false, 0, QString());
     }
+    showInductance(0);
 }
 
 void TsFields::applyTo(BoxModel &m) const
@@ -121,6 +133,11 @@ void TsFields::applyTo(BoxModel &m) const
         }
         takeValue(m.*kRows[i].field, boxes[i]);
     }
+}
+
+void TsFields::showInductance(double mH)
+{
+    syncValue(leBox, mH > 0 && std::isfinite(mH) ? mH : 0.0);
 }
 
 bool TsFields::isDerived(const QString &objectName) const

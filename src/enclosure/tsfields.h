@@ -7,12 +7,12 @@
 
 class NoScrollSpinBox;
 
-// The nine Thiele/Small boxes of the DRIVER tab in two forms (fₛ, Vas, Qts, Qes; Qms, Rₑ,
-// mms, BL, Sd). They start read-only: the values normally come from the bound driver, and a
-// double-click asks before they may be overridden by hand. A value the model lacks but its
-// other values determine (a datasheet gives no mms or BL) is shown as the engine derives it,
-// in the muted style with a tooltip naming its sources; it is never written back into the model
-// unless the user types over it.
+// The nine Thiele/Small boxes of the DRIVER tab in two forms (fₛ, Vas, Qts, Qes, and the
+// read-only Lₑ; Qms, Rₑ, mms, BL, Sd). They start read-only: the values normally come from the
+// bound driver, and a double-click asks before they may be overridden by hand. A value the model
+// lacks but its other values determine (a datasheet gives no mms or BL) is shown as the engine
+// derives it, in the muted style with a tooltip naming its sources; it is never written back into
+// the model unless the user types over it.
 class TsFields : public QWidget
 {
     Q_OBJECT
@@ -33,6 +33,9 @@ public:
     double qtsValue() const;
     double vasValue() const;
 
+    // The driver's voice-coil inductance in mH, shown read-only beside the nine; 0 shows "–".
+    void showInductance(double mH);
+
     // Whether box `objectName` ("encMms", …) shows a derived value, for the page's tests.
     bool isDerived(const QString &objectName) const;
 
@@ -47,6 +50,7 @@ private:
     void showDerived(int row, bool derived, double value, const QString &sources);
 
     QList<NoScrollSpinBox *> boxes; // fs, Vas, Qts, Qes, Qms, Re, mms, BL, Sd
+    NoScrollSpinBox *leBox = nullptr;
     // Per box: the value it showed when a derived value was put into it, NaN for a typed value.
     QList<double> derivedShown;
     bool locked = true;

@@ -62,6 +62,7 @@ private slots:
     void keepOneHalf_data();
     void keepOneHalf();
     void consistentDriverShowsNoWarning();
+    void inductanceShownReadOnly();
 };
 
 void TestEnclosureDriverValues::datasheetDriverShowsDerivedValues()
@@ -209,6 +210,24 @@ void TestEnclosureDriverValues::consistentDriverShowsNoWarning()
     f.page->addDriverModel(r.id);
     QVERIFY(driverset::consistency(f.current()).checkable);
     QVERIFY(f.child<QWidget>("encConsistency")->isHidden());
+}
+
+void TestEnclosureDriverValues::inductanceShownReadOnly()
+{
+    Fixture f;
+    DriverRecord r = datasheetWoofer();
+    r.Le = 0.00085; // H
+    QVERIFY(f.db->saveDriver(r));
+    f.page->refreshDriverList();
+    f.page->addDriverModel(r.id);
+    QDoubleSpinBox *le = f.box("encLe");
+    QCOMPARE(le->value(), 0.85);
+    QCOMPARE(le->text(), QStringLiteral("0.85 mH"));
+    QVERIFY(le->isReadOnly());
+
+    // A driver without a stored inductance shows a dash, not 0 mH.
+    f.page->addDriverModel(f.idA);
+    QCOMPARE(le->text(), QStringLiteral("\u2013"));
 }
 
 QTEST_MAIN(TestEnclosureDriverValues)
