@@ -226,7 +226,7 @@ void EnclosureWidget::onExportPdf()
 
 QWidget *EnclosureWidget::buildCurveExportButton(QWidget *panel)
 {
-    auto *button = new QPushButton(QStringLiteral("Export Curves  \u00b7  .frd / .zma"), panel);
+    auto *button = new QPushButton(QStringLiteral("Export FRD / ZMA"), panel);
     button->setObjectName(QStringLiteral("encExportCurves"));
     stylerole::setRole(button, "tool");
     button->setToolTip(QStringLiteral("Export the modelled response (FRD) or impedance (ZMA), "
