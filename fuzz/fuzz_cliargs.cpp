@@ -2,7 +2,8 @@
 // read. The names m.tsbox, p.tsproj, r.json, n.txt and l.txt stand for a model, a project, a
 // readings file and two REW exports in a temporary folder. Every
 // run must end in one of the documented exit statuses. Commands and options that write files
-// (db, report, align -o) are left out, so that the fuzzer cannot write anywhere.
+// (db, report, the -o of align and curves) are left out, so that the fuzzer cannot write
+// anywhere.
 
 #include "cli/cli.h"
 #include "cli/clicommon.h"

@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(drivercsv tsbox tsproj rew sweeppair cabinenvs tsreadings settings driverdb cliargs
-           reporthtml zcurve)
+           reporthtml zcurve collectionxml sheetimport)
 fi
 
 failed=0
@@ -29,7 +29,10 @@ for t in "${targets[@]}"; do
   echo "fuzz: $t for ${seconds}s"
   # -timeout: one input running over 10 s is a hang; -malloc_limit_mb: one allocation over
   # 512 MB from a few kilobytes of input is an unbounded allocation.
-  "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
+  # A target whose parsing decisions happen inside Qt gets a dictionary of its format's tokens.
+  dict=()
+  [ -f "$here/$t.dict" ] && dict=(-dict="$here/$t.dict")
+  "$bin" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
     -print_final_stats=1 -artifact_prefix="$findings/" "$work" "${seeds[@]}" >"$log" 2>&1
   status=$?
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

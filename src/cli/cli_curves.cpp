@@ -1,15 +1,13 @@
 #include "cli/cli.h"
 #include "cli/clicommon.h"
+#include "cli/clicurveexport.h"
 #include "cli/climodels.h"
-#include "cli/cliplotdata.h"
-
-#include "db/drivercsv.h"
+#include "engine/curvetable.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 
 #include <cmath>
 
@@ -17,13 +15,18 @@ namespace cli {
 
 namespace {
 
+using curvetable::PlotKind;
+using curvetable::PlotTable;
+
+enum class Format { Json, Csv, Frd, Zma };
+
 struct CurveOptions
 {
     PlotKind kind = PlotKind::Spl;
+    Format format = Format::Json;
     double power = 1;
     bool perDriver = true;
     std::optional<cabingain::CabinEnv> cabin;
-    bool csv = false;
 };
 
 // "F0,Q,GAIN": three numbers.
@@ -40,20 +43,28 @@ std::optional<cabingain::CabinEnv> parseCabin(const QString &text)
     return cabingain::CabinEnv{*f0, *q, *gain};
 }
 
-bool readOptions(const QCommandLineParser &parser, CurveOptions &o)
+bool readFormat(const QCommandLineParser &parser, CurveOptions &o)
 {
-    const QString plot = parser.value(QStringLiteral("plot"));
-    const std::optional<PlotKind> kind = plotKindFromName(plot);
-    if (!kind) {
-        fail(
-            QStringLiteral("--plot"),
-            plot.isEmpty()
-                ? QStringLiteral("missing: spl, gd, volt, exc, pv or maxspl")
-                : QStringLiteral("unknown plot '%1' (spl, gd, volt, exc, pv or maxspl)").arg(plot));
-        return false;
+    static const struct
+    {
+        const char *name;
+        Format format;
+    } formats[] = {
+        {"json", Format::Json}, {"csv", Format::Csv}, {"frd", Format::Frd}, {"zma", Format::Zma}};
+    const QString format = parser.value(QStringLiteral("format"));
+    for (const auto &f : formats) {
+        if (format == QLatin1String(f.name)) {
+            o.format = f.format;
+            return true;
+        }
     }
-    o.kind = *kind;
-    o.power = initialPower(o.kind);
+    fail(QStringLiteral("--format"),
+         QStringLiteral("unknown format '%1' (json, csv, frd or zma)").arg(format));
+    return false;
+}
+
+bool readPower(const QCommandLineParser &parser, CurveOptions &o)
+{
     if (parser.isSet(QStringLiteral("power"))) {
         const QString text = parser.value(QStringLiteral("power"));
         const std::optional<double> p = parseNumber(text);
@@ -65,6 +76,50 @@ bool readOptions(const QCommandLineParser &parser, CurveOptions &o)
         o.power = *p;
     }
     o.perDriver = !parser.isSet(QStringLiteral("total"));
+    return true;
+}
+
+// The FRD and ZMA curves take the power and nothing of the plots.
+bool readExportOptions(const QCommandLineParser &parser, CurveOptions &o)
+{
+    for (const char *option : {"plot", "cabin"}) {
+        if (parser.isSet(QLatin1String(option))) {
+            fail(QStringLiteral("--") + QLatin1String(option),
+                 QStringLiteral("does not apply to --format frd or zma"));
+            return false;
+        }
+    }
+    o.power = 1.0;
+    return readPower(parser, o);
+}
+
+bool readOptions(const QCommandLineParser &parser, CurveOptions &o)
+{
+    if (!readFormat(parser, o))
+        return false;
+    // An FRD is the SPL response and a ZMA the impedance: no plot to choose.
+    if (o.format == Format::Frd || o.format == Format::Zma)
+        return readExportOptions(parser, o);
+    if (parser.isSet(QStringLiteral("model")) || parser.isSet(QStringLiteral("o"))) {
+        fail(parser.isSet(QStringLiteral("model")) ? QStringLiteral("--model")
+                                                   : QStringLiteral("-o"),
+             QStringLiteral("applies only to --format frd or zma"));
+        return false;
+    }
+    const QString plot = parser.value(QStringLiteral("plot"));
+    const std::optional<PlotKind> kind = curvetable::plotKindFromName(plot);
+    if (!kind) {
+        fail(
+            QStringLiteral("--plot"),
+            plot.isEmpty()
+                ? QStringLiteral("missing: spl, gd, volt, exc, pv or maxspl")
+                : QStringLiteral("unknown plot '%1' (spl, gd, volt, exc, pv or maxspl)").arg(plot));
+        return false;
+    }
+    o.kind = *kind;
+    o.power = curvetable::initialPower(o.kind);
+    if (!readPower(parser, o))
+        return false;
     if (parser.isSet(QStringLiteral("cabin"))) {
         const QString text = parser.value(QStringLiteral("cabin"));
         if (o.kind != PlotKind::Spl) {
@@ -77,13 +132,6 @@ bool readOptions(const QCommandLineParser &parser, CurveOptions &o)
             return false;
         }
     }
-    const QString format = parser.value(QStringLiteral("format"));
-    if (format != QLatin1String("json") && format != QLatin1String("csv")) {
-        fail(QStringLiteral("--format"),
-             QStringLiteral("unknown format '%1' (json or csv)").arg(format));
-        return false;
-    }
-    o.csv = format == QLatin1String("csv");
     return true;
 }
 
@@ -108,20 +156,20 @@ QJsonArray pointsJson(const QList<double> &freqs, const QList<double> &y)
 QJsonDocument curvesJson(const CurveOptions &o, const QList<BoxModel> &models, const PlotTable &t)
 {
     QJsonObject doc{
-        {QStringLiteral("plot"), plotKindName(o.kind)},
+        {QStringLiteral("plot"), curvetable::plotKindName(o.kind)},
         {QStringLiteral("power"), o.power},
         {QStringLiteral("perDriver"), o.perDriver},
     };
-    for (const NamedRange &r : t.ranges)
+    for (const curvetable::NamedRange &r : t.ranges)
         doc.insert(r.key, rangeJson(r.range));
     QJsonArray modelsOut;
     for (int i = 0; i < models.size(); ++i) {
         QJsonArray series;
-        for (const SeriesOut &s : t.series) {
+        for (const curvetable::SeriesOut &s : t.series) {
             if (s.modelIndex != i)
                 continue;
             series.append(QJsonObject{{QStringLiteral("name"), s.name},
-                                      {QStringLiteral("style"), penName(s.pen)},
+                                      {QStringLiteral("style"), curvetable::penName(s.pen)},
                                       {QStringLiteral("points"), pointsJson(t.freqs, s.y)}});
         }
         modelsOut.append(QJsonObject{{QStringLiteral("name"), models[i].name},
@@ -130,27 +178,6 @@ QJsonDocument curvesJson(const CurveOptions &o, const QList<BoxModel> &models, c
     }
     doc.insert(QStringLiteral("models"), modelsOut);
     return QJsonDocument(doc);
-}
-
-// Shortest text that reads back to the same double; empty for a skipped point.
-QString csvNumber(double v)
-{
-    return std::isfinite(v) ? QString::number(v, 'g', QLocale::FloatingPointShortest) : QString();
-}
-
-QString curvesCsv(const QList<BoxModel> &models, const PlotTable &t)
-{
-    QStringList header{QStringLiteral("f_Hz")};
-    for (const SeriesOut &s : t.series)
-        header.append(drivercsv::csvField(models[s.modelIndex].name + QLatin1Char('/') + s.name));
-    QString out = header.join(QLatin1Char(',')) + QLatin1Char('\n');
-    for (qsizetype k = 0; k < t.freqs.size(); ++k) {
-        QStringList row{csvNumber(t.freqs[k])};
-        for (const SeriesOut &s : t.series)
-            row.append(k < s.y.size() ? csvNumber(s.y[k]) : QString());
-        out += row.join(QLatin1Char(',')) + QLatin1Char('\n');
-    }
-    return out;
 }
 
 } // namespace
@@ -164,8 +191,12 @@ int runCurves(const QStringList &args)
     parser.addOption({QStringLiteral("total"), QStringLiteral("Power is the total.")});
     parser.addOption(
         {QStringLiteral("cabin"), QStringLiteral("Cabin gain."), QStringLiteral("F0,Q,GAIN")});
-    parser.addOption({QStringLiteral("format"), QStringLiteral("json or csv."),
+    parser.addOption({QStringLiteral("format"), QStringLiteral("json, csv, frd or zma."),
                       QStringLiteral("FORMAT"), QStringLiteral("json")});
+    parser.addOption(
+        {QStringLiteral("model"), QStringLiteral("Model index (frd, zma)."), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("o"), QStringLiteral("Write the curve to a file (frd, zma)."),
+                      QStringLiteral("OUT")});
     parser.addOption(speedOfSoundOption());
     CurveOptions options;
     if (!parseArguments(parser, command, args) ||
@@ -177,13 +208,19 @@ int runCurves(const QStringList &args)
     if (!stored)
         return kExitError;
 
+    if (options.format == Format::Frd || options.format == Format::Zma) {
+        const ExportRequest request{options.format == Format::Frd ? curveexport::Kind::Frd
+                                                                  : curveexport::Kind::Zma,
+                                    options.power, options.perDriver};
+        return exportCurve(parser, *stored, request);
+    }
     curves::PlotInput in;
     in.models = plotModels(*stored);
     in.power = options.power;
     in.perDriverMode = options.perDriver;
-    const PlotTable table = plotTable(options.kind, in, options.cabin);
-    if (options.csv)
-        printText(curvesCsv(in.models, table));
+    const PlotTable table = curvetable::plotTable(options.kind, in, options.cabin);
+    if (options.format == Format::Csv)
+        printText(curvetable::delimitedText(in.models, table));
     else
         printJson(curvesJson(options, in.models, table));
     return kExitOk;

@@ -151,6 +151,7 @@ QWidget *EnclosureWidget::buildLeftPanel()
     layout->addWidget(saveProject);
     layout->addWidget(loadProject);
     layout->addWidget(exportPdf);
+    layout->addWidget(buildCurveExportButton(panel));
     layout->addStretch();
     layout->addWidget(errorLabel);
     layout->addWidget(warningLabel);

@@ -132,6 +132,8 @@ private:
     QString projectFileBaseName() const;
     // The green file status in the left panel's first status label, as plain text.
     void showFileStatus(const QString &text);
+    // The button and menu that export FRD and ZMA curves of the current or every visible model.
+    QWidget *buildCurveExportButton(QWidget *panel);
 
     DriverDatabase *database = nullptr;
     EnclosureDocument *doc = nullptr;

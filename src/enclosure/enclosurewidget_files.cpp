@@ -1,5 +1,5 @@
 // Model, project and report files: the file actions of the left panel, their default file
-// names and the PDF export.
+// names, the PDF export and the FRD/ZMA curve export.
 
 #include "enclosure/enclosurewidget.h"
 
@@ -7,15 +7,21 @@
 #include "driver/driverrecord.h"
 #include "enclosure/plotarea.h"
 #include "engine/boxmodelio.h"
+#include "engine/curveexport.h"
+#include "engine/curves.h"
+#include "engine/userfile.h"
 #include "report/pdfreport.h"
-#include "widgets/stylerole.h"
 #include "widgets/prompts.h"
 #include "widgets/savepath.h"
+#include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 
 namespace {
 
@@ -33,6 +39,67 @@ void warnIfNewerFormat(QWidget *parent, const boxmodelio::LoadResult &result)
 QString fileNameOnly(const QString &path)
 {
     return QFileInfo(path).fileName();
+}
+
+using curveexport::Kind;
+
+QString curveFilter(Kind kind)
+{
+    return kind == Kind::Frd ? QStringLiteral("Frequency response (*.frd)")
+                             : QStringLiteral("Impedance (*.zma)");
+}
+
+// The curves of these (effective) models at the plots' power, one file each: the first at
+// `path`, the others beside it as "<stem> - <model name>.<suffix>" so that none overwrites
+// another. Models without such a curve are skipped (and said when none has one). Returns the
+// files written; a failed write is reported and stops.
+QStringList writeCurves(QWidget *parent, Kind kind, const QList<BoxModel> &models, double power,
+                        bool perDriver, const QString &path)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QFileInfo first(path);
+    QStringList targets;
+    QList<QByteArray> texts;
+    for (const BoxModel &m : models) {
+        const QString text =
+            curveexport::fileText(kind, m, curves::modelPower(m, power, perDriver), now);
+        if (text.isEmpty())
+            continue;
+        targets.append(models.size() == 1
+                           ? path
+                           : first.dir().filePath(first.completeBaseName() + QStringLiteral(" - ") +
+                                                  boxmodelio::sanitizeFilename(m.name) +
+                                                  QLatin1Char('.') + curveexport::suffix(kind)));
+        texts.append(text.toUtf8());
+    }
+    if (targets.isEmpty()) {
+        prompts::information(parent, QStringLiteral("Nothing to export"),
+                             kind == Kind::Frd
+                                 ? QStringLiteral("No model has a response to export yet.")
+                                 : QStringLiteral("No model has an impedance to export yet."));
+        return {};
+    }
+    // The files beside the chosen one were not shown in the save dialog: ask before replacing.
+    qsizetype existing = 0;
+    for (const QString &t : std::as_const(targets))
+        existing += t != path && QFileInfo::exists(t) ? 1 : 0;
+    if (existing > 0 &&
+        prompts::question(parent, QStringLiteral("Replace files?"),
+                          QStringLiteral("%1 of the %2 files already exist(s) in that folder. "
+                                         "Replace them?")
+                              .arg(existing)
+                              .arg(targets.size())) != QMessageBox::Yes)
+        return {};
+    QStringList written;
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        QString error;
+        if (!userfile::writeAtomically(targets[i], texts[i], &error, true)) {
+            prompts::critical(parent, QStringLiteral("Export error"), error);
+            break;
+        }
+        written.append(targets[i]);
+    }
+    return written;
 }
 
 } // namespace
@@ -155,4 +222,56 @@ void EnclosureWidget::onExportPdf()
     options.appliedPower = plotArea->power();
     options.perDriver = plotArea->perDriver();
     PdfReport::exportToFile(this, doc->models(), options, database);
+}
+
+QWidget *EnclosureWidget::buildCurveExportButton(QWidget *panel)
+{
+    auto *button = new QPushButton(QStringLiteral("Export FRD / ZMA"), panel);
+    button->setObjectName(QStringLiteral("encExportCurves"));
+    stylerole::setRole(button, "tool");
+    button->setToolTip(QStringLiteral("Export the modelled response (FRD) or impedance (ZMA), "
+                                      "10 Hz to 20 kHz with phase, for a crossover tool"));
+    auto *menu = new QMenu(button);
+    const auto exportCurves = [this](Kind kind, bool every) {
+        QList<BoxModel> models;
+        for (int i = 0; i < doc->count(); ++i) {
+            const bool wanted = every ? doc->at(i).visible : i == doc->currentIndex();
+            if (wanted)
+                models.append(effectiveModel(doc->at(i)));
+        }
+        if (models.isEmpty()) {
+            prompts::information(this, QStringLiteral("No model"),
+                                 every ? QStringLiteral("No model is visible on the plots.")
+                                       : QStringLiteral("Select a model from the list first."));
+            return;
+        }
+        const QString stem =
+            every ? projectFileBaseName() : boxmodelio::sanitizeFilename(models.first().name);
+        const QString suffix = curveexport::suffix(kind);
+        const QString path =
+            withDefaultSuffix(prompts::saveFileName(this, QStringLiteral("Export Curves"),
+                                                    QDir::homePath() + QLatin1Char('/') + stem +
+                                                        QLatin1Char('.') + suffix,
+                                                    curveFilter(kind)),
+                              suffix);
+        if (path.isEmpty())
+            return;
+        const QStringList written =
+            writeCurves(this, kind, models, plotArea->power(), plotArea->perDriver(), path);
+        if (!written.isEmpty())
+            showFileStatus(QStringLiteral("Exported: ") +
+                           (written.size() == 1 ? fileNameOnly(written.first())
+                                                : QStringLiteral("%1 files").arg(written.size())));
+    };
+    menu->addAction(QStringLiteral("Response of the current model (.frd)…"), this,
+                    [exportCurves] { exportCurves(Kind::Frd, false); });
+    menu->addAction(QStringLiteral("Impedance of the current model (.zma)…"), this,
+                    [exportCurves] { exportCurves(Kind::Zma, false); });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Responses of every visible model (.frd)…"), this,
+                    [exportCurves] { exportCurves(Kind::Frd, true); });
+    menu->addAction(QStringLiteral("Impedances of every visible model (.zma)…"), this,
+                    [exportCurves] { exportCurves(Kind::Zma, true); });
+    button->setMenu(menu);
+    return button;
 }

@@ -1,5 +1,6 @@
 #include "plots/plotbase.h"
 
+#include "plots/plotexport.h"
 #include "plots/plotframe.h"
 #include "plots/plotnote.h"
 #include "widgets/theme.h"
@@ -21,6 +22,7 @@ PlotBase::PlotBase(int minimumHeight, double power, QWidget *parent)
         layer = QImage();
         update();
     });
+    plotexport::installContextMenu(this);
 }
 
 QSize PlotBase::sizeHint() const

@@ -57,13 +57,17 @@ public:
     // How many models' curves the last refresh of the plot data computed (the others were kept).
     int modelsRecomputed() const { return recomputed; }
 
+    // The plot's inputs as the engine's curve functions take them.
+    curves::PlotInput plotInput() const;
+
+    // Everything a paint draws except the cursor read-out, straight onto the painter (no cached
+    // layer), in the widget's coordinates: the picture for an image file, SVG or the clipboard.
+    void paintPicture(QPainter &p) { paintStaticLayer(p); }
+
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-
-    // The plot's inputs as the engine's curve functions take them.
-    curves::PlotInput plotInput() const;
 
     // Changes whenever the computed curves are out of date: a setter ran or the speed of sound
     // changed since the last look. A plot recomputes its data when this differs from the

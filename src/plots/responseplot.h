@@ -19,6 +19,7 @@ public:
 
     // An empty optional switches the cabin gain off.
     void setCabinEnv(const std::optional<cabingain::CabinEnv> &env);
+    const std::optional<cabingain::CabinEnv> &cabin() const { return cabinEnv; }
 
     plotaxis::Range yRange() const override;
     QString yTitle() const override;

@@ -20,6 +20,18 @@ public:
 
     static Theme *instance();
 
+    // While one exists, every colour is the light mode's whatever mode is chosen, with no signal
+    // and nothing stored: pictures meant for paper or another program (saved plot images) look
+    // the same in both themes. Create it on the stack around the painting.
+    class PrintColours
+    {
+    public:
+        PrintColours() { ++Theme::instance()->printColours; }
+        ~PrintColours() { --Theme::instance()->printColours; }
+        PrintColours(const PrintColours &) = delete;
+        PrintColours &operator=(const PrintColours &) = delete;
+    };
+
     Mode mode() const { return currentMode; }
 
     QColor pageBg() const;
@@ -74,7 +86,10 @@ private:
     Theme();
     QColor pick(const char *light, const char *dark) const;
 
+    bool lightColours() const { return currentMode == Light || printColours > 0; }
+
     Mode currentMode = Dark;
+    int printColours = 0;
 };
 
 // The given style-sheet text with every lower-case colour token replaced by the current colour.

@@ -73,6 +73,9 @@ private slots:
     void cabinGainAddsItsTerm();
     void markers();
     void csvMatchesJson();
+    void frdOfSealedIsTheClosedForm();
+    void exportWritesOneModel_data();
+    void exportWritesOneModel();
     void errors_data();
     void errors();
 
@@ -277,6 +280,75 @@ void TestCliCurves::csvMatchesJson()
     }
 }
 
+// Every data line of the FRD is the closed box's level and the phase of its second-order
+// high-pass, 180 deg - atan2(x/Q, 1 - x^2), to the printed decimals.
+void TestCliCurves::frdOfSealedIsTheClosedForm()
+{
+    const CliRun r = runCli(QStringList{"curves", cliFixture("mixed_project.tsproj"), "--format",
+                                        "frd", "--model", "0"});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(lines.first().startsWith(QLatin1Char('*')));
+    QVERIFY(lines.contains(QStringLiteral("* Model: Sealed 50 L")));
+    int data = 0;
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1Char('*')))
+            continue;
+        const QStringList cells = line.split(QLatin1Char(' '));
+        QCOMPARE(cells.size(), 3);
+        const double f = cells[0].toDouble();
+        const double x = f / kFc;
+        const double phase = 180.0 - std::atan2(x / kQtc, 1 - x * x) * 180.0 / std::numbers::pi;
+        // The frequency itself is rounded to 1 mHz.
+        QVERIFY2(std::abs(cells[1].toDouble() - sealedLevel(f)) < 2e-3, qPrintable(line));
+        QVERIFY2(std::abs(cells[2].toDouble() - phase) < 1e-2, qPrintable(line));
+        ++data;
+    }
+    QVERIFY(data > 96 * 10);
+}
+
+void TestCliCurves::exportWritesOneModel_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<bool>("toFile");
+    QTest::newRow("frd to stdout") << QStringList{"--format", "frd", "--model", "1"}
+                                   << "* Frequency (Hz)  SPL at 1 m (dB)  Phase (degrees)" << false;
+    QTest::newRow("zma to a file, total power")
+        << QStringList{"--format", "zma", "--model", "1", "--power", "50", "--total", "-o"}
+        << "* Frequency (Hz)  |Z| (ohm)  Phase (degrees)" << true;
+    QTest::newRow("hidden model by its number")
+        << QStringList{"--format", "zma", "--model", "2", "-o"}
+        << "* Frequency (Hz)  |Z| (ohm)  Phase (degrees)" << true;
+}
+
+// The chosen model's curve goes to stdout, or with -o to the file and nothing to stdout.
+void TestCliCurves::exportWritesOneModel()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, header);
+    QFETCH(bool, toFile);
+    const QString out = tmp.filePath(QStringLiteral("curve.txt"));
+    QFile::remove(out);
+    if (toFile)
+        args.append(out);
+    const CliRun r =
+        runCli(QStringList{QStringLiteral("curves"), cliFixture("mixed_project.tsproj")} + args);
+    QVERIFY(!r.crashed);
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    QByteArray text = r.out;
+    if (toFile) {
+        QVERIFY(r.out.isEmpty());
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        text = f.readAll();
+    }
+    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(lines.contains(header));
+    QVERIFY(lines.last().split(QLatin1Char(' ')).first().startsWith(QStringLiteral("20000.000")));
+}
+
 void TestCliCurves::errors_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -297,6 +369,22 @@ void TestCliCurves::errors_data()
         << QStringList{"--plot", "spl", "--cabin", "20,high,6"} << "is not F0,Q,GAIN";
     QTest::newRow("unknown format")
         << QStringList{"--plot", "spl", "--format", "xml"} << "unknown format 'xml'";
+    QTest::newRow("frd of two visible models")
+        << QStringList{"--format", "frd"} << "2 visible models; choose one with --model N";
+    QTest::newRow("zma of a model not in the file")
+        << QStringList{"--format", "zma", "--model", "3"} << "no model '3'";
+    QTest::newRow("frd with a plot") << QStringList{"--format", "frd", "--plot", "spl"}
+                                     << "--plot: does not apply to --format frd or zma";
+    QTest::newRow("frd with a cabin")
+        << QStringList{"--format", "frd", "--cabin", "20,1,6"} << "--cabin: does not apply";
+    QTest::newRow("model with a plot")
+        << QStringList{"--plot", "spl", "--model", "0"} << "applies only to --format frd or zma";
+    QTest::newRow("zma over the project it reads")
+        << QStringList{"--format", "zma", "--model", "0", "-o", cliFixture("mixed_project.tsproj")}
+        << "would replace the file it was read from";
+    QTest::newRow("zma into a folder")
+        << QStringList{"--format", "zma", "--model", "0", "-o", QString(QARVEL_TEST_DATA)}
+        << QARVEL_TEST_DATA;
 }
 
 void TestCliCurves::errors()

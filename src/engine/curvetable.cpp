@@ -1,4 +1,4 @@
-#include "cli/cliplotdata.h"
+#include "engine/curvetable.h"
 
 #include "engine/curves_excursion.h"
 #include "engine/curves_gd.h"
@@ -7,15 +7,41 @@
 #include "engine/curves_spl.h"
 #include "engine/curves_voltage.h"
 
-#include "cli/clicommon.h"
-
 #include <QJsonArray>
+#include <QJsonValue>
+#include <QLocale>
+#include <QStringList>
+
+#include <cmath>
 
 #include <utility>
 
-namespace cli {
+namespace curvetable {
 
 namespace {
+
+// A number for JSON output, or null when it is not finite (JSON has no NaN or infinity).
+QJsonValue number(double v)
+{
+    return std::isfinite(v) ? QJsonValue(v) : QJsonValue(QJsonValue::Null);
+}
+
+// Shortest text that reads back to the same double; empty for a skipped point.
+QString tableNumber(double v)
+{
+    return std::isfinite(v) ? QString::number(v, 'g', QLocale::FloatingPointShortest) : QString();
+}
+
+QString tableField(const QString &value, QChar separator)
+{
+    const bool quote = value.contains(separator) || value.contains(QLatin1Char('"')) ||
+                       value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'));
+    if (!quote)
+        return value;
+    QString inner = value;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
 
 using curves::FreqMarker;
 using curves::LevelLine;
@@ -281,4 +307,20 @@ PlotTable plotTable(PlotKind kind, const curves::PlotInput &input,
     return t;
 }
 
-} // namespace cli
+QString delimitedText(const QList<BoxModel> &models, const PlotTable &t, QChar separator)
+{
+    QStringList header{QStringLiteral("f_Hz")};
+    for (const SeriesOut &s : t.series)
+        header.append(
+            tableField(models.value(s.modelIndex).name + QLatin1Char('/') + s.name, separator));
+    QString out = header.join(separator) + QLatin1Char('\n');
+    for (qsizetype k = 0; k < t.freqs.size(); ++k) {
+        QStringList row{tableNumber(t.freqs[k])};
+        for (const SeriesOut &s : t.series)
+            row.append(k < s.y.size() ? tableNumber(s.y[k]) : QString());
+        out += row.join(separator) + QLatin1Char('\n');
+    }
+    return out;
+}
+
+} // namespace curvetable

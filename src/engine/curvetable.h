@@ -10,8 +10,9 @@
 #include <optional>
 
 // The data of one plot in a form for output: the curves of every model on the plot's grid,
-// its automatic ranges and each model's markers as numbers.
-namespace cli {
+// its automatic ranges and each model's markers as numbers. The command line prints it as JSON
+// or CSV; the plots copy and save the same columns.
+namespace curvetable {
 
 enum class PlotKind { Spl, GroupDelay, Voltage, Excursion, PortVelocity, MaxSpl };
 
@@ -51,4 +52,11 @@ PlotTable plotTable(PlotKind kind, const curves::PlotInput &in,
 
 QString penName(curves::Pen pen);
 
-} // namespace cli
+// The table as text: a header row "f_Hz" then "<model>/<series>" per series, one row per
+// frequency, the shortest text that reads back to the same double, empty for a skipped point.
+// `separator` is a comma (CSV) or a tab (for a spreadsheet's paste); a field holding the
+// separator, a double quote or a line break is quoted with inner quotes doubled.
+QString delimitedText(const QList<BoxModel> &models, const PlotTable &t,
+                      QChar separator = QLatin1Char(','));
+
+} // namespace curvetable

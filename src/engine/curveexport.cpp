@@ -1,0 +1,114 @@
+#include "engine/curveexport.h"
+
+#include "engine/curves_complex.h"
+#include "engine/drive.h"
+#include "engine/largesignal.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace curveexport {
+
+namespace {
+
+constexpr double kRefPressure = 20e-6; // Pa, 0 dB SPL
+
+double phaseDegrees(std::complex<double> z)
+{
+    const double deg = std::arg(z) * 180.0 / std::numbers::pi;
+    // arg gives (-180, 180] already; -180 itself is written as +180.
+    return deg <= -180.0 ? deg + 360.0 : deg;
+}
+
+// A name on one comment line: a line break in it would start a line the readers take as data.
+QString oneLine(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        out.append(c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                           c == QChar::ParagraphSeparator
+                       ? QLatin1Char(' ')
+                       : c);
+    return out.simplified();
+}
+
+QString powerText(double watts)
+{
+    return QString::number(watts, 'g', 4);
+}
+
+} // namespace
+
+QList<double> frequencies()
+{
+    const double octaves = std::log2(kHighHz / kLowHz);
+    const int n = int(std::ceil(octaves * kPointsPerOctave)) + 1;
+    QList<double> f(n);
+    for (int i = 0; i < n; ++i)
+        f[i] = kLowHz * std::pow(kHighHz / kLowHz, double(i) / (n - 1));
+    f[n - 1] = kHighHz;
+    return f;
+}
+
+QList<Point> points(Kind kind, const BoxModel &m, double watts)
+{
+    QList<Point> out;
+    const QList<double> grid = frequencies();
+    out.reserve(grid.size());
+    if (kind == Kind::Zma && !hasSystemZData(m))
+        return out;
+    for (double f : grid) {
+        Point p;
+        p.f = f;
+        if (kind == Kind::Frd) {
+            const std::optional<std::complex<double>> pressure = curves::splPressure(m, watts, f);
+            if (!pressure)
+                return {};
+            p.magnitude = 20.0 * std::log10(std::abs(*pressure) / kRefPressure);
+            p.phaseDeg = phaseDegrees(*pressure);
+        } else {
+            // The impedance the voltage plot draws: at the power the high-pass lets through.
+            const std::complex<double> z =
+                curves::inputImpedance(m, f, watts * hpfPowerScale(m, f));
+            p.magnitude = std::abs(z);
+            p.phaseDeg = phaseDegrees(z);
+        }
+        if (std::isfinite(p.magnitude) && std::isfinite(p.phaseDeg))
+            out.append(p);
+    }
+    return out;
+}
+
+QString fileText(Kind kind, const BoxModel &m, double watts, const QDateTime &when)
+{
+    const QList<Point> pts = points(kind, m, watts);
+    if (pts.isEmpty())
+        return QString();
+    const bool frd = kind == Kind::Frd;
+    QStringList lines{
+        frd ? QStringLiteral("* Qarvel modelled frequency response")
+            : QStringLiteral("* Qarvel modelled input impedance"),
+        QStringLiteral("* Model: %1").arg(oneLine(m.name)),
+        QStringLiteral("* Power: %1 W (%2 V)")
+            .arg(powerText(watts), QString::number(pp::driveVoltage(m, watts), 'f', 2)),
+        QStringLiteral("* Date: %1").arg(when.toUTC().toString(Qt::ISODate)),
+        frd ? QStringLiteral("* Frequency (Hz)  SPL at 1 m (dB)  Phase (degrees)")
+            : QStringLiteral("* Frequency (Hz)  |Z| (ohm)  Phase (degrees)"),
+    };
+    for (const Point &p : pts)
+        lines.append(QStringLiteral("%1 %2 %3")
+                         .arg(QString::number(p.f, 'f', 3), QString::number(p.magnitude, 'f', 4),
+                              QString::number(p.phaseDeg, 'f', 3)));
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString suffix(Kind kind)
+{
+    return kind == Kind::Frd ? QStringLiteral("frd") : QStringLiteral("zma");
+}
+
+} // namespace curveexport

@@ -1,0 +1,131 @@
+#include "engine/curves_complex.h"
+
+#include "engine/bandpass.h"
+#include "engine/boxmodel.h"
+#include "engine/curves.h"
+#include "engine/drive.h"
+#include "engine/drivercircuit.h"
+#include "engine/largesignal.h"
+#include "engine/ported.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace curves {
+
+namespace {
+
+using cd = std::complex<double>;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kRefPressure = 20e-6; // Pa, 0 dB SPL
+
+cd highPassFilter(const BoxModel &m, double f)
+{
+    if (m.hpfOrder < 2 || !(m.hpfFreq > 0) || !(f > 0))
+        return 1.0;
+    return filt::butterworthHP(m.hpfOrder, m.hpfFreq, f);
+}
+
+// Half-space pressure at 1 m of a volume velocity U (m^3/s per volt) driven with `volts`.
+cd radiatedPressure(cd u, double volts, double f)
+{
+    return cd(0.0, kTwoPi * f) * pp::kRho0 * u * volts / kTwoPi;
+}
+
+std::optional<cd> circuitPressure(const BoxModel &m, double watts, double f)
+{
+    const double volts = pp::driveVoltage(m, watts);
+    if (!(volts > 0))
+        return std::nullopt;
+    if (m.encType == BoxModel::Vented) {
+        if (!pp::hasPortedData(m) || !(m.splRef > 0))
+            return std::nullopt;
+        const PortedResult r = pp::portedSolve(m, f, watts);
+        return radiatedPressure(r.coneU - r.portU, volts, f);
+    }
+    if (!hasTypeData(m))
+        return std::nullopt;
+    const BandpassResult r = pp::bandpassSolve(m, f, watts);
+    return radiatedPressure(pp::bandpassOutputU(m, r), volts, f);
+}
+
+std::optional<cd> closedPressure(const BoxModel &m, double watts, double f)
+{
+    if (!(m.fc > 0) || !(m.qtc > 0))
+        return std::nullopt;
+    const double reference = m.splRef + (watts > 0 ? 10.0 * std::log10(watts) : 0.0);
+    const cd s(0.0, f / m.fc);
+    const cd shape = s * s / (s * s + s / m.qtc + 1.0);
+    return kRefPressure * std::pow(10.0, reference / 20.0) * shape;
+}
+
+// The voice coil driven at 1 V carries (1 - BL*u)/Re with u = U_cone/Sd the cone velocity; a
+// circuit that could not be solved (no cone flow) shows the coil's resistance, as the solvers do.
+cd circuitImpedance(const BoxModel &m, double f, cd coneU)
+{
+    if (coneU == cd(0.0))
+        return m.Re;
+    const pp::DriverCircuit drv(m, f);
+    return drv.re / (1.0 - drv.bl * coneU / drv.sd);
+}
+
+// One driver in a sealed box or on an infinite baffle: Re + BL^2 / Zm, the mechanical side
+// resonating at the system's fc with the box stiffness raising its Q.
+cd closedDriverImpedance(const BoxModel &m, double f)
+{
+    if (!(f > 0))
+        return m.Re;
+    const double w = kTwoPi * f;
+    const double wc = kTwoPi * m.fc;
+    const double qm =
+        m.encType == BoxModel::InfiniteBaffle ? m.Qms : m.Qms * std::sqrt(m.alpha + 1.0);
+    const double mass = m.mms_g * 0.001;
+    const cd zm(wc * mass / qm, w * mass - wc * wc * mass / w);
+    return m.Re + m.BL * m.BL / zm;
+}
+
+} // namespace
+
+std::optional<cd> splPressure(const BoxModel &m, double watts, double f)
+{
+    if (!(f > 0))
+        return std::nullopt;
+    const bool circuit = m.encType == BoxModel::Vented || isBandpass(m);
+    const std::optional<cd> p =
+        circuit ? circuitPressure(m, watts, f) : closedPressure(m, watts, f);
+    if (!p)
+        return std::nullopt;
+    return *p * highPassFilter(m, f);
+}
+
+cd inputImpedance(const BoxModel &m, double f, double power)
+{
+    // One amplifier output drives the whole array, or with separate channels one driver (N times
+    // the parallel equivalent that the circuit solves).
+    const bool perChannel = m.wiringMode == BoxModel::Separate && hasSystemZData(m);
+    const double channels = perChannel ? std::max(1, m.numDrivers) : 1;
+    if (m.encType == BoxModel::Vented) {
+        if (!pp::hasPortedData(m) || !(f > 0))
+            return channels * m.Re;
+        return channels * circuitImpedance(m, f, pp::portedSolve(m, f, power).coneU);
+    }
+    if (isBandpass(m)) {
+        const BandpassResult r = pp::bandpassSolve(m, f, power);
+        return channels * circuitImpedance(m, f, r.coneU);
+    }
+    const double n = m.numDrivers;
+    if (!hasSystemZData(m))
+        return n * m.Re;
+    const cd z1 = closedDriverImpedance(m, f);
+    switch (m.wiringMode) {
+    case BoxModel::Parallel:
+        return z1 / n;
+    case BoxModel::Separate:
+        return z1;
+    default:
+        return z1 * n;
+    }
+}
+
+} // namespace curves

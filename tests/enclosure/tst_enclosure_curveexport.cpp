@@ -1,0 +1,114 @@
+// The FRD/ZMA export of the enclosure page: the current model or every visible one, what the
+// files hold and what a failed write says.
+
+#include "tst_enclosure_support.h"
+
+#include "engine/curveexport.h"
+#include "widgets/prompts.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+using namespace enclosuretest;
+
+namespace {
+
+void trigger(const Fixture &f, const QString &text)
+{
+    auto *button = f.child<QPushButton>("encExportCurves");
+    QVERIFY(button && button->menu());
+    for (QAction *a : button->menu()->actions()) {
+        if (a->text() == text) {
+            a->trigger();
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no action ") + text));
+}
+
+QStringList dataLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList out;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('*')))
+            out.append(line);
+    }
+    return out;
+}
+
+} // namespace
+
+class TestEnclosureCurveExport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void currentModelToOneFile();
+    void everyVisibleModelBesideTheChosenFile();
+    void failedWriteIsReported();
+};
+
+// The current model's response at the page's applied power, with the engine's numbers.
+void TestEnclosureCurveExport::currentModelToOneFile()
+{
+    Fixture f;
+    f.page->addDriverModel(f.idA);
+    f.box("encPower0")->setValue(2);
+    prompts::ScriptedPrompts p;
+    const QString path = f.dir.filePath(QStringLiteral("woofer"));
+    p.answerText(path);
+    trigger(f, QStringLiteral("Response of the current model (.frd)…"));
+    QCOMPARE(p.asked().size(), 1);
+    QVERIFY(p.asked().first().text.endsWith(QStringLiteral(".frd")));
+    const QStringList lines = dataLines(path + QStringLiteral(".frd"));
+    QCOMPARE(lines.size(), curveexport::frequencies().size());
+    const curveexport::Point first =
+        curveexport::points(curveexport::Kind::Frd, effectiveModel(f.current()), 2.0).first();
+    QCOMPARE(lines.first(), QStringLiteral("10.000 %1 %2")
+                                .arg(QString::number(first.magnitude, 'f', 4),
+                                     QString::number(first.phaseDeg, 'f', 3)));
+    QCOMPARE(f.child<QLabel>("encErrorLabel")->text(), QStringLiteral("Exported: woofer.frd"));
+}
+
+// Two visible models and a hidden one: two files, the second beside the chosen one under its
+// model's name.
+void TestEnclosureCurveExport::everyVisibleModelBesideTheChosenFile()
+{
+    Fixture f;
+    f.page->addDriverModel(f.idA);
+    f.page->addDriverModel(f.idB);
+    f.page->addDriverModel(f.idB);
+    BoxModel hidden = f.page->modelList()[2];
+    hidden.visible = false;
+    f.page->document()->setModelAt(2, hidden);
+    prompts::ScriptedPrompts p;
+    const QString path = f.dir.filePath(QStringLiteral("project.zma"));
+    p.answerText(path);
+    trigger(f, QStringLiteral("Impedances of every visible model (.zma)…"));
+    const QStringList written = QDir(f.dir.path()).entryList({QStringLiteral("*.zma")});
+    QCOMPARE(written.size(), 2);
+    for (const QString &name : written)
+        QCOMPARE(dataLines(f.dir.filePath(name)).size(), curveexport::frequencies().size());
+    QCOMPARE(f.child<QLabel>("encErrorLabel")->text(), QStringLiteral("Exported: 2 files"));
+}
+
+void TestEnclosureCurveExport::failedWriteIsReported()
+{
+    Fixture f;
+    f.page->addDriverModel(f.idA);
+    prompts::ScriptedPrompts p;
+    p.answerText(f.dir.filePath(QStringLiteral("missing/folder/out.zma")));
+    trigger(f, QStringLiteral("Impedance of the current model (.zma)…"));
+    QCOMPARE(p.asked().size(), 2);
+    QCOMPARE(p.asked()[1].kind, prompts::Kind::Critical);
+    QVERIFY(f.child<QLabel>("encErrorLabel")->text().isEmpty());
+}
+
+QTEST_MAIN(TestEnclosureCurveExport)
+#include "tst_enclosure_curveexport.moc"
