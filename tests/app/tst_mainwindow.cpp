@@ -1,11 +1,11 @@
 #include "app/advancedsettingsdialog.h"
 #include "app/mainwindow.h"
-#include "widgets/numericinputs.h"
-#include "widgets/prompts.h"
-#include "widgets/storedenvironment.h"
 #include "db/driverdb.h"
 #include "engine/air.h"
 #include "engine/boxmodel.h"
+#include "widgets/numericinputs.h"
+#include "widgets/prompts.h"
+#include "widgets/storedenvironment.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,6 +37,12 @@
 #include <optional>
 
 namespace {
+
+// The permanent database text at the right of the status bar.
+QString databaseStatus(const MainWindow &w)
+{
+    return w.findChild<QLabel *>(QStringLiteral("databaseStatus"))->text();
+}
 
 DriverRecord makeDriver(const QString &make, const QString &model, double fs)
 {
@@ -238,7 +244,7 @@ void TestMainWindow::statusTexts()
     MainWindow w(path);
     auto *dbLabel = w.findChildren<QLabel *>(QStringLiteral("appSub")).last();
     QCOMPARE(dbLabel->text(), label);
-    QCOMPARE(w.statusBar()->currentMessage(),
+    QCOMPARE(databaseStatus(w),
              QStringLiteral("Database open: %1  (%2 drivers)").arg(path).arg(count));
 }
 
@@ -255,7 +261,7 @@ void TestMainWindow::closedDatabaseIsReportedOnce()
     QCOMPARE(asked.title, QStringLiteral("Database error"));
     QVERIFY(asked.text.startsWith(QStringLiteral("Cannot open driver database:\n")));
     QCOMPARE(asked.parent, nullptr);
-    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Database not open"));
+    QCOMPARE(databaseStatus(w), QStringLiteral("Database not open"));
     auto *dbLabel = w.findChildren<QLabel *>(QStringLiteral("appSub")).last();
     QVERIFY(dbLabel->text().startsWith(QStringLiteral("Database: 0 drivers\n")));
 
@@ -289,8 +295,8 @@ void TestMainWindow::unreadableDatabaseIsNotAnEmptyOne()
     auto *dbLabel = w.findChildren<QLabel *>(QStringLiteral("appSub")).last();
     QVERIFY2(dbLabel->text().startsWith(QStringLiteral("Database: unreadable\n")),
              qPrintable(dbLabel->text()));
-    QVERIFY2(w.statusBar()->currentMessage().startsWith(QStringLiteral("Database error: ")),
-             qPrintable(w.statusBar()->currentMessage()));
+    QVERIFY2(databaseStatus(w).startsWith(QStringLiteral("Database error: ")),
+             qPrintable(databaseStatus(w)));
 }
 
 void TestMainWindow::outOfRangeSettingsFallBackWithAMessage()
