@@ -43,7 +43,7 @@ Theme::Theme()
 
 QColor Theme::pick(const char *light, const char *dark) const
 {
-    return QColor(QLatin1String(currentMode == Light ? light : dark));
+    return QColor(QLatin1String(currentMode == Light || printing ? light : dark));
 }
 
 QColor Theme::pageBg() const
@@ -81,7 +81,7 @@ QColor Theme::sidebarBg() const
 // Behind a sidebar entry under the pointer or checked: a step lighter than the sidebar.
 QColor Theme::sidebarHover() const
 {
-    return currentMode == Light ? sunkenBg() : panelBg();
+    return currentMode == Light || printing ? sunkenBg() : panelBg();
 }
 QColor Theme::border() const
 {

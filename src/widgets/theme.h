@@ -67,6 +67,12 @@ public:
     void loadFromSettings();
     void saveToSettings() const;
 
+    // While on, every colour accessor answers with the light mode's colours (light paper, dark
+    // ink) whatever the mode, for output that is printed. Nothing is emitted, stored or
+    // restyled: it is meant to be held only while a widget is rendered into a file.
+    void setPrintColours(bool on) { printing = on; }
+    bool printColours() const { return printing; }
+
 signals:
     void themeChanged();
 
@@ -75,6 +81,7 @@ private:
     QColor pick(const char *light, const char *dark) const;
 
     Mode currentMode = Dark;
+    bool printing = false;
 };
 
 // The given style-sheet text with every lower-case colour token replaced by the current colour.

@@ -411,7 +411,7 @@ void TestMainWindow::listDeleteOnlyRefreshesTheList()
     auto w = makeWindow();
     w->pageStack()->setCurrentIndex(1);
     prompts::ScriptedPrompts prompts;
-    const QString before = w->statusBar()->currentMessage();
+    const QString before = databaseStatus(*w);
     // The list page emits -1 after an import changed the file behind its back.
     DriverRecord imported = makeDriver(QStringLiteral("Csv"), QStringLiteral("Row"), 30.0);
     QVERIFY(w->driverDatabase()->saveDriver(imported));
@@ -419,7 +419,10 @@ void TestMainWindow::listDeleteOnlyRefreshesTheList()
     QCOMPARE(listRows(*w), 4);
     QVERIFY(prompts.asked().isEmpty());
     QCOMPARE(w->pageStack()->currentIndex(), 1);
-    QCOMPARE(w->statusBar()->currentMessage(), before);
+    // The count follows the store, whoever wrote to it.
+    QVERIFY(databaseStatus(*w) != before);
+    QVERIFY2(databaseStatus(*w).endsWith(QStringLiteral("(4 drivers)")),
+             qPrintable(databaseStatus(*w)));
 }
 
 void TestMainWindow::recordsEndOnTheDatasheet()
@@ -539,8 +542,7 @@ void TestMainWindow::savedDriverOpensItsDetail()
     QVERIFY(w->driverDatabase()->saveDriver(r));
 
     emit w->datasheetEntryPage()->driverSaved(stored ? r.id : -1);
-    QCOMPARE(w->statusBar()->currentMessage(),
-             QStringLiteral("Database open: %1  (4 drivers)").arg(dbPath));
+    QCOMPARE(databaseStatus(*w), QStringLiteral("Database open: %1  (4 drivers)").arg(dbPath));
     QVERIFY(offersDriver(*w, QStringLiteral("Fresh One")));
     QCOMPARE(w->pageStack()->currentIndex(), stored ? 2 : 4);
     QCOMPARE(w->driverDetailPage()->driverId(), stored ? r.id : -1);
@@ -639,15 +641,14 @@ void TestMainWindow::deleteConfirmed()
     QCOMPARE(shownMake(*w), emptyDetailText());
     QCOMPARE(listRows(*w), 2);
     QCOMPARE(w->pageStack()->currentIndex(), 1);
-    QCOMPARE(w->statusBar()->currentMessage(),
-             QStringLiteral("Database open: %1  (2 drivers)").arg(dbPath));
+    QCOMPARE(databaseStatus(*w), QStringLiteral("Database open: %1  (2 drivers)").arg(dbPath));
 }
 
 void TestMainWindow::deleteDeclined()
 {
     auto w = makeWindow();
     w->showDetail(ids.at(1));
-    const QString before = w->statusBar()->currentMessage();
+    const QString before = databaseStatus(*w);
     prompts::ScriptedPrompts prompts;
     prompts.answer(QMessageBox::No);
     emit w->driverDetailPage()->deleteRequested(ids.at(1));
@@ -658,7 +659,7 @@ void TestMainWindow::deleteDeclined()
     QCOMPARE(shownMake(*w), QStringLiteral("Bolt"));
     QCOMPARE(listRows(*w), 3);
     QCOMPARE(w->pageStack()->currentIndex(), 2);
-    QCOMPARE(w->statusBar()->currentMessage(), before);
+    QCOMPARE(databaseStatus(*w), before);
 }
 
 // A delete that the database refuses must not look like a delete: the error is shown and the
@@ -679,7 +680,7 @@ void TestMainWindow::deleteFailureLeavesPages()
 
     auto w = makeWindow();
     w->showDetail(ids.at(0));
-    const QString before = w->statusBar()->currentMessage();
+    const QString before = databaseStatus(*w);
     prompts::ScriptedPrompts prompts;
     prompts.answer(QMessageBox::Yes);
     emit w->driverDetailPage()->deleteRequested(ids.at(0));
@@ -694,7 +695,7 @@ void TestMainWindow::deleteFailureLeavesPages()
     QCOMPARE(shownMake(*w), QStringLiteral("Acme"));
     QCOMPARE(listRows(*w), 3);
     QCOMPARE(w->pageStack()->currentIndex(), 2);
-    QCOMPARE(w->statusBar()->currentMessage(), before);
+    QCOMPARE(databaseStatus(*w), before);
 }
 
 void TestMainWindow::deleteOfMissingIdAsksWithEmptyNames()
