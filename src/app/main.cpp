@@ -12,7 +12,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Qarvel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Qarvel – T/S Parameter Manager"));
+    // No display name: the platform would append it to every window title, the main window's
+    // own "Qarvel – …" included, and show the program's name twice.
     QApplication::setOrganizationName(QStringLiteral("Qarvel"));
     QApplication::setOrganizationDomain(QStringLiteral("qarvel.example"));
     QApplication::setApplicationVersion(QStringLiteral(QARVEL_VERSION));

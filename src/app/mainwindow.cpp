@@ -47,6 +47,7 @@ MainWindow::MainWindow(const QString &databasePath, QWidget *parent)
     buildCentralWidget();
     buildSidebar();
     buildShortcuts();
+    buildStatusBar();
     updateStatusBar();
     restoreWindowState();
     applyStoredEnvironment();
@@ -115,6 +116,21 @@ void MainWindow::buildShortcuts()
     add(QKeySequence(QKeySequence::HelpContents), &MainWindow::showAbout);
 }
 
+// The database text sits in a permanent label at the right of the status bar, so that a passing
+// message (a saved file, a fallback setting) never wipes it. The counts and the enclosure page's
+// driver choice follow every change to the stored drivers, whichever page made it.
+void MainWindow::buildStatusBar()
+{
+    dbStatusLabel = new QLabel(this);
+    dbStatusLabel->setObjectName(QStringLiteral("databaseStatus"));
+    dbStatusLabel->setTextFormat(Qt::PlainText);
+    statusBar()->addPermanentWidget(dbStatusLabel);
+    connect(database.get(), &DriverDatabase::driversChanged, this, [this] {
+        updateStatusBar();
+        enclosurePage->refreshDriverList();
+    });
+}
+
 void MainWindow::updateStatusBar()
 {
     const bool open = database->isOpen();
@@ -130,12 +146,12 @@ void MainWindow::updateStatusBar()
                                                n == 1 ? QString() : QStringLiteral("s"), file));
     }
     if (!open)
-        statusBar()->showMessage(QStringLiteral("Database not open"));
+        dbStatusLabel->setText(QStringLiteral("Database not open"));
     else if (unreadable)
-        statusBar()->showMessage(QStringLiteral("Database error: ") + database->lastError());
+        dbStatusLabel->setText(QStringLiteral("Database error: ") + database->lastError());
     else
-        statusBar()->showMessage(QStringLiteral("Database open: %1  (%2 drivers)")
-                                     .arg(database->path(), QString::number(n)));
+        dbStatusLabel->setText(QStringLiteral("Database open: %1  (%2 drivers)")
+                                   .arg(database->path(), QString::number(n)));
 }
 
 bool MainWindow::loadFoundDriver(int id, DriverRecord &record) const
@@ -214,8 +230,10 @@ void MainWindow::onDriverSaved(int id)
 
 void MainWindow::onEditRequested(int id)
 {
-    DriverRecord record;
-    if (!loadFoundDriver(id, record))
+    // Any stored row opens here, an incomplete one (no fs, no model name) included: this page
+    // is where it is completed.
+    const DriverRecord record = database->loadDriver(id);
+    if (record.id < 0)
         return;
     datasheetPage->loadRecord(record);
     stack->setCurrentIndex(DatasheetPage);

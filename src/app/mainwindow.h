@@ -79,6 +79,7 @@ protected:
 private:
     void buildCentralWidget();
     void buildShortcuts();
+    void buildStatusBar();
     void updateStatusBar();
     void restoreWindowState();
     void applyStoredEnvironment();
@@ -102,6 +103,7 @@ private:
     pages::DatasheetEntryWidget *datasheetPage = nullptr;
     pages::EnclosureWidget *enclosurePage = nullptr;
     QLabel *dbLabel = nullptr;
+    QLabel *dbStatusLabel = nullptr;
     QSplitter *splitter = nullptr;
     QWidget *sidebar = nullptr;
     QPushButton *titleButton = nullptr;

@@ -2,6 +2,7 @@
 
 #include "db/importcheck.h"
 #include "db/importnumber.h"
+#include "driver/paramcheck.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -85,7 +86,7 @@ void readSpeaker(const QXmlStreamAttributes &attributes, int row, drivercsv::Imp
             double x = 0;
             if (value.isEmpty())
                 continue; // present but empty: missing, like an absent attribute
-            if (readValue(value, *a, x))
+            if (readValue(value, *a, x) && paramcheck::acceptsRecordValue(a->field, x / a->divisor))
                 d.*a->field = x / a->divisor;
             else
                 out.issues.append({row, name.toString().toLower(), importnumber::shortened(value)});

@@ -23,7 +23,30 @@ QString header()
     QString h = QStringLiteral("id,make,model,date,measured_by");
     for (const NumericColumn &c : numericColumns())
         h += QLatin1Char(',') + QLatin1StringView(c.header);
-    return h + QStringLiteral(",notes");
+    h += QStringLiteral(",notes");
+    for (const NumericColumn &c : trailingNumericColumns())
+        h += QLatin1Char(',') + QLatin1StringView(c.header);
+    for (const ChoiceColumn &c : choiceColumns())
+        h += QLatin1Char(',') + QLatin1StringView(c.header);
+    for (const OriginColumn &c : originColumns())
+        h += QLatin1Char(',') + QLatin1StringView(c.header);
+    return h;
+}
+
+QStringList columnKeys()
+{
+    QStringList keys{QStringLiteral("id"), QStringLiteral("make"), QStringLiteral("model"),
+                     QStringLiteral("date"), QStringLiteral("measured_by")};
+    for (const NumericColumn &c : numericColumns())
+        keys << QString::fromLatin1(c.key);
+    keys << QStringLiteral("notes");
+    for (const NumericColumn &c : trailingNumericColumns())
+        keys << QString::fromLatin1(c.key);
+    for (const ChoiceColumn &c : choiceColumns())
+        keys << QString::fromLatin1(c.key);
+    for (const OriginColumn &c : originColumns())
+        keys << QString::fromLatin1(c.key);
+    return keys;
 }
 
 QString csvField(const QString &value)
@@ -67,6 +90,18 @@ QString exportCsv(const QList<DriverRecord> &drivers)
         }
         out += comma;
         out += csvField(r.notes);
+        for (const NumericColumn &c : trailingNumericColumns()) {
+            out += comma;
+            out += number(r.*c.field);
+        }
+        for (const ChoiceColumn &c : choiceColumns()) {
+            out += comma;
+            out += QLatin1StringView(c.words[c.get(r) == 0 ? 0 : 1]);
+        }
+        for (const OriginColumn &c : originColumns()) {
+            out += comma;
+            out += QString::number(r.*c.field & kKnownFieldBits);
+        }
         out += QLatin1Char('\n');
     }
     return out;

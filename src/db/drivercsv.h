@@ -10,9 +10,10 @@
 
 #include <functional>
 
-// Drivers as comma-separated text: one header line, then one driver per line with 36 fields.
-// Numbers are in the record's units (SI, with Xmax, Xlim, Hg in mm and Vd in cm^3). No file or
-// database work happens here.
+// Drivers as comma-separated text: one header line, then one driver per line. Identification,
+// the measured and derived numbers, the notes, then the sensitivity, the measurement set-up, the
+// voice-coil settings and which values were calculated or typed. Numbers are in the record's
+// units (SI, with Xmax, Xlim, Hg in mm and Vd in cm^3). No file or database work happens here.
 namespace drivercsv {
 
 // One numeric or date cell that could not be read.
@@ -36,6 +37,9 @@ struct ImportResult
 
 // The header line, without a line ending.
 QString header();
+
+// The lower-case key of every column the header names, in file order.
+QStringList columnKeys();
 
 // A value with a comma, double quote, LF or CR goes between double quotes with each double
 // quote doubled; any other value is written unchanged.

@@ -1,12 +1,15 @@
 #include "db/drivercsv.h"
 
 #include "db/drivercsvcolumns.h"
+#include "db/importnumber.h"
+#include "driver/paramcheck.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <span>
 #include <utility>
 
 namespace drivercsv {
@@ -195,7 +198,10 @@ ImportResult failed(const QString &error)
 struct RowIndices
 {
     int make, model, measuredBy, notes, date;
-    QList<int> numbers; // in numericColumns() order
+    QList<int> numbers;  // in numericColumns() order
+    QList<int> trailing; // in trailingNumericColumns() order
+    QList<int> choices;  // in choiceColumns() order
+    QList<int> origins;  // in originColumns() order
 };
 
 // Reads one data row (r = its parsed row index) into out; a row with neither make nor model
@@ -210,6 +216,74 @@ QString shared(const QString &text, const ImportResult &out, QString DriverRecor
             return previous;
     }
     return text;
+}
+
+void readNumbers(const QStringList &row, int r, std::span<const NumericColumn> columns,
+                 const QList<int> &indices, DriverRecord &d, ImportResult &out)
+{
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const QString v = cell(row, indices[qsizetype(i)]).trimmed();
+        if (v.isEmpty())
+            continue;
+        // "nan" and "inf" would parse but carry no value; they are unreadable like text, and so
+        // is a negative or absurdly large value that no driver has.
+        double x = 0;
+        if (parseNumber(v, x) && paramcheck::acceptsRecordValue(columns[i].field, x)) {
+            d.*columns[i].field = x;
+        } else {
+            out.issues.append({r, QString::fromLatin1(columns[i].key), importnumber::shortened(v)});
+        }
+    }
+}
+
+// The state named by the cell: one of the column's two words (any case), or 0 or 1; -1 for
+// anything else.
+int choiceOf(const QString &v, const ChoiceColumn &c)
+{
+    for (int i = 0; i < 2; ++i) {
+        if (v.compare(QLatin1StringView(c.words[i]), Qt::CaseInsensitive) == 0 ||
+            v == QString::number(i))
+            return i;
+    }
+    return -1;
+}
+
+void readChoices(const QStringList &row, int r, const QList<int> &indices, DriverRecord &d,
+                 ImportResult &out)
+{
+    const auto columns = choiceColumns();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const QString v = cell(row, indices[qsizetype(i)]).trimmed();
+        if (v.isEmpty())
+            continue;
+        const int state = choiceOf(v, columns[i]);
+        if (state >= 0)
+            columns[i].set(d, state);
+        else
+            out.issues.append({r, QString::fromLatin1(columns[i].key), importnumber::shortened(v)});
+    }
+}
+
+// A bit set names only known fields, and no value is both calculated and typed: a set that
+// breaks either is unreadable and left empty (the value is then shown without an origin).
+void readOrigins(const QStringList &row, int r, const QList<int> &indices, DriverRecord &d,
+                 ImportResult &out)
+{
+    const auto columns = originColumns();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const QString v = cell(row, indices[qsizetype(i)]).trimmed();
+        if (v.isEmpty())
+            continue;
+        bool ok = false;
+        const quint64 bits = v.toULongLong(&ok);
+        quint64 others = 0;
+        for (size_t k = 0; k < i; ++k)
+            others |= d.*columns[k].field;
+        if (ok && (bits & ~kKnownFieldBits) == 0 && (bits & others) == 0)
+            d.*columns[i].field = bits;
+        else
+            out.issues.append({r, QString::fromLatin1(columns[i].key), importnumber::shortened(v)});
+    }
 }
 
 void readRow(const QStringList &row, int r, const RowIndices &ix, ImportResult &out)
@@ -230,19 +304,10 @@ void readRow(const QStringList &row, int r, const RowIndices &ix, ImportResult &
         d.date_measured = QDate::currentDate();
     }
 
-    const auto columns = numericColumns();
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const QString v = cell(row, ix.numbers[qsizetype(i)]).trimmed();
-        if (v.isEmpty())
-            continue;
-        // "nan" and "inf" would parse but carry no value; they are unreadable like text.
-        double x = 0;
-        if (parseNumber(v, x)) {
-            d.*columns[i].field = x;
-        } else {
-            out.issues.append({r, QString::fromLatin1(columns[i].key), v});
-        }
-    }
+    readNumbers(row, r, numericColumns(), ix.numbers, d, out);
+    readNumbers(row, r, trailingNumericColumns(), ix.trailing, d, out);
+    readChoices(row, r, ix.choices, d, out);
+    readOrigins(row, r, ix.origins, d, out);
     out.drivers.append(d);
 }
 
@@ -290,10 +355,23 @@ ImportResult importCsv(const QString &text, const Progress &progress)
         }
     }
 
-    RowIndices ix{map.index("make"),  map.index("model"), map.index("measured_by"),
-                  map.index("notes"), map.index("date"),  {}};
+    RowIndices ix{map.index("make"),
+                  map.index("model"),
+                  map.index("measured_by"),
+                  map.index("notes"),
+                  map.index("date"),
+                  {},
+                  {},
+                  {},
+                  {}};
     for (const NumericColumn &c : numericColumns())
         ix.numbers.append(map.index(c.key));
+    for (const NumericColumn &c : trailingNumericColumns())
+        ix.trailing.append(map.index(c.key));
+    for (const ChoiceColumn &c : choiceColumns())
+        ix.choices.append(map.index(c.key));
+    for (const OriginColumn &c : originColumns())
+        ix.origins.append(map.index(c.key));
 
     // Rows become records as they are read, so memory follows the drivers, not the parsed
     // text of every cell. The list is sized once from the line count, an upper bound on the

@@ -2,6 +2,8 @@
 
 #include "driver/driverrecord.h"
 
+#include <QtGlobal>
+
 #include <span>
 
 namespace drivercsv {
@@ -52,5 +54,75 @@ inline std::span<const NumericColumn> numericColumns()
 {
     return numericColumnTable;
 }
+
+// The columns after the notes, added later: older files end at the notes and still import, the
+// fields then keep their defaults. First the numbers, in the record's units.
+inline constexpr NumericColumn trailingNumericColumnTable[] = {
+    {"spl_dB", "spl_db", &DriverRecord::spl}, // 1 W / 1 m
+    {"fs_verify", "fs_verify", &DriverRecord::fs_verify},
+    {"v_meas_V", "v_meas_v", &DriverRecord::v_meas},
+    {"r_series_ohm", "r_series_ohm", &DriverRecord::r_series},
+};
+
+inline std::span<const NumericColumn> trailingNumericColumns()
+{
+    return trailingNumericColumnTable;
+}
+
+// Then the settings with two states, written as words; "0" and "1" read as the first and the
+// second word.
+struct ChoiceColumn
+{
+    const char *header;
+    const char *key;
+    const char *words[2];
+    int (*get)(const DriverRecord &);
+    void (*set)(DriverRecord &, int);
+};
+
+inline constexpr ChoiceColumn choiceColumnTable[] = {
+    {"voltage_mode",
+     "voltage_mode",
+     {"rms", "peak-to-peak"},
+     [](const DriverRecord &r) { return r.voltage_mode; },
+     [](DriverRecord &r, int v) { r.voltage_mode = v; }},
+    {"dual_voice_coil",
+     "dual_voice_coil",
+     {"no", "yes"},
+     [](const DriverRecord &r) { return int(r.is_dvc); },
+     [](DriverRecord &r, int v) { r.is_dvc = v != 0; }},
+    {"dvc_wiring",
+     "dvc_wiring",
+     {"series", "parallel"},
+     [](const DriverRecord &r) { return r.dvc_wiring; },
+     [](DriverRecord &r, int v) { r.dvc_wiring = v; }},
+};
+
+inline std::span<const ChoiceColumn> choiceColumns()
+{
+    return choiceColumnTable;
+}
+
+// Last, which key values were calculated and which were typed, as decimal bit sets of
+// DriverRecord::FieldBit: the detail page colours the values by them.
+struct OriginColumn
+{
+    const char *header;
+    const char *key;
+    quint64 DriverRecord::*field;
+};
+
+inline constexpr OriginColumn originColumnTable[] = {
+    {"calculated_fields", "calculated_fields", &DriverRecord::field_origins},
+    {"typed_fields", "typed_fields", &DriverRecord::user_entered_fields},
+};
+
+inline std::span<const OriginColumn> originColumns()
+{
+    return originColumnTable;
+}
+
+// Every bit DriverRecord::FieldBit defines.
+inline constexpr quint64 kKnownFieldBits = (quint64(1) << 12) - 1;
 
 } // namespace drivercsv

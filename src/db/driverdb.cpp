@@ -78,8 +78,9 @@ QString immutableUri(const QFileInfo &fi)
 
 } // namespace
 
-DriverDatabase::DriverDatabase(const QString &path)
-    : dbPath(path.isEmpty() ? defaultPath() : path)
+DriverDatabase::DriverDatabase(const QString &path, QObject *parent)
+    : QObject(parent)
+    , dbPath(path.isEmpty() ? defaultPath() : path)
     , connectionName(nextConnectionName())
 {
     if (path.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "driver/driverrecord.h"
 
 #include <QList>
+#include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -14,12 +15,16 @@
 // unreadable store is never taken for an empty one.
 //
 // Each object has a connection of its own, so several stores may exist in one process.
-class DriverDatabase
+//
+// Every write that changed the stored drivers emits driversChanged() once, after it is
+// committed, so that every count, list and choice of drivers can follow.
+class DriverDatabase : public QObject
 {
+    Q_OBJECT
 public:
     // An empty path selects the default file in the per-user application data folder (the
     // folder is created at once); any other path is used unchanged.
-    explicit DriverDatabase(const QString &path = QString());
+    explicit DriverDatabase(const QString &path = QString(), QObject *parent = nullptr);
     ~DriverDatabase();
 
     DriverDatabase(const DriverDatabase &) = delete;
@@ -73,6 +78,10 @@ public:
 
     // The file used for an empty path: <app data folder>/qarvel_drivers.db.
     static QString defaultPath();
+
+signals:
+    // After a save, delete, clear, import or replacement that changed rows.
+    void driversChanged();
 
 private:
     bool setUpSchema();

@@ -61,6 +61,7 @@ bool DriverDatabase::saveDriver(DriverRecord &r)
         error = QStringLiteral("Driver %1 no longer exists in the database.").arg(r.id);
         return false;
     }
+    emit driversChanged();
     return true;
 }
 
@@ -75,6 +76,8 @@ bool DriverDatabase::deleteDriver(int id)
         error = q.lastError().text();
         return false;
     }
+    // Also when the row was already gone: a view that still showed it follows.
+    emit driversChanged();
     return true;
 }
 
@@ -114,6 +117,7 @@ bool DriverDatabase::clearAllDrivers()
         return rollBack(error);
     if (!db.commit())
         return rollBack(db.lastError().text());
+    emit driversChanged();
     return true;
 }
 
@@ -153,6 +157,8 @@ bool DriverDatabase::replaceAllDrivers(QList<DriverRecord> &records)
     if (!ok) {
         rollBack(error);
         restoreIds(records, ids);
+    } else {
+        emit driversChanged();
     }
     return ok;
 }
@@ -217,8 +223,11 @@ int DriverDatabase::addDrivers(QList<DriverRecord> &records)
     }
     bool lost = false;
     const int stored = insertEach(records, &lost);
-    if (!lost && db.commit())
+    if (!lost && db.commit()) {
+        if (stored > 0)
+            emit driversChanged();
         return stored;
+    }
     if (!lost)
         error = db.lastError().text();
     rollBack(error);

@@ -3,6 +3,7 @@
 #include "db/drivercsvcolumns.h"
 #include "db/importcheck.h"
 #include "db/importnumber.h"
+#include "driver/paramcheck.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -55,15 +56,8 @@ bool usesDecimalComma(const QList<QStringList> &rows)
 
 bool isNativeKey(const QString &key)
 {
-    static const QStringList identification{QStringLiteral("id"),    QStringLiteral("make"),
-                                            QStringLiteral("model"), QStringLiteral("date"),
-                                            QStringLiteral("notes"), QStringLiteral("measured_by")};
-    if (identification.contains(key))
-        return true;
-    for (const drivercsv::NumericColumn &c : drivercsv::numericColumns())
-        if (key == QLatin1String(c.key))
-            return true;
-    return false;
+    static const QStringList keys = drivercsv::columnKeys();
+    return keys.contains(key);
 }
 
 } // namespace
@@ -153,8 +147,10 @@ drivercsv::ImportResult importSheet(const QList<QStringList> &rows,
                     break; // missing, as in the program's own CSV
                 const sheetmapping::FieldInfo &f = sheetmapping::info(m.field);
                 double x = 0;
-                if (importnumber::read(cell, mapping.decimalComma, x))
-                    d.*f.member = f.units[size_t(m.unit)].toRecord(x);
+                const bool read = importnumber::read(cell, mapping.decimalComma, x);
+                x = f.units[size_t(m.unit)].toRecord(x);
+                if (read && paramcheck::acceptsRecordValue(f.member, x))
+                    d.*f.member = x;
                 else
                     out.issues.append(
                         {int(r), header.value(c).trimmed(), importnumber::shortened(cell)});

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -84,6 +85,69 @@ QStringList driverParamWarnings(const DriverParams &p)
     }
 
     return warnings;
+}
+
+namespace {
+
+// Wide enough for any loudspeaker from a tweeter to a large subwoofer, narrow enough that a
+// slipped decimal or exponent (Re = 1e308) is caught rather than carried into every result.
+constexpr FieldLimit limitTable[] = {
+    {&DriverRecord::Re, 200, 1},       // ohm
+    {&DriverRecord::Le, 100, 1e-3},    // mH
+    {&DriverRecord::fs, 2000, 1},      // Hz
+    {&DriverRecord::Qms, 100, 1},      //
+    {&DriverRecord::Qes, 100, 1},      //
+    {&DriverRecord::Qts, 100, 1},      //
+    {&DriverRecord::mms, 2000, 1e-3},  // g
+    {&DriverRecord::Cms, 10000, 1e-3}, // mm/N
+    {&DriverRecord::Rms, 100, 1},      // kg/s
+    {&DriverRecord::BL, 500, 1},       // T*m
+    {&DriverRecord::Dd, 800, 1e-3},    // mm
+    {&DriverRecord::Sd, 5000, 1e-4},   // cm^2
+    {&DriverRecord::Vas, 99999, 1e-3}, // L
+    {&DriverRecord::spl, 200, 1},      // dB, 1 W / 1 m
+    {&DriverRecord::Znom, 1000, 1},    // ohm
+    {&DriverRecord::fLe, 100000, 1},   // Hz
+    {&DriverRecord::KLe, 100, 1},      // H*s^(1-n)
+    {&DriverRecord::Xmax, 200, 1},     // mm
+    {&DriverRecord::Xlim, 200, 1},     // mm
+    {&DriverRecord::Pe, 10000, 1},     // W
+    {&DriverRecord::Hg, 50, 1},        // mm
+};
+
+const FieldLimit *limitOf(double DriverRecord::*field)
+{
+    for (const FieldLimit &l : limitTable) {
+        if (l.field == field)
+            return &l;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::span<const FieldLimit> fieldLimits()
+{
+    return limitTable;
+}
+
+double shownMaximum(double DriverRecord::*field)
+{
+    const FieldLimit *l = limitOf(field);
+    return l ? l->shownMaximum : std::numeric_limits<double>::infinity();
+}
+
+double recordMaximum(double DriverRecord::*field)
+{
+    const FieldLimit *l = limitOf(field);
+    return l ? l->shownMaximum * l->recordPerShown : std::numeric_limits<double>::infinity();
+}
+
+bool acceptsRecordValue(double DriverRecord::*field, double x)
+{
+    // A small relative allowance so that a value written from the page's own maximum (mm/N to
+    // m/N and back) is not refused for its last bit.
+    return std::isfinite(x) && x >= 0 && x <= recordMaximum(field) * (1 + 1e-12);
 }
 
 } // namespace paramcheck

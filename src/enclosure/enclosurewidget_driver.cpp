@@ -9,8 +9,8 @@
 #include "enclosure/tsfields.h"
 #include "engine/alignments.h"
 #include "screens/driverdetailwidget.h"
-#include "widgets/stylerole.h"
 #include "widgets/prompts.h"
+#include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
 #include <QDialog>
@@ -19,12 +19,19 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 void EnclosureWidget::refreshDriverList()
 {
     const int remembered = doc->hasCurrent() ? doc->at(doc->currentIndex()).driverId : -1;
     QList<DriverRecord> drivers;
     if (database && database->isOpen())
         drivers = database->allDrivers();
+    // By make, then model, as people look a driver up; the store's order is by date.
+    std::stable_sort(drivers.begin(), drivers.end(), [](const auto &a, const auto &b) {
+        const int byMake = a.make.compare(b.make, Qt::CaseInsensitive);
+        return byMake != 0 ? byMake < 0 : a.model.compare(b.model, Qt::CaseInsensitive) < 0;
+    });
     // The model's binding is never changed here.
     driverTab->setDrivers(drivers, remembered);
 }

@@ -85,15 +85,17 @@ bool PdfReport::writeFile(const QString &path, const QList<BoxModel> &models,
             *error = problem;
         return false;
     }
+    // Curves and legend swatches in colours that read on paper, whichever theme chose them.
+    const QList<BoxModel> printed = reportplots::inPrintColours(models);
     const QList<QPixmap> images =
-        reportplots::renderPlots(models, options.appliedPower, options.perDriver);
+        reportplots::renderPlots(printed, options.appliedPower, options.perDriver);
     QTextDocument doc;
     for (int i = 0; i < images.size(); ++i) {
         doc.addResource(QTextDocument::ImageResource,
                         QUrl(QStringLiteral("plot://%1").arg(QLatin1String(reporthtml::keys[i]))),
                         images[i]);
     }
-    doc.setHtml(reporthtml::buildHtml(options, models));
+    doc.setHtml(reporthtml::buildHtml(options, printed));
 
     // The PDF is rendered into memory first: the PDF writer stops silently when its device
     // refuses a write, so writing it straight to the file would commit a truncated report on a

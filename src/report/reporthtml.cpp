@@ -218,10 +218,12 @@ QString buildHtml(const PdfReportOptions &options, const QList<BoxModel> &models
                 .arg(models.size())
                 .arg(names.join(QStringLiteral(", ")).toHtmlEscaped());
 
-    // Two plots to a page: the legend, SPL and group delay; voltage and excursion; port velocity.
+    // Two plots to a page, the first under the title and the legend: SPL and group delay;
+    // voltage and excursion; port velocity, with the comparison tables after it. A plot that
+    // does not fit below a long legend moves to the next page by itself.
     const QString legend = buildSharedLegend(models);
     for (int i = 0; i < int(titles.size()); ++i) {
-        if (i % 2 == 0)
+        if (i % 2 == 0 && i > 0)
             html += QStringLiteral("<div class='pagebreak'></div>");
         if (i == 0)
             html += legend;
@@ -233,7 +235,7 @@ QString buildHtml(const PdfReportOptions &options, const QList<BoxModel> &models
                     .arg(QLatin1String(keys[i]));
     }
 
-    html += QStringLiteral("<div class='pagebreak'></div><h2>Model Comparison</h2>");
+    html += QStringLiteral("<h2>Model Comparison</h2>");
     html += legend;
     // The tables show each model's derived state as the engine computes it from the stored
     // parameters, whoever hands the models over.

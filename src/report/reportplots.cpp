@@ -8,13 +8,60 @@
 #include "plots/responseplot.h"
 #include "plots/voltageplot.h"
 
+#include "widgets/theme.h"
+
 #include <QPainter>
 
+#include <cmath>
+
 namespace reportplots {
+
+namespace {
+
+// sRGB channel to linear light.
+double linear(double c)
+{
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+
+} // namespace
+
+double contrastOnWhite(const QColor &c)
+{
+    const QColor rgb = c.toRgb();
+    const double luminance =
+        0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+    return 1.05 / (luminance + 0.05);
+}
+
+QColor printInk(const QColor &c)
+{
+    if (!c.isValid() || contrastOnWhite(c) >= kPrintContrast)
+        return c;
+    // Lightness falls in small steps, hue and saturation kept; black ends it at the latest.
+    const QColor hsl = c.toHsl();
+    for (int lightness = hsl.lightness(); lightness >= 0; --lightness) {
+        const QColor darker =
+            QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness, hsl.alpha());
+        if (contrastOnWhite(darker) >= kPrintContrast)
+            return darker.toRgb();
+    }
+    return QColor(Qt::black);
+}
+
+QList<BoxModel> inPrintColours(const QList<BoxModel> &models)
+{
+    QList<BoxModel> out = models;
+    for (BoxModel &m : out)
+        m.color = printInk(m.color);
+    return out;
+}
 
 QPixmap renderPlot(PlotBase &plot, const QList<BoxModel> &shown, double power, bool perDriver,
                    bool powerDependent)
 {
+    const Theme::PrintColours print;
     plot.setAttribute(Qt::WA_DontShowOnScreen);
     plot.resize(kImageSize / kPixelRatio);
     plot.setModels(shown, -1);
@@ -26,7 +73,8 @@ QPixmap renderPlot(PlotBase &plot, const QList<BoxModel> &shown, double power, b
     QPixmap image(kImageSize);
     image.setDevicePixelRatio(kPixelRatio);
     image.fill(Qt::white);
-    plot.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    // No window background: around the plot area the paper stays white in either theme.
+    plot.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
 }
 

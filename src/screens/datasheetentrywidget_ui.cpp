@@ -1,8 +1,10 @@
 #include "screens/datasheetentrywidget.h"
 
+#include "driver/driverrecord.h"
+#include "driver/paramcheck.h"
+#include "screens/datasheetentrywidget_p.h"
 #include "widgets/numericinputs.h"
 #include "widgets/theme.h"
-#include "screens/datasheetentrywidget_p.h"
 
 #include <QButtonGroup>
 #include <QDate>
@@ -27,11 +29,13 @@ QString tr8(const char *text)
     return QString::fromUtf8(text);
 }
 
-NoScrollSpinBox *mkSpin(const char *name, double max, int decimals, double step, const char *suffix)
+// The range is the one every importer checks too (paramcheck), in the unit the spin shows.
+NoScrollSpinBox *mkSpin(const char *name, double DriverRecord::*field, int decimals, double step,
+                        const char *suffix)
 {
     auto *box = new NoScrollSpinBox;
     box->setObjectName(QString::fromLatin1(name));
-    box->setRange(0, max);
+    box->setRange(0, paramcheck::shownMaximum(field));
     box->setDecimals(decimals);
     box->setSingleStep(step);
     box->setSuffix(tr8(suffix));
@@ -246,8 +250,8 @@ QWidget *DatasheetEntryWidget::buildElectricalGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Electrical Parameters"));
     QFormLayout *form = mkForm(group);
-    reSpin = mkSpin("Re", 200, 3, 0.01, " Ω");
-    leSpin = mkSpin("Le", 100, 3, 0.01, " mH");
+    reSpin = mkSpin("Re", &DriverRecord::Re, 3, 0.01, " Ω");
+    leSpin = mkSpin("Le", &DriverRecord::Le, 3, 0.01, " mH");
     form->addRow(mkFormLabel("Rₑ – DC resistance:"), fieldRow(reSpin, Kind::Re));
     form->addRow(mkFormLabel("Lₑ – voice-coil inductance:"), leSpin);
     return group;
@@ -292,10 +296,10 @@ QWidget *DatasheetEntryWidget::buildResonanceGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Resonance && Q-factors"));
     QFormLayout *form = mkForm(group);
-    fsSpin = mkSpin("fs", 2000, 2, 0.1, " Hz");
-    qmsSpin = mkSpin("Qms", 100, 3, 0.01, "");
-    qesSpin = mkSpin("Qes", 100, 3, 0.01, "");
-    qtsSpin = mkSpin("Qts", 100, 3, 0.01, "");
+    fsSpin = mkSpin("fs", &DriverRecord::fs, 2, 0.1, " Hz");
+    qmsSpin = mkSpin("Qms", &DriverRecord::Qms, 3, 0.01, "");
+    qesSpin = mkSpin("Qes", &DriverRecord::Qes, 3, 0.01, "");
+    qtsSpin = mkSpin("Qts", &DriverRecord::Qts, 3, 0.01, "");
     form->addRow(mkFormLabel("fₛ  – free-air resonance:"), fsSpin);
     form->addRow(mkFormLabel("Qms – mechanical Q-factor:"), fieldRow(qmsSpin, Kind::Qms));
     form->addRow(mkFormLabel("Qes – electrical Q-factor:"),
@@ -308,9 +312,9 @@ QWidget *DatasheetEntryWidget::buildMechanicalGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Mechanical Parameters"));
     QFormLayout *form = mkForm(group);
-    mmsSpin = mkSpin("mms", 2000, 3, 0.1, " g");
-    cmsSpin = mkSpin("Cms", 10000, 3, 0.1, " mm/N");
-    rmsSpin = mkSpin("Rms", 100, 4, 0.0001, " kg/s");
+    mmsSpin = mkSpin("mms", &DriverRecord::mms, 3, 0.1, " g");
+    cmsSpin = mkSpin("Cms", &DriverRecord::Cms, 3, 0.1, " mm/N");
+    rmsSpin = mkSpin("Rms", &DriverRecord::Rms, 4, 0.0001, " kg/s");
     form->addRow(mkFormLabel("mms – moving mass (incl. air):"), fieldRow(mmsSpin, Kind::Mms));
     form->addRow(mkFormLabel("Cms – suspension compliance:"), fieldRow(cmsSpin, Kind::Cms));
     form->addRow(mkFormLabel("Rms – mechanical resistance:"), fieldRow(rmsSpin, Kind::Rms));
@@ -321,7 +325,7 @@ QWidget *DatasheetEntryWidget::buildForceGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Force Factor"));
     QFormLayout *form = mkForm(group);
-    blSpin = mkSpin("BL", 500, 3, 0.01, " Tm");
+    blSpin = mkSpin("BL", &DriverRecord::BL, 3, 0.01, " Tm");
     form->addRow(mkFormLabel("BL – force factor:"), fieldRow2(blSpin, Kind::BL, Kind::BLFromSpl));
     return group;
 }
@@ -330,9 +334,9 @@ QWidget *DatasheetEntryWidget::buildGeometryGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Geometry && Equivalent Volume"));
     QFormLayout *form = mkForm(group);
-    ddSpin = mkSpin("Dd", 800, 1, 0.5, " mm");
-    sdSpin = mkSpin("Sd", 5000, 2, 0.5, " cm²");
-    vasSpin = mkSpin("Vas", 99999, 3, 0.001, " L");
+    ddSpin = mkSpin("Dd", &DriverRecord::Dd, 1, 0.5, " mm");
+    sdSpin = mkSpin("Sd", &DriverRecord::Sd, 2, 0.5, " cm²");
+    vasSpin = mkSpin("Vas", &DriverRecord::Vas, 3, 0.001, " L");
     form->addRow(mkFormLabel("Dᵈ – effective piston diameter:"), fieldRow(ddSpin, Kind::Dd));
     form->addRow(mkFormLabel("Sᵈ – effective piston area:"), fieldRow(sdSpin, Kind::Sd));
     form->addRow(mkFormLabel("Vas – equivalent air volume:"),
@@ -345,7 +349,7 @@ QWidget *DatasheetEntryWidget::buildSensitivityGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Sensitivity"));
     QFormLayout *form = mkForm(group);
-    splSpin = mkSpin("spl", 200, 1, 0.1, " dB");
+    splSpin = mkSpin("spl", &DriverRecord::spl, 1, 0.1, " dB");
     form->addRow(mkFormLabel("SPL – reference sensitivity:"), fieldRow(splSpin, Kind::Spl));
     form->addRow(mkNote("1W / 1m  (half-space, ρ=1.2 kg/m³, c=343 m/s). Enter from datasheet or "
                         "click ← to compute. Blue buttons on Qes, Vas and BL derive those values "
@@ -357,9 +361,9 @@ QWidget *DatasheetEntryWidget::buildLinearGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Additional Linear Parameters"));
     QFormLayout *form = mkForm(group);
-    znomSpin = mkSpin("Znom", 1000, 1, 0.5, " Ω");
-    fleSpin = mkSpin("fLe", 100000, 1, 10, " Hz");
-    kleSpin = mkSpin("KLe", 100, 5, 0.0001, " H·s^(1-n)");
+    znomSpin = mkSpin("Znom", &DriverRecord::Znom, 1, 0.5, " Ω");
+    fleSpin = mkSpin("fLe", &DriverRecord::fLe, 1, 10, " Hz");
+    kleSpin = mkSpin("KLe", &DriverRecord::KLe, 5, 0.0001, " H·s^(1-n)");
     form->addRow(mkFormLabel("Znom – nominal impedance:"), znomSpin);
     form->addRow(mkFormLabel("fLe  – Le measurement frequency:"), fleSpin);
     form->addRow(mkFormLabel("KLe  – semi-inductance coeff.:"), kleSpin);
@@ -370,10 +374,10 @@ QWidget *DatasheetEntryWidget::buildLargeSignalGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Large Signal Parameters"));
     QFormLayout *form = mkForm(group);
-    xmaxSpin = mkSpin("Xmax", 200, 2, 0.1, " mm");
-    xlimSpin = mkSpin("Xlim", 200, 2, 0.1, " mm");
-    peSpin = mkSpin("Pe", 10000, 1, 1, " W");
-    hgSpin = mkSpin("Hg", 50, 2, 0.1, " mm");
+    xmaxSpin = mkSpin("Xmax", &DriverRecord::Xmax, 2, 0.1, " mm");
+    xlimSpin = mkSpin("Xlim", &DriverRecord::Xlim, 2, 0.1, " mm");
+    peSpin = mkSpin("Pe", &DriverRecord::Pe, 1, 1, " W");
+    hgSpin = mkSpin("Hg", &DriverRecord::Hg, 2, 0.1, " mm");
     vdLabel = new QLabel;
     vdLabel->setObjectName(QStringLiteral("vd"));
     vdLabel->setTextFormat(Qt::RichText);

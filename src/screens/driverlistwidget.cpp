@@ -1,5 +1,6 @@
 #include "screens/driverlistwidget.h"
 
+#include "db/driverdb.h"
 #include "widgets/numericinputs.h"
 #include "widgets/stylerole.h"
 #include "widgets/theme.h"
@@ -212,6 +213,8 @@ void DriverListWidget::connectSignals()
     connect(compareButton, &QPushButton::clicked, this, &DriverListWidget::onCompareClicked);
     connect(importButton, &QPushButton::clicked, this, &DriverListWidget::onImportCsv);
     connect(exportButton, &QPushButton::clicked, this, &DriverListWidget::onExportCsv);
+    // Whichever page saved, deleted or imported: the table shows the store as it is now.
+    connect(database, &DriverDatabase::driversChanged, this, &DriverListWidget::refresh);
     connect(filterButton, &QPushButton::toggled, this, [this](bool on) {
         filterPanel->setVisible(on);
         updateFilterButton();

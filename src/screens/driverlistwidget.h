@@ -80,6 +80,8 @@ private:
     void buildTable();
     void connectSignals();
 
+    // Shows a complete driver on the detail page, an incomplete one on the datasheet page.
+    void openDriver(int id);
     void populate(const QList<DriverRecord> &drivers);
     void showReadError();
     void updateFilterButton();
@@ -98,7 +100,7 @@ private:
     static ImportProgressHook &importProgressHook();
     bool importAdding(QList<DriverRecord> &drivers);
     bool importOverwriting(QList<DriverRecord> &drivers);
-    void finishImport(int stored, int failed);
+    void finishImport(const QList<DriverRecord> &drivers, int stored, int failed);
     // Foreign formats: a spreadsheet goes through the mapping dialog first.
     void openSheetMapping(const QString &path, const QString &text);
     void importMappedSheet(const SheetMappingDialog &dialog, const QString &settingsKey);

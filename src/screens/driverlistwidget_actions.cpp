@@ -4,11 +4,64 @@
 #include "screens/comparedialog.h"
 #include "widgets/prompts.h"
 
+#include <QStringList>
+
+namespace {
+
+// What a stored row lacks before an enclosure can be modelled on it: names to file it under,
+// and the three small-signal values every alignment needs.
+QStringList missingForEnclosure(const DriverRecord &d)
+{
+    QStringList missing;
+    if (d.make.isEmpty())
+        missing << QStringLiteral("manufacturer");
+    if (d.model.isEmpty())
+        missing << QStringLiteral("model");
+    if (!(d.fs > 0))
+        missing << QStringLiteral("fₛ");
+    if (!(d.Qts > 0))
+        missing << QStringLiteral("Qts");
+    if (!(d.Vas > 0))
+        missing << QStringLiteral("Vas");
+    return missing;
+}
+
+QString nameOf(const DriverRecord &d)
+{
+    const QString name = QStringLiteral("%1 %2").arg(d.make, d.model).trimmed();
+    return name.isEmpty() ? QStringLiteral("id %1").arg(d.id) : name;
+}
+
+} // namespace
+
 void DriverListWidget::onUseClicked()
 {
     const int id = selectedId();
-    if (id >= 0)
-        emit useRequested(id);
+    if (id < 0)
+        return;
+    bool read = false;
+    const DriverRecord d = database->loadDriver(id, &read);
+    const QStringList missing = read ? missingForEnclosure(d) : QStringList();
+    if (!missing.isEmpty()) {
+        prompts::information(this, tr("Use for enclosure"),
+                             tr("%1 cannot be used for an enclosure yet: it has no %2.\n\n"
+                                "Open it with Edit to complete it.")
+                                 .arg(nameOf(d), missing.join(QStringLiteral(", "))));
+        return;
+    }
+    emit useRequested(id);
+}
+
+// An incomplete row (an import without fₛ, say) has nothing the detail page could show, so it
+// opens on the datasheet page, where it can be completed and saved.
+void DriverListWidget::openDriver(int id)
+{
+    if (id < 0)
+        return;
+    if (database->loadDriver(id).isRealDriver())
+        emit driverSelected(id);
+    else
+        emit editRequested(id);
 }
 
 void DriverListWidget::onEditClicked()
@@ -37,7 +90,6 @@ void DriverListWidget::onDeleteClicked()
         return;
     }
     emit deleteRequested(id);
-    refresh();
 }
 
 void DriverListWidget::onCompareClicked()
@@ -51,8 +103,12 @@ void DriverListWidget::onCompareClicked()
         if (d.isRealDriver())
             drivers << d;
     }
-    if (drivers.size() < 2)
+    if (drivers.size() < 2) {
+        prompts::information(this, tr("Compare drivers"),
+                             tr("Only complete drivers (with manufacturer, model and fₛ) can be "
+                                "compared, and fewer than two of the selected ones are."));
         return;
+    }
     // Modal to the page but not a nested event loop; the dialog deletes itself when closed.
     auto *dialog = new CompareDialog(drivers, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QProgressDialog>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int MaxListedIssues = 12;
@@ -179,7 +181,7 @@ bool DriverListWidget::importAdding(QList<DriverRecord> &drivers)
                               .arg(database->lastError()));
         return false;
     }
-    finishImport(stored, failed);
+    finishImport(drivers, stored, failed);
     return true;
 }
 
@@ -207,17 +209,26 @@ bool DriverListWidget::importOverwriting(QList<DriverRecord> &drivers)
                               .arg(plural(existing), database->lastError()));
         return false;
     }
-    finishImport(int(n), 0);
+    finishImport(drivers, int(n), 0);
     return true;
 }
 
-void DriverListWidget::finishImport(int stored, int failed)
+void DriverListWidget::finishImport(const QList<DriverRecord> &drivers, int stored, int failed)
 {
-    refresh();
     emit deleteRequested(-1);
     QString text = tr("Imported %1 driver%2 successfully.").arg(stored).arg(plural(stored));
     if (failed > 0)
         text += tr("\n\n%1 row%2 failed to save.").arg(failed).arg(plural(failed));
+    // Kept rather than dropped, so nothing in the file is lost; they open on the datasheet page.
+    const auto incomplete = std::count_if(drivers.cbegin(), drivers.cend(), [](const auto &d) {
+        return d.id >= 0 && !d.isRealDriver();
+    });
+    if (incomplete > 0)
+        text += tr("\n\n%1 of them lack%2 a manufacturer, a model or fₛ; open %3 with Edit to "
+                   "complete %3.")
+                    .arg(incomplete)
+                    .arg(incomplete == 1 ? QStringLiteral("s") : QString(),
+                         incomplete == 1 ? tr("it") : tr("them"));
     prompts::information(this, tr("Import complete"), text);
 }
 

@@ -199,5 +199,5 @@ void DriverListWidget::onSelectionChanged()
 void DriverListWidget::onRowDoubleClicked(int row, int)
 {
     if (const QTableWidgetItem *item = table->item(row, 0))
-        emit driverSelected(item->data(Qt::UserRole).toInt());
+        openDriver(item->data(Qt::UserRole).toInt());
 }

@@ -1,11 +1,11 @@
 #include "app/advancedsettingsdialog.h"
 #include "app/mainwindow.h"
-#include "widgets/numericinputs.h"
-#include "widgets/prompts.h"
-#include "widgets/storedenvironment.h"
 #include "db/driverdb.h"
 #include "engine/air.h"
 #include "engine/boxmodel.h"
+#include "widgets/numericinputs.h"
+#include "widgets/prompts.h"
+#include "widgets/storedenvironment.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,6 +37,12 @@
 #include <optional>
 
 namespace {
+
+// The permanent database text at the right of the status bar.
+QString databaseStatus(const MainWindow &w)
+{
+    return w.findChild<QLabel *>(QStringLiteral("databaseStatus"))->text();
+}
 
 DriverRecord makeDriver(const QString &make, const QString &model, double fs)
 {
@@ -238,7 +244,7 @@ void TestMainWindow::statusTexts()
     MainWindow w(path);
     auto *dbLabel = w.findChildren<QLabel *>(QStringLiteral("appSub")).last();
     QCOMPARE(dbLabel->text(), label);
-    QCOMPARE(w.statusBar()->currentMessage(),
+    QCOMPARE(databaseStatus(w),
              QStringLiteral("Database open: %1  (%2 drivers)").arg(path).arg(count));
 }
 
@@ -255,7 +261,7 @@ void TestMainWindow::closedDatabaseIsReportedOnce()
     QCOMPARE(asked.title, QStringLiteral("Database error"));
     QVERIFY(asked.text.startsWith(QStringLiteral("Cannot open driver database:\n")));
     QCOMPARE(asked.parent, nullptr);
-    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Database not open"));
+    QCOMPARE(databaseStatus(w), QStringLiteral("Database not open"));
     auto *dbLabel = w.findChildren<QLabel *>(QStringLiteral("appSub")).last();
     QVERIFY(dbLabel->text().startsWith(QStringLiteral("Database: 0 drivers\n")));
 
@@ -289,8 +295,8 @@ void TestMainWindow::unreadableDatabaseIsNotAnEmptyOne()
     auto *dbLabel = w.findChildren<QLabel *>(QStringLiteral("appSub")).last();
     QVERIFY2(dbLabel->text().startsWith(QStringLiteral("Database: unreadable\n")),
              qPrintable(dbLabel->text()));
-    QVERIFY2(w.statusBar()->currentMessage().startsWith(QStringLiteral("Database error: ")),
-             qPrintable(w.statusBar()->currentMessage()));
+    QVERIFY2(databaseStatus(w).startsWith(QStringLiteral("Database error: ")),
+             qPrintable(databaseStatus(w)));
 }
 
 void TestMainWindow::outOfRangeSettingsFallBackWithAMessage()
@@ -405,7 +411,7 @@ void TestMainWindow::listDeleteOnlyRefreshesTheList()
     auto w = makeWindow();
     w->pageStack()->setCurrentIndex(1);
     prompts::ScriptedPrompts prompts;
-    const QString before = w->statusBar()->currentMessage();
+    const QString before = databaseStatus(*w);
     // The list page emits -1 after an import changed the file behind its back.
     DriverRecord imported = makeDriver(QStringLiteral("Csv"), QStringLiteral("Row"), 30.0);
     QVERIFY(w->driverDatabase()->saveDriver(imported));
@@ -413,7 +419,10 @@ void TestMainWindow::listDeleteOnlyRefreshesTheList()
     QCOMPARE(listRows(*w), 4);
     QVERIFY(prompts.asked().isEmpty());
     QCOMPARE(w->pageStack()->currentIndex(), 1);
-    QCOMPARE(w->statusBar()->currentMessage(), before);
+    // The count follows the store, whoever wrote to it.
+    QVERIFY(databaseStatus(*w) != before);
+    QVERIFY2(databaseStatus(*w).endsWith(QStringLiteral("(4 drivers)")),
+             qPrintable(databaseStatus(*w)));
 }
 
 void TestMainWindow::recordsEndOnTheDatasheet()
@@ -533,8 +542,7 @@ void TestMainWindow::savedDriverOpensItsDetail()
     QVERIFY(w->driverDatabase()->saveDriver(r));
 
     emit w->datasheetEntryPage()->driverSaved(stored ? r.id : -1);
-    QCOMPARE(w->statusBar()->currentMessage(),
-             QStringLiteral("Database open: %1  (4 drivers)").arg(dbPath));
+    QCOMPARE(databaseStatus(*w), QStringLiteral("Database open: %1  (4 drivers)").arg(dbPath));
     QVERIFY(offersDriver(*w, QStringLiteral("Fresh One")));
     QCOMPARE(w->pageStack()->currentIndex(), stored ? 2 : 4);
     QCOMPARE(w->driverDetailPage()->driverId(), stored ? r.id : -1);
@@ -633,15 +641,14 @@ void TestMainWindow::deleteConfirmed()
     QCOMPARE(shownMake(*w), emptyDetailText());
     QCOMPARE(listRows(*w), 2);
     QCOMPARE(w->pageStack()->currentIndex(), 1);
-    QCOMPARE(w->statusBar()->currentMessage(),
-             QStringLiteral("Database open: %1  (2 drivers)").arg(dbPath));
+    QCOMPARE(databaseStatus(*w), QStringLiteral("Database open: %1  (2 drivers)").arg(dbPath));
 }
 
 void TestMainWindow::deleteDeclined()
 {
     auto w = makeWindow();
     w->showDetail(ids.at(1));
-    const QString before = w->statusBar()->currentMessage();
+    const QString before = databaseStatus(*w);
     prompts::ScriptedPrompts prompts;
     prompts.answer(QMessageBox::No);
     emit w->driverDetailPage()->deleteRequested(ids.at(1));
@@ -652,7 +659,7 @@ void TestMainWindow::deleteDeclined()
     QCOMPARE(shownMake(*w), QStringLiteral("Bolt"));
     QCOMPARE(listRows(*w), 3);
     QCOMPARE(w->pageStack()->currentIndex(), 2);
-    QCOMPARE(w->statusBar()->currentMessage(), before);
+    QCOMPARE(databaseStatus(*w), before);
 }
 
 // A delete that the database refuses must not look like a delete: the error is shown and the
@@ -673,7 +680,7 @@ void TestMainWindow::deleteFailureLeavesPages()
 
     auto w = makeWindow();
     w->showDetail(ids.at(0));
-    const QString before = w->statusBar()->currentMessage();
+    const QString before = databaseStatus(*w);
     prompts::ScriptedPrompts prompts;
     prompts.answer(QMessageBox::Yes);
     emit w->driverDetailPage()->deleteRequested(ids.at(0));
@@ -688,7 +695,7 @@ void TestMainWindow::deleteFailureLeavesPages()
     QCOMPARE(shownMake(*w), QStringLiteral("Acme"));
     QCOMPARE(listRows(*w), 3);
     QCOMPARE(w->pageStack()->currentIndex(), 2);
-    QCOMPARE(w->statusBar()->currentMessage(), before);
+    QCOMPARE(databaseStatus(*w), before);
 }
 
 void TestMainWindow::deleteOfMissingIdAsksWithEmptyNames()

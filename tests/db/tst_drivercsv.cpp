@@ -1,5 +1,7 @@
 #include "db/drivercsv.h"
 
+#include "driver/paramcheck.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSet>
@@ -23,6 +25,10 @@ private slots:
     void lineEndingsParseAlike();
     void exportWritesKnownLine();
     void roundTripKeepsExchangedFields();
+    void olderFileWithoutTrailingColumnsKeepsDefaults();
+    void implausibleCellsAreUnreadable_data();
+    void implausibleCellsAreUnreadable();
+    void valueBothCalculatedAndTypedIsUnreadable();
     void structuralErrors_data();
     void structuralErrors();
     void headerOnlyIsSuccess();
@@ -39,18 +45,21 @@ using Rows = QList<QStringList>;
 
 const QString header = QStringLiteral(
     "id,make,model,date,measured_by,Re,fs,Zmax,f1,f2,deltaM_kg,fo,Dd_m,Zmin,f3,Z12,R0,Qms,Qes,"
-    "Qts,mms_kg,Rms,BL,Cms,Sd_m2,Vas_m3,Le,Znom,fLe,KLe,Xmax_mm,Xlim_mm,Pe,Hg_mm,Vd_cm3,notes");
+    "Qts,mms_kg,Rms,BL,Cms,Sd_m2,Vas_m3,Le,Znom,fLe,KLe,Xmax_mm,Xlim_mm,Pe,Hg_mm,Vd_cm3,notes,"
+    "spl_dB,fs_verify,v_meas_V,r_series_ohm,voltage_mode,dual_voice_coil,dvc_wiring,"
+    "calculated_fields,typed_fields");
 
-// The 30 numeric fields carried by the file, in column order.
+// Every numeric field of the record: all of them are carried by the file.
 const QList<double DriverRecord::*> exchangedNumbers = {
-    &DriverRecord::Re,   &DriverRecord::fs,      &DriverRecord::Zmax, &DriverRecord::f1,
-    &DriverRecord::f2,   &DriverRecord::delta_m, &DriverRecord::fo,   &DriverRecord::Dd,
-    &DriverRecord::Zmin, &DriverRecord::f3,      &DriverRecord::Z12,  &DriverRecord::R0,
-    &DriverRecord::Qms,  &DriverRecord::Qes,     &DriverRecord::Qts,  &DriverRecord::mms,
-    &DriverRecord::Rms,  &DriverRecord::BL,      &DriverRecord::Cms,  &DriverRecord::Sd,
-    &DriverRecord::Vas,  &DriverRecord::Le,      &DriverRecord::Znom, &DriverRecord::fLe,
-    &DriverRecord::KLe,  &DriverRecord::Xmax,    &DriverRecord::Xlim, &DriverRecord::Pe,
-    &DriverRecord::Hg,   &DriverRecord::Vd};
+    &DriverRecord::Re,     &DriverRecord::fs,      &DriverRecord::Zmax, &DriverRecord::f1,
+    &DriverRecord::f2,     &DriverRecord::delta_m, &DriverRecord::fo,   &DriverRecord::Dd,
+    &DriverRecord::Zmin,   &DriverRecord::f3,      &DriverRecord::Z12,  &DriverRecord::R0,
+    &DriverRecord::Qms,    &DriverRecord::Qes,     &DriverRecord::Qts,  &DriverRecord::mms,
+    &DriverRecord::Rms,    &DriverRecord::BL,      &DriverRecord::Cms,  &DriverRecord::Sd,
+    &DriverRecord::Vas,    &DriverRecord::Le,      &DriverRecord::Znom, &DriverRecord::fLe,
+    &DriverRecord::KLe,    &DriverRecord::Xmax,    &DriverRecord::Xlim, &DriverRecord::Pe,
+    &DriverRecord::Hg,     &DriverRecord::Vd,      &DriverRecord::spl,  &DriverRecord::fs_verify,
+    &DriverRecord::v_meas, &DriverRecord::r_series};
 
 bool sameIssues(const QList<ParseIssue> &got, const QList<ParseIssue> &want)
 {
@@ -169,7 +178,8 @@ void TestDriverCsv::exportWritesKnownLine()
     QCOMPARE(lines[0], header);
     QCOMPARE(lines[1],
              QStringLiteral("7,Acme,\"W8, \"\"Pro\"\"\",2024-02-29,,0,32.5,0,0,0,0,0,0,0,0,"
-                            "0,0,0,0,0.37,0,0,0,0,0.3,1.23e-05,0,0,0,0,6.5,0,0,0,0,ok"));
+                            "0,0,0,0,0.37,0,0,0,0,0.3,1.23e-05,0,0,0,0,6.5,0,0,0,0,ok,"
+                            "0,0,1,50,rms,no,series,0,0"));
     QVERIFY(lines[2].startsWith(QStringLiteral("8,Acme,\"W8, \"\"Pro\"\"\",,,")));
     QCOMPARE(lines[3], QString()); // every line, the last included, ends with \n
     QCOMPARE(drivercsv::exportCsv({}), header + QLatin1Char('\n'));
@@ -186,18 +196,15 @@ void TestDriverCsv::roundTripKeepsExchangedFields()
     r.notes = QStringLiteral("Note, with \"quotes\"\nand a line break ");
     double v = 1.0;
     for (double DriverRecord::*f : exchangedNumbers) {
-        r.*f = v / 7.0e4 * std::pow(10.0, int(v) % 9); // many digits, wide magnitudes
+        // Many digits over wide magnitudes, kept inside what a field may hold.
+        const double cap = paramcheck::recordMaximum(f);
+        r.*f = std::isfinite(cap) ? cap * v / 41.0 : v / 7.0e4 * std::pow(10.0, int(v) % 9);
         v += 1.0;
     }
-    // Fields the file does not carry.
-    r.v_meas = 2.83;
-    r.r_series = 10;
     r.voltage_mode = 1;
-    r.fs_verify = 33;
-    r.spl = 88;
     r.is_dvc = true;
     r.dvc_wiring = 1;
-    r.field_origins = 0xFFF;
+    r.field_origins = 0xDFE;
     r.user_entered_fields = 0x201;
 
     const ImportResult res = drivercsv::importCsv(drivercsv::exportCsv({r}));
@@ -215,21 +222,138 @@ void TestDriverCsv::roundTripKeepsExchangedFields()
         const double want = r.*exchangedNumbers[i];
         const double got = back.*exchangedNumbers[i];
         QVERIFY2(std::abs(got - want) <= 1e-14 * want,
-                 qPrintable(QStringLiteral("column %1: %2 vs %3")
+                 qPrintable(QStringLiteral("field %1: %2 vs %3")
                                 .arg(i)
                                 .arg(got, 0, 'g', 17)
                                 .arg(want, 0, 'g', 17)));
     }
+    QCOMPARE(back.voltage_mode, 1);
+    QCOMPARE(back.is_dvc, true);
+    QCOMPARE(back.dvc_wiring, 1);
+    QCOMPARE(back.field_origins, r.field_origins);
+    QCOMPARE(back.user_entered_fields, r.user_entered_fields);
+}
+
+void TestDriverCsv::olderFileWithoutTrailingColumnsKeepsDefaults()
+{
+    const ImportResult res = drivercsv::importCsv(
+        QStringLiteral("make,model,re,fs,qts,notes\nAcme,W8,5.6,31.5,0.38,old file\n"));
+    QVERIFY2(res.success, qPrintable(res.error));
+    QVERIFY2(res.issues.isEmpty(), qPrintable(describe(res.issues)));
+    QCOMPARE(res.drivers.size(), 1);
+    const DriverRecord &d = res.drivers.first();
     const DriverRecord defaults;
-    QCOMPARE(back.v_meas, defaults.v_meas);
-    QCOMPARE(back.r_series, defaults.r_series);
-    QCOMPARE(back.voltage_mode, 0);
-    QCOMPARE(back.fs_verify, 0.0);
-    QCOMPARE(back.spl, 0.0);
-    QCOMPARE(back.is_dvc, false);
-    QCOMPARE(back.dvc_wiring, 0);
-    QCOMPARE(back.field_origins, quint64(0));
-    QCOMPARE(back.user_entered_fields, quint64(0));
+    QCOMPARE(d.notes, QStringLiteral("old file"));
+    QCOMPARE(d.spl, defaults.spl);
+    QCOMPARE(d.v_meas, defaults.v_meas);
+    QCOMPARE(d.r_series, defaults.r_series);
+    QCOMPARE(d.voltage_mode, defaults.voltage_mode);
+    QCOMPARE(d.is_dvc, defaults.is_dvc);
+    QCOMPARE(d.dvc_wiring, defaults.dvc_wiring);
+    QCOMPARE(d.field_origins, defaults.field_origins);
+    QCOMPARE(d.user_entered_fields, defaults.user_entered_fields);
+}
+
+void TestDriverCsv::implausibleCellsAreUnreadable_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("readable");
+
+    // Negative values: every field is a magnitude.
+    QTest::newRow("Re -4") << "re"
+                           << "-4" << false;
+    QTest::newRow("fs -35") << "fs"
+                            << "-35" << false;
+    QTest::newRow("Zmax -1, a field without an upper limit") << "zmax"
+                                                             << "-1" << false;
+    QTest::newRow("spl -3") << "spl_db"
+                            << "-3" << false;
+    // Above what the datasheet page accepts.
+    QTest::newRow("Re 1e308") << "re"
+                              << "1e308" << false;
+    QTest::newRow("Re 200.5 ohm") << "re"
+                                  << "200.5" << false;
+    QTest::newRow("fs 2001 Hz") << "fs"
+                                << "2001" << false;
+    QTest::newRow("mms 2.5 kg") << "mms_kg"
+                                << "2.5" << false;
+    QTest::newRow("Cms 11 m/N") << "cms"
+                                << "11" << false;
+    QTest::newRow("Vas 100 m3") << "vas_m3"
+                                << "100" << false;
+    QTest::newRow("Sd 0.6 m2") << "sd_m2"
+                               << "0.6" << false;
+    QTest::newRow("spl 250 dB") << "spl_db"
+                                << "250" << false;
+    // Not numbers at all.
+    QTest::newRow("infinity") << "qts"
+                              << "inf" << false;
+    QTest::newRow("nan") << "qts"
+                         << "nan" << false;
+    // At the limits: kept.
+    QTest::newRow("Re 200 ohm") << "re"
+                                << "200" << true;
+    QTest::newRow("Cms 10 m/N") << "cms"
+                                << "10" << true;
+    QTest::newRow("Vas 99.999 m3") << "vas_m3"
+                                   << "99.999" << true;
+    QTest::newRow("zero, missing") << "fs"
+                                   << "0" << true;
+    QTest::newRow("Zmax 1e6, no upper limit") << "zmax"
+                                              << "1e6" << true;
+    // The words of the two-state columns.
+    QTest::newRow("dvc yes") << "dual_voice_coil"
+                             << "Yes" << true;
+    QTest::newRow("dvc 2") << "dual_voice_coil"
+                           << "2" << false;
+    QTest::newRow("wiring parallel") << "dvc_wiring"
+                                     << "parallel" << true;
+    QTest::newRow("wiring star") << "dvc_wiring"
+                                 << "star" << false;
+    QTest::newRow("voltage peak-to-peak") << "voltage_mode"
+                                          << "PEAK-TO-PEAK" << true;
+    // Origin bit sets: only known bits.
+    QTest::newRow("calculated 0xDFE") << "calculated_fields"
+                                      << "3582" << true;
+    QTest::newRow("calculated unknown bit") << "calculated_fields"
+                                            << "4096" << false;
+    QTest::newRow("calculated negative") << "calculated_fields"
+                                         << "-1" << false;
+}
+
+void TestDriverCsv::implausibleCellsAreUnreadable()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    QFETCH(bool, readable);
+    const ImportResult res = drivercsv::importCsv(
+        QStringLiteral("make,model,re,fs,qts,%1\nAcme,W8,,,,%2\n").arg(column, text));
+    QVERIFY2(res.success, qPrintable(res.error));
+    QCOMPARE(res.drivers.size(), 1);
+    const QList<ParseIssue> want =
+        readable ? QList<ParseIssue>{} : QList<ParseIssue>{{1, column, text}};
+    QVERIFY2(sameIssues(res.issues, want), qPrintable(describe(res.issues)));
+    if (!readable) {
+        // Left at "missing", whatever field the column carries.
+        const DriverRecord defaults;
+        for (double DriverRecord::*f : exchangedNumbers)
+            QCOMPARE(res.drivers[0].*f, defaults.*f);
+        QCOMPARE(res.drivers[0].is_dvc, defaults.is_dvc);
+        QCOMPARE(res.drivers[0].field_origins, defaults.field_origins);
+    }
+}
+
+void TestDriverCsv::valueBothCalculatedAndTypedIsUnreadable()
+{
+    // Re (bit 0) cannot be calculated and typed at once: the typed set is the one refused.
+    const ImportResult res = drivercsv::importCsv(
+        QStringLiteral("make,model,re,fs,qts,calculated_fields,typed_fields\nA,B,,,,3,513\n"));
+    QCOMPARE(res.drivers.size(), 1);
+    QCOMPARE(res.drivers[0].field_origins, quint64(3));
+    QCOMPARE(res.drivers[0].user_entered_fields, quint64(0));
+    QVERIFY2(sameIssues(res.issues, {{1, "typed_fields", "513"}}),
+             qPrintable(describe(res.issues)));
 }
 
 void TestDriverCsv::structuralErrors_data()
@@ -319,8 +443,8 @@ void TestDriverCsv::badCellsBecomeIssues()
 
 void TestDriverCsv::numbersReadAsCLocaleToDouble()
 {
-    // Every numeric cell must read exactly as QString::toDouble reads it (finite values
-    // only), whatever mixture of digits, signs, points and exponents it holds.
+    // Every numeric cell must read exactly as QString::toDouble reads it (finite values in
+    // range only), whatever mixture of digits, signs, points and exponents it holds.
     QStringList cells = {"5.",
                          ".5",
                          "-.5",
@@ -362,7 +486,9 @@ void TestDriverCsv::numbersReadAsCLocaleToDouble()
     for (qsizetype r = 0; r < cells.size(); ++r) {
         bool ok = false;
         double want = cells[r].toDouble(&ok);
-        ok = ok && std::isfinite(want);
+        // fs is a magnitude no larger than the datasheet page accepts.
+        ok = ok && std::isfinite(want) && want >= 0 &&
+             want <= paramcheck::recordMaximum(&DriverRecord::fs);
         if (!ok)
             want = 0;
         const double got = res.drivers[r].fs;

@@ -100,8 +100,9 @@ void TestDriverCsvHostile::extremeNumbers_data()
     QTest::addColumn<QString>("cell");
     QTest::addColumn<double>("value");
     QTest::addColumn<bool>("issue");
-    QTest::newRow("largest double") << "1.7976931348623157e308" << 1.7976931348623157e308 << false;
-    QTest::newRow("1e308") << "1e308" << 1e308 << false;
+    // Read, but far above any resistance a driver has: unreadable like an overflow.
+    QTest::newRow("largest double") << "1.7976931348623157e308" << 0.0 << true;
+    QTest::newRow("1e308") << "1e308" << 0.0 << true;
     QTest::newRow("denormal") << "4.9e-324" << 4.9e-324 << false;
     QTest::newRow("overflow") << "1e309" << 0.0 << true;
     QTest::newRow("underflow") << "1e-400" << 0.0 << true;

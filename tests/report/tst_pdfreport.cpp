@@ -318,7 +318,6 @@ void TestPdfReport::documentOrder()
 {
     const QString html = reporthtml::buildHtml({}, sealedModels(1));
     QStringList marks = {QStringLiteral("<h1>"),
-                         QStringLiteral("class='pagebreak'"),
                          QStringLiteral("<table cellpadding='2'"),
                          QStringLiteral("plot://spl"),
                          QStringLiteral("plot://gd"),
@@ -327,7 +326,6 @@ void TestPdfReport::documentOrder()
                          QStringLiteral("plot://exc"),
                          QStringLiteral("class='pagebreak'"),
                          QStringLiteral("plot://pv"),
-                         QStringLiteral("class='pagebreak'"),
                          QStringLiteral("<h2>Model Comparison</h2><table cellpadding='2'"),
                          QStringLiteral("<h3>Driver T/S</h3>"),
                          QStringLiteral("<h3>Results & Output</h3>"),
@@ -338,7 +336,7 @@ void TestPdfReport::documentOrder()
         QVERIFY2(found >= 0, qPrintable(mark));
         at = found + 1;
     }
-    QCOMPARE(html.count(QStringLiteral("class='pagebreak'")), 4);
+    QCOMPARE(html.count(QStringLiteral("class='pagebreak'")), 2);
     QVERIFY(html.contains(QStringLiteral("<img class='plot' src='plot://pv' width='1000'>")));
 }
 
@@ -370,9 +368,9 @@ void TestPdfReport::writesPdfWithExpectedPages_data()
 {
     QTest::addColumn<int>("models");
     QTest::addColumn<int>("pages");
-    // Title; legend with SPL and group delay; voltage and excursion; port velocity; tables.
-    QTest::newRow("two models") << 2 << 5;
-    QTest::newRow("ten models") << 10 << 5; // a ten-row legend still leaves room for two plots
+    // Title, legend, SPL and group delay; voltage and excursion; port velocity and tables.
+    QTest::newRow("two models") << 2 << 3;
+    QTest::newRow("ten models") << 10 << 3; // a ten-row legend still leaves room for two plots
 }
 
 void TestPdfReport::writesPdfWithExpectedPages()

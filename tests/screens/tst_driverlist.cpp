@@ -1,7 +1,7 @@
-#include "widgets/numericinputs.h"
-#include "widgets/prompts.h"
 #include "db/driverdb.h"
 #include "screens/driverlistwidget.h"
+#include "widgets/numericinputs.h"
+#include "widgets/prompts.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -39,6 +39,9 @@ private slots:
     void deleteAsksFirst_data();
     void deleteAsksFirst();
     void findKeyFocusesSearch();
+    void tableFollowsEveryWriteToTheStore();
+    void incompleteRowIsNeverIgnored_data();
+    void incompleteRowIsNeverIgnored();
 
 private:
     int add(const QString &make, const QString &model, double fs, double vasM3 = 0.03,
@@ -354,6 +357,73 @@ void TestDriverList::findKeyFocusesSearch()
     QTest::keySequence(table, QKeySequence::Find);
     QVERIFY(search->hasFocus());
     QCOMPARE(search->selectedText(), QStringLiteral("old"));
+}
+
+void TestDriverList::tableFollowsEveryWriteToTheStore()
+{
+    // Writes made past this page, as another page or an import would make them.
+    const int id = add(QStringLiteral("Acme"), QStringLiteral("W8"), 30);
+    QCOMPARE(table->rowCount(), 1);
+    QList<DriverRecord> more{db->loadDriver(id), db->loadDriver(id)};
+    QCOMPARE(db->addDrivers(more), 2);
+    QCOMPARE(table->rowCount(), 3);
+    QVERIFY(db->deleteDriver(id));
+    QCOMPARE(table->rowCount(), 2);
+    QVERIFY(db->clearAllDrivers());
+    QCOMPARE(table->rowCount(), 0);
+}
+
+void TestDriverList::incompleteRowIsNeverIgnored_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("hasFs");
+    QTest::addColumn<QString>("signal"); // "edit", "use", "detail" or "" for a message only
+    QTest::addColumn<QString>("message");
+    QTest::newRow("double-click, no fs: datasheet page") << "double-click" << false << "edit"
+                                                         << "";
+    QTest::newRow("double-click, complete: detail page") << "double-click" << true << "detail"
+                                                         << "";
+    QTest::newRow("edit, no fs") << "edit" << false << "edit"
+                                 << "";
+    QTest::newRow("use, no fs: says what is missing")
+        << "use" << false << ""
+        << "Acme W8 cannot be used for an enclosure yet: it has no fₛ.\n\nOpen it with Edit to "
+           "complete it.";
+    QTest::newRow("use, complete") << "use" << true << "use"
+                                   << "";
+}
+
+void TestDriverList::incompleteRowIsNeverIgnored()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, hasFs);
+    QFETCH(QString, signal);
+    QFETCH(QString, message);
+    const int id = add(QStringLiteral("Acme"), QStringLiteral("W8"), hasFs ? 30 : 0);
+    selectRows({0});
+
+    prompts::ScriptedPrompts prompts;
+    QSignalSpy use(page.get(), &DriverListWidget::useRequested);
+    QSignalSpy edit(page.get(), &DriverListWidget::editRequested);
+    QSignalSpy shown(page.get(), &DriverListWidget::driverSelected);
+    if (action == QLatin1String("double-click"))
+        emit table->cellDoubleClicked(0, 1);
+    else
+        child<QPushButton>(action == QLatin1String("use") ? "useButton" : "editButton")->click();
+
+    const QList<int> got = use.size()     ? QList<int>{use.first().first().toInt()}
+                           : edit.size()  ? QList<int>{edit.first().first().toInt()}
+                           : shown.size() ? QList<int>{shown.first().first().toInt()}
+                                          : QList<int>{};
+    QCOMPARE(use.size() + edit.size() + shown.size(), signal.isEmpty() ? 0 : 1);
+    QCOMPARE(use.size(), signal == QLatin1String("use") ? 1 : 0);
+    QCOMPARE(edit.size(), signal == QLatin1String("edit") ? 1 : 0);
+    QCOMPARE(shown.size(), signal == QLatin1String("detail") ? 1 : 0);
+    if (!signal.isEmpty())
+        QCOMPARE(got, QList<int>{id});
+    QCOMPARE(prompts.asked().size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty())
+        QCOMPARE(prompts.asked().first().text, message);
 }
 
 QTEST_MAIN(TestDriverList)

@@ -1,0 +1,171 @@
+// The PDF report as it prints: colours that read on white paper in either theme, and content
+// from the first page on, checked on the pages as a PDF renderer draws them.
+
+#include "engine/metrics.h"
+#include "report/pdfreport.h"
+#include "report/reportplots.h"
+#include "widgets/theme.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+class TestPdfReportPrint : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void printInkReadsOnWhite_data();
+    void printInkReadsOnWhite();
+    void pagesAreLightWithContentFromPageOne_data();
+    void pagesAreLightWithContentFromPageOne();
+
+private:
+    Theme::Mode startMode = Theme::Dark;
+};
+
+namespace {
+
+// Relative luminance (WCAG 2) written out here, not taken from the code under test.
+double luminance(const QColor &c)
+{
+    const auto lin = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+
+BoxModel woofer(int i, const QColor &color)
+{
+    BoxModel m;
+    m.name = QStringLiteral("Woofer %1").arg(i);
+    m.fs = 28 + 4 * i;
+    m.Qms = 2.8;
+    m.Qes = 0.4;
+    m.Qts = 0.35;
+    m.Vas_L = 50;
+    m.Re = 6;
+    m.mms_g = 40;
+    m.BL = 9;
+    m.Sd_cm2 = 220;
+    m.encType = i % 2 ? BoxModel::Vented : BoxModel::Sealed;
+    m.volumeL = 40;
+    m.fb = 32;
+    m.color = color;
+    storeResults(m, computeResults(m));
+    return m;
+}
+
+// Share of the page's pixels darker than the given luminance.
+double shareDarkerThan(const QImage &page, double limit)
+{
+    qint64 dark = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            dark += luminance(page.pixelColor(x, y)) < limit;
+    return double(dark) / (qint64(page.width()) * page.height());
+}
+
+} // namespace
+
+void TestPdfReportPrint::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    startMode = Theme::instance()->mode();
+}
+
+void TestPdfReportPrint::cleanupTestCase()
+{
+    Theme::instance()->setMode(startMode);
+}
+
+void TestPdfReportPrint::printInkReadsOnWhite_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("kept");
+    // The dark theme's pale curve colours, then the light theme's own ones, then extremes.
+    QTest::newRow("amber 400") << QColor(0xF5, 0x9E, 0x0B) << false;
+    QTest::newRow("teal 300") << QColor(0x5E, 0xEA, 0xD4) << false;
+    QTest::newRow("lime 400") << QColor(0xA3, 0xE6, 0x35) << false;
+    QTest::newRow("sky 300") << QColor(0x7D, 0xD3, 0xFC) << false;
+    QTest::newRow("amber 700") << QColor(0xB4, 0x53, 0x09) << true;
+    QTest::newRow("teal 700") << QColor(0x0F, 0x76, 0x6E) << true;
+    QTest::newRow("white") << QColor(Qt::white) << false;
+    QTest::newRow("black") << QColor(Qt::black) << true;
+}
+
+void TestPdfReportPrint::printInkReadsOnWhite()
+{
+    QFETCH(QColor, colour);
+    QFETCH(bool, kept);
+    const QColor ink = reportplots::printInk(colour);
+    const double contrast = 1.05 / (luminance(ink) + 0.05);
+    QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(ink.name()).arg(contrast)));
+    if (kept) {
+        QCOMPARE(ink, colour);
+    } else {
+        QVERIFY(ink != colour);
+        // Darkened, not recoloured: the hue stays within a few degrees (grey has none).
+        if (colour.hslHue() >= 0)
+            QVERIFY2(std::abs(ink.hslHue() - colour.hslHue()) <= 3,
+                     qPrintable(QStringLiteral("%1 -> %2").arg(colour.name(), ink.name())));
+    }
+}
+
+void TestPdfReportPrint::pagesAreLightWithContentFromPageOne_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark theme") << int(Theme::Dark);
+    QTest::newRow("light theme") << int(Theme::Light);
+}
+
+void TestPdfReportPrint::pagesAreLightWithContentFromPageOne()
+{
+    QFETCH(int, mode);
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    QVERIFY2(!pdftoppm.isEmpty(), "pdftoppm (poppler-utils) is needed to draw the pages");
+
+    Theme::instance()->setMode(Theme::Mode(mode));
+    const QList<QColor> palette = Theme::instance()->curvePalette();
+    QList<BoxModel> models;
+    for (int i = 0; i < 3; ++i)
+        models.append(woofer(i, palette[i]));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    PdfReportOptions options;
+    options.baseName = QStringLiteral("Print check");
+    QString error;
+    QVERIFY2(PdfReport::writeFile(pdf, models, options, &error), qPrintable(error));
+
+    QProcess render;
+    render.start(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("30"), pdf,
+                            dir.filePath(QStringLiteral("page"))});
+    QVERIFY(render.waitForFinished(60000));
+    QCOMPARE(render.exitCode(), 0);
+    const QStringList pages =
+        QDir(dir.path()).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name);
+    QCOMPARE(pages.size(), 3);
+
+    for (int i = 0; i < pages.size(); ++i) {
+        const QImage page(dir.filePath(pages[i]));
+        QVERIFY(!page.isNull());
+        // Paper, not a dark panel: hardly any pixel is near black (text and curve strokes are
+        // thin), where a dark plot panel fills a third of a page.
+        const double dark = shareDarkerThan(page, 0.2);
+        QVERIFY2(dark < 0.05,
+                 qPrintable(QStringLiteral("%1: %2 of the page is dark").arg(pages[i]).arg(dark)));
+    }
+    // The first page holds more than a title: its plot and legend mark a good part of it.
+    const double marked = shareDarkerThan(QImage(dir.filePath(pages.first())), 0.9);
+    QVERIFY2(marked > 0.05, qPrintable(QStringLiteral("page 1 is %1 marked").arg(marked)));
+}
+
+QTEST_MAIN(TestPdfReportPrint)
+#include "tst_pdfreport_print.moc"
