@@ -30,10 +30,22 @@ double semiInductanceExponent(const BoxModel &m)
 {
     if (!positive(m.Le_mH) || !positive(m.fLe) || !positive(m.KLe))
         return kHalfOrder;
-    // K*wL^n = wL*Le  =>  n = ln(wL*Le/K) / ln(wL).
+    // The reactance K*wL^n*sin(n*pi/2) equals wL*Le at fLe. Above 1 rad/s it grows with n on
+    // (0, 1], so bisection finds the one exponent when the reactance at n = 1 reaches wL*Le.
     const double wl = kTwoPi * m.fLe;
-    const double n = std::log(wl * m.Le_mH * 1e-3 / m.KLe) / std::log(wl);
-    return n > 0 && n <= 1 ? n : kHalfOrder;
+    const double target = wl * m.Le_mH * 1e-3;
+    const auto reactance = [&](double n) {
+        return m.KLe * std::pow(wl, n) * std::sin(n * std::numbers::pi / 2.0);
+    };
+    if (!(wl > 1) || !(reactance(1.0) >= target))
+        return kHalfOrder;
+    double lo = 0;
+    double hi = 1;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (reactance(mid) < target ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
 }
 
 cd coilImpedance(const BoxModel &m, double w)

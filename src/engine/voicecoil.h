@@ -7,9 +7,10 @@ struct BoxModel;
 // The voice coil above its DC resistance. A coil in a steel gap is a lossy inductor: eddy
 // currents make its impedance rise more slowly than omega. Two forms are used:
 //   jw*Le            when only Le (mH) is known;
-//   KLe*(jw)^n       when the semi-inductance coefficient KLe is known. The exponent n is the one
-//                    that makes |KLe*(jw)^n| equal w*Le at fLe (both describe the same measured
-//                    impedance); without a usable Le at fLe the half-order coil (n = 0.5).
+//   KLe*(jw)^n       when the semi-inductance coefficient KLe is known. Le is then the coil's
+//                    effective inductance at fLe, its reactance over w there, so n is the
+//                    exponent that gives KLe*w^n*sin(n*pi/2) = w*Le at fLe; without a usable
+//                    Le at fLe the half-order coil (n = 0.5).
 // A model without Le and KLe has no coil term, and every circuit keeps its resistive path.
 namespace pp {
 

@@ -6,6 +6,7 @@
 #include "engine/voicecoil.h"
 
 #include "driver/driverrecord.h"
+#include "driver/impedancemodel.h"
 
 #include "coil_regression_models.h"
 
@@ -188,8 +189,9 @@ void TestVoiceCoil::levelFollowsTheLumpedCircuit()
     QVERIFY(lastGridLevel(coil, 500) - lastGridLevel(plain, 500) < -4.0);
 }
 
-// A lossy coil KLe (jw)^n: with Le at fLe the exponent makes both agree at fLe, and the
-// impedance grows as f^n above it; with KLe alone the coil is half-order.
+// A lossy coil KLe (jw)^n, as the impedance fit stores it: Le is its reactance over w at fLe.
+// The exponent found from Le at fLe gives the fitted coil back at every frequency; with KLe
+// alone the coil is half-order.
 void TestVoiceCoil::semiInductance_data()
 {
     QTest::addColumn<double>("leMH");
@@ -205,19 +207,31 @@ void TestVoiceCoil::semiInductance()
     QFETCH(double, leMH);
     QFETCH(double, fLe);
     QFETCH(double, n);
-    BoxModel m = coilregression::woofer12(BoxModel::Sealed);
-    m.Le_mH = leMH;
-    m.fLe = fLe;
+    // The coil as the impedance fit describes and stores it.
+    impedancemodel::Params fit;
+    fit.kind = impedancemodel::Inductance::Semi;
+    fit.n = n;
     const double wl = kTwoPi * (fLe > 0 ? fLe : 1000.0);
-    m.KLe = fLe > 0 ? wl * leMH * 1e-3 / std::pow(wl, n) : 0.02;
+    fit.K =
+        fLe > 0 ? wl * leMH * 1e-3 / (std::pow(wl, n) * std::sin(n * std::numbers::pi / 2)) : 0.02;
+    DriverRecord r;
+    r.Re = 5.6;
+    r.KLe = fit.K;
+    r.fLe = fLe;
+    r.Le = fLe > 0 ? impedancemodel::effectiveInductance(fit, fLe) : 0.0;
+    BoxModel m = coilregression::woofer12(BoxModel::Sealed);
+    copyDriverValues(m, r);
     QVERIFY(std::abs(pp::semiInductanceExponent(m) - n) < 1e-9);
+
     const BoxModel p = coilregression::plotted(m);
-    for (double f : {5000.0, 15000.0}) {
-        const double w = kTwoPi * f;
-        const cd coil = m.KLe * std::pow(w, n) * std::polar(1.0, n * std::numbers::pi / 2);
-        const double expected = std::abs(m.Re + coil);
-        QVERIFY(std::abs(systemImpedance(p, f, 0.0) / expected - 1) < 0.01);
+    for (double f : {500.0, 5000.0, 15000.0}) {
+        const cd engine = pp::coilImpedance(m, kTwoPi * f);
+        const cd fitted = impedancemodel::coilImpedance(fit, f);
+        QVERIFY(std::abs(engine - fitted) < 1e-9 * std::abs(fitted));
     }
+    // Far above resonance the input impedance is the blocked coil.
+    const double expected = std::abs(m.Re + impedancemodel::coilImpedance(fit, 15000.0));
+    QVERIFY(std::abs(systemImpedance(p, 15000.0, 0.0) / expected - 1) < 0.01);
 }
 
 void TestVoiceCoil::coilTravelsWithDriverAndFile()
