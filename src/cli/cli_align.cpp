@@ -23,8 +23,15 @@ struct Alignment
 };
 
 constexpr Alignment kAlignments[] = {
-    {"bessel", alignBessel},   {"butterworth", alignButterworth}, {"b4", alignB4},
-    {"bp4flat", alignBP4Flat}, {"bp6flat", alignBP6Flat},
+    {"bessel", alignBessel},
+    {"butterworth", alignButterworth},
+    {"b4", alignB4},
+    {"qb3", alignQB3},
+    {"sbb4", alignSBB4},
+    {"sc4", alignSC4},
+    {"be4", alignBesselVented},
+    {"bp4flat", alignBP4Flat},
+    {"bp6flat", alignBP6Flat},
 };
 
 const Alignment *findAlignment(const QString &name)
@@ -82,7 +89,7 @@ int runAlign(const QStringList &args)
     const Alignment *alignment = findAlignment(name);
     if (!alignment) {
         return fail(command, QStringLiteral("unknown alignment '%1' (bessel, butterworth, b4, "
-                                            "bp4flat or bp6flat)")
+                                            "qb3, sbb4, sc4, be4, bp4flat or bp6flat)")
                                  .arg(name));
     }
     const QString path = parser.positionalArguments().at(1);

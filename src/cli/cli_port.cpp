@@ -2,11 +2,14 @@
 #include "cli/clicommon.h"
 
 #include "engine/modelstate.h"
+#include "engine/portsizing.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <algorithm>
 
 namespace cli {
 
@@ -47,6 +50,77 @@ QJsonValue sectionJson(const std::optional<modelstate::PortSection> &section)
     };
 }
 
+// What --size-for asked: the excursion limit and the port shape to size.
+struct SizingOptions
+{
+    bool wanted = false;
+    portsizing::Request request;
+};
+
+std::optional<SizingOptions> sizingOptions(const QCommandLineParser &parser, const QString &command)
+{
+    SizingOptions o;
+    const QString sizeFor = QStringLiteral("size-for");
+    const QString slotWidth = QStringLiteral("slot-width");
+    if (parser.isSet(slotWidth) && !parser.isSet(sizeFor)) {
+        fail(command, QStringLiteral("--slot-width needs --size-for"));
+        return std::nullopt;
+    }
+    if (!parser.isSet(sizeFor))
+        return o;
+    const QString limit = parser.value(sizeFor);
+    if (limit != QLatin1String("xmax") && limit != QLatin1String("xlim")) {
+        fail(command, QStringLiteral("--size-for takes xmax or xlim"));
+        return std::nullopt;
+    }
+    o.wanted = true;
+    o.request.useXlim = limit == QLatin1String("xlim");
+    if (parser.isSet(slotWidth)) {
+        const std::optional<double> w = parseNumber(parser.value(slotWidth));
+        if (!w || !(*w > 0)) {
+            fail(command, QStringLiteral("--slot-width takes a positive width in mm"));
+            return std::nullopt;
+        }
+        o.request.shape = BoxModel::Rectangular;
+        o.request.width_mm = *w;
+    }
+    return o;
+}
+
+// The port that keeps under its velocity limit at the power where a cone reaches Xmax (or
+// Xlim), with the tube length it then needs for the model's tuning.
+QJsonValue sizingJson(const BoxModel &stored, const portsizing::Request &req)
+{
+    const BoxModel eff = effectiveModel(modelstate::recomputed(stored, pp::g_C));
+    const portsizing::Result r = portsizing::sizeForExcursion(eff, req);
+    if (!r.ok)
+        return QJsonObject{{QStringLiteral("error"), r.error}};
+    BoxModel sized = stored;
+    sized.portShape = req.shape;
+    const bool slot = req.shape == BoxModel::Rectangular;
+    if (slot) {
+        sized.portWidth_mm = req.width_mm;
+        sized.portHeight_mm = r.size_mm;
+    } else {
+        sized.portWidth_mm = r.size_mm;
+    }
+    const modelstate::ModelState state = modelstate::derive(sized, pp::g_C);
+    const double length = state.mainPort ? state.mainPort->geometry.length_m * 1000.0 : 0.0;
+    return QJsonObject{
+        {QStringLiteral("shape"), slot ? QStringLiteral("slot") : QStringLiteral("round")},
+        {slot ? QStringLiteral("height_mm") : QStringLiteral("diameter_mm"), number(r.size_mm)},
+        {QStringLiteral("width_mm"), number(slot ? req.width_mm : r.size_mm)},
+        {QStringLiteral("count"), std::max(1, stored.numPorts)},
+        {QStringLiteral("length_mm"), number(length)},
+        {QStringLiteral("excursionLimit_mm"), number(r.limit_mm)},
+        {QStringLiteral("power_W"), number(r.power_W)},
+        {QStringLiteral("excursionFreq_Hz"), number(r.excursionFreq)},
+        {QStringLiteral("velocityLimit_m_s"), number(r.velocityLimit)},
+        {QStringLiteral("peakVelocity_m_s"), number(r.peakVelocity)},
+        {QStringLiteral("peakFreq_Hz"), number(r.peakFreq)},
+    };
+}
+
 } // namespace
 
 int runPort(const QStringList &args)
@@ -54,8 +128,17 @@ int runPort(const QStringList &args)
     const QString command = QStringLiteral("port");
     QCommandLineParser parser;
     parser.addOption(speedOfSoundOption());
+    parser.addOption({QStringLiteral("size-for"),
+                      QStringLiteral("Size the port for the cone's Xmax or Xlim."),
+                      QStringLiteral("xmax|xlim")});
+    parser.addOption({QStringLiteral("slot-width"),
+                      QStringLiteral("Size a slot of this width (mm) instead of a round port."),
+                      QStringLiteral("MM")});
     if (!parseArguments(parser, command, args) ||
         !expectPositional(parser, command, 1, QStringLiteral("FILE")) || !applySpeedOfSound(parser))
+        return kExitError;
+    const std::optional<SizingOptions> sizing = sizingOptions(parser, command);
+    if (!sizing)
         return kExitError;
 
     const std::optional<QList<BoxModel>> models = loadModels(parser.positionalArguments().at(0));
@@ -65,11 +148,14 @@ int runPort(const QStringList &args)
     QJsonArray out;
     for (const BoxModel &m : *models) {
         const modelstate::ModelState state = modelstate::derive(m, pp::g_C);
-        out.append(QJsonObject{
+        QJsonObject row{
             {QStringLiteral("name"), m.name},
             {QStringLiteral("main"), sectionJson(state.mainPort)},
             {QStringLiteral("front"), sectionJson(state.frontPort)},
-        });
+        };
+        if (sizing->wanted)
+            row.insert(QStringLiteral("sizedForExcursion"), sizingJson(m, sizing->request));
+        out.append(row);
     }
     printJson(QJsonDocument(out));
     return kExitOk;

@@ -29,6 +29,17 @@ AlignmentOutcome alignBessel(const BoxModel &eff);
 AlignmentOutcome alignButterworth(const BoxModel &eff);
 // Vented fourth-order Butterworth, from a fit around Qts 0.4 where Vb = VasT and fb = fs.
 AlignmentOutcome alignB4(const BoxModel &eff);
+// Vented alignments from the loss-aware fourth-order families (see ventedalign), at the box's
+// loss QL (7 when not set): the driver's effective Qts picks the member, which sets Vb and fb.
+// Each refuses a driver whose Qts lies outside its family's range at that QL.
+// Quasi-third-order Butterworth: small box tuned above fs.
+AlignmentOutcome alignQB3(const BoxModel &eff);
+// Sub-Butterworth fourth order: tuned near fs, flat at both ends of the band.
+AlignmentOutcome alignSBB4(const BoxModel &eff);
+// Sub-Chebyshev fourth order: the Chebyshev family continued below Butterworth.
+AlignmentOutcome alignSC4(const BoxModel &eff);
+// Bessel-type fourth order: near maximally flat group delay.
+AlignmentOutcome alignBesselVented(const BoxModel &eff);
 // 4th-order bandpass: the Q 0.707 sealed rear chamber, front tuning searched for least ripple.
 AlignmentOutcome alignBP4Flat(const BoxModel &eff);
 // 6th-order bandpass: both chambers as for BP4, both tunings searched for least ripple.

@@ -72,14 +72,14 @@ BandpassCoreResult bandpassCore(const BoxModel &m, double f, bool rearPorted, do
     // out of the other.
     const DriverCircuit drv(m, f);
     const cd zmech = drv.zm + drv.sd * drv.sd * (rear.z + front.z);
-    const cd dn = drv.bl * drv.bl + drv.re * zmech;
+    const cd dn = drv.motorDenominator(zmech);
     BandpassCoreResult r;
     if (std::norm(dn) < 1e-200) { // |dn| < 1e-100 without a hypot
         r.zin = m.Re;
         return r;
     }
     r.coneU = drv.sd * drv.bl / dn;
-    r.zin = std::abs(drv.re + drv.bl * drv.bl / zmech);
+    r.zin = drv.inputImpedance(zmech);
     if (rear.ported)
         r.rearPortU = r.coneU * rear.z / rear.zport;
     if (front.ported)

@@ -23,6 +23,9 @@ void copyDriverValues(BoxModel &m, const DriverRecord &r)
     m.BL = r.BL;
     m.mms_g = r.mms * 1000.0;  // kg -> g
     m.Sd_cm2 = r.Sd * 10000.0; // m^2 -> cm^2
+    m.Le_mH = r.Le * 1000.0;   // H -> mH
+    m.fLe = r.fLe;
+    m.KLe = r.KLe;
     m.xmax_mm = r.Xmax;
     m.xlim_mm = r.Xlim;
     m.pe_W = r.Pe;
@@ -71,11 +74,16 @@ BoxModel effectiveModel(BoxModel m)
         // A clamshell pair moves twice the mass against half the compliance volume (the two
         // suspensions act in series through the trapped air), with two motors.
         m.mms_g *= 2.0;
+        // The two coils are wired like the two resistances: their inductance follows Re.
         if (m.wiringMode == BoxModel::Parallel) {
             m.Re /= 2.0;
+            m.Le_mH /= 2.0;
+            m.KLe /= 2.0;
         } else {
             m.BL *= 2.0;
             m.Re *= 2.0;
+            m.Le_mH *= 2.0;
+            m.KLe *= 2.0;
         }
         m.Vas_L /= 2.0;
         m.pe_W *= 2.0;

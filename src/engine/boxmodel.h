@@ -34,6 +34,9 @@ struct BoxModel
     double mms_g = 0;  // g
     double BL = 0;     // T*m
     double Sd_cm2 = 0; // cm^2
+    double Le_mH = 0;  // mH, voice-coil inductance (measured at fLe); 0 = none
+    double fLe = 0;    // Hz, frequency at which Le was measured
+    double KLe = 0;    // H*s^(1-n), semi-inductance coefficient of a lossy coil; 0 = none
 
     // Enclosure; for bandpass types volumeL/fb/QL describe the rear chamber
     int encType = Sealed;
@@ -99,8 +102,9 @@ struct BoxModel
     bool visible = true;
 };
 
-// Copies the driver's small-signal values and limits into the model, converting to the model's
-// units (m^3 -> L, kg -> g, m^2 -> cm^2). Binding (driverId) and every other field stay.
+// Copies the driver's small-signal values, coil inductance and limits into the model, converting
+// to the model's units (m^3 -> L, kg -> g, m^2 -> cm^2, H -> mH). Binding (driverId) and every
+// other field stay.
 void copyDriverValues(BoxModel &m, const DriverRecord &r);
 
 // A default model bound to the driver (driverId = r.id) with its values copied.

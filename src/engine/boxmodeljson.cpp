@@ -117,6 +117,10 @@ void readDriver(const Reader &r, BoxModel &m)
     m.mms_g = r.num("mms_g", 0);
     m.BL = r.num("BL", 0);
     m.Sd_cm2 = r.num("Sd_cm2", 0);
+    // Files from before the coil was modelled have no inductance: a resistive motor.
+    m.Le_mH = r.num("Le_mH", 0);
+    m.fLe = r.num("fLe", 0);
+    m.KLe = r.num("KLe", 0);
     m.isDVC = r.boolean("isDVC", false);
     m.dvcWiring = r.integer("dvcWiring", 0);
     m.xmax_mm = r.num("xmax_mm", 0);
@@ -182,6 +186,9 @@ QJsonObject modelToJson(const BoxModel &m)
         {L1("mms_g"), m.mms_g},
         {L1("BL"), m.BL},
         {L1("Sd_cm2"), m.Sd_cm2},
+        {L1("Le_mH"), m.Le_mH},
+        {L1("fLe"), m.fLe},
+        {L1("KLe"), m.KLe},
         {L1("volumeL"), m.volumeL},
         {L1("encType"), encTypeKey(m.encType)},
         {L1("isVented"), ported},

@@ -3,6 +3,7 @@
 #include "engine/bandpass.h"
 #include "engine/largesignal.h"
 #include "engine/ported.h"
+#include "engine/voicecoil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,8 @@ double closedBoxDelayMs(const BoxModel &m, double f)
     const double d = (1.0 - v * v) * (1.0 - v * v) + (v / m.qtc) * (v / m.qtc);
     if (!(d > 0))
         return kNaN;
-    return 1000.0 / (2.0 * std::numbers::pi * m.fc) * (1.0 / m.qtc) * (v * v + 1.0) / d;
+    const double tau = 1000.0 / (2.0 * std::numbers::pi * m.fc) * (1.0 / m.qtc) * (v * v + 1.0) / d;
+    return pp::hasCoilInductance(m) ? tau + pp::closedBoxCoilDelayMs(m, f) : tau;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/drive.h"
 #include "engine/largesignal.h"
 #include "engine/ported.h"
+#include "engine/voicecoil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +38,10 @@ double closedShapeDb(const BoxModel &m, double f)
     const double x = f / m.fc;
     const double h = x * x;
     const double d = (1.0 - h) * (1.0 - h) + (x / m.qtc) * (x / m.qtc);
-    return d > 0 ? 10.0 * std::log10(h * h / d) : kNaN;
+    if (!(d > 0))
+        return kNaN;
+    const double shape = 10.0 * std::log10(h * h / d);
+    return pp::hasCoilInductance(m) ? shape + pp::closedBoxCoilDb(m, f) : shape;
 }
 
 bool closedHasCurve(const BoxModel &m)

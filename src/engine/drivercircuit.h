@@ -2,6 +2,7 @@
 
 #include "engine/boxmodel.h"
 #include "engine/drive.h"
+#include "engine/voicecoil.h"
 
 #include <complex>
 #include <numbers>
@@ -17,6 +18,10 @@ struct DriverCircuit
     double re = 0;           // ohm, wiring equivalent
     double bl = 0;           // T*m, wiring equivalent
     std::complex<double> zm; // mechanical impedance Rm + j(wM - 1/(wCm)), N*s/m
+    // Voice-coil impedance above re, wiring equivalent; only used when `coil` is set, so that a
+    // driver without inductance keeps the purely resistive arithmetic.
+    std::complex<double> zcoil;
+    bool coil = false;
 
     DriverCircuit(const BoxModel &m, double f)
     {
@@ -29,6 +34,21 @@ struct DriverCircuit
         zm = std::complex<double>(ws * mass / m.Qms, w * mass - 1.0 / (w * cm));
         re = circuitRe(m);
         bl = circuitBL(m);
+        coil = hasCoilInductance(m);
+        if (coil)
+            zcoil = circuitCoilImpedance(m, w);
+    }
+
+    // Bl^2 + Ze*zmech: the denominator of the cone velocity per volt, Sd*Bl/(Bl^2 + Ze*zmech).
+    std::complex<double> motorDenominator(const std::complex<double> &zmech) const
+    {
+        return coil ? bl * bl + (re + zcoil) * zmech : bl * bl + re * zmech;
+    }
+
+    // Electrical input impedance Ze + Bl^2/zmech, ohm.
+    double inputImpedance(const std::complex<double> &zmech) const
+    {
+        return coil ? std::abs(re + zcoil + bl * bl / zmech) : std::abs(re + bl * bl / zmech);
     }
 };
 

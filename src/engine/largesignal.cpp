@@ -4,6 +4,7 @@
 #include "engine/boxmodel.h"
 #include "engine/drive.h"
 #include "engine/ported.h"
+#include "engine/voicecoil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,7 +153,10 @@ double closedBoxDriverZ(const BoxModel &m, double f)
 {
     if (!(f > 0))
         return m.Re;
-    const ClosedBoxMotion mo = closedBoxMotion(m, kTwoPi * f);
+    const double w = kTwoPi * f;
+    const ClosedBoxMotion mo = closedBoxMotion(m, w);
+    if (pp::hasCoilInductance(m))
+        return std::abs(m.Re + pp::coilImpedance(m, w) + m.BL * m.BL / cd(mo.rm, mo.xm));
     return std::abs(m.Re + m.BL * m.BL / cd(mo.rm, mo.xm));
 }
 

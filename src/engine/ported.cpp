@@ -4,6 +4,7 @@
 #include "engine/boxmodel.h"
 #include "engine/drive.h"
 #include "engine/drivercircuit.h"
+#include "engine/voicecoil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,12 +48,12 @@ struct VentedCircuit
         const cd zport(rap + kOverA * std::abs(v), xmap);
         const cd zab = zbox * zport / (zbox + zport);
         const cd zmech = drv.zm + drv.sd * drv.sd * zab;
-        const cd dn = drv.bl * drv.bl + drv.re * zmech;
+        const cd dn = drv.motorDenominator(zmech);
         if (std::norm(dn) < 1e-200) // |dn| < 1e-100 without a hypot
             return false;
         r.coneU = drv.sd * drv.bl / dn;
         r.portU = zab * r.coneU / zport;
-        r.zin = std::abs(drv.re + drv.bl * drv.bl / zmech);
+        r.zin = drv.inputImpedance(zmech);
         return true;
     }
 };
@@ -164,5 +165,6 @@ double splSmallSignalDb(const BoxModel &m, const SplContext &ctx, double f)
     const double d = (1.0 - h) * (1.0 - h) + (x / m.qtc) * (x / m.qtc);
     if (!(d > 0))
         return nan;
-    return m.splRef + 10.0 * std::log10(h * h / d);
+    const double level = m.splRef + 10.0 * std::log10(h * h / d);
+    return pp::hasCoilInductance(m) ? level + pp::closedBoxCoilDb(m, f) : level;
 }

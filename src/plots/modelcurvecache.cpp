@@ -9,7 +9,7 @@ namespace {
 // Every field of BoxModel except the name, autoName, driverId, color and visible. A field added
 // to BoxModel must be added here, or an edit of it would leave stale curves on the plots; the
 // size check below catches a new field that was forgotten.
-auto curveInputs(const BoxModel &m)
+auto inputsBesideTheCoil(const BoxModel &m)
 {
     return std::tie(m.fs, m.Vas_L, m.Qts, m.Qes, m.Qms, m.Re, m.mms_g, m.BL, m.Sd_cm2, m.encType,
                     m.volumeL, m.fb, m.QL, m.volumeFront_L, m.fbFront, m.QLFront, m.portFrontShape,
@@ -23,7 +23,12 @@ auto curveInputs(const BoxModel &m)
                     m.splRef, m.f2H, m.bpFLow, m.bpFHigh, m.bpRippleDb, m.bpPeakSpl);
 }
 
-static_assert(sizeof(BoxModel) == 456, "BoxModel changed: compare its new fields in curveInputs");
+auto curveInputs(const BoxModel &m)
+{
+    return std::tuple_cat(inputsBesideTheCoil(m), std::tie(m.Le_mH, m.fLe, m.KLe));
+}
+
+static_assert(sizeof(BoxModel) == 480, "BoxModel changed: compare its new fields in curveInputs");
 
 } // namespace
 

@@ -39,6 +39,7 @@ private slots:
     void everyAlignmentAsTheEngine_data();
     void everyAlignmentAsTheEngine();
     void refusalExitsThree();
+    void ventedRefusalNamesItsRange();
     void writesAlignedModel();
     void failedWriteIsAnError();
     void neverWritesOverItsProject();
@@ -85,6 +86,10 @@ void TestCliAlign::everyAlignmentAsTheEngine_data()
     QTest::newRow("bp4flat") << "bp4flat" << QStringList{"fbFront", "volumeFront_L", "volumeL"};
     QTest::newRow("bp6flat") << "bp6flat"
                              << QStringList{"fb", "fbFront", "volumeFront_L", "volumeL"};
+    QTest::newRow("qb3") << "qb3" << QStringList{"fb", "volumeL"};
+    QTest::newRow("sbb4") << "sbb4" << QStringList{"fb", "volumeL"};
+    QTest::newRow("sc4") << "sc4" << QStringList{"fb", "volumeL"};
+    QTest::newRow("be4") << "be4" << QStringList{"fb", "volumeL"};
 }
 
 void TestCliAlign::everyAlignmentAsTheEngine()
@@ -102,6 +107,10 @@ void TestCliAlign::everyAlignmentAsTheEngine()
                                : name == "butterworth" ? alignButterworth(eff)
                                : name == "b4"          ? alignB4(eff)
                                : name == "bp4flat"     ? alignBP4Flat(eff)
+                               : name == "qb3"         ? alignQB3(eff)
+                               : name == "sbb4"        ? alignSBB4(eff)
+                               : name == "sc4"         ? alignSC4(eff)
+                               : name == "be4"         ? alignBesselVented(eff)
                                                        : alignBP6Flat(eff);
     QVERIFY(o.ok);
     QCOMPARE(fields.value("volumeL").toDouble(), *o.volumeL);
@@ -124,6 +133,17 @@ void TestCliAlign::refusalExitsThree()
         r.errText().contains("Bessel alignment: Requires Qts < 0.5774 (effective Qts = 0.600)."),
         r.err.constData());
     QVERIFY(!QFile::exists(out));
+}
+
+void TestCliAlign::ventedRefusalNamesItsRange()
+{
+    const CliRun r = runCli({QStringLiteral("align"), QStringLiteral("qb3"), project,
+                             QStringLiteral("--model"), QStringLiteral("2")});
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.errText().contains("QB3 vented alignment: QB3 needs an effective Qts between "
+                                  "0.116 and 0.405 at QL 7 (effective Qts = 0.600)."),
+             r.err.constData());
 }
 
 // The stored model with the sized fields replaced; everything else as it was.
