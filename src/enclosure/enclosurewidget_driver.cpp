@@ -9,8 +9,8 @@
 #include "enclosure/tsfields.h"
 #include "engine/alignments.h"
 #include "screens/driverdetailwidget.h"
-#include "widgets/stylerole.h"
 #include "widgets/prompts.h"
+#include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
 #include <QDialog>
@@ -19,14 +19,32 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+const QString kDriverReadError = QStringLiteral("The driver database could not be read; its "
+                                                "drivers cannot be chosen until it can.\n");
+
+} // namespace
+
 void EnclosureWidget::refreshDriverList()
 {
     const int remembered = doc->hasCurrent() ? doc->at(doc->currentIndex()).driverId : -1;
     QList<DriverRecord> drivers;
+    bool read = true;
     if (database && database->isOpen())
-        drivers = database->allDrivers();
+        drivers = database->allDrivers(&read);
     // The model's binding is never changed here.
     driverTab->setDrivers(drivers, remembered);
+
+    // An unreadable store is not an empty one: the page says so until a later read succeeds.
+    if (!read) {
+        stylerole::setRole(errorLabel, "caption");
+        stylerole::setStatus(errorLabel, "error");
+        errorLabel->setTextFormat(Qt::PlainText);
+        errorLabel->setText(kDriverReadError + database->lastError());
+    } else if (errorLabel->text().startsWith(kDriverReadError)) {
+        errorLabel->clear();
+    }
 }
 
 // The stored driver when it can drive a model: found, named, and with fs, Qts and Vas.
