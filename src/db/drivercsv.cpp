@@ -2,6 +2,8 @@
 
 #include "db/drivercsvcolumns.h"
 
+#include <QDate>
+
 #include <cmath>
 
 namespace drivercsv {
@@ -16,14 +18,46 @@ QString number(double v)
     return QString::number(v, 'g', 15);
 }
 
+// yyyy-MM-dd. Years of four digits, the usual case, are written directly (Qt's formatter is
+// slow for thousands of rows); other valid dates go through it; an invalid date stays empty.
+void appendDate(QString &out, const QDate &date)
+{
+    if (!date.isValid())
+        return;
+    const int y = date.year();
+    if (y < 1000 || y > 9999) {
+        out += date.toString(QStringLiteral("yyyy-MM-dd"));
+        return;
+    }
+    const int m = date.month();
+    const int d = date.day();
+    const char text[] = {char('0' + y / 1000),
+                         char('0' + y / 100 % 10),
+                         char('0' + y / 10 % 10),
+                         char('0' + y % 10),
+                         '-',
+                         char('0' + m / 10),
+                         char('0' + m % 10),
+                         '-',
+                         char('0' + d / 10),
+                         char('0' + d % 10)};
+    out += QLatin1StringView(text, sizeof text);
+}
+
 } // namespace
 
 QString header()
 {
-    QString h = QStringLiteral("id,make,model,date,measured_by");
-    for (const NumericColumn &c : numericColumns())
-        h += QLatin1Char(',') + QLatin1StringView(c.header);
-    return h + QStringLiteral(",notes");
+    // Built once: every export writes it, and it never changes.
+    static const QString text = [] {
+        QString h = QStringLiteral("id,make,model,date,measured_by");
+        for (const NumericColumn &c : numericColumns()) {
+            h += QLatin1Char(',');
+            h += QLatin1StringView(c.header);
+        }
+        return h + QStringLiteral(",notes");
+    }();
+    return text;
 }
 
 QString csvField(const QString &value)
@@ -57,8 +91,7 @@ QString exportCsv(const QList<DriverRecord> &drivers)
         out += comma;
         out += csvField(r.model);
         out += comma;
-        if (r.date_measured.isValid())
-            out += r.date_measured.toString(QStringLiteral("yyyy-MM-dd"));
+        appendDate(out, r.date_measured);
         out += comma;
         out += csvField(r.measured_by);
         for (const NumericColumn &c : numericColumns()) {
