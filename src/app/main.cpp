@@ -1,31 +1,12 @@
+#include "app/appsetup.h"
 #include "app/mainwindow.h"
-#include "widgets/theme.h"
-
-#include "qarvelversion.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QIcon>
-#include <QStyleFactory>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Qarvel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Qarvel – T/S Parameter Manager"));
-    QApplication::setOrganizationName(QStringLiteral("Qarvel"));
-    QApplication::setOrganizationDomain(QStringLiteral("qarvel.example"));
-    QApplication::setApplicationVersion(QStringLiteral(QARVEL_VERSION));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/Qarvel.ico")));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    Theme::instance()->applyToApplication(&app);
-
-    // Used when the system has the family; nothing is loaded by the program.
-    QFont font(QStringLiteral("IBM Plex Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(10);
-    QApplication::setFont(font);
-
+    appsetup::configure(app);
     MainWindow window;
     window.show();
     return app.exec();

@@ -1,0 +1,32 @@
+#include "app/appsetup.h"
+
+#include "widgets/theme.h"
+
+#include "qarvelversion.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QStyleFactory>
+
+namespace appsetup {
+
+void configure(QApplication &app)
+{
+    QApplication::setApplicationName(QStringLiteral("Qarvel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Qarvel – T/S Parameter Manager"));
+    QApplication::setOrganizationName(QStringLiteral("Qarvel"));
+    QApplication::setOrganizationDomain(QStringLiteral("qarvel.example"));
+    QApplication::setApplicationVersion(QStringLiteral(QARVEL_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/Qarvel.ico")));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    Theme::instance()->applyToApplication(&app);
+
+    // Used when the system has the family; nothing is loaded by the program.
+    QFont font(QStringLiteral("IBM Plex Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(10);
+    QApplication::setFont(font);
+}
+
+} // namespace appsetup
