@@ -1,16 +1,11 @@
 #include "startupprobe.h"
 
+#include "app/appsetup.h"
 #include "app/mainwindow.h"
-#include "widgets/theme.h"
-
-#include "qarvelversion.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QFont>
-#include <QIcon>
 #include <QStandardPaths>
-#include <QStyleFactory>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,19 +39,8 @@ void run(int argc, char **argv, const char *databasePath)
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
 
-    // The same steps, in the same order, as the program's main().
-    QApplication::setApplicationName(QStringLiteral("Qarvel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Qarvel – T/S Parameter Manager"));
-    QApplication::setOrganizationName(QStringLiteral("Qarvel"));
-    QApplication::setOrganizationDomain(QStringLiteral("qarvel.example"));
-    QApplication::setApplicationVersion(QStringLiteral(QARVEL_VERSION));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/Qarvel.ico")));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    Theme::instance()->applyToApplication(&app);
-    QFont font(QStringLiteral("IBM Plex Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(10);
-    QApplication::setFont(font);
+    // The program's own set-up, shared with its main().
+    appsetup::configure(app);
 
     MainWindow window(QString::fromLocal8Bit(databasePath));
     FirstPaint painted;

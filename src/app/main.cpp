@@ -1,32 +1,12 @@
+#include "app/appsetup.h"
 #include "app/mainwindow.h"
-#include "widgets/theme.h"
-
-#include "qarvelversion.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QIcon>
-#include <QStyleFactory>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Qarvel"));
-    // No display name: the platform would append it to every window title, the main window's
-    // own "Qarvel – …" included, and show the program's name twice.
-    QApplication::setOrganizationName(QStringLiteral("Qarvel"));
-    QApplication::setOrganizationDomain(QStringLiteral("qarvel.example"));
-    QApplication::setApplicationVersion(QStringLiteral(QARVEL_VERSION));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/Qarvel.ico")));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    Theme::instance()->applyToApplication(&app);
-
-    // Used when the system has the family; nothing is loaded by the program.
-    QFont font(QStringLiteral("IBM Plex Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(10);
-    QApplication::setFont(font);
-
+    appsetup::configure(app);
     MainWindow window;
     window.show();
     return app.exec();

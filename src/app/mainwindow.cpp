@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
-#include <QLabel>
 #include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
@@ -21,7 +20,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -55,8 +53,6 @@ MainWindow::MainWindow(const QString &databasePath, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    if (sidebarAnimation)
-        sidebarAnimation->stop();
     // The pages hold the database pointer: they go first, then the connection is closed.
     delete takeCentralWidget();
     database->close();
@@ -100,6 +96,56 @@ void MainWindow::buildCentralWidget()
             &MainWindow::onDriverSaved);
 }
 
+void MainWindow::buildSidebar()
+{
+    sidebar = new Sidebar(this);
+    connect(sidebar, &Sidebar::enclosureRequested, this, &MainWindow::showEnclosureModel);
+    connect(sidebar, &Sidebar::databaseRequested, this, &MainWindow::showDatabase);
+    connect(sidebar, &Sidebar::quickMeasurementRequested, this, &MainWindow::showQuickMeasurement);
+    connect(sidebar, &Sidebar::datasheetRequested, this, &MainWindow::showDatasheetEntry);
+    connect(sidebar, &Sidebar::wizardRequested, this, &MainWindow::launchWizard);
+    connect(sidebar, &Sidebar::impedanceFitRequested, this, &MainWindow::launchImpedanceFit);
+    connect(sidebar, &Sidebar::advancedSettingsRequested, this, &MainWindow::showAdvancedSettings);
+    connect(sidebar, &Sidebar::educateRequested, this, &MainWindow::openInteractiveReport);
+    connect(sidebar, &Sidebar::aboutRequested, this, &MainWindow::showAbout);
+
+    splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setHandleWidth(1);
+    splitter->addWidget(sidebar);
+    splitter->addWidget(stack);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setCollapsible(0, false);
+    splitter->setCollapsible(1, false);
+    setCentralWidget(splitter);
+    // The sidebar takes its new width at once; the splitter follows the animation.
+    connect(sidebar, &Sidebar::animatedWidthChanged, splitter, [this](int width) {
+        splitter->setSizes({width, splitter->width() - splitter->handleWidth() - width});
+    });
+
+    connect(stack, &QStackedWidget::currentChanged, this, &MainWindow::updateActiveNav);
+    updateActiveNav();
+}
+
+void MainWindow::toggleSidebar()
+{
+    sidebar->toggle();
+}
+
+void MainWindow::updateActiveNav()
+{
+    const int i = stack->currentIndex();
+    // The detail page belongs to the database, the two entry forms to "New Entry".
+    Sidebar::Section section = Sidebar::Section::None;
+    if (i == EnclosurePage)
+        section = Sidebar::Section::Enclosure;
+    else if (i == ListPage || i == DetailPage)
+        section = Sidebar::Section::Database;
+    else if (i == QuickPage || i == DatasheetPage)
+        section = Sidebar::Section::NewEntry;
+    sidebar->setActiveSection(section);
+}
+
 void MainWindow::buildShortcuts()
 {
     const auto add = [this](const QKeySequence &keys, void (MainWindow::*slot)()) {
@@ -138,12 +184,13 @@ void MainWindow::updateStatusBar()
     const int n = open ? database->driverCount(&read) : 0;
     // A store that cannot be read is not an empty one: say so instead of "0 drivers".
     const bool unreadable = open && !read;
-    if (dbLabel) {
+    if (sidebar) {
         const QString file = database->path().section(QLatin1Char('/'), -1);
-        dbLabel->setText(unreadable ? QStringLiteral("Database: unreadable\n%1").arg(file)
-                                    : QStringLiteral("Database: %1 driver%2\n%3")
-                                          .arg(QString::number(n),
-                                               n == 1 ? QString() : QStringLiteral("s"), file));
+        sidebar->setDatabaseText(
+            unreadable
+                ? QStringLiteral("Database: unreadable\n%1").arg(file)
+                : QStringLiteral("Database: %1 driver%2\n%3")
+                      .arg(QString::number(n), n == 1 ? QString() : QStringLiteral("s"), file));
     }
     if (!open)
         dbStatusLabel->setText(QStringLiteral("Database not open"));
@@ -354,17 +401,14 @@ void MainWindow::restoreWindowState()
     const QVariant geometry = settings.value(QLatin1String(kGeometryKey));
     if (geometry.isValid())
         restoreGeometry(geometry.toByteArray());
-    if (!settings.value(QLatin1String(kSidebarKey), true).toBool()) {
-        sidebarExpanded = false;
-        sidebar->setFixedWidth(SidebarCollapsedWidth);
-        applySidebarState();
-    }
+    if (!settings.value(QLatin1String(kSidebarKey), true).toBool())
+        sidebar->setExpanded(false);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     QSettings settings;
     settings.setValue(QLatin1String(kGeometryKey), saveGeometry());
-    settings.setValue(QLatin1String(kSidebarKey), sidebarExpanded);
+    settings.setValue(QLatin1String(kSidebarKey), sidebar->isExpanded());
     QMainWindow::closeEvent(event);
 }

@@ -6,20 +6,15 @@
 
 #include <QList>
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 
 #include <memory>
 
 class DriverDatabase;
 class QCloseEvent;
-class QLabel;
 class QMenu;
-class QPushButton;
 class QSplitter;
 class QStackedWidget;
-class QVariantAnimation;
-class QVBoxLayout;
 
 // The one top-level window: owns the driver database, hosts the five pages on a stack at fixed
 // indices, routes the pages' requests between each other and carries the sidebar.
@@ -30,8 +25,8 @@ public:
     // Page indices on the stack; other code relies on them.
     enum Page { EnclosurePage = 0, ListPage = 1, DetailPage = 2, QuickPage = 3, DatasheetPage = 4 };
 
-    static constexpr int SidebarExpandedWidth = 210;
-    static constexpr int SidebarCollapsedWidth = 48;
+    static constexpr int SidebarExpandedWidth = Sidebar::ExpandedWidth;
+    static constexpr int SidebarCollapsedWidth = Sidebar::CollapsedWidth;
 
     // An empty path opens the driver database at its default place in the user's data folder.
     explicit MainWindow(const QString &databasePath = QString(), QWidget *parent = nullptr);
@@ -44,9 +39,9 @@ public:
     pages::DriverDetailWidget *driverDetailPage() const { return detailPage; }
     pages::QuickEntryWidget *quickEntryPage() const { return quickPage; }
     pages::DatasheetEntryWidget *datasheetEntryPage() const { return datasheetPage; }
-    const QList<NavEntry> &navigationEntries() const { return navEntries; }
-    QMenu *newEntryMenu() const { return entryMenu; }
-    bool isSidebarExpanded() const { return sidebarExpanded; }
+    const QList<NavEntry> &navigationEntries() const { return sidebar->entries(); }
+    QMenu *newEntryMenu() const { return sidebar->newEntryMenu(); }
+    bool isSidebarExpanded() const { return sidebar->isExpanded(); }
 
     // The interactive report looked for beside the program and one folder above it; empty when
     // neither exists.
@@ -71,7 +66,6 @@ public slots:
     void openInteractiveReport();
     void toggleSidebar();
     void updateActiveNav();
-    void restyleSidebar();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -87,13 +81,7 @@ private:
     // The stored driver, or nothing when the id names no real driver.
     bool loadFoundDriver(int id, DriverRecord &record) const;
 
-    // Sidebar (sidebar.cpp)
     void buildSidebar();
-    void buildSidebarTitle(QVBoxLayout *layout);
-    void connectNavButtons();
-    void buildNewEntryMenu();
-    QPushButton *addNavButton(const QString &iconKey, const QString &label);
-    void applySidebarState();
 
     std::unique_ptr<DriverDatabase> database;
     QStackedWidget *stack = nullptr;
@@ -102,16 +90,7 @@ private:
     pages::QuickEntryWidget *quickPage = nullptr;
     pages::DatasheetEntryWidget *datasheetPage = nullptr;
     pages::EnclosureWidget *enclosurePage = nullptr;
-    QLabel *dbLabel = nullptr;
     QLabel *dbStatusLabel = nullptr;
     QSplitter *splitter = nullptr;
-    QWidget *sidebar = nullptr;
-    QPushButton *titleButton = nullptr;
-    QLabel *subtitleLabel = nullptr;
-    bool sidebarExpanded = true;
-    QList<NavEntry> navEntries;
-
-    QLabel *titleLabel = nullptr;
-    QMenu *entryMenu = nullptr;
-    QPointer<QVariantAnimation> sidebarAnimation;
+    Sidebar *sidebar = nullptr;
 };

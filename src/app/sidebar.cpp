@@ -1,6 +1,5 @@
 #include "app/sidebar.h"
 
-#include "app/mainwindow.h"
 #include "widgets/sidebaricons.h"
 #include "widgets/stylerole.h"
 #include "widgets/theme.h"
@@ -11,8 +10,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QSplitter>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -32,40 +29,34 @@ QFrame *makeSeparator(QWidget *parent)
 
 } // namespace
 
-void MainWindow::buildSidebar()
+Sidebar::Sidebar(QWidget *parent)
+    : QWidget(parent)
 {
-    sidebar = new QWidget(this);
-    sidebar->setObjectName(QStringLiteral("sidebar"));
-    sidebar->setFixedWidth(SidebarExpandedWidth);
-    auto *layout = new QVBoxLayout(sidebar);
+    setObjectName(QStringLiteral("sidebar"));
+    setFixedWidth(ExpandedWidth);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    buildSidebarTitle(layout);
-    layout->addWidget(makeSeparator(sidebar));
+    buildTitle(layout);
+    layout->addWidget(makeSeparator(this));
 
-    addNavButton(QStringLiteral("box"), QStringLiteral("Enclosure Model"))
+    addNavButton(layout, QStringLiteral("box"), QStringLiteral("Enclosure Model"))
         ->setToolTip(QStringLiteral("Enclosure Model  (Ctrl+1)"));
-    addNavButton(QStringLiteral("db"), QStringLiteral("Driver Database"))
+    addNavButton(layout, QStringLiteral("db"), QStringLiteral("Driver Database"))
         ->setToolTip(QStringLiteral("Driver Database  (Ctrl+2)"));
+    addNavButton(layout, QStringLiteral("pencil"), kNewEntryLabel);
+    layout->addWidget(makeSeparator(this));
 
-    auto *newEntryButton = new QPushButton(kNewEntryLabel + QStringLiteral("  ▾"), sidebar);
-    newEntryButton->setObjectName(QStringLiteral("sidebarNav"));
-    newEntryButton->setFlat(true);
-    newEntryButton->setCursor(Qt::PointingHandCursor);
-    layout->addWidget(newEntryButton);
-    navEntries.append({newEntryButton, QStringLiteral("pencil"), kNewEntryLabel});
-    layout->addWidget(makeSeparator(sidebar));
-
-    addNavButton(QStringLiteral("gear"), QStringLiteral("Advanced Settings"))
+    addNavButton(layout, QStringLiteral("gear"), QStringLiteral("Advanced Settings"))
         ->setToolTip(QStringLiteral("Advanced Settings  (Ctrl+,)"));
-    addNavButton(QStringLiteral("book"), QStringLiteral("Educate"))
+    addNavButton(layout, QStringLiteral("book"), QStringLiteral("Educate"))
         ->setToolTip(QStringLiteral("Open the interactive Thiele/Small report in your browser"));
-    addNavButton(QStringLiteral("info"), QStringLiteral("About"))
+    addNavButton(layout, QStringLiteral("info"), QStringLiteral("About"))
         ->setToolTip(QStringLiteral("About  (F1)"));
     layout->addStretch();
 
-    dbLabel = new QLabel(sidebar);
+    dbLabel = new QLabel(this);
     dbLabel->setObjectName(QStringLiteral("appSub"));
     dbLabel->setProperty("role", QStringLiteral("database"));
     dbLabel->setTextFormat(Qt::PlainText);
@@ -79,26 +70,62 @@ void MainWindow::buildSidebar()
     }
     buildNewEntryMenu();
     connectNavButtons();
-    restyleSidebar();
-
-    splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setHandleWidth(1);
-    splitter->addWidget(sidebar);
-    splitter->addWidget(stack);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-    splitter->setCollapsible(0, false);
-    splitter->setCollapsible(1, false);
-    setCentralWidget(splitter);
-
-    connect(stack, &QStackedWidget::currentChanged, this, &MainWindow::updateActiveNav);
-    updateActiveNav();
-    connect(Theme::instance(), &Theme::themeChanged, this, &MainWindow::restyleSidebar);
+    connect(Theme::instance(), &Theme::themeChanged, this, &Sidebar::applyState);
+    applyState();
 }
 
-void MainWindow::buildSidebarTitle(QVBoxLayout *layout)
+void Sidebar::setActiveSection(Section section)
 {
-    titleButton = new QPushButton(sidebar);
+    active = section;
+    applyActiveSection();
+}
+
+void Sidebar::setDatabaseText(const QString &text)
+{
+    dbLabel->setText(text);
+}
+
+void Sidebar::setExpanded(bool expand)
+{
+    if (animation)
+        animation->stop();
+    expanded = expand;
+    setFixedWidth(expanded ? ExpandedWidth : CollapsedWidth);
+    applyState();
+}
+
+void Sidebar::toggle()
+{
+    const bool wasExpanded = expanded;
+    expanded = !expanded;
+    // Collapsing drops the labels at once; expanding shows them once there is room for them.
+    if (wasExpanded)
+        applyState();
+    const int target = expanded ? ExpandedWidth : CollapsedWidth;
+    const int from = width();
+    setFixedWidth(target);
+
+    // A second toggle during the animation takes over from the first.
+    if (animation)
+        animation->stop();
+    auto *a = new QVariantAnimation(this);
+    a->setStartValue(from);
+    a->setEndValue(target);
+    a->setDuration(kAnimationMs);
+    a->setEasingCurve(QEasingCurve::OutCubic);
+    connect(a, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { emit animatedWidthChanged(value.toInt()); });
+    connect(a, &QVariantAnimation::finished, this, [this] {
+        if (expanded)
+            applyState();
+    });
+    animation = a;
+    a->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Sidebar::buildTitle(QVBoxLayout *layout)
+{
+    titleButton = new QPushButton(this);
     titleButton->setObjectName(QStringLiteral("sidebarTitle"));
     titleButton->setFlat(true);
     titleButton->setCursor(Qt::PointingHandCursor);
@@ -110,79 +137,73 @@ void MainWindow::buildSidebarTitle(QVBoxLayout *layout)
     titleLayout->setContentsMargins(14, 20, 4, 6);
     titleLayout->addWidget(titleLabel);
     layout->addWidget(titleButton);
-    connect(titleButton, &QPushButton::clicked, this, &MainWindow::toggleSidebar);
+    connect(titleButton, &QPushButton::clicked, this, &Sidebar::toggle);
 
-    subtitleLabel = new QLabel(QStringLiteral("  T/S Parameter Tool"), sidebar);
+    subtitleLabel = new QLabel(QStringLiteral("  T/S Parameter Tool"), this);
     subtitleLabel->setObjectName(QStringLiteral("appSub"));
     layout->addWidget(subtitleLabel);
 }
 
-void MainWindow::connectNavButtons()
+QPushButton *Sidebar::addNavButton(QVBoxLayout *layout, const QString &iconKey,
+                                   const QString &label)
 {
-    QPushButton *newEntryButton = navEntries[2].button;
-    connect(navEntries[0].button, &QPushButton::clicked, this, [this] {
-        showEnclosureModel();
-        updateActiveNav();
-    });
-    connect(navEntries[1].button, &QPushButton::clicked, this, [this] {
-        showDatabase();
-        updateActiveNav();
-    });
-    connect(newEntryButton, &QPushButton::clicked, this, [this, newEntryButton] {
-        entryMenu->exec(newEntryButton->mapToGlobal(QPoint(0, newEntryButton->height())));
-        updateActiveNav();
-    });
-    connect(navEntries[3].button, &QPushButton::clicked, this, &MainWindow::showAdvancedSettings);
-    connect(navEntries[4].button, &QPushButton::clicked, this, &MainWindow::openInteractiveReport);
-    connect(navEntries[5].button, &QPushButton::clicked, this, &MainWindow::showAbout);
-}
-
-QPushButton *MainWindow::addNavButton(const QString &iconKey, const QString &label)
-{
-    auto *button = new QPushButton(label, sidebar);
+    auto *button = new QPushButton(label, this);
     button->setObjectName(QStringLiteral("sidebarNav"));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    sidebar->layout()->addWidget(button);
+    layout->addWidget(button);
     navEntries.append({button, iconKey, label});
     return button;
 }
 
-void MainWindow::buildNewEntryMenu()
+void Sidebar::buildNewEntryMenu()
 {
     entryMenu = new QMenu(this);
     entryMenu->setObjectName(QStringLiteral("sidebarMenu"));
     entryMenu->addAction(QStringLiteral("⚡  Quick Measurement\tCtrl+3"), this,
-                         &MainWindow::showQuickMeasurement);
+                         &Sidebar::quickMeasurementRequested);
     entryMenu->addAction(QStringLiteral("🔬  Guided Wizard\tCtrl+5"), this,
-                         &MainWindow::launchWizard);
+                         &Sidebar::wizardRequested);
     entryMenu->addAction(QStringLiteral("〰  From impedance curve…"), this,
-                         &MainWindow::launchImpedanceFit);
+                         &Sidebar::impedanceFitRequested);
     entryMenu->addSeparator();
     entryMenu->addAction(QStringLiteral("📋  Manual / Datasheet\tCtrl+4"), this,
-                         &MainWindow::showDatasheetEntry);
+                         &Sidebar::datasheetRequested);
 }
 
-void MainWindow::updateActiveNav()
+// A click toggles a checkable entry by itself; after the window has answered the request the
+// entries show the active section again, whether or not the page changed.
+void Sidebar::connectNavButtons()
 {
-    if (navEntries.size() < 3 || !stack)
-        return;
-    const int i = stack->currentIndex();
-    navEntries[0].button->setChecked(i == EnclosurePage);
-    // The detail page belongs to the database.
-    navEntries[1].button->setChecked(i == ListPage || i == DetailPage);
-    navEntries[2].button->setChecked(i == QuickPage || i == DatasheetPage);
+    QPushButton *newEntryButton = navEntries[2].button;
+    connect(navEntries[0].button, &QPushButton::clicked, this, [this] {
+        emit enclosureRequested();
+        applyActiveSection();
+    });
+    connect(navEntries[1].button, &QPushButton::clicked, this, [this] {
+        emit databaseRequested();
+        applyActiveSection();
+    });
+    connect(newEntryButton, &QPushButton::clicked, this, [this, newEntryButton] {
+        entryMenu->exec(newEntryButton->mapToGlobal(QPoint(0, newEntryButton->height())));
+        applyActiveSection();
+    });
+    connect(navEntries[3].button, &QPushButton::clicked, this, &Sidebar::advancedSettingsRequested);
+    connect(navEntries[4].button, &QPushButton::clicked, this, &Sidebar::educateRequested);
+    connect(navEntries[5].button, &QPushButton::clicked, this, &Sidebar::aboutRequested);
+}
+
+void Sidebar::applyActiveSection()
+{
+    navEntries[0].button->setChecked(active == Section::Enclosure);
+    navEntries[1].button->setChecked(active == Section::Database);
+    navEntries[2].button->setChecked(active == Section::NewEntry);
 }
 
 // The sidebar's colours and sizes come from the application style sheet ("sidebar",
-// "sidebarNav", "appSub", ...); what is left to redo on a theme switch are the title's coloured
-// letters and the icons, which are drawn in the theme's colours.
-void MainWindow::restyleSidebar()
-{
-    applySidebarState();
-}
-
-void MainWindow::applySidebarState()
+// "sidebarNav", "appSub", ...); what is left to redo on a theme switch or a collapse are the
+// title's coloured letters, the icons drawn in the theme's colours, and the texts.
+void Sidebar::applyState()
 {
     const Theme *t = Theme::instance();
     // The monogram is accent text on the sidebar: the text accent keeps it readable in both modes.
@@ -191,7 +212,7 @@ void MainWindow::applySidebarState()
 
     const QString monogram = kProductName.left(2);
     auto *titleLayout = qobject_cast<QHBoxLayout *>(titleButton->layout());
-    if (sidebarExpanded) {
+    if (expanded) {
         titleLabel->setText(QStringLiteral("<span style=\"color:%1;\">%2</span>"
                                            "<span style=\"color:%3;\">%4</span>")
                                 .arg(a, monogram, s, kProductName.mid(2)));
@@ -203,55 +224,24 @@ void MainWindow::applySidebarState()
         // The narrow strip has no room for the expanded indent: centre the monogram.
         titleLayout->setContentsMargins(0, 14, 0, 6);
     }
-    stylerole::set(titleButton, "collapsed", !sidebarExpanded);
+    stylerole::set(titleButton, "collapsed", !expanded);
     // The button sizes itself by its own (empty) text; the label inside needs the room.
     titleLayout->invalidate();
     titleButton->setMinimumHeight(titleLayout->minimumSize().height());
-    subtitleLabel->setVisible(sidebarExpanded);
-    dbLabel->setVisible(sidebarExpanded);
+    subtitleLabel->setVisible(expanded);
+    dbLabel->setVisible(expanded);
 
     for (const NavEntry &entry : std::as_const(navEntries)) {
-        stylerole::set(entry.button, "collapsed", !sidebarExpanded);
+        stylerole::set(entry.button, "collapsed", !expanded);
         QIcon icon;
         icon.addPixmap(navPixmap(entry.iconKey, t->textPrimary()), QIcon::Normal, QIcon::Off);
         icon.addPixmap(navPixmap(entry.iconKey, t->accentLight()), QIcon::Normal, QIcon::On);
         entry.button->setIcon(icon);
         entry.button->setIconSize(QSize(18, 18));
         QString text;
-        if (sidebarExpanded)
+        if (expanded)
             text =
                 entry.label == kNewEntryLabel ? entry.label + QStringLiteral("  ▾") : entry.label;
         entry.button->setText(text);
     }
-}
-
-void MainWindow::toggleSidebar()
-{
-    const bool wasExpanded = sidebarExpanded;
-    sidebarExpanded = !sidebarExpanded;
-    if (wasExpanded)
-        applySidebarState();
-    const int target = sidebarExpanded ? SidebarExpandedWidth : SidebarCollapsedWidth;
-
-    const int from = sidebar->width();
-    sidebar->setFixedWidth(target);
-
-    // A second toggle during the animation takes over from the first.
-    if (sidebarAnimation)
-        sidebarAnimation->stop();
-    auto *animation = new QVariantAnimation(this);
-    animation->setStartValue(from);
-    animation->setEndValue(target);
-    animation->setDuration(kAnimationMs);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        const int v = value.toInt();
-        splitter->setSizes({v, splitter->width() - splitter->handleWidth() - v});
-    });
-    connect(animation, &QVariantAnimation::finished, this, [this] {
-        if (sidebarExpanded)
-            applySidebarState();
-    });
-    sidebarAnimation = animation;
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -2,6 +2,8 @@
 
 #include "db/drivercsvcolumns.h"
 
+#include <QDate>
+
 #include <cmath>
 
 namespace drivercsv {
@@ -16,21 +18,55 @@ QString number(double v)
     return QString::number(v, 'g', 15);
 }
 
+// yyyy-MM-dd. Years of four digits, the usual case, are written directly (Qt's formatter is
+// slow for thousands of rows); other valid dates go through it; an invalid date stays empty.
+void appendDate(QString &out, const QDate &date)
+{
+    if (!date.isValid())
+        return;
+    const int y = date.year();
+    if (y < 1000 || y > 9999) {
+        out += date.toString(QStringLiteral("yyyy-MM-dd"));
+        return;
+    }
+    const int m = date.month();
+    const int d = date.day();
+    const char text[] = {char('0' + y / 1000),
+                         char('0' + y / 100 % 10),
+                         char('0' + y / 10 % 10),
+                         char('0' + y % 10),
+                         '-',
+                         char('0' + m / 10),
+                         char('0' + m % 10),
+                         '-',
+                         char('0' + d / 10),
+                         char('0' + d % 10)};
+    out += QLatin1StringView(text, sizeof text);
+}
+
 } // namespace
 
 QString header()
 {
-    QString h = QStringLiteral("id,make,model,date,measured_by");
-    for (const NumericColumn &c : numericColumns())
-        h += QLatin1Char(',') + QLatin1StringView(c.header);
-    h += QStringLiteral(",notes");
-    for (const NumericColumn &c : trailingNumericColumns())
-        h += QLatin1Char(',') + QLatin1StringView(c.header);
-    for (const ChoiceColumn &c : choiceColumns())
-        h += QLatin1Char(',') + QLatin1StringView(c.header);
-    for (const OriginColumn &c : originColumns())
-        h += QLatin1Char(',') + QLatin1StringView(c.header);
-    return h;
+    // Built once: every export writes it, and it never changes.
+    static const QString text = [] {
+        QString h = QStringLiteral("id,make,model,date,measured_by");
+        const auto add = [&h](const char *name) {
+            h += QLatin1Char(',');
+            h += QLatin1StringView(name);
+        };
+        for (const NumericColumn &c : numericColumns())
+            add(c.header);
+        add("notes");
+        for (const NumericColumn &c : trailingNumericColumns())
+            add(c.header);
+        for (const ChoiceColumn &c : choiceColumns())
+            add(c.header);
+        for (const OriginColumn &c : originColumns())
+            add(c.header);
+        return h;
+    }();
+    return text;
 }
 
 QStringList columnKeys()
@@ -80,8 +116,7 @@ QString exportCsv(const QList<DriverRecord> &drivers)
         out += comma;
         out += csvField(r.model);
         out += comma;
-        if (r.date_measured.isValid())
-            out += r.date_measured.toString(QStringLiteral("yyyy-MM-dd"));
+        appendDate(out, r.date_measured);
         out += comma;
         out += csvField(r.measured_by);
         for (const NumericColumn &c : numericColumns()) {

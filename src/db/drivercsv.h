@@ -60,15 +60,20 @@ public:
     explicit RowReader(QStringView text, QChar separator = QLatin1Char(','));
     // The next row into `row`; false at the end of the text.
     bool next(QStringList &row);
+    // The same without copying: each field is a view into the text, or into the reader's own
+    // copy where quotes had to be undone. The views hold until the next call.
+    bool next(QList<QStringView> &row);
     // Characters consumed so far.
     qsizetype position() const;
 
 private:
-    void readLine(QStringList &row);
+    void readLine(QList<QStringView> &row);
     QChar separator;
     const QChar *c;
     const QChar *begin;
     const QChar *end;
+    QList<QStringView> views;
+    QStringList unquoted; // the fields of the current row that are not a run of the text
 };
 
 // Every row of the text (see RowReader).

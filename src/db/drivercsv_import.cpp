@@ -4,8 +4,6 @@
 #include "db/importnumber.h"
 #include "driver/paramcheck.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -23,10 +21,51 @@ bool isSpecialOutsideQuotes(QChar c, QChar separator)
 }
 
 // A row that is one blank field (an empty or white-space line) is no row.
-bool isBlankRow(const QStringList &row)
+bool isBlankRow(const QList<QStringView> &row)
 {
     return row.size() == 1 && row.first().trimmed().isEmpty();
 }
+
+// One field as it is read: a view of the text while its characters are one run of it, and a
+// copy of its own once they are not (a doubled quote, text on both sides of a quoted part).
+class FieldBuilder
+{
+public:
+    explicit FieldBuilder(QStringList &store)
+        : store(store)
+    {}
+    void append(const QChar *from, qsizetype n)
+    {
+        if (copy >= 0) {
+            store[copy].append(from, n);
+        } else if (length == 0) {
+            start = from;
+            length = n;
+        } else if (start + length == from) {
+            length += n;
+        } else {
+            QString own(start, length);
+            own.append(from, n);
+            store.append(std::move(own));
+            copy = store.size() - 1;
+        }
+    }
+    // The finished field, and a fresh start for the next one.
+    QStringView take()
+    {
+        const QStringView field = copy >= 0 ? QStringView(store[copy]) : QStringView(start, length);
+        start = nullptr;
+        length = 0;
+        copy = -1;
+        return field;
+    }
+
+private:
+    QStringList &store;
+    const QChar *start = nullptr;
+    qsizetype length = 0;
+    qsizetype copy = -1;
+};
 
 } // namespace
 
@@ -48,22 +87,34 @@ qsizetype RowReader::position() const
 bool RowReader::next(QStringList &row)
 {
     row.clear();
+    if (!next(views))
+        return false;
+    row.reserve(views.size());
+    for (const QStringView field : std::as_const(views))
+        row.append(field.toString());
+    return true;
+}
+
+bool RowReader::next(QList<QStringView> &row)
+{
     while (c != end) {
+        row.clear();
+        unquoted.clear();
         readLine(row);
         if (!isBlankRow(row))
             return true;
-        row.clear();
     }
+    row.clear();
     return false;
 }
 
 // Reads up to the end of one line outside quotes (or the end of the text) into row.
-void RowReader::readLine(QStringList &row)
+void RowReader::readLine(QList<QStringView> &row)
 {
-    QString field;
+    FieldBuilder field(unquoted);
     bool inQuotes = false;
     while (c != end) {
-        // Plain characters are copied in runs up to the next character that matters.
+        // Plain characters are taken in runs up to the next character that matters.
         const QChar *run = c;
         if (inQuotes) {
             while (c != end && *c != QLatin1Char('"'))
@@ -77,34 +128,32 @@ void RowReader::readLine(QStringList &row)
         if (c == end)
             break;
 
-        const QChar ch = *c;
         if (inQuotes) {
             if (c + 1 == end) {
                 c = end; // a closing quote as the last character ends the input
                 break;
             }
             if (c[1] == QLatin1Char('"')) {
-                field.append(ch);
+                field.append(c, 1);
                 c += 2;
                 continue;
             }
             // A closing quote: the next character is read as outside quotes.
             inQuotes = false;
-        } else if (ch == QLatin1Char('"')) {
+        } else if (*c == QLatin1Char('"')) {
             inQuotes = true;
-        } else if (ch == separator) {
-            row.append(field);
-            field.clear();
+        } else if (*c == separator) {
+            row.append(field.take());
         } else { // line feed, or carriage return alone or before a line feed
-            if (ch == QLatin1Char('\r') && c + 1 != end && c[1] == QLatin1Char('\n'))
+            if (*c == QLatin1Char('\r') && c + 1 != end && c[1] == QLatin1Char('\n'))
                 ++c;
             ++c;
-            row.append(field);
+            row.append(field.take());
             return;
         }
         ++c;
     }
-    row.append(field);
+    row.append(field.take());
 }
 
 QList<QStringList> parseCsv(const QString &text, QChar separator)
@@ -119,27 +168,44 @@ QList<QStringList> parseCsv(const QString &text, QChar separator)
 
 namespace {
 
-// Where each key sits in the rows, from the header: later duplicates win, -1 when absent.
+// Where each key sits in the rows, from the header (case and surrounding spaces ignored):
+// later duplicates win, -1 when absent. Only cells as long as a key can name one; they are
+// kept as views (valid until the reader's next row, so every key is mapped first) and
+// compared in place rather than copied, trimmed and lower-cased into a table.
 class HeaderMap
 {
 public:
-    explicit HeaderMap(const QStringList &headerRow)
+    explicit HeaderMap(const QList<QStringView> &headerRow)
     {
-        for (qsizetype i = 0; i < headerRow.size(); ++i)
-            columns.insert(headerRow[i].trimmed().toLower(), int(i));
+        for (qsizetype i = 0; i < headerRow.size(); ++i) {
+            const QStringView name = headerRow[i].trimmed();
+            if (name.size() >= kShortestKey && name.size() <= kLongestKey)
+                names.append({name, int(i)});
+        }
     }
-    int index(const char *key) const { return columns.value(QLatin1StringView(key), -1); }
+    int index(const char *key) const
+    {
+        const QLatin1StringView wanted(key);
+        for (qsizetype i = names.size() - 1; i >= 0; --i) {
+            const QStringView name = names[i].first;
+            if (name.size() == wanted.size() && name.compare(wanted, Qt::CaseInsensitive) == 0)
+                return names[i].second;
+        }
+        return -1;
+    }
 
 private:
-    QHash<QString, int> columns;
+    static constexpr qsizetype kShortestKey = 2; // "re", "fs", …
+    static constexpr qsizetype kLongestKey = 11; // "measured_by"
+    QList<std::pair<QStringView, int>> names;
 };
 
-QString cell(const QStringList &row, int index)
+QStringView cell(const QList<QStringView> &row, int index)
 {
-    return index >= 0 && index < row.size() ? row[index] : QString();
+    return index >= 0 && index < row.size() ? row[index] : QStringView();
 }
 
-int digitsAt(const QString &t, int from, int count)
+int digitsAt(QStringView t, int from, int count)
 {
     int v = 0;
     for (int i = from; i < from + count; ++i) {
@@ -151,9 +217,24 @@ int digitsAt(const QString &t, int from, int count)
     return v;
 }
 
+// Qt's date parser accepts a few looser forms of yyyy-MM-dd (one-digit months, a signed year);
+// all of them are made of digits, signs, dashes and spaces only.
+bool mayBeLooseDate(QStringView t)
+{
+    if (t.isEmpty())
+        return false;
+    for (const QChar ch : t) {
+        const char16_t c = ch.unicode();
+        if (!((c >= u'0' && c <= u'9') || c == u'-' || c == u'+' || c == u' '))
+            return false;
+    }
+    return true;
+}
+
 // A date of the form yyyy-MM-dd. The common all-digit form is read directly (Qt's format
-// parser is slow for thousands of rows); anything else goes through that parser.
-QDate parseDate(const QString &t)
+// parser is slow for thousands of rows); other text that may still be a date goes through
+// that parser.
+QDate parseDate(QStringView t)
 {
     if (t.size() == 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-')) {
         const int y = digitsAt(t, 0, 4);
@@ -162,13 +243,15 @@ QDate parseDate(const QString &t)
         if (y >= 0 && m >= 0 && d >= 0)
             return QDate(y, m, d); // invalid for impossible dates such as 2021-02-30
     }
-    return QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    if (!mayBeLooseDate(t))
+        return {};
+    return QDate::fromString(t.toString(), QStringLiteral("yyyy-MM-dd"));
 }
 
 // A number in C-locale notation (point decimal separator, exponent allowed). Plain decimal
 // text, the usual case, is converted directly; anything else (signs, letters, odd forms) goes
 // through QString::toDouble, which decides. Values that are not finite are not numbers.
-bool parseNumber(const QString &v, double &x)
+bool parseNumber(QStringView v, double &x)
 {
     char buf[64];
     const qsizetype n = v.size();
@@ -202,27 +285,28 @@ struct RowIndices
     QList<int> trailing; // in trailingNumericColumns() order
     QList<int> choices;  // in choiceColumns() order
     QList<int> origins;  // in originColumns() order
+    QDate today;         // the date of rows without a readable one: one reading of the clock
 };
 
 // Reads one data row (r = its parsed row index) into out; a row with neither make nor model
 // is skipped without an issue.
 // A text equal to the previous driver's takes that driver's copy: makes, measurers and notes
 // repeat from row to row, and a shared string costs no memory of its own.
-QString shared(const QString &text, const ImportResult &out, QString DriverRecord::*field)
+QString shared(QStringView text, const ImportResult &out, QString DriverRecord::*field)
 {
     if (!out.drivers.isEmpty()) {
         const QString &previous = out.drivers.constLast().*field;
         if (previous == text)
             return previous;
     }
-    return text;
+    return text.toString();
 }
 
-void readNumbers(const QStringList &row, int r, std::span<const NumericColumn> columns,
+void readNumbers(const QList<QStringView> &row, int r, std::span<const NumericColumn> columns,
                  const QList<int> &indices, DriverRecord &d, ImportResult &out)
 {
     for (size_t i = 0; i < columns.size(); ++i) {
-        const QString v = cell(row, indices[qsizetype(i)]).trimmed();
+        const QStringView v = cell(row, indices[qsizetype(i)]).trimmed();
         if (v.isEmpty())
             continue;
         // "nan" and "inf" would parse but carry no value; they are unreadable like text, and so
@@ -238,7 +322,7 @@ void readNumbers(const QStringList &row, int r, std::span<const NumericColumn> c
 
 // The state named by the cell: one of the column's two words (any case), or 0 or 1; -1 for
 // anything else.
-int choiceOf(const QString &v, const ChoiceColumn &c)
+int choiceOf(QStringView v, const ChoiceColumn &c)
 {
     for (int i = 0; i < 2; ++i) {
         if (v.compare(QLatin1StringView(c.words[i]), Qt::CaseInsensitive) == 0 ||
@@ -248,12 +332,12 @@ int choiceOf(const QString &v, const ChoiceColumn &c)
     return -1;
 }
 
-void readChoices(const QStringList &row, int r, const QList<int> &indices, DriverRecord &d,
+void readChoices(const QList<QStringView> &row, int r, const QList<int> &indices, DriverRecord &d,
                  ImportResult &out)
 {
     const auto columns = choiceColumns();
     for (size_t i = 0; i < columns.size(); ++i) {
-        const QString v = cell(row, indices[qsizetype(i)]).trimmed();
+        const QStringView v = cell(row, indices[qsizetype(i)]).trimmed();
         if (v.isEmpty())
             continue;
         const int state = choiceOf(v, columns[i]);
@@ -266,12 +350,12 @@ void readChoices(const QStringList &row, int r, const QList<int> &indices, Drive
 
 // A bit set names only known fields, and no value is both calculated and typed: a set that
 // breaks either is unreadable and left empty (the value is then shown without an origin).
-void readOrigins(const QStringList &row, int r, const QList<int> &indices, DriverRecord &d,
+void readOrigins(const QList<QStringView> &row, int r, const QList<int> &indices, DriverRecord &d,
                  ImportResult &out)
 {
     const auto columns = originColumns();
     for (size_t i = 0; i < columns.size(); ++i) {
-        const QString v = cell(row, indices[qsizetype(i)]).trimmed();
+        const QStringView v = cell(row, indices[qsizetype(i)]).trimmed();
         if (v.isEmpty())
             continue;
         bool ok = false;
@@ -286,7 +370,7 @@ void readOrigins(const QStringList &row, int r, const QList<int> &indices, Drive
     }
 }
 
-void readRow(const QStringList &row, int r, const RowIndices &ix, ImportResult &out)
+void readRow(const QList<QStringView> &row, int r, const RowIndices &ix, ImportResult &out)
 {
     DriverRecord d;
     d.make = shared(cell(row, ix.make).trimmed(), out, &DriverRecord::make);
@@ -296,12 +380,12 @@ void readRow(const QStringList &row, int r, const RowIndices &ix, ImportResult &
     d.measured_by = shared(cell(row, ix.measuredBy).trimmed(), out, &DriverRecord::measured_by);
     d.notes = shared(cell(row, ix.notes), out, &DriverRecord::notes);
 
-    const QString t = cell(row, ix.date).trimmed();
+    const QStringView t = cell(row, ix.date).trimmed();
     d.date_measured = parseDate(t);
     if (!d.date_measured.isValid()) {
         if (!t.isEmpty())
-            out.issues.append({r, QStringLiteral("date"), t});
-        d.date_measured = QDate::currentDate();
+            out.issues.append({r, QStringLiteral("date"), t.toString()});
+        d.date_measured = ix.today;
     }
 
     readNumbers(row, r, numericColumns(), ix.numbers, d, out);
@@ -317,7 +401,7 @@ namespace {
 
 // Make, model, measurer and notes are names and remarks, never this long; a longer cell is a
 // damaged or hostile file and is refused rather than carried into every list and report.
-const char *overlongTextColumn(const QStringList &row, const RowIndices &ix)
+const char *overlongTextColumn(const QList<QStringView> &row, const RowIndices &ix)
 {
     const std::pair<int, const char *> texts[] = {{ix.make, "make"},
                                                   {ix.model, "model"},
@@ -339,7 +423,8 @@ ImportResult importCsv(const QString &text, const Progress &progress)
 {
     ImportResult out;
     RowReader reader(text);
-    QStringList row;
+    QList<QStringView> row;
+    row.reserve(64); // an exported row has 36 fields
     if (!reader.next(row)) {
         out.error = QStringLiteral("File is empty.");
         return out;
@@ -363,7 +448,9 @@ ImportResult importCsv(const QString &text, const Progress &progress)
                   {},
                   {},
                   {},
-                  {}};
+                  {},
+                  QDate::currentDate()};
+    ix.numbers.reserve(qsizetype(numericColumns().size()));
     for (const NumericColumn &c : numericColumns())
         ix.numbers.append(map.index(c.key));
     for (const NumericColumn &c : trailingNumericColumns())

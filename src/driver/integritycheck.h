@@ -3,7 +3,6 @@
 #include "driver/datasheetsuggest.h"
 
 #include <QList>
-#include <QString>
 
 // Consistency of a typed parameter set: seven values recomputed from the others and compared
 // with what was entered. Datasheets are often wrong by a slipped decimal or a unit, and such a
@@ -13,16 +12,33 @@ namespace integritycheck {
 // A recomputed value within this many percent of the entered one passes.
 constexpr double TolerancePercent = 5.0;
 
+// The value each check recomputes, in display order.
+enum class Parameter {
+    Qts, // from Qms and Qes
+    Cms, // from mms and fs, mm/N
+    Rms, // from mms, fs and Qms, kg/s
+    BL,  // from Re, fs, mms and Qes, T·m
+    Sd,  // from Dd, cm²
+    Vas, // from Cms and Sd, L
+    Qes, // from Re, fs, mms and BL
+};
+
+enum class Outcome { Passed, Failed, Skipped };
+
+// One finding: the entered and the recomputed value in the form's units, and how far apart.
 struct Check
 {
-    QString name;
-    QString unit; // empty for ratios
-    int decimals = 0;
+    Parameter parameter = Parameter::Qts;
     bool valid = false; // every input and the entered value are present
     double entered = 0;
     double computed = 0;
     double deviation = 0; // percent of the larger magnitude
     bool passed = false;
+
+    Outcome outcome() const
+    {
+        return !valid ? Outcome::Skipped : passed ? Outcome::Passed : Outcome::Failed;
+    }
 };
 
 struct Summary
@@ -43,8 +59,5 @@ bool withinTolerance(double deviationPercent);
 QList<Check> runChecks(const datasheetsuggest::Values &v);
 
 Summary summarize(const QList<Check> &checks);
-
-// The result table and the summary paragraph as HTML for a rich-text label.
-QString reportHtml(const QList<Check> &checks);
 
 } // namespace integritycheck

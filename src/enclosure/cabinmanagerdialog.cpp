@@ -1,14 +1,13 @@
 #include "enclosure/cabinmanagerdialog.h"
 
-#include "widgets/stylerole.h"
+#include "enclosure/cabinsettings.h"
 #include "widgets/numericinputs.h"
 #include "widgets/prompts.h"
+#include "widgets/stylerole.h"
 #include "widgets/theme.h"
-#include "enclosure/cabinsettings.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -41,16 +40,6 @@ QString rowText(const cabingain::NamedCabinEnv &e)
     return QStringLiteral("%1  \u2014  f0 %2 Hz \u00b7 Q %3 \u00b7 gain %4%5 dB")
         .arg(e.name, QString::number(e.f0, 'f', 1), QString::number(e.Q, 'f', 2),
              e.gain >= 0 ? QStringLiteral("+") : QString(), QString::number(e.gain, 'f', 1));
-}
-
-// The whole text of a file, decoded as UTF-8; false when it cannot be opened.
-bool readText(const QString &path, QString &text)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    text = QString::fromUtf8(file.readAll());
-    return true;
 }
 
 } // namespace
@@ -206,17 +195,25 @@ void CabinManagerDialog::onImportFit()
     if (listenPath.isEmpty())
         return;
 
-    QString nearText;
-    QString listenText;
-    if (!readText(nearPath, nearText) || !readText(listenPath, listenText)) {
-        setStatus(QStringLiteral("Could not open the selected files."));
-        return;
+    // Each file is read whole, so only a regular file of a measurement's size is accepted; the
+    // reason a file was refused, or why the pair gave no fit, is what the user needs to act on.
+    QString texts[2];
+    const QString paths[2] = {nearPath, listenPath};
+    for (int i = 0; i < 2; ++i) {
+        QString error;
+        if (!cabingain::readExportFile(paths[i], texts[i], &error)) {
+            setStatus(
+                QStringLiteral("Could not read %1: %2").arg(QFileInfo(paths[i]).fileName(), error));
+            return;
+        }
     }
 
-    const cabingain::CabinFit fit = cabingain::fitFromSweepPair(nearText, listenText);
+    const cabingain::CabinFit fit = cabingain::fitFromSweepPair(texts[0], texts[1]);
     if (!fit.ok) {
-        setStatus(
-            QStringLiteral("Fit failed \u2014 are these REW text exports with data below 80 Hz?"));
+        setStatus(fit.error.isEmpty()
+                      ? QStringLiteral("Fit failed \u2014 are these REW text exports with data "
+                                       "below 80 Hz?")
+                      : QStringLiteral("Fit failed \u2014 ") + fit.error);
         return;
     }
     // A value outside a field's range is clamped by the field; the status keeps the fitted one.

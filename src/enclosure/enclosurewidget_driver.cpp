@@ -21,12 +21,20 @@
 
 #include <algorithm>
 
+namespace {
+
+const QString kDriverReadError = QStringLiteral("The driver database could not be read; its "
+                                                "drivers cannot be chosen until it can.\n");
+
+} // namespace
+
 void EnclosureWidget::refreshDriverList()
 {
     const int remembered = doc->hasCurrent() ? doc->at(doc->currentIndex()).driverId : -1;
     QList<DriverRecord> drivers;
+    bool read = true;
     if (database && database->isOpen())
-        drivers = database->allDrivers();
+        drivers = database->allDrivers(&read);
     // By make, then model, as people look a driver up; the store's order is by date.
     std::stable_sort(drivers.begin(), drivers.end(), [](const auto &a, const auto &b) {
         const int byMake = a.make.compare(b.make, Qt::CaseInsensitive);
@@ -34,6 +42,16 @@ void EnclosureWidget::refreshDriverList()
     });
     // The model's binding is never changed here.
     driverTab->setDrivers(drivers, remembered);
+
+    // An unreadable store is not an empty one: the page says so until a later read succeeds.
+    if (!read) {
+        stylerole::setRole(errorLabel, "caption");
+        stylerole::setStatus(errorLabel, "error");
+        errorLabel->setTextFormat(Qt::PlainText);
+        errorLabel->setText(kDriverReadError + database->lastError());
+    } else if (errorLabel->text().startsWith(kDriverReadError)) {
+        errorLabel->clear();
+    }
 }
 
 // The stored driver when it can drive a model: found, named, and with fs, Qts and Vas.

@@ -181,6 +181,24 @@ const std::array<double, kGridPoints> &smoothingKernel()
     return kernel;
 }
 
+// Sum of the weights that smooth grid point j, in the order the smoothing adds them: it does
+// not depend on the data, so it is summed once.
+const std::array<double, kGridPoints> &smoothingWeightSums()
+{
+    static const std::array<double, kGridPoints> sums = [] {
+        const auto &kernel = smoothingKernel();
+        std::array<double, kGridPoints> s{};
+        for (int j = 0; j < kGridPoints; ++j) {
+            double den = 0.0;
+            for (int k = 0; k < kGridPoints; ++k)
+                den += kernel[std::abs(k - j)];
+            s[j] = den;
+        }
+        return s;
+    }();
+    return sums;
+}
+
 // Value of the response at f: linear in frequency between the neighbouring points, flat beyond
 // the first and the last point.
 double interpolate(const QList<double> &freqs, const QList<double> &values, qsizetype n, double f)
@@ -219,16 +237,16 @@ void logResample(const QList<double> &freqs, const QList<double> &values, QList<
     }
 
     const auto &kernel = smoothingKernel();
+    const auto &den = smoothingWeightSums();
     smoothed.resize(kGridPoints);
     for (int j = 0; j < kGridPoints; ++j) {
+        // The same sum in the same order as over |k − j|, in two runs without the sign test.
         double num = 0.0;
-        double den = 0.0;
-        for (int k = 0; k < kGridPoints; ++k) {
-            const double w = kernel[std::abs(k - j)];
-            num += w * raw[k];
-            den += w;
-        }
-        smoothed[j] = num / den;
+        for (int k = 0; k < j; ++k)
+            num += kernel[j - k] * raw[k];
+        for (int k = j; k < kGridPoints; ++k)
+            num += kernel[k - j] * raw[k];
+        smoothed[j] = num / den[j];
     }
 }
 

@@ -5,8 +5,6 @@
 #include "engine/drive.h"
 #include "engine/ported.h"
 
-#include <QColor>
-
 #include <algorithm>
 #include <cmath>
 
@@ -16,19 +14,6 @@ namespace {
 constexpr double kFourPiSq = 39.47841760435743;
 // Amplitude ratio of -3 dB.
 constexpr double kMinus3dB = 0.7079457843841379;
-
-const QString kDash = QStringLiteral("\u2013");
-
-bool isBandpass(int encType)
-{
-    return encType == BoxModel::Bandpass4 || encType == BoxModel::Bandpass6;
-}
-
-// Fixed-point text with `decimals`, or a dash when the value is missing (not > 0).
-QString fixedOrDash(double v, int decimals)
-{
-    return v > 0 ? QString::number(v, 'f', decimals) : kDash;
-}
 
 } // namespace
 
@@ -138,43 +123,6 @@ void storeResults(BoxModel &m, const ModelResults &r)
         m.bpRippleDb = r.bpRippleDb;
         m.bpPeakSpl = r.bpPeakSpl;
     }
-}
-
-QString qtcQualitySuffix(double qtc, const QColor &muted)
-{
-    if (!(qtc > 0) || (qtc >= 0.5 && qtc <= 1.1))
-        return QString();
-    const QString word = qtc < 0.5 ? QStringLiteral("overdamped") : QStringLiteral("underdamped");
-    return QStringLiteral("  <span style='font-size:8pt;color:%1;'>%2</span>")
-        .arg(muted.name(QColor::HexRgb), word);
-}
-
-ResultRowTexts resultRowTexts(const BoxModel &m, const QColor &muted)
-{
-    ResultRowTexts t;
-    t.fc = fixedOrDash(m.fc, 2);
-    if (isBandpass(m.encType)) {
-        t.alpha = kDash;
-        t.qtc = m.bpRippleDb > 0
-                    ? QStringLiteral("%1 dB").arg(QString::number(m.bpRippleDb, 'f', 2))
-                    : kDash;
-        t.f3 = (m.bpFLow > 0 && m.bpFHigh > 0)
-                   ? QStringLiteral("%1 \u2013 %2")
-                         .arg(QString::number(m.bpFLow, 'f', 1), QString::number(m.bpFHigh, 'f', 1))
-                   : kDash;
-        t.eta0 = kDash;
-        t.spl = fixedOrDash(m.bpPeakSpl, 2);
-        return t;
-    }
-    t.alpha = m.encType == BoxModel::InfiniteBaffle ? kDash : fixedOrDash(m.alpha, 3);
-    if (m.encType == BoxModel::Vented || !(m.qtc > 0))
-        t.qtc = kDash;
-    else
-        t.qtc = QString::number(m.qtc, 'f', 3) + qtcQualitySuffix(m.qtc, muted);
-    t.f3 = fixedOrDash(m.f3, 2);
-    t.eta0 = m.eta0 > 0 ? QString::number(m.eta0 * 100.0, 'f', 3) : kDash;
-    t.spl = fixedOrDash(m.splRef, 2);
-    return t;
 }
 
 double optimumSealedVolumeL(double qts, double vasL)

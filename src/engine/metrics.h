@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class QColor;
 struct BoxModel;
 
 // Headline results of one model: what the results panel shows and what the sealed and
@@ -43,23 +42,6 @@ double secondOrderF3(double q, double f);
 // 1 kHz; 0 when the driver or port data are incomplete or the response is already 3 dB down at
 // 500 Hz.
 double ventedF3(const BoxModel &eff);
-
-// Value texts of the six result rows of the parameter panel. The Q row is rich text.
-struct ResultRowTexts
-{
-    QString alpha;
-    QString fc;
-    QString qtc; // Qtc with its quality suffix, or the bandpass ripple
-    QString f3;
-    QString eta0;
-    QString spl;
-};
-
-// The row texts for a model's stored results; `muted` colours the quality suffix of the Q row.
-ResultRowTexts resultRowTexts(const BoxModel &m, const QColor &muted);
-
-// "  <span ...>overdamped</span>" below Q 0.5, "...underdamped..." above 1.1, else empty.
-QString qtcQualitySuffix(double qtc, const QColor &muted);
 
 // Sealed volume in litres that brings a driver to Qtc 0.707, from the Qts and Vas (litres) as
 // typed; 0 unless 0 < qts < 0.707 and vasL > 0.

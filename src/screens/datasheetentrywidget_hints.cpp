@@ -5,6 +5,7 @@
 #include "widgets/numericinputs.h"
 #include "driver/integritycheck.h"
 #include "screens/datasheetentrywidget_p.h"
+#include "screens/integrityreport.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -223,6 +224,6 @@ void DatasheetEntryWidget::updateOriginColors()
 
 void DatasheetEntryWidget::onIntegrityCheck()
 {
-    resultsLabel->setText(integritycheck::reportHtml(integritycheck::runChecks(currentValues())));
+    resultsLabel->setText(integrityreport::html(integritycheck::runChecks(currentValues())));
     resultsGroup->setVisible(true);
 }

@@ -1,5 +1,7 @@
 #include "tst_cli_support.h"
 
+#include "support/damagedstore.h"
+
 #include "db/drivercsv.h"
 #include "db/driverdb.h"
 
@@ -267,27 +269,8 @@ void TestCliDb::readingNeverCreatesOrHarmsAFile()
 
 void TestCliDb::damagedDatabaseIsAnErrorAndExportsNothing()
 {
-    // A store of many rows, then 8 KB of garbage over the middle of its file.
     const QString damaged = tmp.filePath(QStringLiteral("damaged.db"));
-    {
-        DriverDatabase store(damaged);
-        QVERIFY(store.open());
-        QList<DriverRecord> records;
-        for (int i = 0; i < 3000; ++i) {
-            DriverRecord r;
-            r.make = QStringLiteral("Make%1").arg(i);
-            r.model = QStringLiteral("W8");
-            r.notes = QString(200, QLatin1Char('n'));
-            records.append(r);
-        }
-        QCOMPARE(store.addDrivers(records), 3000);
-    }
-    {
-        QFile f(damaged);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.seek(f.size() / 2 - 4096));
-        QCOMPARE(f.write(QByteArray(8192, '\x5a')), qint64(8192));
-    }
+    QVERIFY(faults::makeDamagedStore(damaged, 3000));
     const QString backup = tmp.filePath(QStringLiteral("backup.csv"));
     QVERIFY(QFile::copy(cliFixture(QStringLiteral("two_drivers.csv")), backup));
     QFile before(backup);

@@ -1,3 +1,4 @@
+#include "support/woofers.h"
 #include "tst_cli_support.h"
 
 #include "engine/boxmodel.h"
@@ -7,7 +8,6 @@
 #include <QTest>
 
 #include <cmath>
-#include <numbers>
 
 // The large-signal and multi-driver properties read from the curves the CLI prints as CSV.
 
@@ -19,20 +19,9 @@ constexpr double kSixDb = 6.020599913279624; // 20 log10(2)
 // circuit values at c = 344 m/s.
 BoxModel woofer(const QString &name)
 {
-    BoxModel m;
+    BoxModel m = testdrivers::lumpedWoofer();
     m.name = name;
     m.autoName = false;
-    m.fs = 28;
-    m.mms_g = 60;
-    m.BL = 11;
-    m.Re = 5.6;
-    m.Qms = 4.5;
-    m.Sd_cm2 = 340;
-    const double ws = 2 * std::numbers::pi * m.fs;
-    m.Vas_L = 1.2 * 344.0 * 344.0 * 0.034 * 0.034 / (ws * ws * 0.06) * 1000;
-    m.Qes = ws * 0.06 * m.Re / (m.BL * m.BL);
-    m.Qts = m.Qms * m.Qes / (m.Qms + m.Qes);
-    m.xmax_mm = 9;
     m.encType = BoxModel::Vented;
     m.volumeL = 116;
     m.fb = 28.9;

@@ -36,6 +36,7 @@ private slots:
     void badCellsBecomeIssues();
     void numbersReadAsCLocaleToDouble();
     void datesReadAsYearMonthDay();
+    void datesWrittenAsYearMonthDay();
     void spreadsheetFileWithQuotesAndCrLf();
 };
 
@@ -505,9 +506,16 @@ void TestDriverCsv::datesReadAsYearMonthDay()
 {
     // Impossible days, month 00 or 13, year 0000 and near-misses of the pattern are all
     // unreadable, exactly as the yyyy-MM-dd format reads them.
-    QStringList cells = {"2024-02-29", "2023-02-29",  "2021-04-31", "0000-01-01",
-                         "2021-00-10", "2021-13-01",  "2021-1-05",  "21-01-05",
-                         "2021/01/05", "2021-01-05x", "9999-12-31", "0001-01-01"};
+    QStringList cells = {"2024-02-29",          "2023-02-29",
+                         "2021-04-31",          "0000-01-01",
+                         "2021-00-10",          "2021-13-01",
+                         "2021-1-05",           "21-01-05",
+                         "2021/01/05",          "2021-01-05x",
+                         "9999-12-31",          "0001-01-01",
+                         "+2021-01-05",         "-2021-01-05",
+                         "2021- 1-05",          "2021-1-5",
+                         "2021-01-5",           "\u0662\u0660\u0662\u0661-01-05",
+                         "2021\u201301\u201305"};
     QRandomGenerator gen(7);
     for (int i = 0; i < 2000; ++i)
         cells << QStringLiteral("%1-%2-%3")
@@ -529,6 +537,27 @@ void TestDriverCsv::datesReadAsYearMonthDay()
         QVERIFY2((want.isValid() ? got == want : got == QDate::currentDate()) &&
                      issueRows.contains(int(r + 1)) == !want.isValid(),
                  qPrintable(cells[r]));
+    }
+}
+
+// The written date is Qt's yyyy-MM-dd for every valid date, also outside four-digit years,
+// and reads back as the same day; an invalid date is an empty cell.
+void TestDriverCsv::datesWrittenAsYearMonthDay()
+{
+    for (const QDate &date :
+         {QDate(2024, 2, 29), QDate(1000, 1, 1), QDate(9999, 12, 31), QDate(999, 12, 31),
+          QDate(10000, 1, 1), QDate(1, 1, 1), QDate(2021, 10, 9), QDate()}) {
+        DriverRecord r;
+        r.make = QStringLiteral("A");
+        r.date_measured = date;
+        const QString line = drivercsv::exportCsv({r}).section(QLatin1Char('\n'), 1, 1);
+        const QString written = line.section(QLatin1Char(','), 3, 3);
+        QCOMPARE(written, date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+        if (date.isValid() && date.year() <= 9999) {
+            const ImportResult back = drivercsv::importCsv(drivercsv::exportCsv({r}));
+            QCOMPARE(back.drivers.size(), 1);
+            QCOMPARE(back.drivers[0].date_measured, date);
+        }
     }
 }
 

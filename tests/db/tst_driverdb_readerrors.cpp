@@ -1,4 +1,4 @@
-#include "../tst_faults_support.h"
+#include "support/faults.h"
 
 #include "db/driverdb.h"
 

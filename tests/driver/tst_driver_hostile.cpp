@@ -72,8 +72,8 @@ void TestDriverHostile::everyFieldAbsurd()
             QVERIFY2(std::isfinite(s.value), qPrintable(QStringLiteral("kind %1").arg(k)));
     }
     const QList<integritycheck::Check> checks = integritycheck::runChecks(v);
-    integritycheck::summarize(checks);
-    integritycheck::reportHtml(checks);
+    const integritycheck::Summary summary = integritycheck::summarize(checks);
+    QCOMPARE(summary.passed + summary.failed + summary.skipped, int(checks.size()));
 }
 
 QTEST_GUILESS_MAIN(TestDriverHostile)

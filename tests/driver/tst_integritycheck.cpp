@@ -44,7 +44,6 @@ private slots:
     void consistentDriverPassesAll();
     void slippedDecimalFailsItsCheck();
     void emptyFormSkipsEverything();
-    void rowFormat();
 };
 
 void TestIntegrityCheck::toleranceBoundary_data()
@@ -77,15 +76,15 @@ void TestIntegrityCheck::consistentDriverPassesAll()
 {
     const auto checks = integritycheck::runChecks(consistentDriver());
     QCOMPARE(checks.size(), 7);
-    for (const auto &c : checks) {
-        QVERIFY2(c.valid && c.passed, qPrintable(c.name));
-        QVERIFY2(c.deviation < 1e-9, qPrintable(c.name));
+    for (int i = 0; i < checks.size(); ++i) {
+        const integritycheck::Check &c = checks[i];
+        QCOMPARE(int(c.parameter), i); // display order
+        QCOMPARE(c.outcome(), integritycheck::Outcome::Passed);
+        QVERIFY2(c.deviation < 1e-9, qPrintable(QString::number(i)));
     }
-    const QString html = integritycheck::reportHtml(checks);
-    QVERIFY(html.contains(QStringLiteral("<p style='margin-top:8px;color:#27ae60;"
-                                         "font-weight:bold;'>All 7 checks passed (tolerance "
-                                         "±5 %). 0 check(s) skipped (missing inputs).</p>")));
-    QCOMPARE(html.count(QStringLiteral("&#10003; PASS")), 7);
+    const auto s = integritycheck::summarize(checks);
+    QCOMPARE(s.passed, 7);
+    QCOMPARE(s.failed + s.skipped, 0);
 }
 
 void TestIntegrityCheck::slippedDecimalFailsItsCheck()
@@ -97,53 +96,23 @@ void TestIntegrityCheck::slippedDecimalFailsItsCheck()
     QCOMPARE(s.failed, 1);
     QCOMPARE(s.passed, 6);
     QCOMPARE(s.skipped, 0);
-    QVERIFY(checks[5].name.startsWith(QStringLiteral("Vas")));
-    QVERIFY(!checks[5].passed);
-
-    const QString html = integritycheck::reportHtml(checks);
-    QVERIFY(html.contains(QStringLiteral(
-        "<p style='margin-top:8px;color:#c0392b;font-weight:bold;'>1 check(s) FAILED, 6 passed, "
-        "0 skipped.  Review the values above — check for unit mismatches or transcription "
-        "errors.</p>")));
-    QCOMPARE(html.count(QStringLiteral("&#10007; FAIL")), 1);
+    QCOMPARE(checks[5].parameter, integritycheck::Parameter::Vas);
+    QCOMPARE(checks[5].outcome(), integritycheck::Outcome::Failed);
+    // A thousandfold slip: the deviation is 99.9 % of the larger value.
+    QVERIFY(std::abs(checks[5].deviation - 99.9) < 1e-6);
+    QVERIFY(std::abs(checks[5].entered * 1000 / checks[5].computed - 1) < 1e-9);
 }
 
 void TestIntegrityCheck::emptyFormSkipsEverything()
 {
     const auto checks = integritycheck::runChecks(Values{});
-    const QString html = integritycheck::reportHtml(checks);
-    QCOMPARE(html.count(QStringLiteral("– insufficient data –")), 7);
-    QVERIFY(html.contains(QStringLiteral("color:#27ae60;font-weight:bold;'>All 0 checks passed "
-                                         "(tolerance ±5 %). 7 check(s) skipped")));
-}
-
-void TestIntegrityCheck::rowFormat()
-{
-    Values v;
-    v.Qms = 4;
-    v.Qes = 0.5;
-    v.Qts = 0.42;
-    v.Sd_cm2 = 200;
-    v.Dd_mm = 160;
-    const QString html = integritycheck::reportHtml(integritycheck::runChecks(v));
-    QVERIFY(html.startsWith(QStringLiteral(
-        "<table cellspacing='4' style='width:100%;'><tr style='background:#dfe6e9;'>"
-        "<th align='left'>Check</th><th align='right'>Entered</th><th align='right'>Computed"
-        "</th><th align='right'>Deviation</th><th align='left'>  Status</th></tr>")));
-    // 0.42 against 4/9: 5.50 % off, a failure; the ratio has no unit.
-    QVERIFY(html.contains(QStringLiteral(
-        "<tr><td>Qts  (from Qms+Qes)</td><td align='right'>0.4200 </td>"
-        "<td align='right'>0.4444 </td><td align='right' style='color:#c0392b;'>5.50 %</td>"
-        "<td style='color:#c0392b;font-weight:bold;'>  &#10007; FAIL</td></tr>")));
-    // π·8² = 201.06 cm² against 200 typed: 0.53 %.
-    QVERIFY(html.contains(QStringLiteral(
-        "<tr><td>Sᵈ   (from Dᵈ)</td><td align='right'>200.00 cm²</td>"
-        "<td align='right'>201.06 cm²</td><td align='right' style='color:#27ae60;'>0.53 %</td>"
-        "<td style='color:#27ae60;font-weight:bold;'>  &#10003; PASS</td></tr>")));
-    QVERIFY(html.contains(QStringLiteral("<tr><td>Cms  (from mms+fₛ)</td><td colspan='4' "
-                                         "align='center' style='color:#888;'>– insufficient "
-                                         "data –</td></tr>")));
-    QVERIFY(html.contains(QStringLiteral("1 check(s) FAILED, 1 passed, 5 skipped.")));
+    QCOMPARE(checks.size(), 7);
+    for (const integritycheck::Check &c : checks) {
+        QCOMPARE(c.outcome(), integritycheck::Outcome::Skipped);
+        QCOMPARE(c.entered, 0.0);
+        QCOMPARE(c.computed, 0.0);
+    }
+    QCOMPARE(integritycheck::summarize(checks).skipped, 7);
 }
 
 QTEST_GUILESS_MAIN(TestIntegrityCheck)

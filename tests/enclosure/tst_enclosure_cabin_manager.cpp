@@ -1,9 +1,9 @@
 // The manager of the cabin environments: its rows and form, adding, updating and deleting with
 // an immediate save, and the fit from a pair of REW text exports chosen in two file dialogs.
 
-#include "widgets/prompts.h"
 #include "enclosure/cabinmanagerdialog.h"
 #include "enclosure/cabinsettings.h"
+#include "widgets/prompts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,8 +25,6 @@ using cabingain::NamedCabinEnv;
 namespace {
 
 const QString kData = QStringLiteral(QARVEL_TEST_DATA "/");
-const QString kFitFailed =
-    QStringLiteral("Fit failed \u2014 are these REW text exports with data below 80 Hz?");
 
 QString fixtureText(const QString &name)
 {
@@ -81,6 +79,7 @@ private slots:
     void importAndFit();
     void importCancelled_data();
     void importCancelled();
+    void importUnreadableFile_data();
     void importUnreadableFile();
     void importKeepsTypedName();
     void failedSaveIsReported();
@@ -261,7 +260,16 @@ void TestEnclosureCabinManager::importAndFit()
     QVERIFY(!QSettings().contains(QStringLiteral("cabin/envs")));
 
     if (!ok) {
-        QCOMPARE(m.status()->text(), kFitFailed);
+        // The reason of the fit names the file that gave too little, and is shown, not hidden.
+        const cabingain::CabinFit fit =
+            cabingain::fitFromSweepPair(fixtureText(nearfield), fixtureText(listening));
+        QVERIFY(!fit.ok);
+        QVERIFY(!fit.error.isEmpty());
+        QCOMPARE(m.status()->text(), QStringLiteral("Fit failed \u2014 ") + fit.error);
+        QVERIFY2(m.status()->text().contains(nearfield.contains(QLatin1String("tab"))
+                                                 ? QLatin1String("nearfield")
+                                                 : QLatin1String("listening-position")),
+                 qPrintable(m.status()->text()));
         QCOMPARE(m.f0()->value(), 30.0);
         QCOMPARE(m.q()->value(), 3.0);
         QCOMPARE(m.gain()->value(), 6.0);
@@ -338,17 +346,37 @@ void TestEnclosureCabinManager::importCancelled()
     QCOMPARE(m.f0()->value(), 30.0);
 }
 
+void TestEnclosureCabinManager::importUnreadableFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("isFolder");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << "gone.txt" << false << "Cannot open file.";
+    QTest::newRow("a folder") << "folder.txt" << true << "Cannot open file. (Is a directory)";
+}
+
+// A file that cannot be read is named with the reason; the form keeps what it held.
 void TestEnclosureCabinManager::importUnreadableFile()
 {
+    QFETCH(QString, name);
+    QFETCH(bool, isFolder);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (isFolder)
+        QVERIFY(QDir(dir.path()).mkdir(name));
     Manager m;
+    m.f0()->setValue(42.0);
     prompts::ScriptedPrompts prompts;
     prompts.answerText(kData + QStringLiteral("rew_nearfield.txt"));
-    prompts.answerText(dir.filePath(QStringLiteral("gone.txt")));
+    prompts.answerText(dir.filePath(name));
     m.click("cabinImport");
-    QCOMPARE(m.status()->text(), QStringLiteral("Could not open the selected files."));
-    QCOMPARE(m.f0()->value(), 30.0);
+    const QString shown = m.status()->text();
+    QVERIFY2(shown.startsWith(QStringLiteral("Could not read %1: %2").arg(name, reason)),
+             qPrintable(shown));
+    QCOMPARE(m.f0()->value(), 42.0);
     QVERIFY(m.name()->text().isEmpty());
+    QVERIFY(!QSettings().contains(QStringLiteral("cabin/envs")));
 }
 
 void TestEnclosureCabinManager::importKeepsTypedName()

@@ -4,6 +4,7 @@
 #include "enclosure/enclosuredocument.h"
 #include "engine/boxmodelio.h"
 #include "engine/modelstate.h"
+#include "support/woofers.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -35,18 +36,9 @@ namespace {
 // A vented box of 40 L tuned to 35 Hz with one round 75 mm port, on a 30 Hz woofer.
 BoxModel vented(const QString &name, double volumeL = 40, double fb = 35)
 {
-    BoxModel m;
+    BoxModel m = testdrivers::wooferQts040();
     m.name = name;
     m.autoName = false;
-    m.fs = 30;
-    m.Qms = 3.6;
-    m.Qes = 0.45;
-    m.Qts = 0.4;
-    m.Vas_L = 50;
-    m.Re = 6;
-    m.BL = 8;
-    m.mms_g = 30;
-    m.Sd_cm2 = 220;
     m.encType = BoxModel::Vented;
     m.volumeL = volumeL;
     m.fb = fb;
@@ -228,8 +220,8 @@ void TestEnclosureDocument::storedModelsCarryDerivedState()
     QVERIFY(std::abs(stored.alpha - 50.0 / 40.0) < 1e-12);
     // A tube protruding its whole length has an unflanged inner end, and the depth is cut to
     // that length.
-    QVERIFY(std::abs(stored.portInsertDepth_mm - (leff - (0.732 - (0.849 - 0.613) / 2) * 0.075) *
-                                                     1000) < 1e-6);
+    QVERIFY(std::abs(stored.portInsertDepth_mm -
+                     (leff - (0.732 - (0.849 - 0.613) / 2) * 0.075) * 1000) < 1e-6);
     QVERIFY(doc.stateAt(0).mainPort);
     QCOMPARE(doc.stateAt(0).mainPort->geometry.insertDepth_mm, stored.portInsertDepth_mm);
 

@@ -1,17 +1,20 @@
-#include "../tst_faults_support.h"
+#include "support/damagedstore.h"
+#include "support/faults.h"
 #include "tst_enclosure_support.h"
 
-#include "widgets/prompts.h"
 #include "engine/boxmodelio.h"
 #include "report/pdfreport.h"
 #include "report/reportselectiondialog.h"
+#include "widgets/prompts.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QTemporaryDir>
 
-// The file actions of the enclosure page under injected faults: a full disk, a read-only folder
-// and a folder that vanished after it was chosen. Each failure is shown as "Save error", the
-// file saved before stays byte for byte and the models on the page do not change.
+// The enclosure page under injected faults. The file actions meet a full disk, a read-only
+// folder and a folder that vanished after it was chosen: each failure is shown as "Save error",
+// the file saved before stays byte for byte and the models on the page do not change. A driver
+// store that cannot be read is said to be so, not shown as one without drivers.
 class TestEnclosureFaults : public QObject
 {
     Q_OBJECT
@@ -19,6 +22,7 @@ private slots:
     void initTestCase();
     void saveFails_data();
     void saveFails();
+    void unreadableStoreIsShownAsSuch();
 };
 
 namespace {
@@ -136,6 +140,37 @@ void TestEnclosureFaults::saveFails()
     }
     QCOMPARE(modelNames(f.page->modelList()), modelsBefore);
     QCOMPARE(f.page->currentModelIndex(), currentBefore);
+}
+
+void TestEnclosureFaults::unreadableStoreIsShownAsSuch()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("drivers.db"));
+    QVERIFY(faults::makeDamagedStore(path, 3000));
+    DriverDatabase db(path);
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    EnclosureWidget page(&db);
+
+    auto *combo = page.findChild<QComboBox *>(QStringLiteral("encDriverCombo"));
+    auto *status = page.findChild<QLabel *>(QStringLiteral("encErrorLabel"));
+    QVERIFY(combo && status);
+    QCOMPARE(combo->count(), 1); // manual entry only
+    QVERIFY2(status->text().startsWith(QStringLiteral("The driver database could not be read")),
+             qPrintable(status->text()));
+    QVERIFY2(status->text().contains(db.lastError()), qPrintable(status->text()));
+    QCOMPARE(status->textFormat(), Qt::PlainText);
+
+    // Once the store reads again, the message goes and the drivers are offered.
+    DriverDatabase healthy(dir.filePath(QStringLiteral("healthy.db")));
+    QVERIFY(healthy.open());
+    DriverRecord r = enclosuretest::woofer();
+    QVERIFY(healthy.saveDriver(r));
+    EnclosureWidget fine(&healthy);
+    fine.findChild<QLabel *>(QStringLiteral("encErrorLabel"))->setText(status->text());
+    fine.refreshDriverList();
+    QVERIFY(fine.findChild<QLabel *>(QStringLiteral("encErrorLabel"))->text().isEmpty());
+    QCOMPARE(fine.findChild<QComboBox *>(QStringLiteral("encDriverCombo"))->count(), 2);
 }
 
 QTEST_MAIN(TestEnclosureFaults)

@@ -1,4 +1,4 @@
-#include "../tst_faults_support.h"
+#include "support/faults.h"
 #include "tst_enclosure_support.h"
 
 #include "widgets/prompts.h"

@@ -1,6 +1,7 @@
 // A project exported as a PDF straight after "Load Project" shows the same tables as the command
 // line's report of the same file: every model's derived state, not only the current one's.
 
+#include "support/woofers.h"
 #include "tst_enclosure_support.h"
 
 #include "engine/boxmodelio.h"
@@ -27,18 +28,9 @@ namespace {
 
 BoxModel ported(const QString &name, int encType, double volumeL, double fb)
 {
-    BoxModel m;
+    BoxModel m = testdrivers::wooferQts040();
     m.name = name;
     m.autoName = false;
-    m.fs = 30;
-    m.Qms = 3.6;
-    m.Qes = 0.45;
-    m.Qts = 0.4;
-    m.Vas_L = 50;
-    m.Re = 6;
-    m.BL = 8;
-    m.mms_g = 30;
-    m.Sd_cm2 = 220;
     m.encType = encType;
     m.volumeL = volumeL;
     m.fb = fb;

@@ -3,10 +3,12 @@
 // Shared fixture of the enclosure page tests: a real driver database in a temporary folder with
 // two usable drivers, and the page on top of it.
 
-#include "widgets/numericinputs.h"
+#include "support/woofers.h"
+
 #include "db/driverdb.h"
 #include "driver/driverrecord.h"
 #include "enclosure/enclosurewidget.h"
+#include "widgets/numericinputs.h"
 
 #include <QComboBox>
 #include <QSignalSpy>
@@ -18,28 +20,10 @@
 
 namespace enclosuretest {
 
-// fs 30 Hz, Qts 0.4 (Qms 3.6, Qes 0.45), Vas 50 L, Re 6 ohm, BL 8 Tm, mms 30 g, Sd 220 cm^2.
 inline DriverRecord woofer(const QString &make = QStringLiteral("Acme"),
                            const QString &model = QStringLiteral("W8"))
 {
-    DriverRecord r;
-    r.make = make;
-    r.model = model;
-    r.fs = 30;
-    r.Qms = 3.6;
-    r.Qes = 0.45;
-    r.Qts = 0.4;
-    r.Vas = 0.05;
-    r.Re = 6;
-    r.BL = 8;
-    r.mms = 0.030;
-    r.Sd = 0.022;
-    r.Xmax = 6;
-    r.Xlim = 10;
-    r.Pe = 100;
-    r.is_dvc = true;
-    r.dvc_wiring = 1;
-    return r;
+    return testdrivers::wooferQts040Record(make, model);
 }
 
 struct Fixture

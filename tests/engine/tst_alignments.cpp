@@ -1,6 +1,7 @@
 #include "engine/alignments.h"
 #include "engine/bandpass.h"
 #include "engine/boxmodel.h"
+#include "support/woofers.h"
 
 #include <QTest>
 
@@ -31,17 +32,7 @@ AlignmentOutcome run(int kind, const BoxModel &eff)
 // A 12-inch woofer with a complete parameter set (Qts = Qms*Qes/(Qms+Qes) = 0.35).
 BoxModel woofer()
 {
-    BoxModel m;
-    m.fs = 30;
-    m.Qms = 2.8;
-    m.Qes = 0.4;
-    m.Qts = 0.35;
-    m.Vas_L = 50;
-    m.Re = 6;
-    m.mms_g = 40;
-    m.BL = 9;
-    m.Sd_cm2 = 220;
-    return m;
+    return testdrivers::wooferQts035();
 }
 
 BoxModel driverWith(double fs, double qts, double vasL)

@@ -9,6 +9,7 @@
 #include "engine/largesignal.h"
 #include "engine/metrics.h"
 #include "engine/ported.h"
+#include "support/woofers.h"
 
 #include <QTest>
 
@@ -32,21 +33,8 @@ constexpr double kSixDb = 6.020599913279624; // 20 log10(2)
 // Vas = rho c^2 Sd^2 / (ws^2 mms), Qes = ws mms Re / BL^2, 1/Qts = 1/Qes + 1/Qms at c = 344.
 BoxModel woofer(int encType)
 {
-    BoxModel m;
+    BoxModel m = testdrivers::lumpedWoofer();
     m.name = QStringLiteral("W");
-    m.fs = 28;
-    m.mms_g = 60;
-    m.BL = 11;
-    m.Re = 5.6;
-    m.Qms = 4.5;
-    m.Sd_cm2 = 340;
-    const double ws = 2 * kPi * m.fs;
-    const double sd = m.Sd_cm2 * 1e-4;
-    const double mms = m.mms_g * 1e-3;
-    m.Vas_L = 1.2 * 344.0 * 344.0 * sd * sd / (ws * ws * mms) * 1000;
-    m.Qes = ws * mms * m.Re / (m.BL * m.BL);
-    m.Qts = m.Qms * m.Qes / (m.Qms + m.Qes);
-    m.xmax_mm = 9;
     m.pe_W = 300;
     m.encType = encType;
     m.volumeL = 60;

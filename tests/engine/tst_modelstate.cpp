@@ -2,6 +2,7 @@
 // harmonic, at a given speed of sound, against the Helmholtz relations worked out here.
 
 #include "engine/modelstate.h"
+#include "support/woofers.h"
 
 #include <QTest>
 
@@ -25,16 +26,7 @@ namespace {
 
 BoxModel woofer(int encType)
 {
-    BoxModel m;
-    m.fs = 30;
-    m.Qms = 3.6;
-    m.Qes = 0.45;
-    m.Qts = 0.4;
-    m.Vas_L = 50;
-    m.Re = 6;
-    m.BL = 8;
-    m.mms_g = 30;
-    m.Sd_cm2 = 220;
+    BoxModel m = testdrivers::wooferQts040();
     m.encType = encType;
     m.volumeL = 40;
     m.fb = 35;

@@ -1,6 +1,7 @@
 // The PDF report: which models it takes, the HTML it lays out, the plot images and the file.
 
-#include "../tst_faults_support.h"
+#include "support/faults.h"
+#include "support/woofers.h"
 
 #include "engine/metrics.h"
 #include "engine/modelstate.h"
@@ -51,17 +52,8 @@ namespace {
 
 BoxModel woofer(const QString &name, int encType)
 {
-    BoxModel m;
+    BoxModel m = testdrivers::wooferQts035();
     m.name = name;
-    m.fs = 30;
-    m.Qms = 2.8;
-    m.Qes = 0.4;
-    m.Qts = 0.35;
-    m.Vas_L = 50;
-    m.Re = 6;
-    m.mms_g = 40;
-    m.BL = 9;
-    m.Sd_cm2 = 220;
     m.encType = encType;
     m.color = QColor(QStringLiteral("#0369A1"));
     storeResults(m, computeResults(m));

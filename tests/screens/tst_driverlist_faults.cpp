@@ -1,4 +1,5 @@
-#include "../tst_faults_support.h"
+#include "support/damagedstore.h"
+#include "support/faults.h"
 
 #include "db/driverdb.h"
 #include "screens/driverlistwidget.h"
@@ -31,28 +32,6 @@ private slots:
 
 namespace {
 
-// A store of n drivers whose file then gets 8 KB of garbage in its middle.
-void makeDamagedStore(const QString &path, int n)
-{
-    {
-        DriverDatabase db(path);
-        QVERIFY(db.open());
-        QList<DriverRecord> records;
-        for (int i = 0; i < n; ++i) {
-            DriverRecord r;
-            r.make = QStringLiteral("Make%1").arg(i);
-            r.model = QStringLiteral("W8");
-            r.notes = QString(200, QLatin1Char('n'));
-            records.append(r);
-        }
-        QCOMPARE(db.addDrivers(records), n);
-    }
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.seek(f.size() / 2 - 4096));
-    QCOMPARE(f.write(QByteArray(8192, '\x5a')), qint64(8192));
-}
-
 QString csvOf(int rows)
 {
     QString text = QStringLiteral("make,model,re,fs,qts\n");
@@ -72,7 +51,7 @@ void TestDriverListFaults::unreadableStoreShowsTheErrorAndExportsNothing()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("drivers.db"));
-    makeDamagedStore(path, 3000);
+    QVERIFY(faults::makeDamagedStore(path, 3000));
     DriverDatabase db(path);
     QVERIFY(db.open());
     DriverListWidget page(&db);
