@@ -269,19 +269,15 @@ void DriverTab::setDrivers(const QList<DriverRecord> &drivers, int selectedId)
     const QSignalBlocker blocker(driverCombo);
     driverCombo->clear();
     driverCombo->addItem(QStringLiteral("(manual entry)"), -1);
-    inductance_mH.clear();
     for (const DriverRecord &r : drivers) {
         if (!(r.Qts > 0) || !(r.Vas > 0))
             continue;
-        inductance_mH.insert(r.id, r.Le * 1000.0); // H -> mH
         driverCombo->addItem(QStringLiteral("%1 %2  (f\u209b=%3, Qts=%4)")
                                  .arg(r.make, r.model, QString::number(r.fs, 'f', 1),
                                       QString::number(r.Qts, 'f', 3)),
                              r.id);
     }
     showDriver(selectedId);
-    if (model)
-        ts->showInductance(inductance_mH.value(model->driverId, 0.0));
 }
 
 std::optional<int> DriverTab::driverIdAt(int comboIndex) const
@@ -319,7 +315,7 @@ void DriverTab::setModel(const BoxModel &m)
 {
     model = m;
     ts->setModel(m);
-    ts->showInductance(inductance_mH.value(m.driverId, 0.0));
+    ts->showInductance(m.Le_mH);
     consistencyBar->showCheck(driverset::consistency(m));
     syncInt(driverCount, std::max(1, m.numDrivers));
     const int mounting = m.mounting == BoxModel::Isobaric ? BoxModel::Isobaric : BoxModel::Normal;

@@ -2,7 +2,6 @@
 
 #include "engine/boxmodel.h"
 
-#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -84,5 +83,4 @@ private:
     NoScrollSpinBox *hpfFreq = nullptr;
     QLabel *alignHint = nullptr;
     QList<QPushButton *> alignButtons; // in Alignment order
-    QHash<int, double> inductance_mH;  // per listed driver id, its voice-coil inductance
 };
