@@ -7,7 +7,6 @@
 #include "widgets/prompts.h"
 #include "widgets/storedenvironment.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -33,7 +32,8 @@ const char *const kSidebarKey = "ui/sidebarExpanded";
 MainWindow::MainWindow(const QString &databasePath, QWidget *parent)
     : QMainWindow(parent)
 {
-    setWindowTitle(QStringLiteral("Qarvel – Thiele/Small Parameter Manager"));
+    // "[*]" is where the platform marks unsaved enclosure models.
+    setWindowTitle(QStringLiteral("Qarvel – Thiele/Small Parameter Manager[*]"));
     setMinimumSize(1280, 800);
     resize(1440, 900);
 
@@ -50,6 +50,8 @@ MainWindow::MainWindow(const QString &databasePath, QWidget *parent)
     updateStatusBar();
     restoreWindowState();
     applyStoredEnvironment();
+    buildSessionGuards();
+    offerSessionRecovery();
 }
 
 MainWindow::~MainWindow()
@@ -169,15 +171,14 @@ void MainWindow::showDetail(int id)
     stack->setCurrentIndex(DetailPage);
 }
 
+// The measurement pages are shown as the user left them; only their own "Clear" starts afresh.
 void MainWindow::showQuickMeasurement()
 {
-    quickPage->clear();
     stack->setCurrentIndex(QuickPage);
 }
 
 void MainWindow::showDatasheetEntry()
 {
-    datasheetPage->clear();
     stack->setCurrentIndex(DatasheetPage);
 }
 
@@ -200,6 +201,10 @@ void MainWindow::launchImpedanceFit()
 void MainWindow::onRecordReady(DriverRecord record)
 {
     // A computed record is always reviewed, and saved, on the datasheet page.
+    if (!mayReplaceDatasheet()) {
+        stack->setCurrentIndex(DatasheetPage);
+        return;
+    }
     datasheetPage->loadRecord(record);
     stack->setCurrentIndex(DatasheetPage);
 }
@@ -215,7 +220,7 @@ void MainWindow::onDriverSaved(int id)
 void MainWindow::onEditRequested(int id)
 {
     DriverRecord record;
-    if (!loadFoundDriver(id, record))
+    if (!loadFoundDriver(id, record) || !mayReplaceDatasheet())
         return;
     datasheetPage->loadRecord(record);
     stack->setCurrentIndex(DatasheetPage);
@@ -224,7 +229,7 @@ void MainWindow::onEditRequested(int id)
 void MainWindow::reopenInQuickForm(int id)
 {
     DriverRecord record;
-    if (!loadFoundDriver(id, record))
+    if (!loadFoundDriver(id, record) || !mayReplaceQuickForm())
         return;
     quickPage->loadRecord(record);
     stack->setCurrentIndex(QuickPage);
@@ -343,10 +348,9 @@ void MainWindow::restoreWindowState()
     }
 }
 
-void MainWindow::closeEvent(QCloseEvent *event)
+void MainWindow::saveWindowState()
 {
     QSettings settings;
     settings.setValue(QLatin1String(kGeometryKey), saveGeometry());
     settings.setValue(QLatin1String(kSidebarKey), sidebarExpanded);
-    QMainWindow::closeEvent(event);
 }

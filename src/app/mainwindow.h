@@ -20,6 +20,7 @@ class QSplitter;
 class QStackedWidget;
 class QVariantAnimation;
 class QVBoxLayout;
+class SessionRecovery;
 
 // The one top-level window: owns the driver database, hosts the five pages on a stack at fixed
 // indices, routes the pages' requests between each other and carries the sidebar.
@@ -45,6 +46,7 @@ public:
     pages::QuickEntryWidget *quickEntryPage() const { return quickPage; }
     pages::DatasheetEntryWidget *datasheetEntryPage() const { return datasheetPage; }
     const QList<NavEntry> &navigationEntries() const { return navEntries; }
+    SessionRecovery *sessionRecovery() const { return recovery; }
     QMenu *newEntryMenu() const { return entryMenu; }
     bool isSidebarExpanded() const { return sidebarExpanded; }
 
@@ -81,10 +83,18 @@ private:
     void buildShortcuts();
     void updateStatusBar();
     void restoreWindowState();
+    void saveWindowState();
     void applyStoredEnvironment();
     void reopenInQuickForm(int id);
     // The stored driver, or nothing when the id names no real driver.
     bool loadFoundDriver(int id, DriverRecord &record) const;
+
+    // Unsaved work (mainwindow_session.cpp): the title mark, the recovery file and its offer.
+    void buildSessionGuards();
+    void offerSessionRecovery();
+    // Before a page's form is replaced: true when it holds nothing unsaved or the user agreed.
+    bool mayReplaceDatasheet();
+    bool mayReplaceQuickForm();
 
     // Sidebar (sidebar.cpp)
     void buildSidebar();
@@ -112,4 +122,5 @@ private:
     QLabel *titleLabel = nullptr;
     QMenu *entryMenu = nullptr;
     QPointer<QVariantAnimation> sidebarAnimation;
+    SessionRecovery *recovery = nullptr;
 };

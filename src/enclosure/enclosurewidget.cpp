@@ -1,6 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "enclosure/chamberstab.h"
+#include "enclosure/enclosurecommands.h"
 #include "enclosure/enclosurewidget_parts.h"
 #include "enclosure/modellistpanel.h"
 #include "enclosure/plotarea.h"
@@ -143,6 +144,7 @@ QWidget *EnclosureWidget::buildLeftPanel()
     layout->setContentsMargins(8, 10, 8, 8);
     layout->setSpacing(8);
     layout->addWidget(modelPanel, 1);
+    layout->addWidget(buildHistoryRow(panel));
     layout->addWidget(mkHorizontalRule(panel));
     layout->addWidget(filesHeader);
     layout->addWidget(saveModel);
@@ -151,6 +153,8 @@ QWidget *EnclosureWidget::buildLeftPanel()
     layout->addWidget(saveProject);
     layout->addWidget(loadProject);
     layout->addWidget(exportPdf);
+    layout->addWidget(mkHorizontalRule(panel));
+    layout->addWidget(buildRecentButton(panel));
     layout->addStretch();
     layout->addWidget(errorLabel);
     layout->addWidget(warningLabel);
@@ -219,14 +223,15 @@ void EnclosureWidget::connectViews()
     connect(modelPanel, &ModelListPanel::colourRequested, this,
             &EnclosureWidget::onColourRequested);
 
-    connect(driverTab, &DriverTab::modelEdited, this, &EnclosureWidget::commitEdit);
+    const auto edited = [this](const BoxModel &m) { commitEdit(m, QString()); };
+    connect(driverTab, &DriverTab::modelEdited, this, edited);
     connect(driverTab, &DriverTab::driverChosen, this, &EnclosureWidget::onDriverChanged);
     connect(driverTab, &DriverTab::resetRequested, this, &EnclosureWidget::onResetToDriver);
     connect(driverTab, &DriverTab::viewParamsRequested, this, &EnclosureWidget::onViewDriverParams);
     connect(driverTab, &DriverTab::alignRequested, this, &EnclosureWidget::onAlign);
-    connect(chambersTab, &ChambersTab::modelEdited, this, &EnclosureWidget::commitEdit);
+    connect(chambersTab, &ChambersTab::modelEdited, this, edited);
     connect(chambersTab, &ChambersTab::typeChosen, this, &EnclosureWidget::onEncTypeChanged);
-    connect(portTab, &PortTab::modelEdited, this, &EnclosureWidget::commitEdit);
+    connect(portTab, &PortTab::modelEdited, this, edited);
 }
 
 // A stored model changed (an edit, a rename, a colour, its derived block).
@@ -292,13 +297,25 @@ void EnclosureWidget::updatePortGroup()
     plotArea->setPortTabEnabled(ported);
 }
 
-void EnclosureWidget::commitEdit(const BoxModel &edited)
+void EnclosureWidget::commitEdit(const BoxModel &edited, const QString &action)
 {
     if (!doc->hasCurrent())
         return;
+    const int index = doc->currentIndex();
     BoxModel m = edited;
     refreshAutoName(m);
-    doc->setModelAt(doc->currentIndex(), m);
+    const QStringList keys = enclosurecommands::changedKeys(doc->at(index), m);
+    if (keys.isEmpty()) {
+        // Nothing the file would hold changed: no step, but the derived block is refreshed.
+        doc->setModelAt(index, m);
+        return;
+    }
+    // A plain parameter edit is named after its field and merges with the next edit of it.
+    if (action.isEmpty())
+        doc->undoStack()->push(new EditModelCommand(
+            doc, index, m, enclosurecommands::editText(keys), keys.join(QLatin1Char(','))));
+    else
+        doc->undoStack()->push(new EditModelCommand(doc, index, m, action));
 }
 
 void EnclosureWidget::updatePlot()

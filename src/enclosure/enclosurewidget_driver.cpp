@@ -9,14 +9,15 @@
 #include "enclosure/tsfields.h"
 #include "engine/alignments.h"
 #include "screens/driverdetailwidget.h"
-#include "widgets/stylerole.h"
 #include "widgets/prompts.h"
+#include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 void EnclosureWidget::refreshDriverList()
@@ -45,22 +46,32 @@ void EnclosureWidget::onDriverChanged(int comboIndex)
     const std::optional<int> id = driverTab->driverIdAt(comboIndex);
     if (!id)
         return;
-    if (doc->count() == 0 && *id >= 0)
+    // Choosing a driver on an empty page creates its model: one step, added and bound.
+    if (doc->count() == 0 && *id >= 0) {
+        doc->undoStack()->beginMacro(QStringLiteral("Add model"));
         onAddModel();
-    if (!doc->hasCurrent())
+        bindDriver(*id);
+        doc->undoStack()->endMacro();
         return;
+    }
+    if (doc->hasCurrent())
+        bindDriver(*id);
+}
 
+void EnclosureWidget::bindDriver(int driverId)
+{
     BoxModel m = doc->at(doc->currentIndex());
-    m.driverId = *id;
+    m.driverId = driverId;
     bool ok = false;
-    const DriverRecord r = *id >= 0 ? loadUsableDriver(*id, &ok) : DriverRecord();
+    const DriverRecord r = driverId >= 0 ? loadUsableDriver(driverId, &ok) : DriverRecord();
     if (ok) {
         copyDriverValues(m, r);
         // The bound driver's values arrive locked, as when a model is selected.
         driverTab->tsFields()->lock();
     }
     // Manual entry, or a driver that cannot be loaded, keeps the values; the binding stays.
-    commitEdit(m);
+    commitEdit(m,
+               driverId >= 0 ? QStringLiteral("Bind driver") : QStringLiteral("Use manual entry"));
 }
 
 void EnclosureWidget::onResetToDriver()
@@ -151,7 +162,7 @@ void EnclosureWidget::onParamChanged()
 {
     // Every control reports its own edit; this stores the current model again, recomputed.
     if (doc->hasCurrent())
-        commitEdit(doc->at(doc->currentIndex()));
+        commitEdit(doc->at(doc->currentIndex()), QString());
 }
 
 void EnclosureWidget::onEncTypeChanged(int comboIndex)
@@ -161,7 +172,7 @@ void EnclosureWidget::onEncTypeChanged(int comboIndex)
         return;
     BoxModel m = doc->at(doc->currentIndex());
     m.encType = type;
-    commitEdit(m);
+    commitEdit(m, QStringLiteral("Change enclosure type"));
 }
 
 void EnclosureWidget::onPortShapeChanged(int index)
@@ -170,7 +181,7 @@ void EnclosureWidget::onPortShapeChanged(int index)
         return;
     BoxModel m = doc->at(doc->currentIndex());
     m.portShape = index == BoxModel::Rectangular ? BoxModel::Rectangular : BoxModel::Round;
-    commitEdit(m);
+    commitEdit(m, QString());
 }
 
 void EnclosureWidget::onAlign(DriverTab::Alignment which)
@@ -203,7 +214,7 @@ void EnclosureWidget::finishAlignment(const AlignmentOutcome &o)
     BoxModel m = doc->at(doc->currentIndex());
     applyAlignment(m, o);
     // One change: the volumes and tunings, the automatic name and the derived block together.
-    commitEdit(m);
+    commitEdit(m, QStringLiteral("Apply alignment"));
 }
 
 void EnclosureWidget::onAlignBessel()
