@@ -68,18 +68,21 @@ EditModelCommand::EditModelCommand(EnclosureDocument *doc, int index, const BoxM
     , before(doc->at(index))
     , after(after)
     , mergeKey(mergeKey)
+    , current(doc->currentIndex())
     , selectionEpoch(doc->selectionEpoch())
 {}
 
+// Both ways the model that was current when the edit was made becomes current again: the
+// edited one for an edit on the tabs, the one the user worked on for a swatch or colour change.
 void EditModelCommand::redo()
 {
-    doc->select(index);
+    doc->select(current);
     doc->setModelAt(index, after);
 }
 
 void EditModelCommand::undo()
 {
-    doc->select(index);
+    doc->select(current);
     doc->setModelAt(index, before);
 }
 

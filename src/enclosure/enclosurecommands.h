@@ -32,6 +32,7 @@ private:
     BoxModel before;
     BoxModel after;
     QString mergeKey;
+    int current;
     quint64 selectionEpoch;
 };
 

@@ -210,6 +210,9 @@ void QuickEntryWidget::onCalculate()
 
     lastRecord = r;
     showResults();
+    // The readings travel with the calculated record to the review page, which guards them
+    // from here on; the form holds nothing that only it has.
+    cleanState = inputState(this);
     stylerole::setStatus(statusLabel, "ok");
     statusLabel->setText(QStringLiteral("Calculated — opening entry form for review."));
     emit recordCalculated(lastRecord);
