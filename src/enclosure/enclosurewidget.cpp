@@ -1,7 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "enclosure/chamberstab.h"
-#include "enclosure/enclosurecommands.h"
 #include "enclosure/enclosurewidget_parts.h"
 #include "enclosure/modellistpanel.h"
 #include "enclosure/plotarea.h"
@@ -295,27 +294,6 @@ void EnclosureWidget::updatePortGroup()
         paramTabs->setCurrentIndex(0);
     paramTabs->setTabEnabled(2, ported);
     plotArea->setPortTabEnabled(ported);
-}
-
-void EnclosureWidget::commitEdit(const BoxModel &edited, const QString &action)
-{
-    if (!doc->hasCurrent())
-        return;
-    const int index = doc->currentIndex();
-    BoxModel m = edited;
-    refreshAutoName(m);
-    const QStringList keys = enclosurecommands::changedKeys(doc->at(index), m);
-    if (keys.isEmpty()) {
-        // Nothing the file would hold changed: no step, but the derived block is refreshed.
-        doc->setModelAt(index, m);
-        return;
-    }
-    // A plain parameter edit is named after its field and merges with the next edit of it.
-    if (action.isEmpty())
-        doc->undoStack()->push(new EditModelCommand(
-            doc, index, m, enclosurecommands::editText(keys), keys.join(QLatin1Char(','))));
-    else
-        doc->undoStack()->push(new EditModelCommand(doc, index, m, action));
 }
 
 void EnclosureWidget::updatePlot()

@@ -122,9 +122,6 @@ private:
     void showCurrent();
     void updateModelList();
     void updatePortGroup();
-    // Views → document: the edited current model, named and stored as one undoable step. An
-    // empty action is a parameter edit: named after its field, merged with the next edit of it.
-    void commitEdit(const BoxModel &edited, const QString &action);
 
     // enclosurewidget_models.cpp
     void refreshAutoName(BoxModel &m) const;
@@ -149,6 +146,9 @@ private:
     void loadProjectFrom(const QString &path);
 
     // enclosurewidget_history.cpp: the Undo/Redo buttons and keys, the recent-files menu
+    // Views → document: the edited current model, named and stored as one undoable step. An
+    // empty action is a parameter edit: named after its field, merged with the next edit of it.
+    void commitEdit(const BoxModel &edited, const QString &action);
     QWidget *buildHistoryRow(QWidget *parent);
     QPushButton *buildRecentButton(QWidget *parent);
     void rebuildRecentMenu();

@@ -1,8 +1,9 @@
-// The page's history and recent files: the Undo/Redo buttons and keys over the document's undo
-// stack, and the menu of the files opened or saved last.
+// The page's history and recent files: edits turned into undoable steps, the Undo/Redo buttons
+// and keys over the document's undo stack, and the menu of the files opened or saved last.
 
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/enclosurecommands.h"
 #include "enclosure/recentfiles.h"
 #include "widgets/stylerole.h"
 
@@ -41,6 +42,27 @@ QPushButton *mkActionButton(QAction *action, const char *name, QWidget *parent)
 }
 
 } // namespace
+
+void EnclosureWidget::commitEdit(const BoxModel &edited, const QString &action)
+{
+    if (!doc->hasCurrent())
+        return;
+    const int index = doc->currentIndex();
+    BoxModel m = edited;
+    refreshAutoName(m);
+    const QStringList keys = enclosurecommands::changedKeys(doc->at(index), m);
+    if (keys.isEmpty()) {
+        // Nothing the file would hold changed: no step, but the derived block is refreshed.
+        doc->setModelAt(index, m);
+        return;
+    }
+    // A plain parameter edit is named after its field and merges with the next edit of it.
+    if (action.isEmpty())
+        doc->undoStack()->push(new EditModelCommand(
+            doc, index, m, enclosurecommands::editText(keys), keys.join(QLatin1Char(','))));
+    else
+        doc->undoStack()->push(new EditModelCommand(doc, index, m, action));
+}
 
 QWidget *EnclosureWidget::buildHistoryRow(QWidget *parent)
 {
