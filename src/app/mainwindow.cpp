@@ -7,7 +7,6 @@
 #include "widgets/prompts.h"
 #include "widgets/storedenvironment.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -31,7 +30,8 @@ const char *const kSidebarKey = "ui/sidebarExpanded";
 MainWindow::MainWindow(const QString &databasePath, QWidget *parent)
     : QMainWindow(parent)
 {
-    setWindowTitle(QStringLiteral("Qarvel – Thiele/Small Parameter Manager"));
+    // "[*]" is where the platform marks unsaved enclosure models.
+    setWindowTitle(QStringLiteral("Qarvel – Thiele/Small Parameter Manager[*]"));
     setMinimumSize(1280, 800);
     resize(1440, 900);
 
@@ -49,6 +49,8 @@ MainWindow::MainWindow(const QString &databasePath, QWidget *parent)
     updateStatusBar();
     restoreWindowState();
     applyStoredEnvironment();
+    buildSessionGuards();
+    offerSessionRecovery();
 }
 
 MainWindow::~MainWindow()
@@ -232,15 +234,14 @@ void MainWindow::showDetail(int id)
     stack->setCurrentIndex(DetailPage);
 }
 
+// The measurement pages are shown as the user left them; only their own "Clear" starts afresh.
 void MainWindow::showQuickMeasurement()
 {
-    quickPage->clear();
     stack->setCurrentIndex(QuickPage);
 }
 
 void MainWindow::showDatasheetEntry()
 {
-    datasheetPage->clear();
     stack->setCurrentIndex(DatasheetPage);
 }
 
@@ -263,6 +264,10 @@ void MainWindow::launchImpedanceFit()
 void MainWindow::onRecordReady(DriverRecord record)
 {
     // A computed record is always reviewed, and saved, on the datasheet page.
+    if (!mayReplaceDatasheet()) {
+        stack->setCurrentIndex(DatasheetPage);
+        return;
+    }
     datasheetPage->loadRecord(record);
     stack->setCurrentIndex(DatasheetPage);
 }
@@ -280,7 +285,7 @@ void MainWindow::onEditRequested(int id)
     // Any stored row opens here, an incomplete one (no fs, no model name) included: this page
     // is where it is completed.
     const DriverRecord record = database->loadDriver(id);
-    if (record.id < 0)
+    if (record.id < 0 || !mayReplaceDatasheet())
         return;
     datasheetPage->loadRecord(record);
     stack->setCurrentIndex(DatasheetPage);
@@ -289,7 +294,7 @@ void MainWindow::onEditRequested(int id)
 void MainWindow::reopenInQuickForm(int id)
 {
     DriverRecord record;
-    if (!loadFoundDriver(id, record))
+    if (!loadFoundDriver(id, record) || !mayReplaceQuickForm())
         return;
     quickPage->loadRecord(record);
     stack->setCurrentIndex(QuickPage);
@@ -405,10 +410,9 @@ void MainWindow::restoreWindowState()
         sidebar->setExpanded(false);
 }
 
-void MainWindow::closeEvent(QCloseEvent *event)
+void MainWindow::saveWindowState()
 {
     QSettings settings;
     settings.setValue(QLatin1String(kGeometryKey), saveGeometry());
     settings.setValue(QLatin1String(kSidebarKey), sidebar->isExpanded());
-    QMainWindow::closeEvent(event);
 }

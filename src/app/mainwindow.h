@@ -15,6 +15,7 @@ class QCloseEvent;
 class QMenu;
 class QSplitter;
 class QStackedWidget;
+class SessionRecovery;
 
 // The one top-level window: owns the driver database, hosts the five pages on a stack at fixed
 // indices, routes the pages' requests between each other and carries the sidebar.
@@ -40,6 +41,7 @@ public:
     pages::QuickEntryWidget *quickEntryPage() const { return quickPage; }
     pages::DatasheetEntryWidget *datasheetEntryPage() const { return datasheetPage; }
     const QList<NavEntry> &navigationEntries() const { return sidebar->entries(); }
+    SessionRecovery *sessionRecovery() const { return recovery; }
     QMenu *newEntryMenu() const { return sidebar->newEntryMenu(); }
     bool isSidebarExpanded() const { return sidebar->isExpanded(); }
 
@@ -76,10 +78,18 @@ private:
     void buildStatusBar();
     void updateStatusBar();
     void restoreWindowState();
+    void saveWindowState();
     void applyStoredEnvironment();
     void reopenInQuickForm(int id);
     // The stored driver, or nothing when the id names no real driver.
     bool loadFoundDriver(int id, DriverRecord &record) const;
+
+    // Unsaved work (mainwindow_session.cpp): the title mark, the recovery file and its offer.
+    void buildSessionGuards();
+    void offerSessionRecovery();
+    // Before a page's form is replaced: true when it holds nothing unsaved or the user agreed.
+    bool mayReplaceDatasheet();
+    bool mayReplaceQuickForm();
 
     void buildSidebar();
 
@@ -93,4 +103,5 @@ private:
     QLabel *dbStatusLabel = nullptr;
     QSplitter *splitter = nullptr;
     Sidebar *sidebar = nullptr;
+    SessionRecovery *recovery = nullptr;
 };

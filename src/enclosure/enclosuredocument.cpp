@@ -1,14 +1,38 @@
 #include "enclosure/enclosuredocument.h"
 
+#include "enclosure/enclosurecommands.h"
 #include "engine/boxmodelio.h"
 #include "engine/modelstate.h"
+
+#include <QUndoStack>
 
 #include <algorithm>
 
 EnclosureDocument::EnclosureDocument(QObject *parent)
     : QObject(parent)
     , c(pp::g_C)
-{}
+    , history(new QUndoStack(this))
+{
+    connect(history, &QUndoStack::cleanChanged, this,
+            [this](bool clean) { emit modifiedChanged(!clean); });
+}
+
+bool EnclosureDocument::isModified() const
+{
+    return !history->isClean();
+}
+
+void EnclosureDocument::markSaved()
+{
+    history->setClean();
+}
+
+void EnclosureDocument::clearHistory(bool modified)
+{
+    history->clear();
+    if (modified)
+        history->resetClean();
+}
 
 void EnclosureDocument::store(int index, BoxModel m)
 {
@@ -92,6 +116,7 @@ void EnclosureDocument::select(int index)
     if (next == current)
         return;
     current = next;
+    ++epoch;
     emit currentChanged(current);
 }
 
@@ -128,9 +153,12 @@ void EnclosureDocument::recompute(int index)
     emit modelChanged(index);
 }
 
-bool EnclosureDocument::saveProject(const QString &path, QString *error) const
+bool EnclosureDocument::saveProject(const QString &path, QString *error)
 {
-    return boxmodelio::saveTsproj(path, list, error);
+    if (!boxmodelio::saveTsproj(path, list, error))
+        return false;
+    markSaved();
+    return true;
 }
 
 bool EnclosureDocument::saveModel(int index, const QString &path, QString *error) const
@@ -146,6 +174,18 @@ bool EnclosureDocument::saveModel(int index, const QString &path, QString *error
 boxmodelio::LoadResult EnclosureDocument::loadProject(const QString &path,
                                                       const ColourFor &colourFor)
 {
+    const boxmodelio::LoadResult result = readProject(path, colourFor);
+    if (!result.ok)
+        return result;
+    history->push(new ResetModelsCommand(this, result.models, result.models.isEmpty() ? -1 : 0,
+                                         QStringLiteral("Load project")));
+    markSaved();
+    return result;
+}
+
+boxmodelio::LoadResult EnclosureDocument::readProject(const QString &path,
+                                                      const ColourFor &colourFor) const
+{
     boxmodelio::LoadResult result = boxmodelio::loadTsprojFile(path);
     if (!result.ok)
         return result;
@@ -159,12 +199,10 @@ boxmodelio::LoadResult EnclosureDocument::loadProject(const QString &path,
         result.models.clear();
         return result;
     }
-    QList<BoxModel> loaded = result.models;
-    for (int i = 0; i < loaded.size(); ++i) {
-        if (!loaded[i].color.isValid() && colourFor)
-            loaded[i].color = colourFor(i);
+    for (int i = 0; i < result.models.size(); ++i) {
+        if (!result.models[i].color.isValid() && colourFor)
+            result.models[i].color = colourFor(i);
     }
-    resetModels(loaded, loaded.isEmpty() ? -1 : 0);
     return result;
 }
 
@@ -177,6 +215,6 @@ boxmodelio::LoadResult EnclosureDocument::loadModel(const QString &path, const Q
     }
     BoxModel m = result.models.first();
     m.color = colour;
-    appendModel(m);
+    history->push(new InsertModelCommand(this, count(), m, QStringLiteral("Load model")));
     return result;
 }

@@ -11,13 +11,17 @@
 
 #include <functional>
 
+class QUndoStack;
+
 // The models of the enclosure page and which one is current. Every stored model carries its
 // derived block as the engine computes it (results, port harmonic, insertion depths that fit the
 // ports), so whoever reads the document — page, report, files — sees the same figures.
 //
 // Each change operation is one step whose inverse is another call with the value it returns or
 // the value read before it: setModelAt(i, old), removeModel/insertModel, moveModel(to, from),
-// select(previous), resetModels(previous list, previous current).
+// select(previous), resetModels(previous list, previous current). The user's changes go through
+// the document's undo stack as commands built on these steps (enclosurecommands.h); the stack's
+// clean state is the document's saved state.
 class EnclosureDocument : public QObject
 {
     Q_OBJECT
@@ -62,12 +66,29 @@ public:
     // Recomputes the derived block of one model (or of all), e.g. after the air changed.
     void recompute(int index);
 
-    // Files. Saving never changes the document; a failed load leaves it as it was.
-    bool saveProject(const QString &path, QString *error) const;
+    // The history of the user's changes. Only a new project or a new session forgets it.
+    QUndoStack *undoStack() const { return history; }
+    // Whether the models differ from the last saved or loaded project.
+    bool isModified() const;
+    // The models as they are now are the saved project.
+    void markSaved();
+    // Forgets every step. With `modified` set the models count as unsaved (a restored session
+    // that no project file holds).
+    void clearHistory(bool modified = false);
+    // Counts the changes of the current model made outside the undo stack (the user's
+    // selection), so that edits before and after such a change are not merged into one step.
+    quint64 selectionEpoch() const { return epoch; }
+
+    // Files. A successful project save marks the document saved; a failed load leaves it as it
+    // was. Loads are steps of the undo stack.
+    bool saveProject(const QString &path, QString *error);
     bool saveModel(int index, const QString &path, QString *error) const;
     // The colour of a loaded model that has none, by its position in the file.
     using ColourFor = std::function<QColor(int position)>;
-    // Replaces every model by the file's; the first becomes current. A project of more than
+    // Reads a project file as loadProject would apply it, without changing the document.
+    boxmodelio::LoadResult readProject(const QString &path, const ColourFor &colourFor) const;
+    // Replaces every model by the file's; the first becomes current and the document counts as
+    // saved. A project of more than
     // kMaxProjectModels models is refused (result.ok false with the reason) and nothing changes.
     boxmodelio::LoadResult loadProject(const QString &path, const ColourFor &colourFor);
     // Appends the file's model in `colour` and makes it current.
@@ -81,6 +102,7 @@ signals:
     void currentChanged(int index);
     // The whole list (or every model's derived block) was replaced.
     void reset();
+    void modifiedChanged(bool modified);
 
 private:
     // Stores `m` at `index` with its derived block and keeps its state beside it.
@@ -90,4 +112,6 @@ private:
     QList<modelstate::ModelState> states; // one per model, same order
     int current = -1;
     double c;
+    QUndoStack *history = nullptr;
+    quint64 epoch = 0;
 };

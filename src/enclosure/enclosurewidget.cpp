@@ -143,6 +143,7 @@ QWidget *EnclosureWidget::buildLeftPanel()
     layout->setContentsMargins(8, 10, 8, 8);
     layout->setSpacing(8);
     layout->addWidget(modelPanel, 1);
+    layout->addWidget(buildHistoryRow(panel));
     layout->addWidget(mkHorizontalRule(panel));
     layout->addWidget(filesHeader);
     layout->addWidget(saveModel);
@@ -152,6 +153,8 @@ QWidget *EnclosureWidget::buildLeftPanel()
     layout->addWidget(loadProject);
     layout->addWidget(exportPdf);
     layout->addWidget(buildCurveExportButton(panel));
+    layout->addWidget(mkHorizontalRule(panel));
+    layout->addWidget(buildRecentButton(panel));
     layout->addStretch();
     layout->addWidget(errorLabel);
     layout->addWidget(warningLabel);
@@ -220,14 +223,15 @@ void EnclosureWidget::connectViews()
     connect(modelPanel, &ModelListPanel::colourRequested, this,
             &EnclosureWidget::onColourRequested);
 
-    connect(driverTab, &DriverTab::modelEdited, this, &EnclosureWidget::commitEdit);
+    const auto edited = [this](const BoxModel &m) { commitEdit(m, QString()); };
+    connect(driverTab, &DriverTab::modelEdited, this, edited);
     connect(driverTab, &DriverTab::driverChosen, this, &EnclosureWidget::onDriverChanged);
     connect(driverTab, &DriverTab::resetRequested, this, &EnclosureWidget::onResetToDriver);
     connect(driverTab, &DriverTab::viewParamsRequested, this, &EnclosureWidget::onViewDriverParams);
     connect(driverTab, &DriverTab::alignRequested, this, &EnclosureWidget::onAlign);
-    connect(chambersTab, &ChambersTab::modelEdited, this, &EnclosureWidget::commitEdit);
+    connect(chambersTab, &ChambersTab::modelEdited, this, edited);
     connect(chambersTab, &ChambersTab::typeChosen, this, &EnclosureWidget::onEncTypeChanged);
-    connect(portTab, &PortTab::modelEdited, this, &EnclosureWidget::commitEdit);
+    connect(portTab, &PortTab::modelEdited, this, edited);
 }
 
 // A stored model changed (an edit, a rename, a colour, its derived block).
@@ -291,15 +295,6 @@ void EnclosureWidget::updatePortGroup()
         paramTabs->setCurrentIndex(0);
     paramTabs->setTabEnabled(2, ported);
     plotArea->setPortTabEnabled(ported);
-}
-
-void EnclosureWidget::commitEdit(const BoxModel &edited)
-{
-    if (!doc->hasCurrent())
-        return;
-    BoxModel m = edited;
-    refreshAutoName(m);
-    doc->setModelAt(doc->currentIndex(), m);
 }
 
 void EnclosureWidget::updatePlot()

@@ -16,6 +16,8 @@ class PlotArea;
 class PortTab;
 class QDialog;
 class QLabel;
+class QMenu;
+class QPushButton;
 class QTabWidget;
 struct AlignmentOutcome;
 struct DriverRecord;
@@ -62,6 +64,15 @@ public:
     void showCabinManager();
     // The manager while it is open, else null.
     CabinManagerDialog *cabinManager() const;
+
+    // Before anything replaces or drops the models: when they are unsaved, asks "Save changes
+    // to the project?" (Save / Discard / Cancel). True when the caller may go on (saved, or
+    // the user gave them up), false to keep everything as it is.
+    bool maybeSaveChanges();
+    // Opens a file of the recent-files list: a project (after maybeSaveChanges) or a model. A
+    // file that is gone leaves the list with a short status message.
+    void openRecentFile(const QString &path);
+    QMenu *recentFilesMenu() const { return recentMenu; }
 
 public slots:
     void refreshDriverList();
@@ -111,8 +122,6 @@ private:
     void showCurrent();
     void updateModelList();
     void updatePortGroup();
-    // Views → document: the edited current model, named and stored.
-    void commitEdit(const BoxModel &edited);
 
     // enclosurewidget_models.cpp
     void refreshAutoName(BoxModel &m) const;
@@ -123,6 +132,8 @@ private:
     // enclosurewidget_driver.cpp
     void updateParamWarnings();
     DriverRecord loadUsableDriver(int driverId, bool *ok) const;
+    // Binds the current model to a listed driver (or to manual entry, -1).
+    void bindDriver(int driverId);
     QDialog *openDriverParamsDialog(const DriverRecord &record);
     void onAlign(DriverTab::Alignment which);
     void finishAlignment(const AlignmentOutcome &o);
@@ -130,6 +141,17 @@ private:
     // enclosurewidget_files.cpp
     // Default project and report file stem from the makes of the bound drivers.
     QString projectFileBaseName() const;
+    bool saveProjectInteractively();
+    void loadModelFrom(const QString &path);
+    void loadProjectFrom(const QString &path);
+
+    // enclosurewidget_history.cpp: the Undo/Redo buttons and keys, the recent-files menu
+    // Views → document: the edited current model, named and stored as one undoable step. An
+    // empty action is a parameter edit: named after its field, merged with the next edit of it.
+    void commitEdit(const BoxModel &edited, const QString &action);
+    QWidget *buildHistoryRow(QWidget *parent);
+    QPushButton *buildRecentButton(QWidget *parent);
+    void rebuildRecentMenu();
     // The green file status in the left panel's first status label, as plain text.
     void showFileStatus(const QString &text);
     // The button and menu that export FRD and ZMA curves of the current or every visible model.
@@ -149,4 +171,5 @@ private:
     PortTab *portTab = nullptr;
     QLabel *errorLabel = nullptr;
     QLabel *warningLabel = nullptr;
+    QMenu *recentMenu = nullptr;
 };

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -70,22 +71,32 @@ void EnclosureWidget::onDriverChanged(int comboIndex)
     const std::optional<int> id = driverTab->driverIdAt(comboIndex);
     if (!id)
         return;
-    if (doc->count() == 0 && *id >= 0)
+    // Choosing a driver on an empty page creates its model: one step, added and bound.
+    if (doc->count() == 0 && *id >= 0) {
+        doc->undoStack()->beginMacro(QStringLiteral("Add model"));
         onAddModel();
-    if (!doc->hasCurrent())
+        bindDriver(*id);
+        doc->undoStack()->endMacro();
         return;
+    }
+    if (doc->hasCurrent())
+        bindDriver(*id);
+}
 
+void EnclosureWidget::bindDriver(int driverId)
+{
     BoxModel m = doc->at(doc->currentIndex());
-    m.driverId = *id;
+    m.driverId = driverId;
     bool ok = false;
-    const DriverRecord r = *id >= 0 ? loadUsableDriver(*id, &ok) : DriverRecord();
+    const DriverRecord r = driverId >= 0 ? loadUsableDriver(driverId, &ok) : DriverRecord();
     if (ok) {
         copyDriverValues(m, r);
         // The bound driver's values arrive locked, as when a model is selected.
         driverTab->tsFields()->lock();
     }
     // Manual entry, or a driver that cannot be loaded, keeps the values; the binding stays.
-    commitEdit(m);
+    commitEdit(m,
+               driverId >= 0 ? QStringLiteral("Bind driver") : QStringLiteral("Use manual entry"));
 }
 
 void EnclosureWidget::onResetToDriver()
@@ -176,7 +187,7 @@ void EnclosureWidget::onParamChanged()
 {
     // Every control reports its own edit; this stores the current model again, recomputed.
     if (doc->hasCurrent())
-        commitEdit(doc->at(doc->currentIndex()));
+        commitEdit(doc->at(doc->currentIndex()), QString());
 }
 
 void EnclosureWidget::onEncTypeChanged(int comboIndex)
@@ -186,7 +197,7 @@ void EnclosureWidget::onEncTypeChanged(int comboIndex)
         return;
     BoxModel m = doc->at(doc->currentIndex());
     m.encType = type;
-    commitEdit(m);
+    commitEdit(m, QStringLiteral("Change enclosure type"));
 }
 
 void EnclosureWidget::onPortShapeChanged(int index)
@@ -195,7 +206,7 @@ void EnclosureWidget::onPortShapeChanged(int index)
         return;
     BoxModel m = doc->at(doc->currentIndex());
     m.portShape = index == BoxModel::Rectangular ? BoxModel::Rectangular : BoxModel::Round;
-    commitEdit(m);
+    commitEdit(m, QString());
 }
 
 void EnclosureWidget::onAlign(DriverTab::Alignment which)
@@ -228,7 +239,7 @@ void EnclosureWidget::finishAlignment(const AlignmentOutcome &o)
     BoxModel m = doc->at(doc->currentIndex());
     applyAlignment(m, o);
     // One change: the volumes and tunings, the automatic name and the derived block together.
-    commitEdit(m);
+    commitEdit(m, QStringLiteral("Apply alignment"));
 }
 
 void EnclosureWidget::onAlignBessel()

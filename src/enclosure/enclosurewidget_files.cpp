@@ -6,6 +6,7 @@
 #include "db/driverdb.h"
 #include "driver/driverrecord.h"
 #include "enclosure/plotarea.h"
+#include "enclosure/recentfiles.h"
 #include "engine/boxmodelio.h"
 #include "engine/curveexport.h"
 #include "engine/curves.h"
@@ -144,6 +145,7 @@ void EnclosureWidget::onSaveModel()
         prompts::critical(this, QStringLiteral("Save error"), error);
         return;
     }
+    recentfiles::remember(path);
     showFileStatus(QStringLiteral("Saved: ") + fileNameOnly(path));
 }
 
@@ -151,8 +153,12 @@ void EnclosureWidget::onLoadModel()
 {
     const QString path =
         prompts::openFileName(this, QStringLiteral("Load Model"), QDir::homePath(), kModelFilter);
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        loadModelFrom(path);
+}
+
+void EnclosureWidget::loadModelFrom(const QString &path)
+{
     // The stored colour may clash with a model already on the page: the palette decides.
     const boxmodelio::LoadResult result = doc->loadModel(path, nextColor());
     if (!result.ok) {
@@ -160,15 +166,21 @@ void EnclosureWidget::onLoadModel()
         return;
     }
     warnIfNewerFormat(this, result);
+    recentfiles::remember(path);
     showFileStatus(QStringLiteral("Loaded: ") + result.models.first().name);
 }
 
 void EnclosureWidget::onSaveProject()
 {
+    saveProjectInteractively();
+}
+
+bool EnclosureWidget::saveProjectInteractively()
+{
     if (doc->count() == 0) {
         prompts::information(this, QStringLiteral("No models"),
                              QStringLiteral("Add at least one model before saving a project."));
-        return;
+        return false;
     }
     const QString start =
         QDir::homePath() + QLatin1Char('/') + projectFileBaseName() + QStringLiteral(".tsproj");
@@ -176,21 +188,42 @@ void EnclosureWidget::onSaveProject()
         prompts::saveFileName(this, QStringLiteral("Save Project"), start, kProjectFilter),
         QStringLiteral("tsproj"));
     if (path.isEmpty())
-        return;
+        return false;
     QString error;
     if (!doc->saveProject(path, &error)) {
         prompts::critical(this, QStringLiteral("Save error"), error);
-        return;
+        return false;
     }
+    recentfiles::remember(path);
     showFileStatus(QStringLiteral("Project saved: ") + fileNameOnly(path));
+    return true;
+}
+
+bool EnclosureWidget::maybeSaveChanges()
+{
+    if (!doc->isModified())
+        return true;
+    const auto answer = prompts::question(
+        this, QStringLiteral("Unsaved changes"), QStringLiteral("Save changes to the project?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Save)
+        return saveProjectInteractively();
+    return answer == QMessageBox::Discard;
 }
 
 void EnclosureWidget::onLoadProject()
 {
+    // Loading replaces every model: unsaved ones are saved or given up first, by the user.
+    if (!maybeSaveChanges())
+        return;
     const QString path = prompts::openFileName(this, QStringLiteral("Load Project"),
                                                QDir::homePath(), kProjectFilter);
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        loadProjectFrom(path);
+}
+
+void EnclosureWidget::loadProjectFrom(const QString &path)
+{
     // Models saved without a colour take the palette entry of their position, so a project
     // looks the same every time it is opened.
     const QList<QColor> palette = Theme::instance()->curvePalette();
@@ -204,7 +237,24 @@ void EnclosureWidget::onLoadProject()
         return;
     }
     warnIfNewerFormat(this, result);
+    recentfiles::remember(path);
     showFileStatus(QStringLiteral("Project loaded: ") + fileNameOnly(path));
+}
+
+void EnclosureWidget::openRecentFile(const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        recentfiles::forget(path);
+        showFileStatus(QStringLiteral("Not found, removed from recent files: ") +
+                       fileNameOnly(path));
+        return;
+    }
+    if (path.endsWith(QStringLiteral(".tsbox"), Qt::CaseInsensitive)) {
+        loadModelFrom(path);
+        return;
+    }
+    if (maybeSaveChanges())
+        loadProjectFrom(path);
 }
 
 void EnclosureWidget::onExportPdf()

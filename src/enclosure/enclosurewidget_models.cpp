@@ -4,11 +4,14 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "db/driverdb.h"
+#include "enclosure/enclosurecommands.h"
 #include "widgets/prompts.h"
 #include "widgets/theme.h"
 
 #include <algorithm>
 #include <numeric>
+
+#include <QUndoStack>
 
 void EnclosureWidget::onModelSelected(int row)
 {
@@ -20,7 +23,8 @@ void EnclosureWidget::onAddModel()
     BoxModel m;
     m.color = nextColor();
     refreshAutoName(m);
-    doc->appendModel(m);
+    doc->undoStack()->push(
+        new InsertModelCommand(doc, doc->count(), m, QStringLiteral("Add model")));
 }
 
 void EnclosureWidget::onDuplicateModel()
@@ -32,13 +36,16 @@ void EnclosureWidget::onDuplicateModel()
     if (!copy.autoName)
         copy.name += QStringLiteral(" (copy)");
     refreshAutoName(copy);
-    doc->insertModel(doc->currentIndex() + 1, copy);
+    doc->undoStack()->push(new InsertModelCommand(doc, doc->currentIndex() + 1, copy,
+                                                  QStringLiteral("Duplicate model")));
 }
 
 void EnclosureWidget::onRemoveModel()
 {
+    // One step of the history: Undo brings the model back in its place.
     if (doc->hasCurrent())
-        doc->removeModel(doc->currentIndex());
+        doc->undoStack()->push(
+            new RemoveModelCommand(doc, doc->currentIndex(), QStringLiteral("Remove model")));
 }
 
 void EnclosureWidget::onRenameModel()
@@ -52,7 +59,12 @@ void EnclosureWidget::onRenameModel()
     const QString name = text.trimmed();
     if (!ok || name.isEmpty())
         return;
-    doc->renameModel(index, name);
+    BoxModel m = doc->at(index);
+    if (m.name == name && !m.autoName)
+        return;
+    m.name = name;
+    m.autoName = false;
+    doc->undoStack()->push(new EditModelCommand(doc, index, m, QStringLiteral("Rename model")));
 }
 
 void EnclosureWidget::addDriverModel(int driverId)
@@ -66,7 +78,8 @@ void EnclosureWidget::addDriverModel(int driverId)
     BoxModel m = modelForDriver(r);
     m.color = nextColor();
     refreshAutoName(m);
-    doc->appendModel(m);
+    doc->undoStack()->push(
+        new InsertModelCommand(doc, doc->count(), m, QStringLiteral("Add model")));
 }
 
 // "<driver> / <volume> / <type>" for a model that the user has not named.
@@ -124,7 +137,8 @@ void EnclosureWidget::onVisibilityToggled(int index)
         return;
     BoxModel m = doc->at(index);
     m.visible = !m.visible;
-    doc->setModelAt(index, m);
+    doc->undoStack()->push(new EditModelCommand(
+        doc, index, m, m.visible ? QStringLiteral("Show model") : QStringLiteral("Hide model")));
 }
 
 void EnclosureWidget::onColourRequested(int index)
@@ -137,7 +151,7 @@ void EnclosureWidget::onColourRequested(int index)
         return;
     BoxModel m = doc->at(index);
     m.color = chosen;
-    doc->setModelAt(index, m);
+    doc->undoStack()->push(new EditModelCommand(doc, index, m, QStringLiteral("Change colour")));
 }
 
 // A drag moves one item; the list reports the new order of the old indices.
@@ -154,7 +168,8 @@ void EnclosureWidget::onListReordered(const QList<int> &order)
         QList<int> moved = identity;
         moved.move(from, int(order.indexOf(from)));
         if (moved == order) {
-            doc->moveModel(from, int(order.indexOf(from)));
+            doc->undoStack()->push(new MoveModelCommand(doc, from, int(order.indexOf(from)),
+                                                        QStringLiteral("Move model")));
             return;
         }
     }

@@ -8,6 +8,7 @@
 #include "widgets/prompts.h"
 #include "widgets/stylerole.h"
 
+#include <QAbstractButton>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -56,6 +57,20 @@ bool confirmConsistent(QWidget *parent, const DriverRecord &r)
     return answer == QMessageBox::Save;
 }
 
+// Every input of the form as text: line edits (spin boxes and the date included), text areas
+// and the checked state of buttons.
+QStringList inputState(const QWidget *form)
+{
+    QStringList state;
+    for (const QLineEdit *edit : form->findChildren<QLineEdit *>())
+        state.append(edit->text());
+    for (const QPlainTextEdit *edit : form->findChildren<QPlainTextEdit *>())
+        state.append(edit->toPlainText());
+    for (const QAbstractButton *button : form->findChildren<QAbstractButton *>())
+        state.append(button->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    return state;
+}
+
 } // namespace
 
 DatasheetEntryWidget::DatasheetEntryWidget(DriverDatabase *database, QWidget *parent)
@@ -97,7 +112,7 @@ void DatasheetEntryWidget::connectSignals()
     connect(integrityButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onIntegrityCheck);
     connect(saveButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onSave);
     connect(saveAsNewButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onSaveAsNew);
-    connect(clearButton, &QPushButton::clicked, this, &DatasheetEntryWidget::clear);
+    connect(clearButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onClearRequested);
 }
 
 QPushButton *DatasheetEntryWidget::suggestButton(Kind kind) const
@@ -189,6 +204,23 @@ void DatasheetEntryWidget::clear()
     editId = -1;
     storedRecord = DriverRecord();
     saveAsNewButton->setVisible(false);
+    cleanState = inputState(this);
+}
+
+bool DatasheetEntryWidget::hasUnsavedWork() const
+{
+    return inputState(this) != cleanState;
+}
+
+void DatasheetEntryWidget::onClearRequested()
+{
+    if (hasUnsavedWork() &&
+        prompts::question(
+            this, QStringLiteral("Clear form"),
+            QStringLiteral("Clear the form? The driver on it is not saved and will be lost."),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    clear();
 }
 
 void DatasheetEntryWidget::loadRecord(const DriverRecord &record)
@@ -206,6 +238,10 @@ void DatasheetEntryWidget::loadRecord(const DriverRecord &record)
     saveAsNewButton->setVisible(record.id >= 0);
     updateOriginColors();
     updateHints();
+    // A stored driver is shown as stored; a calculated one waits for review and saving, and
+    // counts as unsaved until then.
+    if (record.id >= 0)
+        cleanState = inputState(this);
 }
 
 void DatasheetEntryWidget::fillFields(const DriverRecord &r)
@@ -249,6 +285,7 @@ void DatasheetEntryWidget::onSave()
     editId = r.id;
     storedRecord.id = r.id;
     saveAsNewButton->setVisible(true);
+    cleanState = inputState(this);
     showStatus("ok",
                QStringLiteral("Saved: %1 %2  (id=%3)").arg(r.make, r.model, QString::number(r.id)));
     emit driverSaved(r.id);
@@ -265,6 +302,7 @@ void DatasheetEntryWidget::onSaveAsNew()
     editId = r.id;
     storedRecord.id = r.id;
     saveAsNewButton->setVisible(true);
+    cleanState = inputState(this);
     showStatus(
         "info",
         QStringLiteral("Saved as new: %1 %2  (id=%3)").arg(r.make, r.model, QString::number(r.id)));

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -38,6 +39,9 @@ public:
     quint64 suggestedFields() const { return suggestedBits; }
     quint64 typedFields() const { return typedBits; }
     QPushButton *suggestButton(datasheetsuggest::Kind kind) const;
+    // Whether the form holds a driver that is not stored as shown: a record waiting for review
+    // or values typed since the last load, save or clear.
+    bool hasUnsavedWork() const;
 
 public slots:
     void clear();
@@ -48,6 +52,8 @@ public slots:
     void onIntegrityCheck();
     void onSave();
     void onSaveAsNew();
+    // The "Clear" button: an empty form, after asking when unsaved work would be lost.
+    void onClearRequested();
 
 signals:
     void driverSaved(int id);
@@ -98,6 +104,8 @@ private:
     quint64 suggestedBits = 0;
     quint64 typedBits = 0;
     bool guard = false;
+    // Every input as it was when the form last matched the store (or was cleared).
+    QStringList cleanState;
 
     QLineEdit *makeEdit = nullptr;
     QLineEdit *modelEdit = nullptr;

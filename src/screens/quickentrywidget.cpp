@@ -1,9 +1,10 @@
 #include "screens/quickentrywidget.h"
 
-#include "widgets/numericinputs.h"
-#include "widgets/stylerole.h"
 #include "driver/quickreadings.h"
 #include "driver/tscalculator.h"
+#include "widgets/numericinputs.h"
+#include "widgets/prompts.h"
+#include "widgets/stylerole.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -26,6 +27,20 @@ constexpr double sqrt2 = 1.4142135623730951;
 // The voltage to look for stands out by size and weight; its colour is the hint's own.
 const QString targetStyle =
     QStringLiteral("<span style='font-size:11pt;font-weight:bold;'>%1 %2</span>");
+
+// Every input of a form as text: line edits (spin boxes and the date included), text areas and
+// the checked state of buttons.
+QStringList inputState(const QWidget *form)
+{
+    QStringList state;
+    for (const QLineEdit *edit : form->findChildren<QLineEdit *>())
+        state.append(edit->text());
+    for (const QPlainTextEdit *edit : form->findChildren<QPlainTextEdit *>())
+        state.append(edit->toPlainText());
+    for (const QAbstractButton *button : form->findChildren<QAbstractButton *>())
+        state.append(button->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    return state;
+}
 
 // The driver's impedance from the voltage across it, fed with v through rs: vd*rs/(v - vd).
 double dividerImpedance(double vd, double v, double rs)
@@ -52,7 +67,7 @@ QuickEntryWidget::QuickEntryWidget(DriverDatabase *database, QWidget *parent)
     connect(vzSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updatePhysicalHints);
     connect(dvcRadio, &QRadioButton::toggled, wiringPanel, &QWidget::setVisible);
     connect(calcButton, &QPushButton::clicked, this, &QuickEntryWidget::onCalculate);
-    connect(clearButton, &QPushButton::clicked, this, &QuickEntryWidget::clear);
+    connect(clearButton, &QPushButton::clicked, this, &QuickEntryWidget::onClearRequested);
 
     clear();
 }
@@ -113,6 +128,22 @@ void QuickEntryWidget::clear()
     editingId = -1;
     lastRecord = DriverRecord();
     reopened = DriverRecord();
+    cleanState = inputState(this);
+}
+
+bool QuickEntryWidget::hasTypedValues() const
+{
+    return inputState(this) != cleanState;
+}
+
+void QuickEntryWidget::onClearRequested()
+{
+    if (hasTypedValues() &&
+        prompts::question(this, QStringLiteral("New measurement"),
+                          QStringLiteral("Clear the form? The values typed on it will be lost."),
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    clear();
 }
 
 void QuickEntryWidget::loadRecord(const DriverRecord &record)
@@ -157,6 +188,7 @@ void QuickEntryWidget::loadRecord(const DriverRecord &record)
     }
     updateFreeAirHints();
     updatePhysicalHints();
+    cleanState = inputState(this);
 }
 
 void QuickEntryWidget::onCalculate()
@@ -178,6 +210,9 @@ void QuickEntryWidget::onCalculate()
 
     lastRecord = r;
     showResults();
+    // The readings travel with the calculated record to the review page, which guards them
+    // from here on; the form holds nothing that only it has.
+    cleanState = inputState(this);
     stylerole::setStatus(statusLabel, "ok");
     statusLabel->setText(QStringLiteral("Calculated — opening entry form for review."));
     emit recordCalculated(lastRecord);

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class DriverDatabase;
@@ -36,11 +37,15 @@ public:
     const DriverRecord &lastResult() const { return lastRecord; }
     // Id of the driver being re-measured; -1 for a new measurement.
     int remeasuredId() const { return editingId; }
+    // Whether anything on the form differs from how the last clear or reopen left it.
+    bool hasTypedValues() const;
 
 public slots:
     void clear();
     void loadRecord(const DriverRecord &record);
     void onCalculate();
+    // The "Clear" button: a fresh form, after asking when typed values would be lost.
+    void onClearRequested();
     void updateFreeAirHints();
     void updatePhysicalHints();
 
@@ -66,6 +71,8 @@ private:
     DriverRecord lastRecord;
     // The stored driver being re-measured: its large-signal data survive the new calculation.
     DriverRecord reopened;
+    // Every input as the last clear or reopen left it.
+    QStringList cleanState;
 
     QLineEdit *makeEdit = nullptr;
     QLineEdit *modelEdit = nullptr;

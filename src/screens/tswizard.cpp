@@ -1,7 +1,8 @@
 #include "screens/tswizard.h"
 
-#include "widgets/numericinputs.h"
 #include "screens/tswizardpages.h"
+#include "widgets/numericinputs.h"
+#include "widgets/prompts.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -72,6 +73,15 @@ QString voltageUnit(int voltageMode)
 
 using namespace tswizard;
 
+namespace {
+
+// The fields the user types at the bench (setup values count: they were dialled in too).
+const char *const kReadingFields[] = {"Dd_mm", "Re",       "rs", "vmeas", "voltageMode",
+                                      "fs",    "Vpeak",    "f1", "f2",    "Zmin",
+                                      "f3",    "deltaM_g", "fo", "make",  "model"};
+
+} // namespace
+
 TSWizard::TSWizard(QWidget *parent)
     : QWizard(parent)
 {
@@ -97,6 +107,29 @@ TSWizard::TSWizard(QWidget *parent)
         if (currentPage() == resultsPage)
             emit recordReady(resultsPage->record());
     });
+
+    for (const char *name : kReadingFields)
+        startValues.append(field(QLatin1String(name)));
+}
+
+bool TSWizard::hasReadings() const
+{
+    for (int i = 0; i < startValues.size(); ++i) {
+        if (field(QLatin1String(kReadingFields[i])) != startValues.at(i))
+            return true;
+    }
+    return false;
+}
+
+void TSWizard::reject()
+{
+    if (hasReadings() &&
+        prompts::question(this, QStringLiteral("Discard readings"),
+                          QStringLiteral("Close the wizard and discard the readings taken so far?"),
+                          QMessageBox::Discard | QMessageBox::Cancel,
+                          QMessageBox::Cancel) != QMessageBox::Discard)
+        return;
+    QWizard::reject();
 }
 
 DriverRecord TSWizard::record() const

@@ -2,6 +2,7 @@
 
 #include "driver/driverrecord.h"
 
+#include <QVariantList>
 #include <QWizard>
 
 namespace tswizard {
@@ -31,10 +32,18 @@ public:
 
     // The record as the results page last calculated it.
     DriverRecord record() const;
+    // Whether any bench reading differs from the value the wizard started with.
+    bool hasReadings() const;
+
+public slots:
+    // Escape, Cancel and closing the window: readings taken at the bench are given up only
+    // after the user said so.
+    void reject() override;
 
 signals:
     void recordReady(DriverRecord record);
 
 private:
     tswizard::ResultsPage *resultsPage = nullptr;
+    QVariantList startValues; // of the reading fields, in kReadingFields order
 };

@@ -1,5 +1,6 @@
 #include "widgets/prompts.h"
 
+#include <QAbstractButton>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -37,6 +38,10 @@ QMessageBox::StandardButton showBox(const Request &r)
     box.setTextFormat(Qt::PlainText);
     if (r.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(r.defaultButton);
+    for (const auto &[button, label] : r.buttonLabels) {
+        if (QAbstractButton *b = box.button(button))
+            b->setText(label);
+    }
     const int result = box.exec();
     return box.clickedButton() ? box.standardButton(box.clickedButton())
                                : QMessageBox::StandardButton(result);
@@ -108,6 +113,18 @@ QMessageBox::StandardButton question(QWidget *parent, const QString &title, cons
     Request r = messageRequest(Kind::Question, parent, title, text);
     r.buttons = buttons;
     r.defaultButton = defaultButton;
+    return ask(r).button;
+}
+
+QMessageBox::StandardButton
+question(QWidget *parent, const QString &title, const QString &text,
+         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+         const QList<QPair<QMessageBox::StandardButton, QString>> &buttonLabels)
+{
+    Request r = messageRequest(Kind::Question, parent, title, text);
+    r.buttons = buttons;
+    r.defaultButton = defaultButton;
+    r.buttonLabels = buttonLabels;
     return ask(r).button;
 }
 

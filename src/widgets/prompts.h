@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QList>
 #include <QMessageBox>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,8 @@ struct Request
     QStringList items;
     bool editable = false; // getItem: the user may type an item of their own
     QColor initialColor;
+    // Message boxes: buttons shown with words of their own ("Restore" on Yes).
+    QList<QPair<QMessageBox::StandardButton, QString>> buttonLabels;
 };
 
 // The answer: the button pressed (message boxes), the text, file name or item chosen, or the
@@ -64,6 +67,11 @@ QMessageBox::StandardButton
 question(QWidget *parent, const QString &title, const QString &text,
          QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
          QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+// The same question with some buttons relabelled; the answer is still the standard button.
+QMessageBox::StandardButton
+question(QWidget *parent, const QString &title, const QString &text,
+         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+         const QList<QPair<QMessageBox::StandardButton, QString>> &buttonLabels);
 void warning(QWidget *parent, const QString &title, const QString &text);
 void critical(QWidget *parent, const QString &title, const QString &text);
 void information(QWidget *parent, const QString &title, const QString &text);

@@ -218,7 +218,8 @@ void TestMainWindow::pagesSitAtTheirIndices()
     QCOMPARE(stack->indexOf(w->quickEntryPage()), 3);
     QCOMPARE(stack->indexOf(w->datasheetEntryPage()), 4);
     QCOMPARE(stack->currentIndex(), 0);
-    QCOMPARE(w->windowTitle(), QStringLiteral("Qarvel – Thiele/Small Parameter Manager"));
+    // "[*]" is the platform's place for the unsaved-changes mark.
+    QCOMPARE(w->windowTitle(), QStringLiteral("Qarvel – Thiele/Small Parameter Manager[*]"));
     QCOMPARE(w->minimumSize(), QSize(1280, 800));
 }
 
@@ -564,7 +565,7 @@ void TestMainWindow::pageSlots()
     QFETCH(int, slot);
     QFETCH(int, index);
     auto w = makeWindow();
-    // Both entry forms hold a stored driver before the switch: a new entry starts empty.
+    // Both entry forms hold a stored driver before the switch: going there shows it as left.
     const DriverRecord stored = w->driverDatabase()->loadDriver(ids.at(0));
     w->quickEntryPage()->loadRecord(stored);
     w->datasheetEntryPage()->loadRecord(stored);
@@ -578,14 +579,14 @@ void TestMainWindow::pageSlots()
     actions[slot]();
     QCOMPARE(w->pageStack()->currentIndex(), index);
     if (index == MainWindow::QuickPage) {
-        QCOMPARE(w->quickEntryPage()->remeasuredId(), -1);
-        QVERIFY(quickMake(*w).isEmpty());
-        QCOMPARE(w->quickEntryPage()->collectRecord().fs, 0.0);
+        QCOMPARE(w->quickEntryPage()->remeasuredId(), stored.id);
+        QCOMPARE(quickMake(*w), stored.make);
+        QCOMPARE(w->quickEntryPage()->collectRecord().fs, stored.fs);
     } else if (index == MainWindow::DatasheetPage) {
         const DriverRecord shown = w->datasheetEntryPage()->collectRecord();
-        QCOMPARE(w->datasheetEntryPage()->editedId(), -1);
-        QVERIFY(shown.make.isEmpty());
-        QCOMPARE(shown.fs, 0.0);
+        QCOMPARE(w->datasheetEntryPage()->editedId(), stored.id);
+        QCOMPARE(shown.make, stored.make);
+        QCOMPARE(shown.fs, stored.fs);
     } else if (index == MainWindow::ListPage) {
         QCOMPARE(listRows(*w), 4);
     } else {

@@ -1,13 +1,14 @@
 // The file actions of the enclosure page: saving and loading models and projects, the default
 // file names, the messages, and what a failed load or save leaves behind.
 
+#include "enclosure/enclosuredocument.h"
 #include "tst_enclosure_support.h"
 
-#include "widgets/prompts.h"
-#include "widgets/theme.h"
 #include "engine/boxmodelio.h"
 #include "report/pdfreport.h"
 #include "report/reportselectiondialog.h"
+#include "widgets/prompts.h"
+#include "widgets/theme.h"
 
 #include <QDir>
 #include <QFile>
@@ -216,11 +217,13 @@ void TestEnclosureFiles::projectRoundTripKeepsEveryModel()
     clickButton(f, QStringLiteral("+ ADD")); // changed after saving: loading replaces it all
     {
         prompts::ScriptedPrompts p;
+        p.answer(QMessageBox::Discard); // the model added since is given up
         p.answerText(path);
         clickButton(f, kLoadProject);
-        QCOMPARE(p.asked().size(), 1);
-        QCOMPARE(p.asked()[0].title, QStringLiteral("Load Project"));
-        QCOMPARE(p.asked()[0].filter, QStringLiteral("Qarvel Project (*.tsproj)"));
+        QCOMPARE(p.asked().size(), 2);
+        QCOMPARE(p.asked()[0].text, QStringLiteral("Save changes to the project?"));
+        QCOMPARE(p.asked()[1].title, QStringLiteral("Load Project"));
+        QCOMPARE(p.asked()[1].filter, QStringLiteral("Qarvel Project (*.tsproj)"));
     }
     QCOMPARE(savedKeys(f.page->modelList()), before);
     QCOMPARE(f.page->currentModelIndex(), 0);
@@ -353,6 +356,8 @@ void TestEnclosureFiles::badFilesAreRejectedAndChangeNothing()
     const QJsonArray before = savedKeys(f.page->modelList());
     const int current = f.page->currentModelIndex();
     const QList<BoxModel> plotted = f.page->plottedModels();
+    // Nothing unsaved: the load goes straight to the file dialog.
+    f.page->document()->markSaved();
 
     const QString path =
         f.dir.filePath(project ? QStringLiteral("bad.tsproj") : QStringLiteral("bad.tsbox"));
@@ -411,6 +416,7 @@ void TestEnclosureFiles::shortcutsSaveAndLoadProject()
 {
     Fixture f;
     f.page->addDriverModel(f.idA);
+    f.page->document()->markSaved(); // nothing unsaved: Ctrl+O goes straight to the dialog
     f.page->show();
     f.page->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.page.get()));

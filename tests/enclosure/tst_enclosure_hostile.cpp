@@ -1,6 +1,7 @@
 #include "support/faults.h"
 #include "tst_enclosure_support.h"
 
+#include "enclosure/enclosuredocument.h"
 #include "widgets/prompts.h"
 
 #include <QTabWidget>
@@ -61,6 +62,7 @@ void TestEnclosureHostile::hostileProject()
     QFETCH(int, models);
     enclosuretest::Fixture f;
     f.page->addDriverModel(f.idA);
+    f.page->document()->markSaved(); // nothing unsaved: no question before the file dialog
     const QString path = f.dir.filePath(QStringLiteral("hostile.tsproj"));
     QVERIFY(faults::writeFile(path, json));
 

@@ -64,7 +64,7 @@ void TestEnclosureLayout::skeleton()
         QCOMPARE(b->maximumHeight(), 26);
 
     const QList<QShortcut *> shortcuts = f.page->findChildren<QShortcut *>();
-    QCOMPARE(shortcuts.size(), 2);
+    QCOMPARE(shortcuts.size(), 3); // save, open, recent files
     for (QShortcut *s : shortcuts)
         QCOMPARE(s->context(), Qt::WidgetWithChildrenShortcut);
 

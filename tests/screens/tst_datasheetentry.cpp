@@ -127,6 +127,8 @@ private slots:
     void noSuggestionsAfterQuickMeasurement();
     void saveAsksWhenHalvesDisagree_data();
     void saveAsksWhenHalvesDisagree();
+    void clearAsksWhenWorkIsUnsaved_data();
+    void clearAsksWhenWorkIsUnsaved();
 };
 
 void TestDatasheetEntry::qtsSuggestionEnableRule_data()
@@ -465,6 +467,48 @@ void TestDatasheetEntry::clearResetsEverything()
 }
 
 QTEST_MAIN(TestDatasheetEntry)
+void TestDatasheetEntry::clearAsksWhenWorkIsUnsaved_data()
+{
+    // How the form came to hold its driver, and what the user answers if asked.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<bool>("clears");
+    QTest::newRow("stored, untouched") << "stored" << int(QMessageBox::No) << false << true;
+    QTest::newRow("stored, edited, No") << "edited" << int(QMessageBox::No) << true << false;
+    QTest::newRow("stored, edited, Yes") << "edited" << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("waiting for review, No") << "review" << int(QMessageBox::No) << true << false;
+    QTest::newRow("reviewed and saved") << "saved" << int(QMessageBox::No) << false << true;
+}
+
+void TestDatasheetEntry::clearAsksWhenWorkIsUnsaved()
+{
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(bool, asks);
+    QFETCH(bool, clears);
+    Fixture f;
+    DriverRecord r = storedDriver();
+    if (how == QLatin1String("review") || how == QLatin1String("saved")) {
+        r.id = -1; // calculated by a measurement, not stored yet
+        f.page->loadRecord(r);
+        if (how == QLatin1String("saved"))
+            f.button("save")->click();
+    } else {
+        QVERIFY(f.db->saveDriver(r));
+        f.page->loadRecord(r);
+        if (how == QLatin1String("edited"))
+            f.spin("fs")->setValue(r.fs + 1);
+    }
+    QCOMPARE(f.page->hasUnsavedWork(), asks);
+
+    prompts::ScriptedPrompts p;
+    p.answer(QMessageBox::StandardButton(answer));
+    f.button("clear")->click();
+    QCOMPARE(p.asked().size(), asks ? 1 : 0);
+    QCOMPARE(f.page->collectRecord().make.isEmpty(), clears);
+}
+
 #include "tst_datasheetentry.moc"
 
 // A record just computed from a measurement agrees with itself: the review page must not offer

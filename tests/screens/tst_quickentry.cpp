@@ -1,8 +1,8 @@
 #include "screens/quickentrywidget.h"
 
+#include "db/driverdb.h"
 #include "widgets/prompts.h"
 #include "widgets/theme.h"
-#include "db/driverdb.h"
 
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -132,6 +132,8 @@ private slots:
     void clearForgetsRemeasuredDriver();
     void startsFromMeasurementDefaults();
     void dvcShowsWiring();
+    void clearAsksWhenValuesAreTyped_data();
+    void clearAsksWhenValuesAreTyped();
 };
 
 void TestQuickEntry::initTestCase()
@@ -498,7 +500,11 @@ void TestQuickEntry::clearForgetsRemeasuredDriver()
     type(w, Readings());
     calculate(w);
 
-    w.findChild<QPushButton *>(QStringLiteral("clearButton"))->click();
+    {
+        prompts::ScriptedPrompts p;
+        p.answer(QMessageBox::Yes); // the typed readings may go
+        w.findChild<QPushButton *>(QStringLiteral("clearButton"))->click();
+    }
     QCOMPARE(w.remeasuredId(), -1);
     QVERIFY(!w.findChild<QGroupBox *>(QStringLiteral("resultsGroup"))->isVisibleTo(&w));
     QVERIFY(label(w, "statusLabel")->text().isEmpty());
@@ -563,4 +569,30 @@ void TestQuickEntry::dvcShowsWiring()
 }
 
 QTEST_MAIN(TestQuickEntry)
+void TestQuickEntry::clearAsksWhenValuesAreTyped_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("clears");
+    QTest::newRow("fresh form: no question") << false << int(QMessageBox::No) << true;
+    QTest::newRow("typed, No keeps them") << true << int(QMessageBox::No) << false;
+    QTest::newRow("typed, Yes clears") << true << int(QMessageBox::Yes) << true;
+}
+
+void TestQuickEntry::clearAsksWhenValuesAreTyped()
+{
+    QFETCH(bool, typed);
+    QFETCH(int, answer);
+    QFETCH(bool, clears);
+    QuickEntryWidget w(nullptr);
+    if (typed)
+        spin(w, "f1Spin")->setValue(31.5);
+    QCOMPARE(w.hasTypedValues(), typed);
+    prompts::ScriptedPrompts p;
+    p.answer(QMessageBox::StandardButton(answer));
+    w.findChild<QPushButton *>(QStringLiteral("clearButton"))->click();
+    QCOMPARE(p.asked().size(), typed ? 1 : 0);
+    QCOMPARE(spin(w, "f1Spin")->value(), clears ? 0.0 : 31.5);
+}
+
 #include "tst_quickentry.moc"

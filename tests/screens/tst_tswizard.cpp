@@ -1,8 +1,8 @@
 #include "screens/tswizard.h"
 
+#include "driver/tscalculator.h"
 #include "widgets/prompts.h"
 #include "widgets/theme.h"
-#include "driver/tscalculator.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -161,6 +161,8 @@ private slots:
     void completeRunEmitsRecord();
     void finishRefusesIncompleteReadings();
     void resultsFollowChangedReadings();
+    void escapeAsksOnceReadingsAreTyped_data();
+    void escapeAsksOnceReadingsAreTyped();
 };
 
 void TestTSWizard::initTestCase()
@@ -613,4 +615,40 @@ void TestTSWizard::resultsFollowChangedReadings()
 }
 
 QTEST_MAIN(TestTSWizard)
+void TestTSWizard::escapeAsksOnceReadingsAreTyped_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("intro, nothing typed")
+        << int(TSWizard::IntroId) << int(QMessageBox::Cancel) << false << true;
+    QTest::newRow("free air, Cancel keeps the wizard")
+        << int(TSWizard::FreeAirId) << int(QMessageBox::Cancel) << true << false;
+    QTest::newRow("added mass, Discard closes")
+        << int(TSWizard::AddedMassId) << int(QMessageBox::Discard) << true << true;
+}
+
+void TestTSWizard::escapeAsksOnceReadingsAreTyped()
+{
+    QFETCH(int, target);
+    QFETCH(int, answer);
+    QFETCH(bool, asks);
+    QFETCH(bool, closes);
+    TSWizard w;
+    QSignalSpy rejected(&w, &QDialog::rejected);
+    walkTo(w, target, Bench());
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.hasReadings(), asks);
+
+    prompts::ScriptedPrompts prompts;
+    prompts.answer(QMessageBox::StandardButton(answer));
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QCOMPARE(prompts.asked().size(), asks ? 1 : 0);
+    QCOMPARE(rejected.size(), closes ? 1 : 0);
+    QCOMPARE(w.isVisible(), !closes);
+    if (!closes)
+        QCOMPARE(w.currentId(), target); // every reading still where it was typed
+}
+
 #include "tst_tswizard.moc"

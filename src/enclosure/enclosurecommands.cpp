@@ -1,0 +1,182 @@
+#include "enclosure/enclosurecommands.h"
+
+#include "enclosure/enclosuredocument.h"
+#include "engine/boxmodelio.h"
+
+#include <QHash>
+#include <QJsonObject>
+
+namespace enclosurecommands {
+
+QStringList changedKeys(const BoxModel &before, const BoxModel &after)
+{
+    const QJsonObject a = boxmodelio::modelToJson(before);
+    const QJsonObject b = boxmodelio::modelToJson(after);
+    QStringList keys;
+    for (auto it = b.begin(); it != b.end(); ++it) {
+        if (a.value(it.key()) != it.value())
+            keys.append(it.key());
+    }
+    // The legacy type flags follow "encType"; the automatic name follows volume, type and
+    // driver. Neither is what the user edited when something else changed with it.
+    if (keys.contains(QStringLiteral("encType"))) {
+        keys.removeAll(QStringLiteral("isVented"));
+        keys.removeAll(QStringLiteral("isInfiniteBaffle"));
+    }
+    if (keys.size() > 1)
+        keys.removeAll(QStringLiteral("name"));
+    keys.sort();
+    return keys;
+}
+
+QString editText(const QStringList &keys)
+{
+    static const QHash<QString, QString> labels = {
+        {QStringLiteral("fs"), QStringLiteral("f\u209b")},
+        {QStringLiteral("Vas_L"), QStringLiteral("Vas")},
+        {QStringLiteral("Re"), QStringLiteral("R\u2091")},
+        {QStringLiteral("mms_g"), QStringLiteral("mms")},
+        {QStringLiteral("Sd_cm2"), QStringLiteral("S\u1d48")},
+        {QStringLiteral("volumeL"), QStringLiteral("box volume")},
+        {QStringLiteral("volumeFront_L"), QStringLiteral("front volume")},
+        {QStringLiteral("fbFront"), QStringLiteral("front fb")},
+        {QStringLiteral("QLFront"), QStringLiteral("front QL")},
+        {QStringLiteral("numDrivers"), QStringLiteral("driver count")},
+        {QStringLiteral("addedMass_g"), QStringLiteral("added mass")},
+        {QStringLiteral("hpfOrder"), QStringLiteral("subsonic filter")},
+        {QStringLiteral("hpfFreq"), QStringLiteral("subsonic corner")},
+        {QStringLiteral("numPorts"), QStringLiteral("port count")},
+        {QStringLiteral("portWidth_mm"), QStringLiteral("port size")},
+        {QStringLiteral("portHeight_mm"), QStringLiteral("port height")},
+        {QStringLiteral("portShape"), QStringLiteral("port shape")},
+        {QStringLiteral("portFlare"), QStringLiteral("port flare")},
+        {QStringLiteral("portWalls"), QStringLiteral("port walls")},
+        {QStringLiteral("portInsertDepth_mm"), QStringLiteral("port insertion")},
+    };
+    if (keys.size() != 1)
+        return QStringLiteral("Edit model");
+    return QStringLiteral("Edit ") + labels.value(keys.first(), keys.first());
+}
+
+} // namespace enclosurecommands
+
+EditModelCommand::EditModelCommand(EnclosureDocument *doc, int index, const BoxModel &after,
+                                   const QString &text, const QString &mergeKey)
+    : QUndoCommand(text)
+    , doc(doc)
+    , index(index)
+    , before(doc->at(index))
+    , after(after)
+    , mergeKey(mergeKey)
+    , current(doc->currentIndex())
+    , selectionEpoch(doc->selectionEpoch())
+{}
+
+// Both ways the model that was current when the edit was made becomes current again: the
+// edited one for an edit on the tabs, the one the user worked on for a swatch or colour change.
+void EditModelCommand::redo()
+{
+    doc->select(current);
+    doc->setModelAt(index, after);
+}
+
+void EditModelCommand::undo()
+{
+    doc->select(current);
+    doc->setModelAt(index, before);
+}
+
+int EditModelCommand::id() const
+{
+    // One id for every mergeable edit; mergeWith decides by model and fields.
+    return mergeKey.isEmpty() ? -1 : 1;
+}
+
+bool EditModelCommand::mergeWith(const QUndoCommand *other)
+{
+    const auto *next = static_cast<const EditModelCommand *>(other);
+    if (next->index != index || next->mergeKey != mergeKey ||
+        next->selectionEpoch != selectionEpoch)
+        return false;
+    after = next->after;
+    // Typed back to where it started: the step is no step at all.
+    if (boxmodelio::modelToJson(after) == boxmodelio::modelToJson(before))
+        setObsolete(true);
+    return true;
+}
+
+InsertModelCommand::InsertModelCommand(EnclosureDocument *doc, int index, const BoxModel &model,
+                                       const QString &text)
+    : QUndoCommand(text)
+    , doc(doc)
+    , index(index)
+    , model(model)
+    , previousCurrent(doc->currentIndex())
+{}
+
+void InsertModelCommand::redo()
+{
+    index = doc->insertModel(index, model);
+}
+
+void InsertModelCommand::undo()
+{
+    doc->removeModel(index);
+    doc->select(previousCurrent);
+}
+
+RemoveModelCommand::RemoveModelCommand(EnclosureDocument *doc, int index, const QString &text)
+    : QUndoCommand(text)
+    , doc(doc)
+    , index(index)
+    , removed(doc->at(index))
+    , previousCurrent(doc->currentIndex())
+{}
+
+void RemoveModelCommand::redo()
+{
+    removed = doc->removeModel(index);
+}
+
+void RemoveModelCommand::undo()
+{
+    doc->insertModel(index, removed);
+    doc->select(previousCurrent);
+}
+
+MoveModelCommand::MoveModelCommand(EnclosureDocument *doc, int from, int to, const QString &text)
+    : QUndoCommand(text)
+    , doc(doc)
+    , from(from)
+    , to(to)
+{}
+
+void MoveModelCommand::redo()
+{
+    doc->moveModel(from, to);
+}
+
+void MoveModelCommand::undo()
+{
+    doc->moveModel(to, from);
+}
+
+ResetModelsCommand::ResetModelsCommand(EnclosureDocument *doc, const QList<BoxModel> &models,
+                                       int current, const QString &text)
+    : QUndoCommand(text)
+    , doc(doc)
+    , after(models)
+    , afterCurrent(current)
+    , before(doc->models())
+    , beforeCurrent(doc->currentIndex())
+{}
+
+void ResetModelsCommand::redo()
+{
+    doc->resetModels(after, afterCurrent);
+}
+
+void ResetModelsCommand::undo()
+{
+    doc->resetModels(before, beforeCurrent);
+}
