@@ -12,6 +12,7 @@
 
 class DriverDatabase;
 class QCloseEvent;
+class QLabel;
 class QMenu;
 class QSplitter;
 class QStackedWidget;

@@ -466,7 +466,6 @@ void TestDatasheetEntry::clearResetsEverything()
     }
 }
 
-QTEST_MAIN(TestDatasheetEntry)
 void TestDatasheetEntry::clearAsksWhenWorkIsUnsaved_data()
 {
     // How the form came to hold its driver, and what the user answers if asked.
@@ -509,7 +508,6 @@ void TestDatasheetEntry::clearAsksWhenWorkIsUnsaved()
     QCOMPARE(f.page->collectRecord().make.isEmpty(), clears);
 }
 
-#include "tst_datasheetentry.moc"
 
 // A record just computed from a measurement agrees with itself: the review page must not offer
 // values that differ from it only by the rounding of its fields.
@@ -598,3 +596,6 @@ void TestDatasheetEntry::saveAsksWhenHalvesDisagree()
     QCOMPARE(f.db->driverCount(), saved ? 1 : 0);
     QCOMPARE(f.page->editedId() >= 0, saved);
 }
+
+QTEST_MAIN(TestDatasheetEntry)
+#include "tst_datasheetentry.moc"
