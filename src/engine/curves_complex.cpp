@@ -7,6 +7,7 @@
 #include "engine/drivercircuit.h"
 #include "engine/largesignal.h"
 #include "engine/ported.h"
+#include "engine/voicecoil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,17 +58,20 @@ std::optional<cd> closedPressure(const BoxModel &m, double watts, double f)
     const double reference = m.splRef + (watts > 0 ? 10.0 * std::log10(watts) : 0.0);
     const cd s(0.0, f / m.fc);
     const cd shape = s * s / (s * s + s / m.qtc + 1.0);
-    return kRefPressure * std::pow(10.0, reference / 20.0) * shape;
+    // The coil's inductance slows the cone above its corner (1 without a coil).
+    return kRefPressure * std::pow(10.0, reference / 20.0) * shape * pp::closedBoxCoilFactor(m, f);
 }
 
-// The voice coil driven at 1 V carries (1 - BL*u)/Re with u = U_cone/Sd the cone velocity; a
-// circuit that could not be solved (no cone flow) shows the coil's resistance, as the solvers do.
+// The voice coil driven at 1 V carries (1 - BL*u)/Ze with u = U_cone/Sd the cone velocity and Ze
+// the coil's resistance and inductance; a circuit that could not be solved (no cone flow) shows
+// the coil's resistance, as the solvers do.
 cd circuitImpedance(const BoxModel &m, double f, cd coneU)
 {
     if (coneU == cd(0.0))
         return m.Re;
     const pp::DriverCircuit drv(m, f);
-    return drv.re / (1.0 - drv.bl * coneU / drv.sd);
+    const cd ze = drv.coil ? drv.re + drv.zcoil : cd(drv.re);
+    return ze / (1.0 - drv.bl * coneU / drv.sd);
 }
 
 // One driver in a sealed box or on an infinite baffle: Re + BL^2 / Zm, the mechanical side
@@ -82,7 +86,8 @@ cd closedDriverImpedance(const BoxModel &m, double f)
         m.encType == BoxModel::InfiniteBaffle ? m.Qms : m.Qms * std::sqrt(m.alpha + 1.0);
     const double mass = m.mms_g * 0.001;
     const cd zm(wc * mass / qm, w * mass - wc * wc * mass / w);
-    return m.Re + m.BL * m.BL / zm;
+    const cd ze = pp::hasCoilInductance(m) ? m.Re + pp::coilImpedance(m, w) : cd(m.Re);
+    return ze + m.BL * m.BL / zm;
 }
 
 } // namespace

@@ -107,6 +107,16 @@ void TestCurveExport::complexValuesHaveTheEngineMagnitudes_data()
     filtered.hpfOrder = BoxModel::Hpf24dB;
     filtered.hpfFreq = 25;
     QTest::newRow("vented behind a 24 dB high-pass") << filtered << 1.0;
+    // A voice coil of 1.5 mH (or a semi-inductance) in every kind of circuit.
+    for (const auto type : {BoxModel::Sealed, BoxModel::InfiniteBaffle, BoxModel::Vented,
+                            BoxModel::Bandpass4, BoxModel::Bandpass6}) {
+        BoxModel coil = curvesamples::model(type);
+        coil.Le_mH = 1.5;
+        QTest::addRow("type %d with Le", int(type)) << coil << 1.0;
+        coil.KLe = 0.02;
+        coil.fLe = 1000;
+        QTest::addRow("type %d with a semi-inductance", int(type)) << coil << 1.0;
+    }
 }
 
 // The magnitudes of the complex values are the plots' numbers: the SPL curve (no cabin) on the
