@@ -179,7 +179,7 @@ public:
     {
         for (qsizetype i = 0; i < headerRow.size(); ++i) {
             const QStringView name = headerRow[i].trimmed();
-            if (name.size() >= kShortestKey && name.size() <= kLongestKey)
+            if (name.size() >= kShortestKey && name.size() <= longestKey())
                 names.append({name, int(i)});
         }
     }
@@ -196,7 +196,16 @@ public:
 
 private:
     static constexpr qsizetype kShortestKey = 2; // "re", "fs", …
-    static constexpr qsizetype kLongestKey = 11; // "measured_by"
+    static qsizetype longestKey()
+    {
+        static const qsizetype longest = [] {
+            qsizetype n = 0;
+            for (const QString &key : columnKeys())
+                n = std::max(n, key.size());
+            return n;
+        }();
+        return longest;
+    }
     QList<std::pair<QStringView, int>> names;
 };
 
