@@ -214,13 +214,10 @@ void TestVoiceCoil::semiInductance()
     const double wl = kTwoPi * (fLe > 0 ? fLe : 1000.0);
     fit.K =
         fLe > 0 ? wl * leMH * 1e-3 / (std::pow(wl, n) * std::sin(n * std::numbers::pi / 2)) : 0.02;
-    DriverRecord r;
-    r.Re = 5.6;
-    r.KLe = fit.K;
-    r.fLe = fLe;
-    r.Le = fLe > 0 ? impedancemodel::effectiveInductance(fit, fLe) : 0.0;
     BoxModel m = coilregression::woofer12(BoxModel::Sealed);
-    copyDriverValues(m, r);
+    m.KLe = fit.K;
+    m.fLe = fLe;
+    m.Le_mH = fLe > 0 ? impedancemodel::effectiveInductance(fit, fLe) * 1e3 : 0.0;
     QVERIFY(std::abs(pp::semiInductanceExponent(m) - n) < 1e-9);
 
     const BoxModel p = coilregression::plotted(m);
