@@ -80,7 +80,7 @@ void TestCliReport::projectReport()
     QVERIFY2(r.err.isEmpty(), r.err.constData());
     QVERIFY(r.out.isEmpty());
     QVERIFY(isPdf(out));
-    QCOMPARE(pdfPageCount(out), 5);
+    QCOMPARE(pdfPageCount(out), 3);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
 }
 

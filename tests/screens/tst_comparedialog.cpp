@@ -4,6 +4,7 @@
 #include "screens/comparedialog.h"
 #include "screens/comparedialogrows.h"
 #include "screens/driverlistwidget.h"
+#include "widgets/prompts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -209,8 +210,11 @@ void TestCompareDialog::listIgnoresDriversWithoutResonance()
     DriverListWidget page(&db);
     auto *table = page.findChild<QTableWidget *>(QStringLiteral("driverTable"));
     table->selectAll();
+    // Fewer than two complete drivers: the page says why instead of doing nothing.
+    prompts::ScriptedPrompts prompts;
     page.onCompareClicked();
     QVERIFY(!page.findChild<CompareDialog *>());
+    QCOMPARE(prompts.asked().size(), 1);
 }
 
 QTEST_MAIN(TestCompareDialog)
