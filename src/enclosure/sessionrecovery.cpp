@@ -49,6 +49,11 @@ void SessionRecovery::discard()
 bool SessionRecovery::writeNow(QString *error)
 {
     timer.stop();
+    if (!doc) {
+        if (error)
+            *error = QStringLiteral("The enclosure session is closed.");
+        return false;
+    }
     if (!doc->isModified()) {
         QFile::remove(filePath());
         return true;
@@ -65,6 +70,8 @@ bool SessionRecovery::writeNow(QString *error)
 
 void SessionRecovery::onDocumentChanged()
 {
+    if (!doc)
+        return;
     if (!doc->isModified()) {
         // The saved project holds everything: nothing to recover.
         discard();

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -37,7 +38,9 @@ public:
 private:
     void onDocumentChanged();
 
-    EnclosureDocument *doc;
+    // Null once the document is being destroyed: its undo stack, deleted as its child, still
+    // reports a last index change then.
+    QPointer<EnclosureDocument> doc;
     QTimer timer;
     bool keepFile = false;
 };
