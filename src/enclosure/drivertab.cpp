@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -84,8 +85,7 @@ QWidget *DriverTab::buildColumn()
     auto *v = new QVBoxLayout(column);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
-    v->addWidget(
-        mkHeader(QStringLiteral("DRIVER"), column));
+    v->addWidget(mkHeader(QStringLiteral("DRIVER"), column));
 
     driverCombo = new QComboBox(column);
     driverCombo->setObjectName(QStringLiteral("encDriverCombo"));
@@ -205,6 +205,30 @@ void DriverTab::buildAlignButtons(QWidget *column, QVBoxLayout *v)
         connect(alignButtons[i], &QPushButton::clicked, this,
                 [this, i] { emit alignRequested(Alignment(i)); });
     }
+
+    // More vented alignments, each at the box's QL: quasi-Butterworth, sub-Bessel-Butterworth,
+    // sub-Chebyshev and a Bessel-type response.
+    ventedAlignMenu =
+        mkAlignButton(QStringLiteral("Alignment \u25be"), "encAlignVentedMenu", column);
+    ventedAlignMenu->setToolTip(QStringLiteral("Further vented alignments, sized at the box's QL"));
+    auto *menu = new QMenu(ventedAlignMenu);
+    const struct
+    {
+        const char *text;
+        const char *name;
+        Alignment which;
+    } entries[] = {{"QB3 (quasi-Butterworth)", "encAlignQB3", Alignment::QB3},
+                   {"SBB4 (sub-Bessel-Butterworth)", "encAlignSBB4", Alignment::SBB4},
+                   {"SC4 (sub-Chebyshev)", "encAlignSC4", Alignment::SC4},
+                   {"Bessel-type vented", "encAlignBesselVented", Alignment::BesselVented}};
+    for (const auto &e : entries) {
+        QAction *action = menu->addAction(QString::fromUtf8(e.text));
+        action->setObjectName(QString::fromLatin1(e.name));
+        const Alignment which = e.which;
+        connect(action, &QAction::triggered, this, [this, which] { emit alignRequested(which); });
+    }
+    ventedAlignMenu->setMenu(menu);
+    v->addWidget(ventedAlignMenu);
     showType(BoxModel::Sealed);
 }
 
@@ -378,6 +402,7 @@ void DriverTab::showType(int type)
     alignButtons[int(Alignment::Bessel)]->setVisible(type == BoxModel::Sealed);
     alignButtons[int(Alignment::Butterworth)]->setVisible(type == BoxModel::Sealed);
     alignButtons[int(Alignment::B4)]->setVisible(type == BoxModel::Vented);
+    ventedAlignMenu->setVisible(type == BoxModel::Vented);
     alignButtons[int(Alignment::BP4Flat)]->setVisible(type == BoxModel::Bandpass4);
     alignButtons[int(Alignment::BP6Flat)]->setVisible(type == BoxModel::Bandpass6);
 }

@@ -26,7 +26,19 @@ class DriverTab : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Alignment { Bessel, Butterworth, B4, BP4Flat, BP6Flat };
+    // The first five have a button each; the vented families after B4 share the "Alignment"
+    // menu.
+    enum class Alignment {
+        Bessel,
+        Butterworth,
+        B4,
+        BP4Flat,
+        BP6Flat,
+        QB3,
+        SBB4,
+        SC4,
+        BesselVented
+    };
 
     explicit DriverTab(QWidget *parent = nullptr);
 
@@ -82,5 +94,6 @@ private:
     QComboBox *hpfCombo = nullptr;
     NoScrollSpinBox *hpfFreq = nullptr;
     QLabel *alignHint = nullptr;
-    QList<QPushButton *> alignButtons; // in Alignment order
+    QList<QPushButton *> alignButtons; // in Alignment order, up to BP6Flat
+    QPushButton *ventedAlignMenu = nullptr;
 };

@@ -232,6 +232,7 @@ void EnclosureWidget::connectViews()
     connect(chambersTab, &ChambersTab::modelEdited, this, edited);
     connect(chambersTab, &ChambersTab::typeChosen, this, &EnclosureWidget::onEncTypeChanged);
     connect(portTab, &PortTab::modelEdited, this, edited);
+    connect(portTab, &PortTab::sizeForXmaxRequested, this, &EnclosureWidget::onSizePortForXmax);
 }
 
 // A stored model changed (an edit, a rename, a colour, its derived block).

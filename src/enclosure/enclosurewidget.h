@@ -99,6 +99,7 @@ private slots:
     void onAlignBP4Flat();
     void onAlignBP6Flat();
     void onPortShapeChanged(int index);
+    void onSizePortForXmax();
     void onViewDriverParams();
     void onSaveModel();
     void onLoadModel();
@@ -137,6 +138,8 @@ private:
     QDialog *openDriverParamsDialog(const DriverRecord &record);
     void onAlign(DriverTab::Alignment which);
     void finishAlignment(const AlignmentOutcome &o);
+    // Sizes the current model with one of the engine's alignments (of its effective model).
+    void alignCurrentWith(AlignmentOutcome (*align)(const BoxModel &));
 
     // enclosurewidget_files.cpp
     // Default project and report file stem from the makes of the bound drivers.

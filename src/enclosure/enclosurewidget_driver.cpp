@@ -8,11 +8,13 @@
 #include "enclosure/chamberstab.h"
 #include "enclosure/tsfields.h"
 #include "engine/alignments.h"
+#include "engine/portsizing.h"
 #include "screens/driverdetailwidget.h"
 #include "widgets/prompts.h"
 #include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -227,7 +229,56 @@ void EnclosureWidget::onAlign(DriverTab::Alignment which)
     case DriverTab::Alignment::BP6Flat:
         onAlignBP6Flat();
         break;
+    case DriverTab::Alignment::QB3:
+        alignCurrentWith(alignQB3);
+        break;
+    case DriverTab::Alignment::SBB4:
+        alignCurrentWith(alignSBB4);
+        break;
+    case DriverTab::Alignment::SC4:
+        alignCurrentWith(alignSC4);
+        break;
+    case DriverTab::Alignment::BesselVented:
+        alignCurrentWith(alignBesselVented);
+        break;
     }
+}
+
+void EnclosureWidget::alignCurrentWith(AlignmentOutcome (*align)(const BoxModel &))
+{
+    if (doc->hasCurrent())
+        finishAlignment(align(effectiveModel(doc->at(doc->currentIndex()))));
+}
+
+// The main port of the current vented model made just large enough for the power at which a
+// cone reaches Xmax; a slot keeps its width and gets the height.
+void EnclosureWidget::onSizePortForXmax()
+{
+    if (!doc->hasCurrent())
+        return;
+    BoxModel m = doc->at(doc->currentIndex());
+    portsizing::Request request;
+    request.shape = m.portShape;
+    request.width_mm = m.portWidth_mm;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const portsizing::Result r = portsizing::sizeForExcursion(effectiveModel(m), request);
+    QApplication::restoreOverrideCursor();
+    if (!r.ok) {
+        prompts::information(this, QStringLiteral("Size port for Xmax"), r.error);
+        return;
+    }
+    const bool slot = m.portShape == BoxModel::Rectangular;
+    (slot ? m.portHeight_mm : m.portWidth_mm) = r.size_mm;
+    commitEdit(m, QStringLiteral("Size port for Xmax"));
+    const BoxModel &stored = doc->at(doc->currentIndex());
+    portTab->showSizingNote(
+        stored,
+        QStringLiteral("%1 %2 mm: at %3 W a cone reaches Xmax (%4 mm) at %5 Hz, and the ports' "
+                       "peak air velocity is then %6 m/s, the limit of their flare.")
+            .arg(slot ? QStringLiteral("Slot height") : QStringLiteral("Diameter"),
+                 QString::number(r.size_mm, 'f', 1), QString::number(r.power_W, 'f', 0),
+                 QString::number(r.limit_mm, 'f', 1), QString::number(r.excursionFreq, 'f', 0),
+                 QString::number(r.peakVelocity, 'f', 1)));
 }
 
 void EnclosureWidget::finishAlignment(const AlignmentOutcome &o)

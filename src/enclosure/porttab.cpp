@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -55,13 +56,42 @@ PortTab::PortTab(QWidget *parent)
     connect(mainPort, &PortSectionEditor::edited, this, &PortTab::modelEdited);
     connect(frontPort, &PortSectionEditor::edited, this, &PortTab::modelEdited);
 
+    sizeForXmax = new QPushButton(QStringLiteral("Size port for Xmax"), this);
+    sizeForXmax->setObjectName(QStringLiteral("encPortSizeForXmax"));
+    stylerole::setRole(sizeForXmax, "chip");
+    sizeForXmax->setToolTip(QStringLiteral(
+        "The smallest port whose peak air velocity stays under its flare's limit at the power "
+        "where a cone reaches Xmax"));
+    sizeForXmax->hide();
+    connect(sizeForXmax, &QPushButton::clicked, this, &PortTab::sizeForXmaxRequested);
+    sizingNote = new QLabel(this);
+    sizingNote->setObjectName(QStringLiteral("encPortSizeNote"));
+    sizingNote->setTextFormat(Qt::PlainText);
+    sizingNote->setWordWrap(true);
+    stylerole::setRole(sizingNote, "caption");
+    sizingNote->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(4);
     layout->addWidget(title);
     layout->addWidget(arrangement);
+    auto *sizingRow = new QHBoxLayout;
+    sizingRow->setSpacing(8);
+    sizingRow->addWidget(sizeForXmax, 0, Qt::AlignTop);
+    sizingRow->addWidget(sizingNote, 1);
+    layout->addLayout(sizingRow);
     layout->addStretch();
     arrange(false);
+}
+
+void PortTab::showSizingNote(const BoxModel &sized, const QString &note)
+{
+    sizedShape = sized.portShape;
+    sizedWidth_mm = sized.portWidth_mm;
+    sizedHeight_mm = sized.portHeight_mm;
+    sizingNote->setText(note);
+    sizingNote->show();
 }
 
 QList<QWidget *> PortTab::inputs() const
@@ -83,6 +113,10 @@ void PortTab::setModel(const BoxModel &m, const modelstate::ModelState &state)
     diagram->setDraw(state.mainPort ? portdiagram::sectionDrawing(m) : DiagramView::DrawFn());
     mainPort->showGeometry(state.mainPort);
     frontPort->showGeometry(state.frontPort);
+    // The note speaks of one port; another model or another size makes it stale.
+    if (m.portShape != sizedShape || m.portWidth_mm != sizedWidth_mm ||
+        m.portHeight_mm != sizedHeight_mm)
+        sizingNote->hide();
 }
 
 void PortTab::clear()
@@ -91,6 +125,7 @@ void PortTab::clear()
     mainPort->clear();
     frontPort->clear();
     diagram->setDraw({});
+    sizingNote->hide();
 }
 
 // Captions and arrangement by type: the one port of a 4th-order bandpass tunes its front
@@ -106,6 +141,7 @@ void PortTab::showType(int type)
                                 bp4   ? QStringLiteral("Front QL:")
                                 : bp6 ? QStringLiteral("Rear QL:")
                                       : QStringLiteral("QL:"));
+    sizeForXmax->setVisible(type == BoxModel::Vented);
     title->setText(bp4 ? QStringLiteral("FRONT PORT") : QString());
     title->setVisible(bp4);
     if (bp6 != dual)

@@ -9,6 +9,7 @@
 class DiagramView;
 class PortSectionEditor;
 class QLabel;
+class QPushButton;
 
 // The PORT tab: the main port section, the section drawing and, for a 6th-order bandpass, the
 // front port section, arranged side by side for one port or in two columns for two.
@@ -29,9 +30,15 @@ public:
     // Every spin box and combo box of the tab, for the page's uniform input height.
     QList<QWidget *> inputs() const;
 
+    // One line under the port explaining the size just set for the excursion limit; it goes
+    // when the port is changed again.
+    void showSizingNote(const BoxModel &sized, const QString &note);
+
 signals:
     // The user changed a control: the model with the change applied.
     void modelEdited(const BoxModel &m);
+    // "Size port for Xmax": the page sizes the main port of the current vented model.
+    void sizeForXmaxRequested();
 
 private:
     void arrange(bool dual);
@@ -45,4 +52,9 @@ private:
     DiagramView *diagram = nullptr;
     QList<QWidget *> decor; // rules and headers of the current arrangement
     bool dual = false;
+    QPushButton *sizeForXmax = nullptr;
+    QLabel *sizingNote = nullptr;
+    double sizedWidth_mm = 0; // the port the note speaks of
+    double sizedHeight_mm = 0;
+    int sizedShape = -1;
 };

@@ -2,9 +2,13 @@
 
 #include "tst_enclosure_support.h"
 
-#include "widgets/prompts.h"
 #include "enclosure/diagramview.h"
+#include "enclosure/enclosuredocument.h"
+#include "engine/alignments.h"
+#include "engine/portsizing.h"
+#include "widgets/prompts.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -34,6 +38,10 @@ private slots:
     void closedBoxAlignmentsWriteVolume_data();
     void closedBoxAlignmentsWriteVolume();
     void b4WritesVolumeAndTuning();
+    void ventedMenuAlignments_data();
+    void ventedMenuAlignments();
+    void sizePortForXmax_data();
+    void sizePortForXmax();
     void bandpassAlignmentsWriteBothChambers();
 };
 
@@ -363,6 +371,106 @@ void TestEnclosurePorts::b4WritesVolumeAndTuning()
     const double D = 0.075;
     const double lp = effectiveLength(kPi * D * D / 4, 50, 30) - 0.732 * D;
     QCOMPARE(text(f, "encPortLength"), QStringLiteral("<b>%1 mm</b>").arg(qRound(lp * 1000)));
+}
+
+void TestEnclosurePorts::ventedMenuAlignments_data()
+{
+    using Align = AlignmentOutcome (*)(const BoxModel &);
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<quintptr>("align");
+    QTest::newRow("QB3") << "encAlignQB3" << quintptr(Align(alignQB3));
+    QTest::newRow("SBB4") << "encAlignSBB4" << quintptr(Align(alignSBB4));
+    QTest::newRow("SC4") << "encAlignSC4" << quintptr(Align(alignSC4));
+    QTest::newRow("Bessel-type") << "encAlignBesselVented" << quintptr(Align(alignBesselVented));
+}
+
+// Each menu entry sizes the current vented model as its alignment does, as one undoable step, or
+// says why the driver does not suit it and leaves the model alone.
+void TestEnclosurePorts::ventedMenuAlignments()
+{
+    QFETCH(QString, action);
+    QFETCH(quintptr, align);
+    Fixture f;
+    makeVented(f);
+    QVERIFY(f.child<QPushButton>("encAlignVentedMenu")->isVisibleTo(f.page.get()));
+    const BoxModel before = f.current();
+    const AlignmentOutcome expected =
+        reinterpret_cast<AlignmentOutcome (*)(const BoxModel &)>(align)(effectiveModel(before));
+    prompts::ScriptedPrompts prompts;
+    prompts.answer(QMessageBox::Ok);
+    f.page->findChild<QAction *>(action)->trigger();
+    if (!expected.ok) {
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked()[0].text, expected.text);
+        QCOMPARE(f.current().volumeL, before.volumeL);
+        return;
+    }
+    QVERIFY(prompts.asked().isEmpty());
+    BoxModel aligned = before;
+    applyAlignment(aligned, expected);
+    QCOMPARE(f.current().volumeL, aligned.volumeL);
+    QCOMPARE(f.current().fb, aligned.fb);
+    QVERIFY(f.current().volumeL != before.volumeL || f.current().fb != before.fb);
+    f.page->document()->undoStack()->undo();
+    QCOMPARE(f.current().volumeL, before.volumeL);
+    QCOMPARE(f.current().fb, before.fb);
+}
+
+void TestEnclosurePorts::sizePortForXmax_data()
+{
+    QTest::addColumn<bool>("slot");
+    QTest::addColumn<double>("xmax");
+    QTest::newRow("round, Xmax 6 mm") << false << 6.0;
+    QTest::newRow("slot, Xmax 6 mm") << true << 6.0;
+    QTest::newRow("no Xmax: refused") << false << 0.0;
+}
+
+// The button writes the engine's size into the main port as one undoable step and explains it
+// in one line; a driver without Xmax is told so and the port stays as it was.
+void TestEnclosurePorts::sizePortForXmax()
+{
+    QFETCH(bool, slot);
+    QFETCH(double, xmax);
+    Fixture f;
+    makeVented(f);
+    BoxModel typed = f.current();
+    typed.xmax_mm = xmax;
+    if (slot) {
+        typed.portShape = BoxModel::Rectangular;
+        typed.portWidth_mm = 120;
+    }
+    f.page->document()->setModelAt(f.page->currentModelIndex(), typed);
+    const BoxModel before = f.current();
+    QPushButton *button = f.child<QPushButton>("encPortSizeForXmax");
+    QVERIFY(button->isVisibleTo(f.page.get()));
+    portsizing::Request request;
+    request.shape = before.portShape;
+    request.width_mm = before.portWidth_mm;
+    const portsizing::Result expected =
+        portsizing::sizeForExcursion(effectiveModel(before), request);
+
+    prompts::ScriptedPrompts prompts;
+    prompts.answer(QMessageBox::Ok);
+    button->click();
+    QLabel *note = f.child<QLabel>("encPortSizeNote");
+    if (!expected.ok) {
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked()[0].text, expected.error);
+        QCOMPARE(f.current().portWidth_mm, before.portWidth_mm);
+        QVERIFY(note->isHidden());
+        return;
+    }
+    QVERIFY(prompts.asked().isEmpty());
+    QCOMPARE(slot ? f.current().portHeight_mm : f.current().portWidth_mm, expected.size_mm);
+    QCOMPARE(f.current().portWidth_mm, slot ? 120.0 : expected.size_mm);
+    QVERIFY(note->isVisibleTo(f.page.get()));
+    QVERIFY2(note->text().contains(QString::number(expected.size_mm, 'f', 1)),
+             qPrintable(note->text()));
+
+    f.page->document()->undoStack()->undo();
+    QCOMPARE(f.current().portWidth_mm, before.portWidth_mm);
+    QCOMPARE(f.current().portHeight_mm, before.portHeight_mm);
+    QVERIFY(note->isHidden());
 }
 
 void TestEnclosurePorts::bandpassAlignmentsWriteBothChambers()
