@@ -6,6 +6,7 @@
 #include "db/driverdb.h"
 #include "driver/paramcheck.h"
 #include "enclosure/chamberstab.h"
+#include "enclosure/porttab.h"
 #include "enclosure/tsfields.h"
 #include "engine/alignments.h"
 #include "engine/portsizing.h"

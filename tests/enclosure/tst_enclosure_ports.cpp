@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QUndoStack>
 
 #include <cmath>
 #include <numbers>
@@ -442,12 +443,14 @@ void TestEnclosurePorts::sizePortForXmax()
     f.page->document()->setModelAt(f.page->currentModelIndex(), typed);
     const BoxModel before = f.current();
     QPushButton *button = f.child<QPushButton>("encPortSizeForXmax");
-    QVERIFY(button->isVisibleTo(f.page.get()));
+    // Shown for vented models (the PORT tab itself is not the current tab here).
+    QVERIFY(!button->isHidden());
     portsizing::Request request;
     request.shape = before.portShape;
     request.width_mm = before.portWidth_mm;
     const portsizing::Result expected =
         portsizing::sizeForExcursion(effectiveModel(before), request);
+    QCOMPARE(expected.ok, xmax > 0);
 
     prompts::ScriptedPrompts prompts;
     prompts.answer(QMessageBox::Ok);
@@ -463,7 +466,7 @@ void TestEnclosurePorts::sizePortForXmax()
     QVERIFY(prompts.asked().isEmpty());
     QCOMPARE(slot ? f.current().portHeight_mm : f.current().portWidth_mm, expected.size_mm);
     QCOMPARE(f.current().portWidth_mm, slot ? 120.0 : expected.size_mm);
-    QVERIFY(note->isVisibleTo(f.page.get()));
+    QVERIFY(!note->isHidden());
     QVERIFY2(note->text().contains(QString::number(expected.size_mm, 'f', 1)),
              qPrintable(note->text()));
 
