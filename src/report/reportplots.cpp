@@ -24,7 +24,6 @@ double linear(double c)
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-
 } // namespace
 
 double contrastOnWhite(const QColor &c)

@@ -2,10 +2,10 @@
 
 #include "widgets/stylerole.h"
 
-#include "widgets/numericinputs.h"
 #include "driver/integritycheck.h"
 #include "screens/datasheetentrywidget_p.h"
 #include "screens/integrityreport.h"
+#include "widgets/numericinputs.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "widgets/theme.h"
 #include "db/drivercsv.h"
 #include "db/driverdb.h"
 #include "screens/comparedialog.h"
 #include "screens/comparedialogrows.h"
 #include "screens/driverlistwidget.h"
 #include "widgets/prompts.h"
+#include "widgets/theme.h"
 
 #include <QApplication>
 #include <QClipboard>

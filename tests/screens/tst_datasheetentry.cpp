@@ -508,7 +508,6 @@ void TestDatasheetEntry::clearAsksWhenWorkIsUnsaved()
     QCOMPARE(f.page->collectRecord().make.isEmpty(), clears);
 }
 
-
 // A record just computed from a measurement agrees with itself: the review page must not offer
 // values that differ from it only by the rounding of its fields.
 void TestDatasheetEntry::noSuggestionsAfterQuickMeasurement()

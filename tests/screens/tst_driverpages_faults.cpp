@@ -1,9 +1,9 @@
 #include "support/faults.h"
 
-#include "widgets/prompts.h"
 #include "db/driverdb.h"
 #include "screens/datasheetentrywidget.h"
 #include "screens/driverlistwidget.h"
+#include "widgets/prompts.h"
 
 #include <QLineEdit>
 #include <QPushButton>
