@@ -1,6 +1,7 @@
 #include "engine/boxmodel.h"
 #include "engine/ported.h"
 #include "engine/portsizing.h"
+#include "support/woofers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -8,23 +9,12 @@
 
 namespace {
 
-// A 12-inch woofer in 60 L tuned to 30 Hz behind a 24 Hz high-pass, Xmax 9 mm.
+// The tests' 12-inch woofer in 60 L tuned to 30 Hz behind a 24 Hz high-pass, Xmax 9 mm.
 BoxModel benchVented()
 {
-    BoxModel m;
-    m.fs = 28;
-    m.Vas_L = 90;
-    m.Qts = 0.442;
-    m.Qes = 0.49;
-    m.Qms = 4.5;
-    m.Re = 5.6;
-    m.mms_g = 60;
-    m.BL = 11;
-    m.Sd_cm2 = 340;
-    m.xmax_mm = 9;
-    m.encType = BoxModel::Vented;
-    m.volumeL = 60;
-    m.fb = 30;
+    BoxModel m = testdrivers::woofer12(BoxModel::Vented);
+    m.xlim_mm = 0;
+    m.pe_W = 0;
     m.hpfOrder = BoxModel::Hpf24dB;
     m.hpfFreq = 24;
     return m;

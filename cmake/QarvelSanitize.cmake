@@ -18,7 +18,9 @@ set(qarvel_sanitizers -fsanitize=address,undefined,float-cast-overflow -fno-sani
                       -fno-omit-frame-pointer)
 
 if(QARVEL_SANITIZE)
-  add_compile_options(${qarvel_sanitizers})
+  # Line tables are all a sanitizer report needs for its stack traces; full debug information
+  # only makes this second build of everything slower to compile and link.
+  add_compile_options(${qarvel_sanitizers} -g1)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ make pkg-config ccache
+  cmake ninja-build g++ make pkg-config ccache lld
   qt6-base-dev qt6-svg-dev libqt6sql6-sqlite libgl1-mesa-dev
   libbenchmark-dev libeigen3-dev
   clang libclang-rt-14-dev

@@ -3,6 +3,7 @@
 #include "engine/boxmodelio.h"
 #include "engine/modelstate.h"
 #include "engine/portsizing.h"
+#include "support/woofers.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -11,23 +12,13 @@
 
 namespace {
 
+// The shared 12-inch woofer behind a 24 Hz high-pass, with no Xlim or thermal limit.
 BoxModel woofer(const QString &name, int encType)
 {
-    BoxModel m;
+    BoxModel m = testdrivers::woofer12(encType);
     m.name = name;
-    m.fs = 28;
-    m.Vas_L = 90;
-    m.Qts = 0.442;
-    m.Qes = 0.49;
-    m.Qms = 4.5;
-    m.Re = 5.6;
-    m.mms_g = 60;
-    m.BL = 11;
-    m.Sd_cm2 = 340;
-    m.xmax_mm = 9;
-    m.encType = encType;
-    m.volumeL = 60;
-    m.fb = 30;
+    m.xlim_mm = 0;
+    m.pe_W = 0;
     m.hpfOrder = BoxModel::Hpf24dB;
     m.hpfFreq = 24;
     return m;

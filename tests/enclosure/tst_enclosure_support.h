@@ -28,10 +28,19 @@ inline DriverRecord woofer(const QString &make = QStringLiteral("Acme"),
 
 struct Fixture
 {
+    // The page is built even when seeding the store fails: the failure is recorded against the
+    // test, which then fails on its own checks instead of crashing on a missing page.
     Fixture()
     {
         QStandardPaths::setTestModeEnabled(true);
         db = std::make_unique<DriverDatabase>(dir.filePath(QStringLiteral("drivers.db")));
+        seedStore();
+        page = std::make_unique<EnclosureWidget>(db.get());
+        page->resize(1280, 800);
+    }
+
+    void seedStore()
+    {
         QVERIFY(db->open());
         DriverRecord a = woofer();
         DriverRecord b = woofer(QStringLiteral("Brand"), QStringLiteral("Sub12"));
@@ -41,8 +50,6 @@ struct Fixture
         QVERIFY(db->saveDriver(b));
         idA = a.id;
         idB = b.id;
-        page = std::make_unique<EnclosureWidget>(db.get());
-        page->resize(1280, 800);
     }
 
     template <class T> T *child(const char *name) const

@@ -8,6 +8,7 @@
 #include "engine/curves_spl.h"
 #include "engine/curves_voltage.h"
 #include "engine/metrics.h"
+#include "support/woofers.h"
 
 #include <QList>
 #include <QString>
@@ -21,32 +22,7 @@
 // purely resistive motor always did; the expected digests were recorded from that engine.
 namespace coilregression {
 
-inline BoxModel woofer12(int encType)
-{
-    BoxModel m;
-    m.fs = 28;
-    m.Vas_L = 90;
-    m.Qts = 0.442;
-    m.Qes = 0.49;
-    m.Qms = 4.5;
-    m.Re = 5.6;
-    m.mms_g = 60;
-    m.BL = 11;
-    m.Sd_cm2 = 340;
-    m.xmax_mm = 9;
-    m.xlim_mm = 14;
-    m.pe_W = 300;
-    m.encType = encType;
-    m.volumeL = 60;
-    m.fb = 30;
-    if (encType == BoxModel::Bandpass4 || encType == BoxModel::Bandpass6) {
-        m.volumeL = 40;
-        m.volumeFront_L = 30;
-        m.fbFront = 65;
-        m.fb = 40;
-    }
-    return m;
-}
+using testdrivers::woofer12;
 
 inline BoxModel woofer8(int encType)
 {

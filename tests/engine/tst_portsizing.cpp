@@ -3,6 +3,7 @@
 #include "engine/curves_portvelocity.h"
 #include "engine/largesignal.h"
 #include "engine/portsizing.h"
+#include "support/woofers.h"
 
 #include <QTest>
 
@@ -13,24 +14,11 @@ Q_DECLARE_METATYPE(BoxModel)
 
 namespace {
 
-// A 12-inch woofer in 60 L tuned to 30 Hz, Xmax 9 mm.
+// The shared 12-inch woofer in 60 L tuned to 30 Hz, Xmax 9 mm, with no thermal limit.
 BoxModel vented()
 {
-    BoxModel m;
-    m.fs = 28;
-    m.Vas_L = 90;
-    m.Qts = 0.442;
-    m.Qes = 0.49;
-    m.Qms = 4.5;
-    m.Re = 5.6;
-    m.mms_g = 60;
-    m.BL = 11;
-    m.Sd_cm2 = 340;
-    m.xmax_mm = 9;
-    m.xlim_mm = 14;
-    m.encType = BoxModel::Vented;
-    m.volumeL = 60;
-    m.fb = 30;
+    BoxModel m = testdrivers::woofer12(BoxModel::Vented);
+    m.pe_W = 0;
     return m;
 }
 

@@ -40,12 +40,16 @@ struct Fixture
     std::unique_ptr<DriverDatabase> db;
     std::unique_ptr<DatasheetEntryWidget> page;
 
+    // The page is built even when the store does not open, so the test fails on the recorded
+    // failure instead of crashing on a missing page.
     Fixture()
     {
         db = std::make_unique<DriverDatabase>(dir.filePath(QStringLiteral("drivers.db")));
-        QVERIFY(db->open());
+        openStore();
         page = std::make_unique<DatasheetEntryWidget>(db.get());
     }
+
+    void openStore() { QVERIFY(db->open()); }
 
     QDoubleSpinBox *spin(const char *name) const
     {

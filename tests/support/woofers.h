@@ -92,4 +92,34 @@ inline BoxModel lumpedWoofer()
     return m;
 }
 
+// A 12-inch woofer (fs 28 Hz, Qts 0.442, Vas 90 L, Re 5.6 ohm, BL 11 T·m, mms 60 g, Sd 340 cm²,
+// Xmax 9 mm, Xlim 14 mm, Pe 300 W) in 60 L tuned to 30 Hz; the bandpass types get a 40 L rear
+// chamber tuned to 40 Hz and a 30 L front chamber tuned to 65 Hz.
+inline BoxModel woofer12(int encType = BoxModel::Vented)
+{
+    BoxModel m;
+    m.fs = 28;
+    m.Vas_L = 90;
+    m.Qts = 0.442;
+    m.Qes = 0.49;
+    m.Qms = 4.5;
+    m.Re = 5.6;
+    m.mms_g = 60;
+    m.BL = 11;
+    m.Sd_cm2 = 340;
+    m.xmax_mm = 9;
+    m.xlim_mm = 14;
+    m.pe_W = 300;
+    m.encType = encType;
+    m.volumeL = 60;
+    m.fb = 30;
+    if (encType == BoxModel::Bandpass4 || encType == BoxModel::Bandpass6) {
+        m.volumeL = 40;
+        m.volumeFront_L = 30;
+        m.fbFront = 65;
+        m.fb = 40;
+    }
+    return m;
+}
+
 } // namespace testdrivers
