@@ -40,7 +40,8 @@ bench: configure
 	./$(BUILD)/qarvel-bench --benchmark_counters_tabular=true $(BENCH_ARGS)
 
 # libFuzzer targets (clang, ASan, UBSan) for every reader of outside input, each run for
-# FUZZ_SECONDS; FUZZ_TARGETS="drivercsv rew" picks some. Only the libraries they need are built.
+# FUZZ_SECONDS (the fast readers to a million inputs, within ten times that); FUZZ_TARGETS="drivercsv
+# rew" picks some. Only the libraries they need are built.
 fuzz: deps
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=clang++ -DQARVEL_FUZZ=ON -DQARVEL_BENCH=OFF >/dev/null

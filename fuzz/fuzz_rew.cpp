@@ -1,4 +1,5 @@
-// REW text exports: any text, read and put on the smoothing grid as the cabin fit does.
+// REW text exports: any text, read as the cabin fit reads a measurement file. Putting what was read
+// on the smoothing grid is the rewgrid target's: it costs a hundred times the reading.
 
 #include "engine/cabingain.h"
 #include "fuzzcheck.h"
@@ -21,11 +22,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(std::isfinite(freqs[i]) && freqs[i] > 0);
         FUZZ_CHECK(std::isfinite(values[i]));
     }
-    if (!ok)
-        return 0;
-
-    QList<double> grid, smoothed;
-    cabingain::logResample(freqs, values, grid, smoothed);
-    FUZZ_CHECK(grid.size() == cabingain::kGridPoints && smoothed.size() == cabingain::kGridPoints);
     return 0;
 }
