@@ -10,8 +10,10 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <numbers>
 
 // Every number the circuit solvers hand to the rest of the program, for a table of models that
 // covers each enclosure type, wiring, isobaric pairs, added mass, high-pass filter and both
@@ -20,10 +22,17 @@
 // engine before its kernels were rewritten; every later engine must reproduce them to rounding.
 namespace solveroutputs {
 
+// One kept number. A complex value is kept as two, its real part marked `complexRe`, and is
+// compared by the distance of the two points against their magnitude, since a part that passes
+// through zero carries only the rounding of the whole. Derived figures that amplify rounding
+// carry an absolute tolerance besides the relative 1e-13: a level in dB (1e-13 of the pressure is
+// 4e-13 dB), and a group delay formed from a phase difference over a small frequency step.
 struct Value
 {
     QString label;
     double value = 0;
+    bool complexRe = false;
+    double absTol = 0;
 };
 
 inline BoxModel withCoil(BoxModel m, double leMH, double kle = 0, double fle = 0)
@@ -81,20 +90,43 @@ class Collector
 public:
     QList<Value> values;
 
-    void add(const QString &label, double v) { values.append({label, v}); }
+    void add(const QString &label, double v, double absTol = 0)
+    {
+        values.append({label, v, false, absTol});
+    }
     void add(const QString &label, std::complex<double> v)
     {
-        add(label + QStringLiteral(".re"), v.real());
+        values.append({label + QStringLiteral(".re"), v.real(), true, 0});
         add(label + QStringLiteral(".im"), v.imag());
     }
-    // Every 25th point of a plotted curve (both ends included for the 501- and 201-point grids).
-    void addCurve(const QString &label, const QList<double> &y)
+    // Every 25th point of a plotted curve (both ends included for the 501- and 201-point grids),
+    // each with the absolute tolerance `absTol(i)`.
+    template <typename AbsTol>
+    void addCurve(const QString &label, const QList<double> &y, AbsTol absTol)
     {
         add(label + QStringLiteral(".size"), double(y.size()));
         for (int i = 0; i < y.size(); i += 25)
-            add(label + QStringLiteral("[%1]").arg(i), y[i]);
+            add(label + QStringLiteral("[%1]").arg(i), y[i], absTol(i));
     }
+    void addCurve(const QString &label, const QList<double> &y)
+    {
+        addCurve(label, y, [](int) { return 0.0; });
+    }
+    void addLevels(const QString &label, const QList<double> &y)
+    {
+        addCurve(label, y, [](int) { return kDbTolerance; });
+    }
+
+    static constexpr double kDbTolerance = 1e-12;
 };
+
+// A phase difference of two outputs each within 1e-13 is within 2e-13 rad; over the step
+// d = max(0.02, 0.002*f) Hz of the delay's central difference that is 2e-13/(4*pi*d) s.
+inline double groupDelayTolerance(int i)
+{
+    const double f = curves::gridFrequency(i, curves::kGridPoints);
+    return 2e-13 / (4.0 * std::numbers::pi * std::max(0.02, 0.002 * f)) * 1000.0;
+}
 
 // 3.16 Hz to 20 kHz in 16 log steps.
 inline double gridFrequency(int i)
@@ -175,11 +207,11 @@ inline void addCurves(Collector &c, const BoxModel &m)
     for (double watts : {1.0, 100.0}) {
         const QString w = QStringLiteral("spl %1W ").arg(watts);
         const curves::SplModelCurves spl = curves::splModelCurves(m, watts, std::nullopt);
-        c.addCurve(w + QStringLiteral("main"), spl.main);
-        c.addCurve(w + QStringLiteral("sub0"), spl.sub[0]);
-        c.addCurve(w + QStringLiteral("sub1"), spl.sub[1]);
+        c.addLevels(w + QStringLiteral("main"), spl.main);
+        c.addLevels(w + QStringLiteral("sub0"), spl.sub[0]);
+        c.addLevels(w + QStringLiteral("sub1"), spl.sub[1]);
     }
-    c.addCurve(QStringLiteral("group delay"), curves::groupDelayModelCurve(m));
+    c.addCurve(QStringLiteral("group delay"), curves::groupDelayModelCurve(m), groupDelayTolerance);
     c.addCurve(QStringLiteral("excursion"), curves::excursionModelCurve(m, 100.0));
     const curves::VoltageModelCurves v = curves::voltageModelCurves(m, 100.0);
     c.addCurve(QStringLiteral("volts"), v.volts);
@@ -189,8 +221,8 @@ inline void addCurves(Collector &c, const BoxModel &m)
     for (const curves::PVCurve &pv : curves::portVelocityModelCurves(m, 100.0))
         c.addCurve(QStringLiteral("port velocity %1").arg(k++), pv.y);
     const curves::MaxSplModelCurves mx = curves::maxSplModelCurves(m);
-    c.addCurve(QStringLiteral("max spl"), mx.ceiling);
-    c.addCurve(QStringLiteral("thermal"), mx.thermal);
+    c.addLevels(QStringLiteral("max spl"), mx.ceiling);
+    c.addLevels(QStringLiteral("thermal"), mx.thermal);
 }
 
 // The outputs of one model as the plots receive it (effective, with its results).

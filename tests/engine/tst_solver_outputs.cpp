@@ -6,6 +6,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <complex>
 
 Q_DECLARE_METATYPE(BoxModel)
 
@@ -31,11 +32,20 @@ QHash<QString, QList<double>> keptOutputs()
     return kept;
 }
 
-// Equal to rounding: both NaN, both the same infinity, or within 1e-13 of the larger magnitude.
-bool sameToRounding(double a, double b)
+// Equal to rounding: both NaN, the same value, or apart by at most 1e-13 of the larger
+// magnitude or the value's absolute tolerance.
+bool sameToRounding(double a, double b, double absTol)
 {
     if (std::isnan(a) || std::isnan(b))
         return std::isnan(a) && std::isnan(b);
+    if (a == b)
+        return true;
+    return std::abs(a - b) <= std::max(1e-13 * std::max(std::abs(a), std::abs(b)), absTol);
+}
+
+// A complex value (re, im) against its kept parts, by distance against magnitude.
+bool sameToRounding(std::complex<double> a, std::complex<double> b)
+{
     if (a == b)
         return true;
     return std::abs(a - b) <= 1e-13 * std::max(std::abs(a), std::abs(b));
@@ -72,13 +82,20 @@ void TestSolverOutputs::everyOutputAsKept()
     const QList<solveroutputs::Value> now = solveroutputs::outputs(model);
     QCOMPARE(now.size(), kept.size());
     for (int i = 0; i < now.size(); ++i) {
-        if (!sameToRounding(now[i].value, kept[i])) {
+        const solveroutputs::Value &v = now[i];
+        const bool same = v.complexRe && i + 1 < now.size()
+                              ? sameToRounding(std::complex<double>(v.value, now[i + 1].value),
+                                               std::complex<double>(kept[i], kept[i + 1]))
+                              : sameToRounding(v.value, kept[i], v.absTol);
+        if (!same) {
             const QString what = QStringLiteral("%1: %2, kept %3")
                                      .arg(now[i].label)
                                      .arg(now[i].value, 0, 'g', 17)
                                      .arg(kept[i], 0, 'g', 17);
             QFAIL(qPrintable(what));
         }
+        if (v.complexRe)
+            ++i;
     }
 }
 

@@ -104,10 +104,12 @@ void TestVoiceCoil::withoutInductanceEveryCurveKeepsItsBits_data()
     QTest::addColumn<BoxModel>("model");
     QTest::addColumn<QString>("digest");
     const QStringList expected = {
-        // Recorded from the engine with a purely resistive motor, in the order of cases().
-        "c8e5386c66587c4f", "69c737b366eb9e2c", "23e161374a38dbf4", "11b82bb12a39e650",
-        "e3c86426d59c4f7c", "6ebe88c5d00330d9", "d1bce986cf8c0df7", "9933ca3e1dba7a7a",
-        "e1d5c79a7a533d31", "f3331ee5b2b02efc", "5f31d7d22de52540",
+        // Recorded from the engine with a purely resistive motor, in the order of cases(), and
+        // again when the circuit kernels moved to written-out complex arithmetic (which rounds
+        // differently; tst_solver_outputs holds them to the earlier values within 1e-13).
+        "c8e5386c66587c4f", "c971f9bdcd14c864", "23e161374a38dbf4", "68e299ec8755c64f",
+        "1a47ac07ed6d4c64", "7a50fcf935405e98", "d1bce986cf8c0df7", "9933ca3e1dba7a7a",
+        "c8e4a5ca065726cd", "3d55f889f9148737", "5f31d7d22de52540",
     };
     const QList<coilregression::Case> cases = coilregression::cases();
     QCOMPARE(cases.size(), expected.size());
