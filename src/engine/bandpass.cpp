@@ -63,11 +63,11 @@ BandpassCircuit::Chamber BandpassCircuit::chamber(double volumeL, double tuning,
                                                   int flare, double area)
 {
     Chamber c;
-    c.cab = volumeL * 1e-3 / (kRho0 * g_C * g_C);
+    c.invCab = kRho0 * g_C * g_C / (volumeL * 1e-3);
     c.area = area;
     if (tuning > 0) {
         const double wb = kTwoPi * tuning;
-        c.map = 1.0 / (wb * wb * c.cab);
+        c.map = c.invCab / (wb * wb);
         c.rl = wb * c.map / std::max(0.1, lossQ);
         c.k = portLossK(flare);
         c.kOverA = c.k / area;
@@ -101,8 +101,9 @@ BandpassCircuit::BandpassCircuit(const BoxModel &m, bool rearPorted)
 BandpassCircuit::Point BandpassCircuit::point(double f) const
 {
     const double w = kTwoPi * f;
-    return {-1.0 / (w * rear.cab), w * rear.map, -1.0 / (w * front.cab),
-            w * front.map,         drv.zm(w),    drv.ze(w)};
+    const double invW = 1.0 / w;
+    return {-invW * rear.invCab, w * rear.map,    -invW * front.invCab,
+            w * front.map,       drv.zm(w, invW), drv.ze(w)};
 }
 
 // One evaluation; false when the circuit is degenerate (every flow 0). The cone drives both

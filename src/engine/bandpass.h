@@ -78,7 +78,7 @@ private:
     // velocity-dependent loss) in parallel with it.
     struct Chamber
     {
-        double cab = 0;    // m^3/Pa
+        double invCab = 0; // Pa/m^3, 1/Cab
         double map = 0;    // kg/m^4
         double rl = 0;     // Pa*s/m^3, tuning losses
         double k = 0;      // velocity-dependent loss coefficient

@@ -65,12 +65,12 @@ struct PreparedCoil
 // electrical equivalent follows the wiring (separate channels act as parallel wiring).
 struct DriverMotor
 {
-    double sd = 0;   // m^2, all cones
-    double re = 0;   // ohm, wiring equivalent
-    double bl = 0;   // T*m, wiring equivalent
-    double mass = 0; // kg, all cones
-    double cm = 0;   // m/N, suspension compliance of all cones
-    double rm = 0;   // N*s/m, suspension losses
+    double sd = 0;        // m^2, all cones
+    double re = 0;        // ohm, wiring equivalent
+    double bl = 0;        // T*m, wiring equivalent
+    double mass = 0;      // kg, all cones
+    double stiffness = 0; // N/m, 1/Cms of all cones: ws^2 * M
+    double rm = 0;        // N*s/m, suspension losses
     PreparedCoil coil;
 
     DriverMotor() = default;
@@ -80,7 +80,7 @@ struct DriverMotor
         const double n = m.numDrivers;
         const double ws = 2.0 * std::numbers::pi * m.fs;
         mass = m.mms_g * 1e-3 * n;
-        cm = 1.0 / (ws * ws * mass);
+        stiffness = ws * ws * mass;
         rm = ws * mass / m.Qms;
         sd = m.Sd_cm2 * 1e-4 * n;
         re = circuitRe(m);
@@ -89,8 +89,11 @@ struct DriverMotor
 
     bool hasCoil() const { return coil.kind != PreparedCoil::None; }
 
-    // Mechanical impedance Rm + j(wM - 1/(wCm)), N*s/m.
-    std::complex<double> zm(double w) const { return {rm, w * mass - 1.0 / (w * cm)}; }
+    // Mechanical impedance Rm + j(wM - 1/(wCm)), N*s/m, at w (rad/s) with invW = 1/w.
+    std::complex<double> zm(double w, double invW) const
+    {
+        return {rm, w * mass - stiffness * invW};
+    }
 
     // Electrical impedance of the motor: Re and the coil above it, ohm.
     std::complex<double> ze(double w) const
@@ -118,7 +121,7 @@ struct DriverCircuit
         sd = motor.sd;
         re = motor.re;
         bl = motor.bl;
-        zm = motor.zm(w);
+        zm = motor.zm(w, 1.0 / w);
         coil = motor.hasCoil();
         if (coil)
             zcoil = motor.coil.at(w);

@@ -43,18 +43,18 @@ struct PortedCircuit::Point
 };
 
 PortedCircuit::PortedCircuit(const BoxModel &m)
-    : reOpen(m.Re)
+    : drv(m)
+    , reOpen(m.Re)
     , ok(hasPortedData(m))
 {
     if (!ok)
         return;
-    drv = DriverMotor(m);
     sd2 = drv.sd * drv.sd;
     bl2 = drv.bl * drv.bl;
     sdBl = drv.sd * drv.bl;
-    cab = m.volumeL * 1e-3 / (kRho0 * g_C * g_C);
+    invCab = kRho0 * g_C * g_C / (m.volumeL * 1e-3);
     const double wb = kTwoPi * m.fb;
-    map = 1.0 / (wb * wb * cab);
+    map = invCab / (wb * wb);
     rap = wb * map / m.QL;
     // n ports in parallel, each with its own velocity-dependent loss K*|v|/a, lose as one port of
     // the total area n*a at the same total volume velocity.
@@ -65,7 +65,8 @@ PortedCircuit::PortedCircuit(const BoxModel &m)
 PortedCircuit::Point PortedCircuit::point(double f) const
 {
     const double w = kTwoPi * f;
-    return {-1.0 / (w * cab), w * map, drv.zm(w), drv.ze(w)};
+    const double invW = 1.0 / w;
+    return {-invW * invCab, w * map, drv.zm(w, invW), drv.ze(w)};
 }
 
 // One circuit evaluation at port velocity v (m/s); false when the circuit is degenerate. The box

@@ -57,7 +57,7 @@ private:
     double sd2 = 0;    // m^4
     double bl2 = 0;    // (T*m)^2
     double sdBl = 0;   // m^2*T*m
-    double cab = 0;    // m^3/Pa, box compliance
+    double invCab = 0; // Pa/m^3, 1/Cab: the box's stiffness to volume
     double map = 0;    // kg/m^4, port mass
     double rap = 0;    // Pa*s/m^3, box and port losses lumped in series with the port
     double kOverA = 0; // velocity-dependent port loss per m/s of port velocity, Pa*s/m^3

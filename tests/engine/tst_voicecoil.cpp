@@ -107,9 +107,9 @@ void TestVoiceCoil::withoutInductanceEveryCurveKeepsItsBits_data()
         // Recorded from the engine with a purely resistive motor, in the order of cases(), and
         // again when the circuit kernels moved to written-out complex arithmetic (which rounds
         // differently; tst_solver_outputs holds them to the earlier values within 1e-13).
-        "c8e5386c66587c4f", "c971f9bdcd14c864", "23e161374a38dbf4", "68e299ec8755c64f",
-        "1a47ac07ed6d4c64", "7a50fcf935405e98", "d1bce986cf8c0df7", "9933ca3e1dba7a7a",
-        "c8e4a5ca065726cd", "3d55f889f9148737", "5f31d7d22de52540",
+        "c8e5386c66587c4f", "e7e7013618488582", "23e161374a38dbf4", "e7a3d0695cb6eb86",
+        "c2cdd30bc86bf736", "a1c5cc52193bea77", "d1bce986cf8c0df7", "9933ca3e1dba7a7a",
+        "ea48bc67c9ac8694", "c7a94a4fb5c65ac0", "5f31d7d22de52540",
     };
     const QList<coilregression::Case> cases = coilregression::cases();
     QCOMPARE(cases.size(), expected.size());
