@@ -82,6 +82,18 @@ inline QList<coilregression::Case> cases()
     m.numPortsFront = 2;
     m.portFrontFlare = BoxModel::OneEndFlared;
     out.append({"bandpass6 8in, two slot front ports", m});
+    // Values no loudspeaker has, far outside the range where the circuit's squared magnitudes
+    // are safe in plain arithmetic.
+    m = woofer12(BoxModel::Vented);
+    m.volumeL = 1e-250;
+    out.append({"vented, absurdly small box", m});
+    m = woofer12(BoxModel::Bandpass6);
+    m.BL = 1e160;
+    out.append({"bandpass6, absurd force factor", m});
+    m = woofer12(BoxModel::Vented);
+    m.Sd_cm2 = 1e-170;
+    m.fb = 1e-160;
+    out.append({"vented, absurdly small cone and tuning", m});
     return out;
 }
 

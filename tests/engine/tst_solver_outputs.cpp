@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 
 Q_DECLARE_METATYPE(BoxModel)
 
@@ -27,7 +28,9 @@ QHash<QString, QList<double>> keptOutputs()
         if (line.startsWith(QLatin1String("# ")))
             current = &kept[line.mid(2)];
         else if (current && !line.isEmpty())
-            current->append(line.toDouble());
+            current->append(line.contains(QLatin1String("nan"))
+                                ? std::numeric_limits<double>::quiet_NaN()
+                                : line.toDouble());
     }
     return kept;
 }
@@ -48,6 +51,8 @@ bool sameToRounding(std::complex<double> a, std::complex<double> b)
 {
     if (a == b)
         return true;
+    if (!std::isfinite(std::norm(a)) || !std::isfinite(std::norm(b)))
+        return sameToRounding(a.real(), b.real(), 0) && sameToRounding(a.imag(), b.imag(), 0);
     return std::abs(a - b) <= 1e-13 * std::max(std::abs(a), std::abs(b));
 }
 
