@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/drivercircuit.h"
+
 #include <complex>
 
 struct BoxModel;
@@ -48,6 +50,59 @@ namespace pp {
 // Fraction of the log-frequency passband left out at each end when measuring ripple: the edges
 // are 3 dB down by construction and would otherwise swamp the real passband variation.
 inline constexpr double kRippleTrim = 0.12;
+
+// The lumped bandpass circuit of one effective model with everything that does not depend on
+// frequency formed once, for solving it at many frequencies. `rearPorted` says whether the rear
+// chamber's port takes part (6th order); solve() uses the model's own type instead.
+class BandpassCircuit
+{
+public:
+    explicit BandpassCircuit(const BoxModel &m);
+    BandpassCircuit(const BoxModel &m, bool rearPorted);
+
+    // The model has the data of its bandpass type (pp::hasBP4Data, pp::hasBP6Data).
+    bool valid() const { return ok; }
+
+    // One evaluation at port velocities vRear and vFront (m/s); the same as bandpassCore.
+    BandpassCoreResult core(double f, double vRear, double vFront) const;
+
+    // The circuit at f (Hz) with the port velocities iterated for the drive power (W); the same
+    // as bandpassSolve.
+    BandpassResult solve(double f, double power) const;
+
+    // Small-signal output at f up to a constant, 2*pi*f*|U_out|; the same as bandpassOutput.
+    double output(double f) const;
+
+private:
+    // One chamber: its compliance and, when tuned, its port (mass, tuning losses and the
+    // velocity-dependent loss) in parallel with it.
+    struct Chamber
+    {
+        double invCab = 0; // Pa/m^3, 1/Cab
+        double map = 0;    // kg/m^4
+        double rl = 0;     // Pa*s/m^3, tuning losses
+        double k = 0;      // velocity-dependent loss coefficient
+        double area = 0;   // m^2, all of the chamber's ports
+        double kOverA = 0; // Pa*s/m^3 per m/s
+        bool tuned = false;
+        bool ported = false; // tuned with a volume: its port carries flow
+    };
+    struct Point;
+    static Chamber chamber(double volumeL, double tuning, double lossQ, int flare, double area);
+    Point point(double f) const;
+    bool eval(const Point &p, double vr, double vf, BandpassCoreResult &r) const;
+    bool evalScaled(const Point &p, double vr, double vf, BandpassCoreResult &r) const;
+
+    DriverMotor drv;
+    Chamber rear;
+    Chamber front;
+    double sd2 = 0;
+    double bl2 = 0;
+    double sdBl = 0;
+    double reOpen = 0; // ohm, the model's own Re: what an unsolvable circuit reports
+    bool sixth = false;
+    bool ok = false;
+};
 
 BandpassCoreResult bandpassCore(const BoxModel &m, double f, bool rearPorted, double vRear,
                                 double vFront);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -25,11 +24,11 @@ struct Passband
 Passband findPassband(const BoxModel &m, int points, double fMax, int rounds)
 {
     Passband p;
+    const pp::BandpassCircuit circuit(m);
     const double logMax = std::log10(fMax);
     for (int j = 0; j < points; ++j) {
         const double f = std::pow(10.0, j / double(points - 1) * logMax);
-        const BandpassResult r = pp::bandpassSolve(m, f, 0.0);
-        const double e = 2.0 * std::numbers::pi * f * std::abs(pp::bandpassOutputU(m, r));
+        const double e = circuit.output(f);
         if (e > p.peak) {
             p.peak = e;
             p.fPeak = f;
@@ -39,25 +38,25 @@ Passband findPassband(const BoxModel &m, int points, double fMax, int rounds)
         return p;
 
     const double t = p.peak * kMinus3dB;
-    if (pp::bandpassOutput(m, 1.0) >= t) {
+    if (circuit.output(1.0) >= t) {
         p.fLow = 1.0;
     } else {
         double lo = 1.0;
         double hi = p.fPeak;
         for (int i = 0; i < rounds; ++i) {
             const double mid = std::sqrt(lo * hi);
-            (pp::bandpassOutput(m, mid) < t ? lo : hi) = mid;
+            (circuit.output(mid) < t ? lo : hi) = mid;
         }
         p.fLow = std::sqrt(lo * hi);
     }
-    if (pp::bandpassOutput(m, fMax) >= t) {
+    if (circuit.output(fMax) >= t) {
         p.fHigh = fMax;
     } else {
         double lo = p.fPeak;
         double hi = fMax;
         for (int i = 0; i < rounds; ++i) {
             const double mid = std::sqrt(lo * hi);
-            (pp::bandpassOutput(m, mid) >= t ? lo : hi) = mid;
+            (circuit.output(mid) >= t ? lo : hi) = mid;
         }
         p.fHigh = std::sqrt(lo * hi);
     }

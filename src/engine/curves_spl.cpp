@@ -99,8 +99,9 @@ ModelCurves circuitCurves(const BoxModel &m, double watts, const Cabin &cabin, i
 // Vented: total, cone and port.
 ModelCurves ventedCurves(const BoxModel &m, double watts, const Cabin &cabin, int n, bool subs)
 {
+    const pp::PortedCircuit circuit(m);
     return circuitCurves(m, watts, cabin, n, subs, [&](double f) {
-        const PortedResult r = pp::portedSolve(m, f, watts);
+        const PortedResult r = circuit.solve(f, watts);
         return CircuitPoint{r.coneU - r.portU, {r.coneU, r.portU}};
     });
 }
@@ -110,9 +111,10 @@ ModelCurves bandpassCurves(const BoxModel &m, double watts, const Cabin &cabin, 
 {
     if (!hasTypeData(m))
         return {};
+    const pp::BandpassCircuit circuit(m);
     return circuitCurves(
         m, watts, cabin, n, subs && m.encType == BoxModel::Bandpass6, [&](double f) {
-            const BandpassResult r = pp::bandpassSolve(m, f, watts);
+            const BandpassResult r = circuit.solve(f, watts);
             return CircuitPoint{pp::bandpassOutputU(m, r), {r.frontPortU, r.rearPortU}};
         });
 }

@@ -2,6 +2,7 @@
 
 #include "engine/bandpass.h"
 #include "engine/boxmodel.h"
+#include "engine/circuitarith.h"
 #include "engine/drive.h"
 #include "engine/ported.h"
 #include "engine/voicecoil.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -44,6 +46,24 @@ bool isBandpass(const BoxModel &m)
     return m.encType == BoxModel::Bandpass4 || m.encType == BoxModel::Bandpass6;
 }
 
+// The circuit of a vented or bandpass model, formed once for the many solves of a power search
+// at one frequency; nothing for the closed-form types.
+struct Circuits
+{
+    std::optional<pp::PortedCircuit> ported;
+    std::optional<pp::BandpassCircuit> bandpass;
+
+    explicit Circuits(const BoxModel &m)
+    {
+        if (m.encType == BoxModel::Vented)
+            ported.emplace(m);
+        else if (isBandpass(m))
+            bandpass.emplace(m);
+    }
+};
+
+double excursionWith(const BoxModel &m, const Circuits &c, double f, double power);
+
 constexpr double kMinPower = 1e-4;   // W per driver
 constexpr double kMaxPower = 20000.; // W per driver
 
@@ -67,7 +87,7 @@ template <typename Ok> double largestPower(int drivers, Ok ok)
 }
 
 // Power limit set by the port air velocity, or a negative value when no port limits it.
-double portVelocityPowerLimit(const BoxModel &m, double f)
+double portVelocityPowerLimit(const BoxModel &m, const Circuits &c, double f)
 {
     if (m.encType == BoxModel::Vented) {
         const pp::PortFields p = pp::rearPort(m);
@@ -75,8 +95,8 @@ double portVelocityPowerLimit(const BoxModel &m, double f)
             !(pp::portArea(p.shape, p.width_mm, p.height_mm) > 0))
             return -1.0;
         const double limit = portVelocityLimit(p.flare);
-        return largestPower(
-            m.numDrivers, [&](double w) { return pp::portedSolve(m, f, w).portVelocity <= limit; });
+        return largestPower(m.numDrivers,
+                            [&](double w) { return c.ported->solve(f, w).portVelocity <= limit; });
     }
     if (!isBandpass(m))
         return -1.0;
@@ -84,13 +104,13 @@ double portVelocityPowerLimit(const BoxModel &m, double f)
     if (pp::hasBandpassPortVelocityData(m, true)) {
         const double limit = portVelocityLimit(pp::frontChamberPort(m).flare);
         pv = largestPower(m.numDrivers, [&](double w) {
-            return pp::bandpassSolve(m, f, w).frontPortVelocity <= limit;
+            return c.bandpass->solve(f, w).frontPortVelocity <= limit;
         });
     }
     if (pp::hasBandpassPortVelocityData(m, false)) {
         const double limit = portVelocityLimit(pp::rearPort(m).flare);
         const double rear = largestPower(m.numDrivers, [&](double w) {
-            return pp::bandpassSolve(m, f, w).rearPortVelocity <= limit;
+            return c.bandpass->solve(f, w).rearPortVelocity <= limit;
         });
         pv = pv < 0 ? rear : std::min(pv, rear);
     }
@@ -189,19 +209,27 @@ double systemImpedance(const BoxModel &m, double f, double power)
 
 double coneDisplacement_mm(const BoxModel &m, double f, double power)
 {
+    return excursionWith(m, Circuits(m), f, power);
+}
+
+namespace {
+
+double excursionWith(const BoxModel &m, const Circuits &c, double f, double power)
+{
     const double w = kTwoPi * f;
     if (!(power > 0) || !(w >= 1e-10) || !(m.numDrivers > 0))
         return 0.0;
 
-    if (m.encType == BoxModel::Vented || isBandpass(m)) {
+    if (c.ported || c.bandpass) {
         const double sd = m.Sd_cm2 * 1e-4;
         if (!hasSystemZData(m) || !(sd > 0))
             return 0.0;
-        const cd coneU = m.encType == BoxModel::Vented ? pp::portedSolve(m, f, power).coneU
-                                                       : pp::bandpassSolve(m, f, power).coneU;
+        const cd coneU =
+            c.ported ? c.ported->solve(f, power).coneU : c.bandpass->solve(f, power).coneU;
         // Each of the N cones carries 1/N of the volume velocity at the constant drive
         // voltage; its velocity integrated once is the displacement.
-        return std::abs(coneU) * pp::driveVoltage(m, power) / (m.numDrivers * sd * w) * 1000.0;
+        return std::sqrt(pp::arith::norm(coneU)) * pp::driveVoltage(m, power) /
+               (m.numDrivers * sd * w) * 1000.0;
     }
 
     if (!hasSystemZData(m))
@@ -217,14 +245,18 @@ double coneDisplacement_mm(const BoxModel &m, double f, double power)
     return current * m.BL / (w * zm) * 1000.0;
 }
 
+} // namespace
+
 MaxPower maxPowerAt(const BoxModel &m, double f)
 {
     MaxPower r;
     if (!hasSystemZData(m) || !(m.xmax_mm > 0))
         return r;
+    // Each test point is a full large-signal solve; they share the circuit formed once.
+    const Circuits c(m);
     const double px = largestPower(
-        m.numDrivers, [&](double w) { return coneDisplacement_mm(m, f, w) <= m.xmax_mm; });
-    const double pv = portVelocityPowerLimit(m, f);
+        m.numDrivers, [&](double w) { return excursionWith(m, c, f, w) <= m.xmax_mm; });
+    const double pv = portVelocityPowerLimit(m, c, f);
     if (pv >= 0 && pv < px)
         return {pv, MaxPower::PortVelocity};
     return {px, MaxPower::Excursion};

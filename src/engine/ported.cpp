@@ -2,8 +2,8 @@
 
 #include "engine/bandpass.h"
 #include "engine/boxmodel.h"
+#include "engine/circuitarith.h"
 #include "engine/drive.h"
-#include "engine/drivercircuit.h"
 #include "engine/voicecoil.h"
 
 #include <algorithm>
@@ -15,55 +15,6 @@ namespace {
 
 using cd = std::complex<double>;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
-// The vented box as seen from the cone: the box compliance in parallel with the port's mass
-// and losses. Everything that does not depend on the port velocity is formed once.
-struct VentedCircuit
-{
-    pp::DriverCircuit drv;
-    double w = 0;
-    cd zbox;
-    double rap = 0;  // box and port losses lumped in series with the port, Pa*s/m^3
-    double xmap = 0; // port mass reactance, Pa*s/m^3
-    double kOverA = 0;
-
-    VentedCircuit(const BoxModel &m, double f)
-        : drv(m, f)
-        , w(kTwoPi * f)
-    {
-        const double cab = m.volumeL * 1e-3 / (pp::kRho0 * pp::g_C * pp::g_C);
-        zbox = cd(0.0, -1.0 / (w * cab));
-        const double wb = kTwoPi * m.fb;
-        const double map = 1.0 / (wb * wb * cab);
-        rap = wb * map / m.QL;
-        xmap = w * map;
-        // n ports in parallel, each with its own velocity-dependent loss K*|v|/a, lose as one
-        // port of the total area n*a at the same total volume velocity.
-        kOverA = pp::portLossK(pp::rearPort(m).flare) / pp::totalPortArea(pp::rearPort(m));
-    }
-
-    // One circuit evaluation at port velocity v (m/s); false when the circuit is degenerate.
-    bool eval(double v, PortedResult &r) const
-    {
-        const cd zport(rap + kOverA * std::abs(v), xmap);
-        const cd zab = zbox * zport / (zbox + zport);
-        const cd zmech = drv.zm + drv.sd * drv.sd * zab;
-        const cd dn = drv.motorDenominator(zmech);
-        if (std::norm(dn) < 1e-200) // |dn| < 1e-100 without a hypot
-            return false;
-        r.coneU = drv.sd * drv.bl / dn;
-        r.portU = zab * r.coneU / zport;
-        r.zin = drv.inputImpedance(zmech);
-        return true;
-    }
-};
-
-PortedResult noPortedResult(const BoxModel &m)
-{
-    PortedResult r;
-    r.zin = m.Re;
-    return r;
-}
 
 } // namespace
 
@@ -81,24 +32,118 @@ double portLossK(int flare)
     }
 }
 
-PortedResult portedSolve(const BoxModel &m, double f, double power)
+// The terms of one frequency: the box compliance's reactance, the port's mass reactance and
+// the driver's mechanical and electrical impedances.
+struct PortedCircuit::Point
 {
-    if (!hasPortedData(m) || !(f > 0))
-        return noPortedResult(m);
+    double xbox = 0;  // Pa*s/m^3, -1/(w*Cab)
+    double xport = 0; // Pa*s/m^3, w*Map
+    cd zm;            // N*s/m
+    cd ze;            // ohm
+};
 
-    const VentedCircuit c(m, f);
+PortedCircuit::PortedCircuit(const BoxModel &m)
+    : drv(m)
+    , reOpen(m.Re)
+    , ok(hasPortedData(m))
+{
+    if (!ok)
+        return;
+    sd2 = drv.sd * drv.sd;
+    bl2 = drv.bl * drv.bl;
+    sdBl = drv.sd * drv.bl;
+    invCab = kRho0 * g_C * g_C / (m.volumeL * 1e-3);
+    const double wb = kTwoPi * m.fb;
+    map = invCab / (wb * wb);
+    rap = wb * map / m.QL;
+    // n ports in parallel, each with its own velocity-dependent loss K*|v|/a, lose as one port of
+    // the total area n*a at the same total volume velocity.
+    na = totalPortArea(rearPort(m));
+    kOverA = portLossK(m.portFlare) / na;
+}
+
+PortedCircuit::Point PortedCircuit::point(double f) const
+{
+    const double w = kTwoPi * f;
+    const double invW = 1.0 / w;
+    return {-invW * invCab, w * map, drv.zm(w, invW), drv.ze(w)};
+}
+
+// One circuit evaluation at port velocity v (m/s); false when the circuit is degenerate. The box
+// compliance jX in parallel with the port Zp = R + jXp is Zab = jX*Zp/(Zp + jX); with
+// S = X + Xp that is (X^2*R + jX*(R^2 + Xp*S)) / (R^2 + S^2), and of the cone's flow the part
+// jX/(Zp + jX) leaves through the port.
+bool PortedCircuit::eval(const Point &p, double v, PortedResult &r) const
+{
+    using namespace arith;
+    const double rp = rap + kOverA * std::abs(v);
+    const double x = p.xbox;
+    const double s = x + p.xport;
+    const double den = rp * rp + s * s;
+    const double inv = 1.0 / den;
+    const cd zab(x * x * rp * inv, x * (rp * rp + p.xport * s) * inv);
+    const cd zmech(p.zm.real() + sd2 * zab.real(), p.zm.imag() + sd2 * zab.imag());
+    const cd ezm =
+        drv.hasCoil() ? mul(p.ze, zmech) : cd(drv.re * zmech.real(), drv.re * zmech.imag());
+    const cd dn(bl2 + ezm.real(), ezm.imag());
+    const double ndn = norm(dn);
+    if (ndn < 1e-200) // |dn| < 1e-100
+        return false;
+    const double nzm = norm(zmech);
+    if (!(ndn < kNormMax) || !inWindow(den) || !inWindow(nzm))
+        return evalScaled(p, v, r);
+    // Cone flow Sd*Bl/Dn; port flow its share jX/(Zp + jX); input impedance
+    // |Ze + Bl^2/Zmech| = |Dn|/|Zmech|.
+    const double k = sdBl / ndn;
+    r.coneU = cd(dn.real() * k, -dn.imag() * k);
+    r.portU = mul(r.coneU, cd(x * s * inv, x * rp * inv));
+    r.zin = std::sqrt(ndn / nzm);
+    if (!finite(r.coneU) || !finite(r.portU) || !(r.zin <= kNormMax))
+        return evalScaled(p, v, r);
+    return true;
+}
+
+// The same evaluation in the library's complex arithmetic, whose scaling keeps values far
+// outside any loudspeaker's range from overflowing.
+bool PortedCircuit::evalScaled(const Point &p, double v, PortedResult &r) const
+{
+    const cd zbox(0.0, p.xbox);
+    const cd zport(rap + kOverA * std::abs(v), p.xport);
+    const cd zab = zbox * zport / (zbox + zport);
+    const cd zmech = p.zm + sd2 * zab;
+    const bool coil = drv.hasCoil();
+    const cd dn = coil ? bl2 + p.ze * zmech : bl2 + drv.re * zmech;
+    if (std::norm(dn) < 1e-200)
+        return false;
+    r.coneU = drv.sd * drv.bl / dn;
+    r.portU = zab * r.coneU / zport;
+    r.zin = coil ? std::abs(p.ze + bl2 / zmech) : std::abs(drv.re + bl2 / zmech);
+    return true;
+}
+
+PortedResult PortedCircuit::none() const
+{
+    PortedResult r;
+    r.zin = reOpen;
+    return r;
+}
+
+PortedResult PortedCircuit::solve(double f, double power) const
+{
+    if (!ok || !(f > 0))
+        return none();
+    const Point p = point(f);
     PortedResult r;
     double v = 0;
     if (power > 0) {
         // Port losses grow with the air velocity, which in turn depends on the losses: iterate
         // to the self-consistent velocity, half a step at a time to stay stable. The drive is
         // the constant voltage that puts the power into the drivers' DC resistance.
-        const double na = totalPortArea(rearPort(m));
-        const double volts = driveVoltage(m, power);
+        const double volts = drv.re > 0 && std::isfinite(drv.re) ? std::sqrt(power * drv.re) : 0.0;
         for (int i = 0; i < 24; ++i) {
             double target = 0;
-            if (c.eval(v, r))
-                target = volts * std::abs(r.portU) / na;
+            if (eval(p, v, r))
+                target = volts * std::sqrt(arith::norm(r.portU)) / na;
             const double next = v + 0.5 * (target - v);
             const double change = std::abs(next - v);
             v = next;
@@ -106,16 +151,26 @@ PortedResult portedSolve(const BoxModel &m, double f, double power)
                 break;
         }
     }
-    if (!c.eval(v, r))
-        return noPortedResult(m);
+    if (!eval(p, v, r))
+        return none();
     r.portVelocity = v;
     return r;
 }
 
+double PortedCircuit::splRaw(double f, double power) const
+{
+    const PortedResult r = solve(f, power);
+    return kTwoPi * f * std::sqrt(arith::norm(r.coneU - r.portU));
+}
+
+PortedResult portedSolve(const BoxModel &m, double f, double power)
+{
+    return PortedCircuit(m).solve(f, power);
+}
+
 double portedSplRaw(const BoxModel &m, double f, double power)
 {
-    const PortedResult r = portedSolve(m, f, power);
-    return kTwoPi * f * std::abs(r.coneU - r.portU);
+    return PortedCircuit(m).splRaw(f, power);
 }
 
 } // namespace pp

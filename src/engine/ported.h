@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/drivercircuit.h"
+
 #include <complex>
 
 struct BoxModel;
@@ -26,6 +28,43 @@ namespace pp {
 // Velocity-dependent port loss coefficient by flare: a flared mouth sheds less energy into
 // turbulence than a sharp edge.
 double portLossK(int flare);
+
+// The lumped vented-box circuit of one effective model with everything that does not depend
+// on frequency formed once, for solving it at many frequencies (a curve, a power search).
+class PortedCircuit
+{
+public:
+    explicit PortedCircuit(const BoxModel &m);
+
+    // The model has the data of a vented box (pp::hasPortedData).
+    bool valid() const { return ok; }
+
+    // The circuit at f (Hz), with the port velocity iterated for the drive power (W; 0 = small
+    // signal); the same as portedSolve.
+    PortedResult solve(double f, double power) const;
+
+    // 2*pi*f*|coneU - portU| of solve(f, power).
+    double splRaw(double f, double power) const;
+
+private:
+    struct Point;
+    Point point(double f) const;
+    bool eval(const Point &p, double v, PortedResult &r) const;
+    bool evalScaled(const Point &p, double v, PortedResult &r) const;
+    PortedResult none() const;
+
+    DriverMotor drv;
+    double sd2 = 0;    // m^4
+    double bl2 = 0;    // (T*m)^2
+    double sdBl = 0;   // m^2*T*m
+    double invCab = 0; // Pa/m^3, 1/Cab: the box's stiffness to volume
+    double map = 0;    // kg/m^4, port mass
+    double rap = 0;    // Pa*s/m^3, box and port losses lumped in series with the port
+    double kOverA = 0; // velocity-dependent port loss per m/s of port velocity, Pa*s/m^3
+    double na = 0;     // m^2, all ports together
+    double reOpen = 0; // ohm, the model's own Re: what an unsolvable circuit reports
+    bool ok = false;
+};
 
 // Lumped vented-box circuit at f (Hz), with the port velocity iterated for the drive power
 // (W; 0 = small signal). Takes an effective model.

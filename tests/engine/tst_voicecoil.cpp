@@ -104,10 +104,12 @@ void TestVoiceCoil::withoutInductanceEveryCurveKeepsItsBits_data()
     QTest::addColumn<BoxModel>("model");
     QTest::addColumn<QString>("digest");
     const QStringList expected = {
-        // Recorded from the engine with a purely resistive motor, in the order of cases().
-        "c8e5386c66587c4f", "69c737b366eb9e2c", "23e161374a38dbf4", "11b82bb12a39e650",
-        "e3c86426d59c4f7c", "6ebe88c5d00330d9", "d1bce986cf8c0df7", "9933ca3e1dba7a7a",
-        "e1d5c79a7a533d31", "f3331ee5b2b02efc", "5f31d7d22de52540",
+        // Recorded from the engine with a purely resistive motor, in the order of cases(), and
+        // again when the circuit kernels moved to written-out complex arithmetic (which rounds
+        // differently; tst_solver_outputs holds them to the earlier values within 1e-13).
+        "c8e5386c66587c4f", "e7e7013618488582", "23e161374a38dbf4", "e7a3d0695cb6eb86",
+        "c2cdd30bc86bf736", "a1c5cc52193bea77", "d1bce986cf8c0df7", "9933ca3e1dba7a7a",
+        "ea48bc67c9ac8694", "c7a94a4fb5c65ac0", "5f31d7d22de52540",
     };
     const QList<coilregression::Case> cases = coilregression::cases();
     QCOMPARE(cases.size(), expected.size());
