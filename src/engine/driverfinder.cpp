@@ -98,6 +98,73 @@ QString joined(QStringList parts, const QString &more)
     return parts.join(QStringLiteral("; "));
 }
 
+// The figures a candidate can carry; choosing between the options of one type needs only those
+// the goal reads, the chosen box gets all of them.
+enum Figure : unsigned { CutOff = 1u << 0, Ceiling = 1u << 1, Ripple = 1u << 2 };
+constexpr unsigned kAllFigures = CutOff | Ceiling | Ripple;
+
+unsigned figuresFor(Goal g)
+{
+    switch (g) {
+    case Goal::LowestF3:
+    case Goal::SmallestForF3:
+        return CutOff;
+    case Goal::MaxSpl:
+        return Ceiling;
+    case Goal::Flattest:
+        return CutOff | Ripple;
+    case Goal::Weighted:
+        break;
+    }
+    return kAllFigures;
+}
+
+// The highest level at f (dB SPL at 1 m) before the cone reaches Xmax, a port its velocity
+// limit, the drivers their thermal rating or the amplifier its power, whichever comes first.
+void measureCeiling(Candidate &out, const BoxModel &eff, const Constraints &c)
+{
+    out.maxSplDb = kNaN;
+    out.maxSplPowerW = 0;
+    out.limit = Limit::None;
+    const double f = c.splFreq;
+    if (!(f > 0) || !curves::maxSplContributes(eff))
+        return;
+    const double level = splSmallSignalDb(eff, makeSplContext(eff), f);
+    const MaxPower mp = maxPowerAt(eff, f);
+    if (!std::isfinite(level) || !(mp.watts > 0))
+        return;
+    double watts = mp.watts;
+    Limit limit = mp.limiter == MaxPower::PortVelocity ? Limit::Port : Limit::Xmax;
+    const double thermal = curves::thermalPower(eff);
+    if (thermal > 0 && thermal < watts) {
+        watts = thermal;
+        limit = Limit::Thermal;
+    }
+    if (c.powerW > 0 && c.powerW < watts) {
+        watts = c.powerW;
+        limit = Limit::Amplifier;
+    }
+    out.maxSplDb = level + 10.0 * std::log10(watts);
+    out.maxSplPowerW = watts;
+    out.limit = limit;
+}
+
+void measureParts(Candidate &out, const BoxModel &stored, const Constraints &c, unsigned parts)
+{
+    const BoxModel m = modelstate::recomputed(stored, pp::g_C);
+    const BoxModel eff = effectiveModel(m);
+    out.model = m;
+    out.f3 = m.f3 > 0 && std::isfinite(m.f3) ? m.f3 : 0.0;
+    if (parts & Ceiling)
+        measureCeiling(out, eff, c);
+    if (!(parts & Ripple))
+        return;
+    if (m.encType == BoxModel::Bandpass4 || m.encType == BoxModel::Bandpass6)
+        out.rippleDb = m.bpRippleDb > 0 || m.bpFLow > 0 ? m.bpRippleDb : kNaN;
+    else
+        out.rippleDb = highPassRipple(eff, out.f3);
+}
+
 // The best of one type's options under the goal, or an unsized candidate with the reason.
 Candidate bestOfType(const Candidate &blank, const BoxModel &base, int encType,
                      const QStringList &warnings, const Constraints &c)
@@ -116,13 +183,15 @@ Candidate bestOfType(const Candidate &blank, const BoxModel &base, int encType,
         cand.fb = encType == BoxModel::Vented ? b.model.fb : 0.0;
         cand.volumeFront_L = encType == BoxModel::Bandpass4 ? b.model.volumeFront_L : 0.0;
         cand.fbFront = encType == BoxModel::Bandpass4 ? b.model.fbFront : 0.0;
-        measure(cand, b.model, c);
+        measureParts(cand, b.model, c, figuresFor(c.goal));
         cand.warning = joined(warnings, b.note);
         if (!have || ranksBefore(cand, best, c)) {
             best = cand;
             have = true;
         }
     }
+    if (have && figuresFor(c.goal) != kAllFigures)
+        measureParts(best, best.model, c, kAllFigures);
     if (!have) {
         best.model = base;
         best.model.encType = encType;
@@ -166,40 +235,7 @@ QString typeName(int encType)
 
 void measure(Candidate &out, const BoxModel &stored, const Constraints &c)
 {
-    const BoxModel m = modelstate::recomputed(stored, pp::g_C);
-    const BoxModel eff = effectiveModel(m);
-    out.model = m;
-    out.f3 = m.f3 > 0 && std::isfinite(m.f3) ? m.f3 : 0.0;
-
-    out.maxSplDb = kNaN;
-    out.maxSplPowerW = 0;
-    out.limit = Limit::None;
-    const double f = c.splFreq;
-    if (f > 0 && curves::maxSplContributes(eff)) {
-        const double level = splSmallSignalDb(eff, makeSplContext(eff), f);
-        const MaxPower mp = maxPowerAt(eff, f);
-        if (std::isfinite(level) && mp.watts > 0) {
-            double watts = mp.watts;
-            Limit limit = mp.limiter == MaxPower::PortVelocity ? Limit::Port : Limit::Xmax;
-            const double thermal = curves::thermalPower(eff);
-            if (thermal > 0 && thermal < watts) {
-                watts = thermal;
-                limit = Limit::Thermal;
-            }
-            if (c.powerW > 0 && c.powerW < watts) {
-                watts = c.powerW;
-                limit = Limit::Amplifier;
-            }
-            out.maxSplDb = level + 10.0 * std::log10(watts);
-            out.maxSplPowerW = watts;
-            out.limit = limit;
-        }
-    }
-
-    if (m.encType == BoxModel::Bandpass4 || m.encType == BoxModel::Bandpass6)
-        out.rippleDb = m.bpRippleDb > 0 || m.bpFLow > 0 ? m.bpRippleDb : kNaN;
-    else
-        out.rippleDb = highPassRipple(eff, out.f3);
+    measureParts(out, stored, c, kAllFigures);
 }
 
 QList<Candidate> evaluateDriver(const DriverRecord &r, const Constraints &c)

@@ -1,9 +1,11 @@
 #include "engine/findersizing.h"
 
 #include "engine/alignments.h"
+#include "engine/finderfamilies.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace finder {
 
@@ -20,12 +22,37 @@ struct NamedAlignment
 // Closed boxes: maximally flat amplitude, then maximally flat group delay.
 constexpr NamedAlignment kSealed[] = {{"Butterworth", alignButterworth}, {"Bessel", alignBessel}};
 
-// Fourth-order vented boxes from the smallest family (QB3) to the largest (SBB4).
-constexpr NamedAlignment kVented[] = {{"B4", alignB4},
-                                      {"QB3", alignQB3},
-                                      {"SBB4", alignSBB4},
-                                      {"SC4", alignSC4},
-                                      {"Bessel", alignBesselVented}};
+// The vented families of the Alignment menu, solved through the finder's tables: the same
+// box as alignQB3, alignSBB4, alignSC4 and alignBesselVented give.
+struct NamedFamily
+{
+    const char *name;
+    ventedalign::Family family;
+};
+
+constexpr NamedFamily kVentedFamilies[] = {{"QB3", ventedalign::Family::QB3},
+                                           {"SBB4", ventedalign::Family::SBB4},
+                                           {"SC4", ventedalign::Family::SC4},
+                                           {"Bessel", ventedalign::Family::BesselType}};
+
+// A box whose loss was never set is taken as a typical lightly damped box.
+constexpr double kDefaultQL = 7.0;
+
+AlignmentOutcome familyOutcome(const BoxModel &eff, ventedalign::Family f)
+{
+    AlignmentOutcome o;
+    const double ql = eff.QL > 0 ? eff.QL : kDefaultQL;
+    const double vasT = std::max(1, eff.numDrivers) * eff.Vas_L;
+    if (!(eff.fs > 0) || !(vasT > 0))
+        return o;
+    const std::optional<ventedalign::Box> box = familyMember(f, eff.Qts, ql);
+    if (!box)
+        return o;
+    o.ok = true;
+    o.volumeL = vasT / box->alpha;
+    o.fb = eff.fs * box->h;
+    return o;
+}
 
 QString litres(double v)
 {
@@ -97,8 +124,10 @@ QList<SizedBox> ventedOptions(const BoxModel &base, const Constraints &c, QStrin
     const BoxModel m = typed(base, BoxModel::Vented);
     const BoxModel eff = effectiveModel(m);
     double smallest = 0;
-    for (const NamedAlignment &a : kVented) {
-        const AlignmentOutcome o = a.align(eff);
+    QList<std::pair<QString, AlignmentOutcome>> outcomes{{QStringLiteral("B4"), alignB4(eff)}};
+    for (const NamedFamily &f : kVentedFamilies)
+        outcomes.append({QString::fromLatin1(f.name), familyOutcome(eff, f.family)});
+    for (const auto &[name, o] : outcomes) {
         if (!o.ok || !o.volumeL || !o.fb)
             continue;
         // A vented alignment squeezed into a smaller box is no longer that alignment.
@@ -106,7 +135,7 @@ QList<SizedBox> ventedOptions(const BoxModel &base, const Constraints &c, QStrin
             smallest = smallest > 0 ? std::min(smallest, *o.volumeL) : *o.volumeL;
             continue;
         }
-        SizedBox b{m, QString::fromLatin1(a.name), QString()};
+        SizedBox b{m, name, QString()};
         b.model.volumeL = *o.volumeL;
         b.model.fb = *o.fb;
         out.append(b);

@@ -4,6 +4,7 @@
 #include "db/driverdb.h"
 #include "engine/boxmodel.h"
 #include "engine/driverfinder.h"
+#include "engine/finderfamilies.h"
 #include "engine/finderranking.h"
 #include "support/finderdrivers.h"
 
@@ -52,6 +53,8 @@ private slots:
     void incompleteAndInconsistentDataWarn();
     void ventedAlignmentsOverTheLimitAreRefused();
     void cancelledRankingIsEmpty();
+    void familyMembersMatchTheAlignments_data();
+    void familyMembersMatchTheAlignments();
 
 private:
     QTemporaryDir dir;
@@ -237,6 +240,42 @@ void TestDriverFinder::cancelledRankingIsEmpty()
     QVERIFY(finder::rankDrivers(stored, c, &cancel).isEmpty());
     cancel = false;
     QCOMPARE(finder::rankDrivers(stored, c, &cancel).size(), stored.size() * 2);
+}
+
+void TestDriverFinder::familyMembersMatchTheAlignments_data()
+{
+    QTest::addColumn<int>("family");
+    QTest::addColumn<double>("ql");
+
+    const char *names[] = {"QB3", "SBB4", "SC4", "Bessel"};
+    for (int f = 0; f < 4; ++f) {
+        QTest::addRow("%s, QL 7", names[f]) << f << 7.0;
+        QTest::addRow("%s, QL 15", names[f]) << f << 15.0;
+    }
+}
+
+// The tabulated solution is the family member align() bisects for, across the family's whole
+// range of Qt, and refuses the same drivers.
+void TestDriverFinder::familyMembersMatchTheAlignments()
+{
+    QFETCH(int, family);
+    QFETCH(double, ql);
+    const auto f = ventedalign::Family(family);
+    const ventedalign::QtRange range = ventedalign::qtRange(f, ql);
+    for (int i = -2; i <= 42; ++i) {
+        const double qt = range.lo + (range.hi - range.lo) * i / 40.0;
+        const auto expected = ventedalign::align(f, qt, ql);
+        const auto got = finder::familyMember(f, qt, ql);
+        QCOMPARE(bool(got), bool(expected));
+        if (!expected)
+            continue;
+        QVERIFY2(std::abs(got->alpha - expected->alpha) <= 1e-9 * expected->alpha,
+                 qPrintable(QStringLiteral("Qt %1: alpha %2 vs %3")
+                                .arg(qt)
+                                .arg(got->alpha, 0, 'g', 15)
+                                .arg(expected->alpha, 0, 'g', 15)));
+        QVERIFY(std::abs(got->h - expected->h) <= 1e-9 * expected->h);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDriverFinder)
