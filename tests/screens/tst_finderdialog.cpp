@@ -1,18 +1,24 @@
 // "Find Drivers": the ranking on the thread pool, what the table shows as rows arrive, Cancel,
 // and the boxes handed on for modelling.
 
+#include "db/driverdb.h"
 #include "engine/boxmodel.h"
 #include "engine/finderranking.h"
+#include "screens/driverlistwidget.h"
 #include "screens/finderdialog.h"
 #include "screens/finderresultmodel.h"
 #include "support/finderdrivers.h"
 
 #include <QAbstractItemModel>
+#include <QCheckBox>
 #include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -67,6 +73,7 @@ private slots:
     void cancelStopsAndKeepsThePreviousResults();
     void modelTheseHandsOnSizedBoxes();
     void rankingOnlyTheListedDrivers();
+    void listPageRanksWhatItListsAndHandsTheBoxesOn();
 };
 
 void TestFinderDialog::ranksTheCollectionBestFirst()
@@ -211,6 +218,34 @@ void TestFinderDialog::rankingOnlyTheListedDrivers()
     d.onFind();
     QVERIFY(waitForRun(done));
     QCOMPARE(d.results()->rowCount(), 4);
+}
+
+// The list page's button ranks the drivers its search left, and passes the chosen boxes on.
+void TestFinderDialog::listPageRanksWhatItListsAndHandsTheBoxesOn()
+{
+    QTemporaryDir dir;
+    DriverDatabase db(dir.filePath(QStringLiteral("drivers.db")));
+    QVERIFY(db.open());
+    QList<DriverRecord> records = finderdrivers::collection();
+    QCOMPARE(db.addDrivers(records), records.size());
+    DriverListWidget page(&db);
+    QSignalSpy handed(&page, &DriverListWidget::findModelsRequested);
+    page.findChild<QLineEdit *>(QStringLiteral("searchEdit"))->setText(QStringLiteral("Loud"));
+
+    page.findChild<QPushButton *>(QStringLiteral("findDriversButton"))->click();
+    auto *dialog = page.findChild<FinderDialog *>();
+    QVERIFY(dialog);
+    QVERIFY(
+        dialog->findChild<QCheckBox *>(QStringLiteral("finderListedOnly"))->isVisibleTo(dialog));
+    QSignalSpy done(dialog, &FinderDialog::runFinished);
+    dialog->onFind();
+    QVERIFY(waitForRun(done));
+    QCOMPARE(dialog->results()->rowCount(), 2); // Loud, sealed and vented
+    emit dialog->table()->doubleClicked(dialog->table()->model()->index(0, 0));
+    QCOMPARE(handed.size(), 1);
+    const auto models = handed.first().first().value<QList<BoxModel>>();
+    QCOMPARE(models.size(), 1);
+    QCOMPARE(models.first().driverId, records[2].id);
 }
 
 QTEST_MAIN(TestFinderDialog)
