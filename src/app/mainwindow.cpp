@@ -85,6 +85,12 @@ void MainWindow::buildCentralWidget()
             [this] { listPage->refresh(); });
     connect(listPage, &pages::DriverListWidget::useRequested, this,
             &MainWindow::onUseDriverRequested);
+    // The finder's boxes land on the enclosure page, as a used driver does.
+    connect(listPage, &pages::DriverListWidget::findModelsRequested, this,
+            [this](const QList<BoxModel> &models) {
+                enclosurePage->addFinderModels(models);
+                stack->setCurrentIndex(EnclosurePage);
+            });
     connect(detailPage, &pages::DriverDetailWidget::editRequested, this,
             &MainWindow::onEditRequested);
     connect(detailPage, &pages::DriverDetailWidget::deleteRequested, this,

@@ -15,6 +15,7 @@ int runCabinFit(const QStringList &args);
 int runZfit(const QStringList &args);
 int runDb(const QStringList &args);
 int runReport(const QStringList &args);
+int runFind(const QStringList &args);
 
 // The usage text printed by --help.
 QString usageText();

@@ -144,6 +144,7 @@ QWidget *EnclosureWidget::buildLeftPanel()
     layout->setSpacing(8);
     layout->addWidget(modelPanel, 1);
     layout->addWidget(buildHistoryRow(panel));
+    layout->addWidget(buildFinderButton(panel));
     layout->addWidget(mkHorizontalRule(panel));
     layout->addWidget(filesHeader);
     layout->addWidget(saveModel);

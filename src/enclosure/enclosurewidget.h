@@ -11,6 +11,7 @@
 class CabinManagerDialog;
 class ChambersTab;
 class DriverDatabase;
+class FinderDialog;
 class ModelListPanel;
 class PlotArea;
 class PortTab;
@@ -74,9 +75,16 @@ public:
     void openRecentFile(const QString &path);
     QMenu *recentFilesMenu() const { return recentMenu; }
 
+    // Opens "Find Drivers" over every stored driver (window-modal, not blocking); its chosen
+    // rows come back through addFinderModels. Returns the dialog, null without a database.
+    FinderDialog *openFinder();
+
 public slots:
     void refreshDriverList();
     void addDriverModel(int driverId);
+    // Adds models the driver finder sized, each bound to its driver, as one undoable step; the
+    // last becomes current.
+    void addFinderModels(const QList<BoxModel> &models);
 
 signals:
     void editDriverRequested(int driverId);
@@ -140,6 +148,9 @@ private:
     void finishAlignment(const AlignmentOutcome &o);
     // Sizes the current model with one of the engine's alignments (of its effective model).
     void alignCurrentWith(AlignmentOutcome (*align)(const BoxModel &));
+
+    // enclosurewidget_finder.cpp
+    QWidget *buildFinderButton(QWidget *parent);
 
     // enclosurewidget_files.cpp
     // Default project and report file stem from the makes of the bound drivers.

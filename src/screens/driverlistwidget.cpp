@@ -107,6 +107,8 @@ QWidget *DriverListWidget::buildToolbar()
     deleteButton = mkButton(tr("Delete"), "deleteButton", bar);
     compareButton = mkButton(tr("Compare"), "compareButton", bar);
     compareButton->setToolTip(tr("Select 2–4 drivers (Ctrl+click) to compare side by side"));
+    findButton = mkButton(tr("Find drivers…"), "findDriversButton", bar);
+    findButton->setToolTip(tr("Rank the drivers for the box you can build"));
     importButton = mkButton(tr("Import…"), "importButton", bar);
     importButton->setToolTip(
         tr("Import drivers from a CSV export, any spreadsheet or a driver collection (XML)"));
@@ -120,7 +122,7 @@ QWidget *DriverListWidget::buildToolbar()
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(searchEdit);
     for (QPushButton *b : {refreshButton, filterButton, useButton, editButton, deleteButton,
-                           compareButton, importButton, exportButton})
+                           compareButton, findButton, importButton, exportButton})
         row->addWidget(b);
     row->addStretch();
     row->addWidget(countLabel);
@@ -211,6 +213,7 @@ void DriverListWidget::connectSignals()
     connect(editButton, &QPushButton::clicked, this, &DriverListWidget::onEditClicked);
     connect(deleteButton, &QPushButton::clicked, this, &DriverListWidget::onDeleteClicked);
     connect(compareButton, &QPushButton::clicked, this, &DriverListWidget::onCompareClicked);
+    connect(findButton, &QPushButton::clicked, this, &DriverListWidget::onFindDriversClicked);
     connect(importButton, &QPushButton::clicked, this, &DriverListWidget::onImportCsv);
     connect(exportButton, &QPushButton::clicked, this, &DriverListWidget::onExportCsv);
     // Whichever page saved, deleted or imported: the table shows the store as it is now.
@@ -263,8 +266,8 @@ void DriverListWidget::restyleControls()
     stylerole::setRole(titleLabel, "title");
     stylerole::setRole(useButton, "primary");
     stylerole::setRole(deleteButton, "danger");
-    for (QPushButton *b : {filterButton, refreshButton, editButton, compareButton, importButton,
-                           exportButton, clearFiltersButton})
+    for (QPushButton *b : {filterButton, refreshButton, editButton, compareButton, findButton,
+                           importButton, exportButton, clearFiltersButton})
         stylerole::setRole(b, "plain");
     stylerole::setRole(countLabel, "muted");
     stylerole::setStatus(readErrorLabel, "error");

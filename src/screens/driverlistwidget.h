@@ -2,6 +2,7 @@
 
 #include "db/drivercsv.h"
 #include "driver/driverrecord.h"
+#include "engine/boxmodel.h"
 #include "screens/driverlistwidgetfilter.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <functional>
 
 class DriverDatabase;
+class FinderDialog;
 class SheetMappingDialog;
 class FlexibleDoubleSpinBox;
 class QLabel;
@@ -60,6 +62,9 @@ public slots:
     void onEditClicked();
     void onDeleteClicked();
     void onCompareClicked();
+    // Opens "Find Drivers" over the stored drivers, offering to rank only those listed. Returns
+    // the dialog (window-modal, not blocking), null when the store cannot be read.
+    FinderDialog *onFindDriversClicked();
     void onImportCsv();
     void onExportCsv();
 
@@ -69,6 +74,8 @@ signals:
     void editRequested(int id);
     // After this page deleted the driver; -1 after a CSV import changed the database.
     void deleteRequested(int id);
+    // Boxes the driver finder sized, to be modelled on the enclosure page.
+    void findModelsRequested(const QList<BoxModel> &models);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -117,6 +124,7 @@ private:
     QPushButton *editButton = nullptr;
     QPushButton *deleteButton = nullptr;
     QPushButton *compareButton = nullptr;
+    QPushButton *findButton = nullptr;
     QPushButton *importButton = nullptr;
     QPushButton *exportButton = nullptr;
     QLabel *countLabel = nullptr;

@@ -2,8 +2,10 @@
 
 #include "db/driverdb.h"
 #include "screens/comparedialog.h"
+#include "screens/finderdialog.h"
 #include "widgets/prompts.h"
 
+#include <QLineEdit>
 #include <QStringList>
 
 namespace {
@@ -113,4 +115,29 @@ void DriverListWidget::onCompareClicked()
     auto *dialog = new CompareDialog(drivers, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+}
+
+FinderDialog *DriverListWidget::onFindDriversClicked()
+{
+    bool read = false;
+    const QList<DriverRecord> all = database->allDrivers(&read);
+    if (!read) {
+        refresh();
+        return nullptr;
+    }
+    // The drivers as the table lists them: the search text and the range filter applied.
+    const QString text = searchEdit->text().trimmed();
+    QList<DriverRecord> listed = text.isEmpty() ? all : database->searchDrivers(text, &read);
+    if (!read)
+        listed = all;
+    const DriverFilter filter = currentFilter();
+    if (filter.isActive())
+        listed.removeIf([&filter](const DriverRecord &r) { return !filter.accepts(r); });
+
+    auto *dialog = new FinderDialog(all, listed, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &FinderDialog::modelsRequested, this, &DriverListWidget::findModelsRequested);
+    dialog->open();
+    return dialog;
 }

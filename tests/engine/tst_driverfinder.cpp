@@ -1,0 +1,282 @@
+// The driver finder on a small stored collection whose best answers are known by construction
+// (support/finderdrivers.h), and its sizing rules against closed-box relations.
+
+#include "db/driverdb.h"
+#include "engine/boxmodel.h"
+#include "engine/driverfinder.h"
+#include "engine/finderfamilies.h"
+#include "engine/finderranking.h"
+#include "support/finderdrivers.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <cmath>
+
+Q_DECLARE_METATYPE(finder::Goal)
+
+namespace {
+
+// -3 dB point of a second-order high-pass of total Q q and resonance f0:
+// (f3/f0)^2 = (1/(2q^2) - 1) + sqrt((1/(2q^2) - 1)^2 + 1).
+double closedBoxF3(double q, double f0)
+{
+    const double a = 1.0 / (2.0 * q * q) - 1.0;
+    return f0 * std::sqrt(a + std::sqrt(a * a + 1.0));
+}
+
+QStringList driverOrder(const QList<finder::Candidate> &ranked)
+{
+    QStringList names;
+    for (const finder::Candidate &c : ranked) {
+        const QString n = c.driverName.section(QLatin1Char(' '), 1);
+        if (!names.contains(n))
+            names << n;
+    }
+    return names;
+}
+
+} // namespace
+
+class TestDriverFinder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void ranksStoredCollection_data();
+    void ranksStoredCollection();
+    void sealedFiguresMatchClosedBoxRelations();
+    void sizing_data();
+    void sizing();
+    void incompleteAndInconsistentDataWarn();
+    void ventedAlignmentsOverTheLimitAreRefused();
+    void cancelledRankingIsEmpty();
+    void familyMembersMatchTheAlignments_data();
+    void familyMembersMatchTheAlignments();
+
+private:
+    QTemporaryDir dir;
+    QList<DriverRecord> stored;
+};
+
+// The collection goes through a real store, as the finder reads it.
+void TestDriverFinder::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    DriverDatabase db(dir.filePath(QStringLiteral("finder.db")));
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    QList<DriverRecord> records = finderdrivers::collection();
+    QCOMPARE(db.addDrivers(records), records.size());
+    bool ok = false;
+    stored = db.allDrivers(&ok);
+    QVERIFY(ok);
+    QCOMPARE(stored.size(), 4);
+}
+
+void TestDriverFinder::ranksStoredCollection_data()
+{
+    QTest::addColumn<unsigned>("types");
+    QTest::addColumn<finder::Goal>("goal");
+    QTest::addColumn<double>("target");
+    QTest::addColumn<QStringList>("order");
+
+    const unsigned sealed = finder::SealedBit;
+    const unsigned both = finder::SealedBit | finder::VentedBit;
+    const QStringList lowF3{"Deep", "Boomy", "Loud", "Blank"};
+    QTest::newRow("lowest f3, sealed") << sealed << finder::Goal::LowestF3 << 0.0 << lowF3;
+    QTest::newRow("lowest f3, sealed or vented")
+        << both << finder::Goal::LowestF3 << 0.0 << QStringList{"Deep"};
+    QTest::newRow("max SPL at 40 Hz") << both << finder::Goal::MaxSpl << 0.0 << QStringList{"Loud"};
+    // Butterworth boxes do not peak; Deep, clamped to 40 L, peaks a little; Boomy a lot.
+    QTest::newRow("flattest, sealed")
+        << sealed << finder::Goal::Flattest << 0.0 << QStringList{"Loud", "Deep", "Boomy", "Blank"};
+    // Only Deep reaches 35 Hz; the others follow by how near they come.
+    QTest::newRow("smallest for 35 Hz") << sealed << finder::Goal::SmallestForF3 << 35.0
+                                        << QStringList{"Deep", "Boomy", "Loud", "Blank"};
+    // All reach 80 Hz; Loud's 9 L Butterworth box is the smallest.
+    QTest::newRow("smallest for 80 Hz")
+        << sealed << finder::Goal::SmallestForF3 << 80.0 << QStringList{"Loud"};
+    QTest::newRow("weighted") << both << finder::Goal::Weighted << 0.0 << QStringList{"Loud"};
+}
+
+void TestDriverFinder::ranksStoredCollection()
+{
+    QFETCH(unsigned, types);
+    QFETCH(finder::Goal, goal);
+    QFETCH(double, target);
+    QFETCH(QStringList, order);
+
+    finder::Constraints c;
+    c.types = types;
+    c.maxVolumeL = 40;
+    c.powerW = 1000;
+    c.splFreq = 40;
+    c.goal = goal;
+    c.targetF3 = target;
+    const QList<finder::Candidate> ranked = finder::rankDrivers(stored, c);
+    QCOMPARE(ranked.size(), stored.size() * std::popcount(types));
+    const QStringList got = driverOrder(ranked);
+    QCOMPARE(got.mid(0, order.size()), order);
+    // The driver that cannot be modelled always comes last, unsized.
+    QCOMPARE(got.last(), QStringLiteral("Blank"));
+    QVERIFY(!ranked.last().sized);
+}
+
+// Deep is clamped from its 51.5 L Butterworth box to 40 L: Qtc = Qts*sqrt(1 + Vas/Vb) and
+// fc = fs*sqrt(1 + Vas/Vb), f3 from the second-order high-pass.
+void TestDriverFinder::sealedFiguresMatchClosedBoxRelations()
+{
+    finder::Constraints c;
+    c.types = finder::SealedBit;
+    c.maxVolumeL = 40;
+    c.goal = finder::Goal::LowestF3;
+    const DriverRecord r = finderdrivers::deep();
+    const QList<finder::Candidate> out = finder::evaluateDriver(r, c);
+    QCOMPARE(out.size(), 1);
+    const finder::Candidate &cand = out.first();
+    QVERIFY(cand.sized);
+    QCOMPARE(cand.volumeL, 40.0);
+    QVERIFY2(cand.warning.contains(QStringLiteral("clamped to 40.0 L")), qPrintable(cand.warning));
+    const double k = std::sqrt(1.0 + 120.0 / 40.0);
+    const double expected = closedBoxF3(r.Qts * k, r.fs * k);
+    QVERIFY2(std::abs(cand.f3 - expected) < 1e-6 * expected,
+             qPrintable(QStringLiteral("%1 vs %2").arg(cand.f3).arg(expected)));
+    // Peak of a second-order high-pass of Q > 1/sqrt(2): q^2 / sqrt(q^2 - 1/4).
+    const double q = r.Qts * k;
+    const double peakDb = 20.0 * std::log10(q * q / std::sqrt(q * q - 0.25));
+    QVERIFY2(std::abs(cand.rippleDb - peakDb) < 0.02,
+             qPrintable(QStringLiteral("%1 vs %2").arg(cand.rippleDb).arg(peakDb)));
+}
+
+void TestDriverFinder::sizing_data()
+{
+    QTest::addColumn<int>("drivers");
+    QTest::addColumn<double>("fixedVolume");
+    QTest::addColumn<double>("expectedVolume");
+    QTest::addColumn<bool>("clamped");
+
+    // Butterworth: Vb = VasT / ((0.7071/Qts)^2 - 1) with VasT = N*Vas.
+    const double qts = finderdrivers::loud().Qts;
+    const double r = 0.7071 / qts;
+    const double vb = 25.0 / (r * r - 1.0);
+    QTest::newRow("one driver, Butterworth") << 1 << 0.0 << vb << false;
+    QTest::newRow("two drivers, Butterworth") << 2 << 0.0 << 2.0 * vb << false;
+    QTest::newRow("fixed volume inside the limit") << 1 << 30.0 << 30.0 << false;
+    QTest::newRow("fixed volume over the limit") << 1 << 80.0 << 40.0 << true;
+}
+
+void TestDriverFinder::sizing()
+{
+    QFETCH(int, drivers);
+    QFETCH(double, fixedVolume);
+    QFETCH(double, expectedVolume);
+    QFETCH(bool, clamped);
+
+    finder::Constraints c;
+    c.types = finder::SealedBit;
+    c.maxVolumeL = 40;
+    c.numDrivers = drivers;
+    if (fixedVolume > 0)
+        c.fixedVolumeL = fixedVolume;
+    const QList<finder::Candidate> out = finder::evaluateDriver(finderdrivers::loud(), c);
+    QCOMPARE(out.size(), 1);
+    QVERIFY(out.first().sized);
+    QVERIFY(std::abs(out.first().volumeL - expectedVolume) < 1e-9 * expectedVolume);
+    QCOMPARE(out.first().model.numDrivers, drivers);
+    QCOMPARE(out.first().model.volumeL, out.first().volumeL);
+    QCOMPARE(out.first().warning.contains(QStringLiteral("clamped")), clamped);
+}
+
+void TestDriverFinder::incompleteAndInconsistentDataWarn()
+{
+    finder::Constraints c;
+    c.types = finder::SealedBit | finder::VentedBit | finder::Bandpass4Bit;
+    for (const finder::Candidate &cand : finder::evaluateDriver(finderdrivers::blank(), c)) {
+        QVERIFY(!cand.sized);
+        QVERIFY2(cand.warning.contains(QStringLiteral("missing")), qPrintable(cand.warning));
+        QVERIFY(cand.warning.contains(QStringLiteral("cannot be modelled")));
+    }
+
+    // Vas typed twice what the motor and suspension imply.
+    DriverRecord odd = finderdrivers::loud();
+    odd.Vas *= 2.0;
+    const QList<finder::Candidate> out = finder::evaluateDriver(odd, c);
+    QCOMPARE(out.size(), 3);
+    QVERIFY2(out.first().warning.contains(QStringLiteral("disagree")),
+             qPrintable(out.first().warning));
+
+    // Without Xmax the output ceiling cannot be judged; the cut-off still can.
+    DriverRecord noXmax = finderdrivers::loud();
+    noXmax.Xmax = 0;
+    const finder::Candidate sealed = finder::evaluateDriver(noXmax, c).first();
+    QVERIFY(sealed.sized);
+    QVERIFY(sealed.f3 > 0);
+    QVERIFY(std::isnan(sealed.maxSplDb));
+    QVERIFY(sealed.warning.contains(QStringLiteral("no Xmax")));
+}
+
+// Every vented alignment of Deep needs far more than 10 L; squeezed, it would no longer be one.
+void TestDriverFinder::ventedAlignmentsOverTheLimitAreRefused()
+{
+    finder::Constraints c;
+    c.types = finder::VentedBit;
+    c.maxVolumeL = 10;
+    const finder::Candidate cand = finder::evaluateDriver(finderdrivers::deep(), c).first();
+    QVERIFY(!cand.sized);
+    QVERIFY2(cand.warning.contains(QStringLiteral("needs")), qPrintable(cand.warning));
+
+    c.maxVolumeL = 1000;
+    const finder::Candidate roomy = finder::evaluateDriver(finderdrivers::deep(), c).first();
+    QVERIFY(roomy.sized);
+    QVERIFY(roomy.volumeL <= 1000 && roomy.fb > 0 && roomy.f3 > 0);
+}
+
+void TestDriverFinder::cancelledRankingIsEmpty()
+{
+    std::atomic_bool cancel = true;
+    finder::Constraints c;
+    QVERIFY(finder::rankDrivers(stored, c, &cancel).isEmpty());
+    cancel = false;
+    QCOMPARE(finder::rankDrivers(stored, c, &cancel).size(), stored.size() * 2);
+}
+
+void TestDriverFinder::familyMembersMatchTheAlignments_data()
+{
+    QTest::addColumn<int>("family");
+    QTest::addColumn<double>("ql");
+
+    const char *names[] = {"QB3", "SBB4", "SC4", "Bessel"};
+    for (int f = 0; f < 4; ++f) {
+        QTest::addRow("%s, QL 7", names[f]) << f << 7.0;
+        QTest::addRow("%s, QL 15", names[f]) << f << 15.0;
+    }
+}
+
+// The tabulated solution is the family member align() bisects for, across the family's whole
+// range of Qt, and refuses the same drivers.
+void TestDriverFinder::familyMembersMatchTheAlignments()
+{
+    QFETCH(int, family);
+    QFETCH(double, ql);
+    const auto f = ventedalign::Family(family);
+    const ventedalign::QtRange range = ventedalign::qtRange(f, ql);
+    for (int i = -2; i <= 42; ++i) {
+        const double qt = range.lo + (range.hi - range.lo) * i / 40.0;
+        const auto expected = ventedalign::align(f, qt, ql);
+        const auto got = finder::familyMember(f, qt, ql);
+        QCOMPARE(bool(got), bool(expected));
+        if (!expected)
+            continue;
+        QVERIFY2(std::abs(got->alpha - expected->alpha) <= 1e-9 * expected->alpha,
+                 qPrintable(QStringLiteral("Qt %1: alpha %2 vs %3")
+                                .arg(qt)
+                                .arg(got->alpha, 0, 'g', 15)
+                                .arg(expected->alpha, 0, 'g', 15)));
+        QVERIFY(std::abs(got->h - expected->h) <= 1e-9 * expected->h);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDriverFinder)
+#include "tst_driverfinder.moc"
