@@ -88,20 +88,33 @@ QFont cursorFont()
     return f;
 }
 
+QRectF legendRect(const QRectF &plotRect, const QList<LegendEntry> &entries, Qt::Corner corner)
+{
+    double widest = 0;
+    double height = 0;
+    for (const LegendEntry &e : entries) {
+        const double pad = e.secondary ? 28 : 24;
+        widest = std::max(widest, QFontMetricsF(legendFont(e)).horizontalAdvance(e.text) + pad);
+        height += rowMetrics(e).height;
+    }
+    const double w = std::min(0.45 * plotRect.width(), widest);
+    const bool right = corner == Qt::TopRightCorner || corner == Qt::BottomRightCorner;
+    const bool top = corner == Qt::TopLeftCorner || corner == Qt::TopRightCorner;
+    const double x0 = right ? plotRect.right() - w - 6 : plotRect.left() + 8;
+    const double y0 = top ? plotRect.top() + 8 : plotRect.bottom() - 8 - height;
+    return QRectF(x0, y0, w, height);
+}
+
 QList<LegendRowLayout> layoutLegend(const QRectF &plotRect, const QList<LegendEntry> &entries,
-                                    bool rightAligned)
+                                    Qt::Corner corner)
 {
     QList<LegendRowLayout> rows;
     if (entries.isEmpty())
         return rows;
-    double widest = 0;
-    for (const LegendEntry &e : entries) {
-        const double pad = e.secondary ? 28 : 24;
-        widest = std::max(widest, QFontMetricsF(legendFont(e)).horizontalAdvance(e.text) + pad);
-    }
-    const double w = std::min(0.45 * plotRect.width(), widest);
-    const double x0 = rightAligned ? plotRect.right() - w - 6 : plotRect.left() + 8;
-    double y = plotRect.top() + 8;
+    const QRectF box = legendRect(plotRect, entries, corner);
+    const double x0 = box.left();
+    const double w = box.width();
+    double y = box.top();
     for (const LegendEntry &e : entries) {
         const RowMetrics rm = rowMetrics(e);
         LegendRowLayout row;
@@ -117,9 +130,9 @@ QList<LegendRowLayout> layoutLegend(const QRectF &plotRect, const QList<LegendEn
 }
 
 void drawLegend(QPainter &painter, const QRectF &plotRect, const QList<LegendEntry> &entries,
-                bool rightAligned)
+                Qt::Corner corner)
 {
-    const QList<LegendRowLayout> rows = layoutLegend(plotRect, entries, rightAligned);
+    const QList<LegendRowLayout> rows = layoutLegend(plotRect, entries, corner);
     painter.save();
     for (int i = 0; i < rows.size(); ++i) {
         const LegendEntry &e = entries[i];

@@ -38,13 +38,17 @@ struct LegendRowLayout
     QFont font;
 };
 
-// The legend's rows laid out in the top corner of the plot (right or left), each text elided in
-// the middle to fit a legend at most 45 % of the plot wide.
+// The rectangle the legend's rows take in a corner of the plot: as wide as the widest row, at
+// most 45 % of the plot, 8 px in from the plot's left edge and top or bottom, 6 px from its
+// right edge.
+QRectF legendRect(const QRectF &plotRect, const QList<LegendEntry> &entries, Qt::Corner corner);
+
+// The legend's rows laid out in legendRect, each text elided in the middle to fit.
 QList<LegendRowLayout> layoutLegend(const QRectF &plotRect, const QList<LegendEntry> &entries,
-                                    bool rightAligned);
+                                    Qt::Corner corner);
 
 void drawLegend(QPainter &painter, const QRectF &plotRect, const QList<LegendEntry> &entries,
-                bool rightAligned);
+                Qt::Corner corner);
 
 // Header and value lines of the cursor read-out box.
 QStringList cursorLines(double freq, const QList<CursorEntry> &entries);

@@ -27,10 +27,14 @@ public:
     QString emptyText() const override;
     QList<curves::FreqMarker> markers() const;
     QList<curves::LevelLine> levelLines() const;
+    // The corner whose legend covers the fewest marker and level labels, then the fewest curve
+    // points.
+    Qt::Corner legendCorner() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void refreshData() const override;
+    bool addBaseLayerInputs(LayerKey &key) const override;
     QList<curves::LegendRow> legendRows() const override;
     QList<curves::CursorRow> computeCursorRows(double freq) const override;
     void drawCurves(QPainter &p, const QRectF &plot) override;
@@ -38,6 +42,8 @@ protected:
 
 private:
     const curves::SplData &data() const;
+    // Markers and level lines belong to the current model; without one none are drawn.
+    bool showsMarkers() const;
 
     std::optional<cabingain::CabinEnv> cabinEnv;
     mutable curves::SplData cache;
