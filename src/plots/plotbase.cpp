@@ -232,6 +232,12 @@ void PlotBase::loadLegendSetting()
 
 Qt::Corner PlotBase::legendCorner() const
 {
+    const QRectF plot = plotRect();
+    return legendCornerFor(plot, legendSize(plot, legendEntries()));
+}
+
+Qt::Corner PlotBase::legendCornerFor(const QRectF &, const QSizeF &) const
+{
     return legendRightAligned() ? Qt::TopRightCorner : Qt::TopLeftCorner;
 }
 
@@ -318,8 +324,11 @@ void PlotBase::paintOver(QPainter &p, CurveSet curves)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF plot = plotRect();
     drawCurveSet(p, plot, curves);
-    if (showLegend)
-        drawLegend(p, plot, legendEntries(), legendCorner());
+    if (showLegend) {
+        const QList<LegendEntry> entries = legendEntries();
+        const QSizeF size = legendSize(plot, entries);
+        drawLegend(p, legendRect(plot, size, legendCornerFor(plot, size)), entries);
+    }
     drawMarkers(p, plot);
 }
 

@@ -62,7 +62,7 @@ public:
     void setLegendShown(bool on);
     QAction *showLegendAction() const { return legendAction; }
     // The corner the legend sits in at the plot's present data and size.
-    virtual Qt::Corner legendCorner() const;
+    Qt::Corner legendCorner() const;
 
     // How many models' curves the last refresh of the plot data computed (the others were kept).
     int modelsRecomputed() const { return recomputed; }
@@ -128,6 +128,9 @@ protected:
     virtual QList<curves::LegendRow> legendRows() const = 0;
     virtual QList<curves::CursorRow> computeCursorRows(double freq) const = 0;
     virtual bool legendRightAligned() const { return true; }
+    // The corner for a legend of the given size; the top corner legendRightAligned names unless
+    // a plot places its legend by its data.
+    virtual Qt::Corner legendCornerFor(const QRectF &plot, const QSizeF &legend) const;
 
     // The common paint: frame, then (unless empty) underlays, clipped curves, legend, markers
     // and the cursor overlay; otherwise the empty-state message.

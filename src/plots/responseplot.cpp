@@ -149,10 +149,9 @@ bool ResponsePlot::showsMarkers() const
     return isCurrent(currentIndex) && currentIndex < models.size();
 }
 
-Qt::Corner ResponsePlot::legendCorner() const
+Qt::Corner ResponsePlot::legendCornerFor(const QRectF &plot, const QSizeF &legend) const
 {
     const curves::SplData &d = data();
-    const QRectF plot = plotRect();
     QList<QPolygonF> curves;
     curves.reserve(d.series.size());
     for (const curves::Series &s : d.series)
@@ -171,9 +170,8 @@ Qt::Corner ResponsePlot::legendCorner() const
     // The note about undrawn models runs along the bottom edge.
     if (!driverNote().isEmpty())
         labels.append(QRectF(plot.left() + 8, plot.bottom() - 20, plot.width() - 16, 14));
-    const QList<LegendEntry> entries = legendEntries();
     return legendplacement::leastCoveredCorner(
-        [&](Qt::Corner corner) { return legendRect(plot, entries, corner); }, curves, labels);
+        [&](Qt::Corner corner) { return legendRect(plot, legend, corner); }, curves, labels);
 }
 
 void ResponsePlot::drawMarkers(QPainter &p, const QRectF &plot)

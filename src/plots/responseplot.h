@@ -27,9 +27,6 @@ public:
     QString emptyText() const override;
     QList<curves::FreqMarker> markers() const;
     QList<curves::LevelLine> levelLines() const;
-    // The corner whose legend covers the fewest marker and level labels, then the fewest curve
-    // points.
-    Qt::Corner legendCorner() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -39,6 +36,9 @@ protected:
     QList<curves::CursorRow> computeCursorRows(double freq) const override;
     void drawCurves(QPainter &p, const QRectF &plot) override;
     void drawMarkers(QPainter &p, const QRectF &plot) override;
+    // The corner whose legend covers the fewest marker and level labels, then the fewest curve
+    // points.
+    Qt::Corner legendCornerFor(const QRectF &plot, const QSizeF &legend) const override;
 
 private:
     const curves::SplData &data() const;
