@@ -27,6 +27,17 @@ void ExcursionPlot::refreshData() const
     data();
 }
 
+bool ExcursionPlot::addBaseLayerInputs(LayerKey &key) const
+{
+    const curves::ExcursionData &d = data();
+    key.add(d.yRange).addCurve(d.freqs);
+    // The limit lines lie under every curve, the current model's included.
+    for (const curves::LevelLine &l : d.levels)
+        key.add(l.modelIndex).add(modelColor(l.modelIndex)).add(l.value).add(l.pen);
+    addOtherSeries(key, d.series);
+    return true;
+}
+
 plotaxis::Range ExcursionPlot::yRange() const
 {
     return data().yRange;

@@ -21,6 +21,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void refreshData() const override;
+    bool addBaseLayerInputs(LayerKey &key) const override;
     QList<curves::LegendRow> legendRows() const override;
     QList<curves::CursorRow> computeCursorRows(double freq) const override;
     void drawUnderlays(QPainter &p, const QRectF &plot) override;

@@ -27,6 +27,14 @@ void GroupDelayPlot::refreshData() const
     data();
 }
 
+bool GroupDelayPlot::addBaseLayerInputs(LayerKey &key) const
+{
+    const curves::GroupDelayData &d = data();
+    key.add(d.yRange).addCurve(d.freqs);
+    addOtherSeries(key, d.series);
+    return true;
+}
+
 plotaxis::Range GroupDelayPlot::yRange() const
 {
     return data().yRange;

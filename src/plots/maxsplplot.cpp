@@ -27,6 +27,14 @@ void MaxSplPlot::refreshData() const
     data();
 }
 
+bool MaxSplPlot::addBaseLayerInputs(LayerKey &key) const
+{
+    const curves::MaxSplData &d = data();
+    key.add(d.yRange).addCurve(d.freqs);
+    addOtherSeries(key, d.series);
+    return true;
+}
+
 plotaxis::Range MaxSplPlot::yRange() const
 {
     return data().yRange;

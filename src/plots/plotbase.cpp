@@ -5,8 +5,10 @@
 #include "plots/plotnote.h"
 #include "widgets/theme.h"
 
+#include <QAction>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSettings>
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +21,14 @@ PlotBase::PlotBase(int minimumHeight, double power, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMouseTracking(true);
     connect(Theme::instance(), &Theme::themeChanged, this, [this] {
-        layer = QImage();
+        dropLayers();
         update();
     });
+    legendAction = new QAction(QStringLiteral("Show legend"), this);
+    legendAction->setObjectName(QStringLiteral("plotShowLegend"));
+    legendAction->setCheckable(true);
+    legendAction->setChecked(true);
+    connect(legendAction, &QAction::toggled, this, &PlotBase::setLegendShown);
     plotexport::installContextMenu(this);
 }
 
@@ -181,6 +188,69 @@ QList<CursorEntry> PlotBase::cursorEntries(double freq) const
     return out;
 }
 
+namespace {
+
+// Each plot remembers its own choice, under the name its data table carries.
+QString legendSettingKey(const PlotBase &plot)
+{
+    const std::optional<curvetable::PlotKind> kind = plotexport::plotKind(plot);
+    return kind ? QStringLiteral("plots/%1/showLegend").arg(curvetable::plotKindName(*kind))
+                : QString();
+}
+
+} // namespace
+
+void PlotBase::setLegendShown(bool on)
+{
+    if (on != legendAction->isChecked()) {
+        // The action's toggled signal comes back here.
+        legendAction->setChecked(on);
+        return;
+    }
+    if (const QString key = legendSettingKey(*this); !key.isEmpty())
+        QSettings().setValue(key, on);
+    if (on == showLegend)
+        return;
+    showLegend = on;
+    layerGeneration = 0;
+    update();
+}
+
+void PlotBase::loadLegendSetting()
+{
+    const QString key = legendSettingKey(*this);
+    if (key.isEmpty())
+        return;
+    const bool on = QSettings().value(key, true).toBool();
+    const QSignalBlocker blocker(legendAction);
+    legendAction->setChecked(on);
+    if (on != showLegend) {
+        showLegend = on;
+        layerGeneration = 0;
+    }
+}
+
+Qt::Corner PlotBase::legendCorner() const
+{
+    const QRectF plot = plotRect();
+    return legendCornerFor(plot, legendSize(plot, legendEntries()));
+}
+
+Qt::Corner PlotBase::legendCornerFor(const QRectF &, const QSizeF &) const
+{
+    return legendRightAligned() ? Qt::TopRightCorner : Qt::TopLeftCorner;
+}
+
+void PlotBase::addOtherSeries(LayerKey &key, const QList<curves::Series> &series) const
+{
+    for (const curves::Series &s : series) {
+        if (isCurrent(s.modelIndex))
+            continue;
+        key.add(s.modelIndex).add(modelColor(s.modelIndex)).add(s.role).add(s.pen);
+        key.add(s.secondary).addCurve(s.y);
+    }
+}
+
 QString PlotBase::driverNote() const
 {
     // A model the plot draws has a legend row of its own.
@@ -210,6 +280,7 @@ void PlotBase::mouseMoveEvent(QMouseEvent *event)
 
 void PlotBase::showEvent(QShowEvent *event)
 {
+    loadLegendSetting();
     refreshData();
     QWidget::showEvent(event);
 }
@@ -228,6 +299,12 @@ void PlotBase::drawFrame(QPainter &p, const QRectF &plot)
 
 void PlotBase::paintStaticLayer(QPainter &p)
 {
+    paintBase(p, CurveSet::All);
+    paintOver(p, CurveSet::None);
+}
+
+void PlotBase::paintBase(QPainter &p, CurveSet curves)
+{
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF plot = plotRect();
     drawFrame(p, plot);
@@ -237,12 +314,59 @@ void PlotBase::paintStaticLayer(QPainter &p)
         return;
     }
     drawUnderlays(p, plot);
+    drawCurveSet(p, plot, curves);
+}
+
+void PlotBase::paintOver(QPainter &p, CurveSet curves)
+{
+    if (isEmptyState())
+        return;
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF plot = plotRect();
+    drawCurveSet(p, plot, curves);
+    if (showLegend) {
+        const QList<LegendEntry> entries = legendEntries();
+        const QSizeF size = legendSize(plot, entries);
+        drawLegend(p, legendRect(plot, size, legendCornerFor(plot, size)), entries);
+    }
+    drawMarkers(p, plot);
+}
+
+void PlotBase::drawCurveSet(QPainter &p, const QRectF &plot, CurveSet curves)
+{
+    if (curves == CurveSet::None)
+        return;
     p.save();
     p.setClipRect(plot);
+    drawnCurves = curves;
     drawCurves(p, plot);
+    drawnCurves = CurveSet::All;
     p.restore();
-    drawLegend(p, plot, legendEntries(), legendRightAligned());
-    drawMarkers(p, plot);
+}
+
+void PlotBase::refreshBaseLayer(const QSize &pixels, qreal dpr)
+{
+    LayerKey key;
+    key.add(pixels).add(dpr).add(size()).add(Theme::instance()->mode()).add(currentIndex);
+    key.add(isEmptyState()).add(emptyText()).add(yTitle()).add(driverNote());
+    const bool known = addBaseLayerInputs(key);
+    if (known && baseKeyValid && key == baseKey && !baseLayer.isNull())
+        return;
+    baseLayer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    baseLayer.setDevicePixelRatio(dpr);
+    baseLayer.fill(Qt::transparent);
+    QPainter bp(&baseLayer);
+    paintBase(bp, CurveSet::Others);
+    baseKey = known ? key : LayerKey();
+    baseKeyValid = known;
+    ++baseDraws;
+}
+
+void PlotBase::dropLayers()
+{
+    layer = QImage();
+    baseLayer = QImage();
+    baseKeyValid = false;
 }
 
 void PlotBase::paintPlot(QPainter &p)
@@ -252,11 +376,11 @@ void PlotBase::paintPlot(QPainter &p)
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
     if (layer.isNull() || layerGeneration != gen || layer.size() != pixels ||
         layer.devicePixelRatioF() != dpr) {
-        layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        layer.setDevicePixelRatio(dpr);
-        layer.fill(Qt::transparent);
+        refreshBaseLayer(pixels, dpr);
+        // The copy is made when the painter starts; the base stays for the next edit.
+        layer = baseLayer;
         QPainter lp(&layer);
-        paintStaticLayer(lp);
+        paintOver(lp, CurveSet::Current);
         layerGeneration = gen;
     }
     p.drawImage(QPointF(0, 0), layer);

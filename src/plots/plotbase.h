@@ -3,6 +3,7 @@
 #include "engine/boxmodel.h"
 #include "engine/curves.h"
 #include "engine/plotaxis.h"
+#include "plots/layerkey.h"
 #include "plots/plotdrawing.h"
 
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <QRectF>
 #include <QWidget>
 
+class QAction;
 class QEvent;
 class QMouseEvent;
 class QPainter;
@@ -54,8 +56,19 @@ public:
     // The note naming what the drivers of undrawn models lack, or empty.
     QString driverNote() const;
 
+    // Whether the legend is drawn; the context menu's "Show legend" toggles it and each plot
+    // remembers the choice in the settings.
+    bool legendShown() const { return showLegend; }
+    void setLegendShown(bool on);
+    QAction *showLegendAction() const { return legendAction; }
+    // The corner the legend sits in at the plot's present data and size.
+    Qt::Corner legendCorner() const;
+
     // How many models' curves the last refresh of the plot data computed (the others were kept).
     int modelsRecomputed() const { return recomputed; }
+    // How many times the picture under the current model's curves (frame and the other models'
+    // curves) has been drawn for the screen; an edit of the current model alone leaves it.
+    int baseLayerDraws() const { return baseDraws; }
 
     // The plot's inputs as the engine's curve functions take them.
     curves::PlotInput plotInput() const;
@@ -88,10 +101,13 @@ protected:
     bool isCurrent(int index) const { return index >= 0 && index == currentIndex; }
 
     // Calls fn for every item (a curve with a modelIndex), those of the current model last so
-    // that its curves lie on top.
+    // that its curves lie on top. While a cached layer is drawn, only the items of that layer:
+    // those of the other models under the current model's, or the current model's alone.
     template <class Item, class Fn> void forEachCurrentLast(const QList<Item> &items, Fn fn) const
     {
         for (int pass = 0; pass < 2; ++pass) {
+            if (drawnCurves == (pass == 0 ? CurveSet::Current : CurveSet::Others))
+                continue;
             for (const Item &item : items) {
                 if (isCurrent(item.modelIndex) == (pass == 1))
                     fn(item);
@@ -99,10 +115,22 @@ protected:
         }
     }
 
+    // Adds to the key everything the plot's frame, underlays and the curves of the models other
+    // than the current one are drawn from, beyond what every plot shares (size, theme, titles,
+    // current model, note): axis ranges, those curves with their colours and pens, underlay
+    // lines. While the key stays equal, an edit of the current model redraws that model's
+    // curves only. A plot that cannot tell returns false and redraws everything each time.
+    virtual bool addBaseLayerInputs(LayerKey &) const { return false; }
+    // Adds the curves of the models other than the current one with their colours and pens.
+    void addOtherSeries(LayerKey &key, const QList<curves::Series> &series) const;
+
     // The engine's legend rows and cursor rows of this plot.
     virtual QList<curves::LegendRow> legendRows() const = 0;
     virtual QList<curves::CursorRow> computeCursorRows(double freq) const = 0;
     virtual bool legendRightAligned() const { return true; }
+    // The corner for a legend of the given size; the top corner legendRightAligned names unless
+    // a plot places its legend by its data.
+    virtual Qt::Corner legendCornerFor(const QRectF &plot, const QSizeF &legend) const;
 
     // The common paint: frame, then (unless empty) underlays, clipped curves, legend, markers
     // and the cursor overlay; otherwise the empty-state message.
@@ -123,13 +151,32 @@ protected:
     bool yMaxSet = false;
 
 private:
+    enum class CurveSet { All, Others, Current, None };
+
     const QList<curves::CursorRow> &cursorRows(double freq) const;
     void paintStaticLayer(QPainter &p);
+    // Frame, note or empty-state message, underlays and the given curves.
+    void paintBase(QPainter &p, CurveSet curves);
+    // The given curves, the legend and the markers, over what paintBase drew.
+    void paintOver(QPainter &p, CurveSet curves);
+    void drawCurveSet(QPainter &p, const QRectF &plot, CurveSet curves);
+    void refreshBaseLayer(const QSize &pixels, qreal dpr);
+    void dropLayers();
+    void loadLegendSetting();
 
+    // The frame and the other models' curves, kept while their key stays equal: an edit of the
+    // current model that leaves the axes alone then redraws one model's curves.
+    QImage baseLayer;
+    LayerKey baseKey;
+    bool baseKeyValid = false;
+    int baseDraws = 0;
     // Everything a paint draws except the cursor overlay, kept while the data, the size and the
     // theme stay the same: a cursor move then costs one image copy and the overlay.
     QImage layer;
     quint64 layerGeneration = 0;
+    CurveSet drawnCurves = CurveSet::All;
+    bool showLegend = true;
+    QAction *legendAction = nullptr;
 
     mutable quint64 generation = 1;
     mutable quint64 epoch = 1;

@@ -88,20 +88,34 @@ QFont cursorFont()
     return f;
 }
 
-QList<LegendRowLayout> layoutLegend(const QRectF &plotRect, const QList<LegendEntry> &entries,
-                                    bool rightAligned)
+QSizeF legendSize(const QRectF &plotRect, const QList<LegendEntry> &entries)
 {
-    QList<LegendRowLayout> rows;
-    if (entries.isEmpty())
-        return rows;
     double widest = 0;
+    double height = 0;
     for (const LegendEntry &e : entries) {
         const double pad = e.secondary ? 28 : 24;
         widest = std::max(widest, QFontMetricsF(legendFont(e)).horizontalAdvance(e.text) + pad);
+        height += rowMetrics(e).height;
     }
-    const double w = std::min(0.45 * plotRect.width(), widest);
-    const double x0 = rightAligned ? plotRect.right() - w - 6 : plotRect.left() + 8;
-    double y = plotRect.top() + 8;
+    return QSizeF(std::min(0.45 * plotRect.width(), widest), height);
+}
+
+QRectF legendRect(const QRectF &plotRect, const QSizeF &size, Qt::Corner corner)
+{
+    const bool right = corner == Qt::TopRightCorner || corner == Qt::BottomRightCorner;
+    const bool top = corner == Qt::TopLeftCorner || corner == Qt::TopRightCorner;
+    const double x0 = right ? plotRect.right() - size.width() - 6 : plotRect.left() + 8;
+    const double y0 = top ? plotRect.top() + 8 : plotRect.bottom() - 8 - size.height();
+    return QRectF(QPointF(x0, y0), size);
+}
+
+QList<LegendRowLayout> layoutLegend(const QRectF &legendBox, const QList<LegendEntry> &entries)
+{
+    QList<LegendRowLayout> rows;
+    rows.reserve(entries.size());
+    const double x0 = legendBox.left();
+    const double w = legendBox.width();
+    double y = legendBox.top();
     for (const LegendEntry &e : entries) {
         const RowMetrics rm = rowMetrics(e);
         LegendRowLayout row;
@@ -116,10 +130,15 @@ QList<LegendRowLayout> layoutLegend(const QRectF &plotRect, const QList<LegendEn
     return rows;
 }
 
-void drawLegend(QPainter &painter, const QRectF &plotRect, const QList<LegendEntry> &entries,
-                bool rightAligned)
+QList<LegendRowLayout> layoutLegend(const QRectF &plotRect, const QList<LegendEntry> &entries,
+                                    Qt::Corner corner)
 {
-    const QList<LegendRowLayout> rows = layoutLegend(plotRect, entries, rightAligned);
+    return layoutLegend(legendRect(plotRect, legendSize(plotRect, entries), corner), entries);
+}
+
+void drawLegend(QPainter &painter, const QRectF &legendBox, const QList<LegendEntry> &entries)
+{
+    const QList<LegendRowLayout> rows = layoutLegend(legendBox, entries);
     painter.save();
     for (int i = 0; i < rows.size(); ++i) {
         const LegendEntry &e = entries[i];

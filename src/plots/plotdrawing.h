@@ -5,6 +5,7 @@
 #include <QLineF>
 #include <QList>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 class QPainter;
@@ -38,13 +39,20 @@ struct LegendRowLayout
     QFont font;
 };
 
-// The legend's rows laid out in the top corner of the plot (right or left), each text elided in
-// the middle to fit a legend at most 45 % of the plot wide.
-QList<LegendRowLayout> layoutLegend(const QRectF &plotRect, const QList<LegendEntry> &entries,
-                                    bool rightAligned);
+// The size of the legend's rows: as wide as the widest row, at most 45 % of the plot.
+QSizeF legendSize(const QRectF &plotRect, const QList<LegendEntry> &entries);
 
-void drawLegend(QPainter &painter, const QRectF &plotRect, const QList<LegendEntry> &entries,
-                bool rightAligned);
+// A legend of that size in a corner of the plot: 8 px in from the plot's left edge and from its
+// top or bottom, 6 px from its right edge.
+QRectF legendRect(const QRectF &plotRect, const QSizeF &size, Qt::Corner corner);
+
+// The legend's rows laid out in the box, each text elided in the middle to fit.
+QList<LegendRowLayout> layoutLegend(const QRectF &legendBox, const QList<LegendEntry> &entries);
+// The same, in a corner of the plot.
+QList<LegendRowLayout> layoutLegend(const QRectF &plotRect, const QList<LegendEntry> &entries,
+                                    Qt::Corner corner);
+
+void drawLegend(QPainter &painter, const QRectF &legendBox, const QList<LegendEntry> &entries);
 
 // Header and value lines of the cursor read-out box.
 QStringList cursorLines(double freq, const QList<CursorEntry> &entries);

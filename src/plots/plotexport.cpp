@@ -171,6 +171,8 @@ void addActions(QMenu &menu, PlotBase *plot)
     }
     menu.addAction(QStringLiteral("Save image…"), plot, [plot] { askAndSaveImage(plot); });
     menu.addAction(QStringLiteral("Copy image"), plot, [plot] { copyImage(*plot); });
+    menu.addSeparator();
+    menu.addAction(plot->showLegendAction());
 }
 
 void installContextMenu(PlotBase *plot)

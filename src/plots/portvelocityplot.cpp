@@ -76,6 +76,19 @@ void PortVelocityPlot::paintEvent(QPaintEvent *)
     paintPlot(p);
 }
 
+bool PortVelocityPlot::addBaseLayerInputs(LayerKey &key) const
+{
+    const curves::PortVelocityData &d = data();
+    key.add(d.yRange).addCurve(d.freqs);
+    for (const curves::LevelLine &l : d.levels)
+        key.add(l.value).add(l.pen).add(l.label);
+    for (const curves::PVCurve &c : d.curves) {
+        if (!isCurrent(c.modelIndex))
+            key.add(c.modelIndex).add(modelColor(c.modelIndex)).add(c.penStyle).addCurve(c.y);
+    }
+    return true;
+}
+
 void PortVelocityPlot::drawUnderlays(QPainter &p, const QRectF &plot)
 {
     const curves::PortVelocityData &d = data();

@@ -1,11 +1,45 @@
 #include "plots/responseplot.h"
 
+#include "plots/legendplacement.h"
 #include "plots/plotframe.h"
 #include "widgets/theme.h"
 
 #include <QPainter>
 
 using plotframe::withAlpha;
+
+namespace {
+
+// How a frequency marker of the current model is drawn: line alpha and width, and its label's
+// distance below the plot's top, staggered so that close markers keep readable labels.
+struct MarkerLook
+{
+    int alpha;
+    double width;
+    double labelY;
+};
+
+MarkerLook markerLook(curves::FreqMarker::Kind kind)
+{
+    switch (kind) {
+    case curves::FreqMarker::Tuning:
+        return {180, 1.2, 4};
+    case curves::FreqMarker::MinusThreeDb:
+        return {140, 1.2, 22};
+    default:
+        return {110, 1.0, 40};
+    }
+}
+
+// The label of a level line at the plot's right edge: above the line, except the -3 dB one,
+// which sits below it.
+QRectF levelLabelRect(const QRectF &plot, double y, curves::LevelLine::Kind kind)
+{
+    const bool below = kind == curves::LevelLine::MinusThreeDb;
+    return QRectF(plot.right() - 40, below ? y : y - 12, 40, 12);
+}
+
+} // namespace
 
 ResponsePlot::ResponsePlot(QWidget *parent)
     : PlotBase(300, 1, parent)
@@ -37,6 +71,14 @@ const curves::SplData &ResponsePlot::data() const
 void ResponsePlot::refreshData() const
 {
     data();
+}
+
+bool ResponsePlot::addBaseLayerInputs(LayerKey &key) const
+{
+    const curves::SplData &d = data();
+    key.add(d.yRange).addCurve(d.freqs);
+    addOtherSeries(key, d.series);
+    return true;
 }
 
 plotaxis::Range ResponsePlot::yRange() const
@@ -102,23 +144,45 @@ void ResponsePlot::drawCurves(QPainter &p, const QRectF &plot)
     });
 }
 
+bool ResponsePlot::showsMarkers() const
+{
+    return isCurrent(currentIndex) && currentIndex < models.size();
+}
+
+Qt::Corner ResponsePlot::legendCornerFor(const QRectF &plot, const QSizeF &legend) const
+{
+    const curves::SplData &d = data();
+    QList<QPolygonF> curves;
+    curves.reserve(d.series.size());
+    for (const curves::Series &s : d.series)
+        curves.append(plotframe::curvePolygon(plot, d.freqs, s.y, d.yRange.min, d.yRange.max));
+    QList<QRectF> labels;
+    if (showsMarkers()) {
+        for (const curves::FreqMarker &m : d.markers) {
+            labels.append(markerLabelRect(plot, plotframe::freqToX(plot, m.freq),
+                                          plot.top() + markerLook(m.kind).labelY, m.label));
+        }
+        for (const curves::LevelLine &l : d.levels) {
+            const double y = plotframe::valueToY(plot, l.value, d.yRange.min, d.yRange.max);
+            labels.append(levelLabelRect(plot, y, l.kind));
+        }
+    }
+    // The note about undrawn models runs along the bottom edge.
+    if (!driverNote().isEmpty())
+        labels.append(QRectF(plot.left() + 8, plot.bottom() - 20, plot.width() - 16, 14));
+    return legendplacement::leastCoveredCorner(
+        [&](Qt::Corner corner) { return legendRect(plot, legend, corner); }, curves, labels);
+}
+
 void ResponsePlot::drawMarkers(QPainter &p, const QRectF &plot)
 {
     const curves::SplData &d = data();
-    if (!isCurrent(currentIndex) || currentIndex >= models.size())
+    if (!showsMarkers())
         return;
     const QColor c = modelColor(currentIndex);
     p.save();
     for (const curves::FreqMarker &m : d.markers) {
-        struct Look
-        {
-            int alpha;
-            double width;
-            double labelY;
-        };
-        const Look look = m.kind == curves::FreqMarker::Tuning         ? Look{180, 1.2, 4}
-                          : m.kind == curves::FreqMarker::MinusThreeDb ? Look{140, 1.2, 22}
-                                                                       : Look{110, 1.0, 40};
+        const MarkerLook look = markerLook(m.kind);
         const double x = plotframe::freqToX(plot, m.freq);
         p.setPen(QPen(withAlpha(c, look.alpha), look.width, Qt::PenStyle(m.pen)));
         p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
@@ -134,11 +198,8 @@ void ResponsePlot::drawMarkers(QPainter &p, const QRectF &plot)
         const bool ref = l.kind == curves::LevelLine::Reference;
         plotframe::drawLevelLine(
             p, plot, y, QPen(ref ? t->plotDimLine() : withAlpha(c, 110), 1, Qt::PenStyle(l.pen)));
-        // Labels sit above the line, except the -3 dB one, which sits below it.
-        const bool below = l.kind == curves::LevelLine::MinusThreeDb;
-        const QRectF box(plot.right() - 40, below ? y : y - 12, 40, 12);
         p.setPen(ref ? t->plotTickLabel() : withAlpha(c, 110));
-        p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, l.label);
+        p.drawText(levelLabelRect(plot, y, l.kind), Qt::AlignRight | Qt::AlignVCenter, l.label);
     }
     p.restore();
 }

@@ -31,13 +31,19 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void refreshData() const override;
+    bool addBaseLayerInputs(LayerKey &key) const override;
     QList<curves::LegendRow> legendRows() const override;
     QList<curves::CursorRow> computeCursorRows(double freq) const override;
     void drawCurves(QPainter &p, const QRectF &plot) override;
     void drawMarkers(QPainter &p, const QRectF &plot) override;
+    // The corner whose legend covers the fewest marker and level labels, then the fewest curve
+    // points.
+    Qt::Corner legendCornerFor(const QRectF &plot, const QSizeF &legend) const override;
 
 private:
     const curves::SplData &data() const;
+    // Markers and level lines belong to the current model; without one none are drawn.
+    bool showsMarkers() const;
 
     std::optional<cabingain::CabinEnv> cabinEnv;
     mutable curves::SplData cache;

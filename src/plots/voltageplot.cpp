@@ -44,6 +44,14 @@ void VoltagePlot::refreshData() const
     data();
 }
 
+bool VoltagePlot::addBaseLayerInputs(LayerKey &key) const
+{
+    const curves::VoltageData &d = data();
+    key.add(d.vRange).add(d.iRange).add(d.zRange).add(rightTitle()).addCurve(d.freqs);
+    addOtherSeries(key, d.series);
+    return true;
+}
+
 QRectF VoltagePlot::plotRect() const
 {
     return plotframe::plotRect(size(), 88);

@@ -26,6 +26,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void refreshData() const override;
+    bool addBaseLayerInputs(LayerKey &key) const override;
     QList<curves::LegendRow> legendRows() const override;
     QList<curves::CursorRow> computeCursorRows(double freq) const override;
     bool legendRightAligned() const override { return false; }

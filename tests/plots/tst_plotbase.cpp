@@ -168,7 +168,7 @@ void TestPlotBase::legendRowsAreLaidOutInTheCorner()
     const QList<LegendEntry> entries = {{Qt::red, "Sub", 1, true, false},
                                         {Qt::red, "Cone", 2, true, true},
                                         {Qt::blue, "Other", 1, false, false}};
-    const QList<LegendRowLayout> right = layoutLegend(plot, entries, true);
+    const QList<LegendRowLayout> right = layoutLegend(plot, entries, Qt::TopRightCorner);
     QCOMPARE(right.size(), 3);
     // Primary rows are 16 px tall with a 20 px sample; secondary rows 13 px, indented by 8.
     QCOMPARE(right[0].textBox.top(), plot.top() + 8);
@@ -186,9 +186,13 @@ void TestPlotBase::legendRowsAreLaidOutInTheCorner()
     for (const LegendRowLayout &row : right)
         QVERIFY(!row.text.contains(QChar(0x2026)));
 
-    const QList<LegendRowLayout> left = layoutLegend(plot, entries, false);
+    const QList<LegendRowLayout> left = layoutLegend(plot, entries, Qt::TopLeftCorner);
     QCOMPARE(left[0].sample.x1(), plot.left() + 8);
-    QVERIFY(layoutLegend(plot, {}, true).isEmpty());
+    // At the bottom the last row ends 8 px above the plot's bottom edge.
+    const QList<LegendRowLayout> bottom = layoutLegend(plot, entries, Qt::BottomLeftCorner);
+    QCOMPARE(bottom[0].sample.x1(), plot.left() + 8);
+    QVERIFY(std::abs(bottom[2].textBox.bottom() - (plot.bottom() - 8)) < 1e-9);
+    QVERIFY(layoutLegend(plot, {}, Qt::TopRightCorner).isEmpty());
 }
 
 void TestPlotBase::longLegendNamesAreElidedInTheMiddle()
@@ -196,7 +200,7 @@ void TestPlotBase::longLegendNamesAreElidedInTheMiddle()
     const QRectF plot(58, 16, 400, 300);
     const QString name = QStringLiteral("Front ") + QString(80, QLatin1Char('x')) + " end";
     const QList<LegendRowLayout> rows =
-        layoutLegend(plot, {{Qt::red, name, 1, false, false}}, true);
+        layoutLegend(plot, {{Qt::red, name, 1, false, false}}, Qt::TopRightCorner);
     QCOMPARE(rows.size(), 1);
     const QString shown = rows[0].text;
     QVERIFY(shown.contains(QChar(0x2026)));

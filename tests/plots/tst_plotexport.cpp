@@ -238,7 +238,8 @@ void TestPlotExport::menuActionsAskAndReport()
     auto plot = makePlot("pv");
     QMenu menu;
     plotexport::addActions(menu, plot.get());
-    for (const char *text : {"Copy data", "Save data as CSV…", "Save image…", "Copy image"})
+    for (const char *text :
+         {"Copy data", "Save data as CSV…", "Save image…", "Copy image", "Show legend"})
         QVERIFY2(findAction(menu, QString::fromUtf8(text)), text);
 
     prompts::ScriptedPrompts scripted;
