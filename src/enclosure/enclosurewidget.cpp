@@ -109,7 +109,8 @@ QWidget *EnclosureWidget::buildLeftPanel()
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("encLeftPanel"));
     panel->setMinimumWidth(150);
-    panel->setMaximumWidth(400);
+    // Wide enough for long model names when the user drags the splitter.
+    panel->setMaximumWidth(640);
     modelPanel = new ModelListPanel(panel);
 
     auto *filesHeader = mkHeader(QStringLiteral("FILES"), panel);

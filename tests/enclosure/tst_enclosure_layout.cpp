@@ -70,7 +70,8 @@ void TestEnclosureLayout::skeleton()
 
     auto *left = f.child<QWidget>("encLeftPanel");
     QCOMPARE(left->minimumWidth(), 150);
-    QCOMPARE(left->maximumWidth(), 400);
+    // Dragged wider, the list shows long model names in full.
+    QCOMPARE(left->maximumWidth(), 640);
 }
 
 void TestEnclosureLayout::visibilityTable_data()
