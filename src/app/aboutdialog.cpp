@@ -1,5 +1,6 @@
 #include "app/aboutdialog.h"
 
+#include "widgets/screenfit.h"
 #include "widgets/theme.h"
 
 #include <QDialogButtonBox>
@@ -27,7 +28,7 @@ AboutDialog::AboutDialog(QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Qarvel – About"));
-    resize(580, 540);
+    screenfit::resizeToScreen(this, QSize(580, 540));
 
     tabWidget = new QTabWidget(this);
     tabWidget->addTab(makeBrowser(aboutHtml(), tabWidget), QStringLiteral("About"));

@@ -1,6 +1,7 @@
 #include "app/advancedsettingsdialog.h"
 
 #include "widgets/numericinputs.h"
+#include "widgets/screenfit.h"
 #include "widgets/theme.h"
 
 #include <QButtonGroup>
@@ -13,8 +14,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -53,7 +56,10 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(const PlotRangeSettings &currentR
     QPushButton *reset =
         buttons->addButton(QStringLiteral("Reset to defaults"), QDialogButtonBox::ResetRole);
 
-    auto *layout = new QVBoxLayout(this);
+    // The settings scroll above the buttons, so that OK and Cancel stay on a small screen.
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildAppearanceGroup());
     layout->addWidget(buildAirGroup());
     layout->addWidget(
@@ -74,7 +80,16 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(const PlotRangeSettings &currentR
         fallback->setTextFormat(Qt::PlainText);
         layout->addWidget(fallback);
     }
-    layout->addWidget(buttons);
+    layout->addStretch();
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("settingsScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(body);
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(scroll, 1);
+    outer->addWidget(buttons);
 
     connect(buttons, &QDialogButtonBox::accepted, this, &AdvancedSettingsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &AdvancedSettingsDialog::reject);
@@ -87,8 +102,16 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(const PlotRangeSettings &currentR
 
     updateSpeedLabel();
     // The word-wrapped captions make the layout trade height for width; without this the window
-    // opens at its minimum height and squeezes the line edits.
-    resize(sizeHint());
+    // opens at its minimum height and squeezes the line edits. The whole body is shown when the
+    // screen has room for it; on a smaller screen it scrolls.
+    const QSize bodySize = body->sizeHint();
+    const int chrome = outer->contentsMargins().top() + outer->contentsMargins().bottom() +
+                       outer->spacing() + buttons->sizeHint().height();
+    screenfit::resizeToScreen(this,
+                              QSize(std::max(bodySize.width() + outer->contentsMargins().left() +
+                                                 outer->contentsMargins().right() + 2,
+                                             minimumWidth()),
+                                    bodySize.height() + chrome + 2));
 }
 
 QWidget *AdvancedSettingsDialog::buildAppearanceGroup()

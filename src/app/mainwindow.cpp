@@ -5,6 +5,7 @@
 #include "db/driverdb.h"
 #include "screens/impedancefitdialog.h"
 #include "widgets/prompts.h"
+#include "widgets/screenfit.h"
 #include "widgets/storedenvironment.h"
 
 #include <QCoreApplication>
@@ -33,8 +34,9 @@ MainWindow::MainWindow(const QString &databasePath, QWidget *parent)
 {
     // "[*]" is where the platform marks unsaved enclosure models.
     setWindowTitle(QStringLiteral("Qarvel – Thiele/Small Parameter Manager[*]"));
-    setMinimumSize(1280, 800);
-    resize(1440, 900);
+    // Usable on a 1280 × 720 screen: the pages scroll or squeeze below their comfortable size.
+    setMinimumSize(1024, 600);
+    screenfit::resizeToScreen(this, QSize(1440, 900));
 
     database = std::make_unique<DriverDatabase>(databasePath);
     if (!database->open()) {
@@ -404,7 +406,13 @@ void MainWindow::openInteractiveReport()
                              appDir + QLatin1Char('/') + interactiveReportRelativePath());
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // Without a web browser (or any program for .html files) nothing would happen at all: say
+    // where the report is, so it can be opened by hand.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        prompts::information(this, QStringLiteral("Educate"),
+                             QStringLiteral("No program to open web pages was found.\nThe "
+                                            "interactive report is at:\n") +
+                                 QDir::toNativeSeparators(path));
 }
 
 void MainWindow::restoreWindowState()

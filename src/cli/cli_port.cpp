@@ -15,10 +15,65 @@ namespace cli {
 
 namespace {
 
-// A read-out row's text, or null for a row the panel hides.
+const QString kDash = QStringLiteral("\u2013");
+
+QString fixed(double v, int decimals)
+{
+    return QString::number(v, 'f', decimals);
+}
+
+// A read-out row's text, or null for a row the window's panel hides.
 QJsonValue shownText(bool visible, const QString &text)
 {
     return visible ? QJsonValue(text) : QJsonValue(QJsonValue::Null);
+}
+
+// The rows that need a tube, worded as the window's port panel words them, in plain text.
+void tubeTexts(QJsonObject &texts, const portgeometry::PortGeometry &g)
+{
+    const bool main = g.section == portgeometry::PortSection::Main;
+    if (!g.fits()) {
+        texts.insert(QStringLiteral("surface"), kDash);
+        texts.insert(QStringLiteral("airVolume"), kDash);
+        texts.insert(QStringLiteral("volumeInBox"), shownText(g.round(), kDash));
+        texts.insert(QStringLiteral("length"),
+                     main ? QStringLiteral("Dimensions too large") : QStringLiteral("Too large"));
+        texts.insert(QStringLiteral("perPort"), shownText(!main && g.count > 1, kDash));
+        return;
+    }
+    QString surface = QStringLiteral("%1 cm\u00b2").arg(fixed(g.innerSurface_cm2, 1));
+    if (g.extraSurface_cm2 > 0.0)
+        surface += QStringLiteral(" (+%1)").arg(fixed(g.extraSurface_cm2, 1));
+    texts.insert(QStringLiteral("surface"), surface);
+    texts.insert(QStringLiteral("airVolume"), QStringLiteral("%1 L").arg(fixed(g.airVolume_L, 3)));
+    const QString inBox = g.insertDepth_mm > 0.0
+                              ? QStringLiteral("%1 L").arg(fixed(g.volumeInBox_L, 3))
+                              : QStringLiteral("0 L");
+    texts.insert(QStringLiteral("volumeInBox"), shownText(g.round(), inBox));
+    const QString length = fixed(g.length_m * 1000.0, 0);
+    texts.insert(QStringLiteral("length"), QStringLiteral("%1 mm").arg(length));
+    texts.insert(QStringLiteral("perPort"),
+                 shownText(g.count > 1, QStringLiteral("%1 mm each").arg(length)));
+}
+
+// The panel's read-out texts without markup; a section with nothing computed reads as dashes.
+QJsonObject readoutTexts(const portgeometry::PortGeometry &g)
+{
+    if (!g.computed) {
+        QJsonObject texts;
+        for (const char *key : {"area", "surface", "airVolume", "length", "harmonic"})
+            texts.insert(QLatin1String(key), kDash);
+        texts.insert(QStringLiteral("volumeInBox"), shownText(g.round(), kDash));
+        texts.insert(QStringLiteral("perPort"), QJsonValue::Null);
+        return texts;
+    }
+    QJsonObject texts{
+        {QStringLiteral("area"), QStringLiteral("%1 cm\u00b2").arg(fixed(g.area_m2 * 1e4, 1))},
+        {QStringLiteral("harmonic"),
+         g.f2H > 0.0 ? QStringLiteral("%1 Hz").arg(fixed(g.f2H, 1)) : kDash},
+    };
+    tubeTexts(texts, g);
+    return texts;
 }
 
 QJsonValue sectionJson(const std::optional<modelstate::PortSection> &section)
@@ -26,15 +81,7 @@ QJsonValue sectionJson(const std::optional<modelstate::PortSection> &section)
     if (!section)
         return QJsonValue::Null;
     const portgeometry::PortGeometry &g = section->geometry;
-    const QJsonObject texts{
-        {QStringLiteral("area"), g.areaText},
-        {QStringLiteral("surface"), g.surfaceText},
-        {QStringLiteral("airVolume"), g.airVolumeText},
-        {QStringLiteral("volumeInBox"), shownText(g.volumeInBoxVisible, g.volumeInBoxText)},
-        {QStringLiteral("length"), g.lengthText},
-        {QStringLiteral("perPort"), shownText(g.perPortVisible, g.perPortText)},
-        {QStringLiteral("harmonic"), g.harmonicText},
-    };
+    const QJsonObject texts = readoutTexts(g);
     return QJsonObject{
         {QStringLiteral("area_cm2"), number(g.area_m2 * 1e4)},
         {QStringLiteral("leff_m"), number(g.Leff_m)},

@@ -2,8 +2,8 @@
 
 #include "enclosure/enclosurewidget_parts.h"
 #include "enclosure/resulttexts.h"
-#include "widgets/stylerole.h"
 #include "widgets/numericinputs.h"
+#include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
 #include <QComboBox>
@@ -74,6 +74,9 @@ QWidget *ChambersTab::buildForm()
                       &frontVolCaption);
     frontFb = addRow(QStringLiteral("FRONT fb"), true, "encFrontFb", 1, 1000, 1, 0.5, hz, 60);
     frontQl = addRow(QStringLiteral("FRONT QL"), true, "encFrontQl", 1, 30, 2, 0.5, QString(), 7);
+    for (QWidget *box : {static_cast<QWidget *>(ql), static_cast<QWidget *>(rearQl),
+                         static_cast<QWidget *>(frontQl)})
+        box->setToolTip(QString::fromUtf8(kQlTip));
 
     infinity = new QLabel(QStringLiteral("\u221e"), formWidget);
     infinity->setObjectName(QStringLiteral("encInfinity"));

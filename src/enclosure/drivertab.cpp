@@ -4,8 +4,9 @@
 #include "enclosure/driverconsistencybar.h"
 #include "enclosure/enclosurewidget_parts.h"
 #include "enclosure/tsfields.h"
+#include "engine/alignments.h"
+#include "engine/boxmodel.h"
 #include "engine/driverset.h"
-#include "engine/metrics.h"
 #include "widgets/numericinputs.h"
 #include "widgets/stylerole.h"
 #include "widgets/theme.h"
@@ -25,10 +26,12 @@ using namespace enclosureui;
 
 namespace {
 
-const char *kAddedMassTip = "Extra cone mass (e.g. felt ring, mass-loading test).\nShifts f\u209b, "
-                            "Qts, Qes, Qms; Vas / Cms / BL / Sd / R\u2091 unchanged.";
+const char *kAddedMassTip = "Extra mass on the cone (a felt ring, a mass-loading test), in grams.\n"
+                            "Shifts f\u209b, Qts, Qes, Qms; Vas / Cms / BL / Sd / R\u2091 "
+                            "unchanged.";
 const char *kSubsonicTip =
-    "High-pass protection filter ahead of the amplifier.\nReduces excursion and port velocity "
+    "High-pass protection filter ahead of the amplifier, 12 or 24 dB/octave.\nReduces excursion "
+    "and port velocity "
     "below the corner;\nSPL, excursion, group delay and power plots reflect it.\n(Max SPL is "
     "unaffected \u2014 the physical ceiling stays the same.)";
 
@@ -40,6 +43,19 @@ QPushButton *mkAlignButton(const QString &text, const char *name, QWidget *paren
     stylerole::setRole(button, "chip");
     return button;
 }
+
+// What each alignment button sizes, in Alignment order.
+const char *const kAlignTips[5] = {
+    "Sizes the closed box for a total Q of 0.577 (Bessel, flattest group delay): writes the "
+    "volume in litres.",
+    "Sizes the closed box for a total Q of 0.707 (Butterworth, flattest amplitude): writes the "
+    "volume in litres.",
+    "Sizes the vented box as a fourth-order Butterworth: writes the volume in litres and the "
+    "tuning in Hz.",
+    "Sizes a 4th-order bandpass for the flattest passband: writes both chamber volumes in litres "
+    "and the front tuning in Hz.",
+    "Sizes a 6th-order bandpass for the flattest passband: writes both chamber volumes in litres "
+    "and both tunings in Hz."};
 
 QRadioButton *mkWiringRadio(const QString &text, QWidget *parent)
 {
@@ -121,9 +137,20 @@ void DriverTab::buildCountAndMounting(QWidget *column, QVBoxLayout *v)
     driverCount->setRange(1, 16);
     driverCount->setValue(1);
     driverCount->setFixedWidth(55);
+    driverCount->setToolTip(QStringLiteral(
+        "Number of identical drivers sharing the box; together they act as one driver of n times "
+        "the Vas."));
+    countCaption->setToolTip(driverCount->toolTip());
     auto *series = mkWiringRadio(QStringLiteral("Series"), column);
     auto *parallel = mkWiringRadio(QStringLiteral("Parallel"), column);
     auto *separate = mkWiringRadio(QStringLiteral("Separate"), column);
+    series->setToolTip(QStringLiteral("Voice coils wired in series on one amplifier channel: the "
+                                      "load is n times R\u2091 (\u03a9)."));
+    parallel->setToolTip(QStringLiteral("Voice coils wired in parallel on one amplifier channel: "
+                                        "the load is R\u2091 / n (\u03a9)."));
+    separate->setToolTip(QStringLiteral(
+        "Each driver on its own amplifier channel at the drive voltage: every channel sees "
+        "R\u2091 (\u03a9)."));
     series->setChecked(true);
     wiringGroup = new QButtonGroup(column);
     wiringGroup->setExclusive(true);
@@ -180,7 +207,8 @@ void DriverTab::buildMassAndFilter(QWidget *column, QVBoxLayout *v)
     hpfFreq->setObjectName(QStringLiteral("encSubsonicFreq"));
     hpfFreq->setValue(20);
     hpfFreq->setFixedWidth(82);
-    hpfFreq->setToolTip(QStringLiteral("Filter corner (\u22123 dB) frequency"));
+    hpfFreq->setToolTip(
+        QStringLiteral("Corner (\u22123 dB) frequency of the subsonic filter, in Hz."));
     hpfFreq->setEnabled(false);
     v->addLayout(row({hpfCaption, hpfCombo, hpfFreq}));
 
@@ -201,6 +229,7 @@ void DriverTab::buildAlignButtons(QWidget *column, QVBoxLayout *v)
                     mkAlignButton(QStringLiteral("BP4 flat"), "encAlignBP4", column),
                     mkAlignButton(QStringLiteral("BP6 flat"), "encAlignBP6", column)};
     for (int i = 0; i < alignButtons.size(); ++i) {
+        alignButtons[i]->setToolTip(QString::fromUtf8(kAlignTips[i]));
         v->addWidget(alignButtons[i]);
         connect(alignButtons[i], &QPushButton::clicked, this,
                 [this, i] { emit alignRequested(Alignment(i)); });
@@ -419,12 +448,14 @@ void DriverTab::showHints(const BoxModel &m)
     } else {
         addedMassHint->hide();
     }
-    // The sealed volume for Qtc 0.707 from the Qts and Vas fields as typed (no added mass,
-    // driver count or isobaric fold).
-    const double volume = optimumSealedVolumeL(ts->qtsValue(), ts->vasValue());
-    const bool shown = m.encType == BoxModel::Sealed && volume > 0;
+    // The sealed volume for Qtc 0.707 of the driver as the box sees it (added mass, driver
+    // count and isobaric pairs folded in): the volume the Butterworth button would write.
+    const AlignmentOutcome closed = alignButterworth(effectiveModel(m));
+    const bool shown = m.encType == BoxModel::Sealed && closed.ok && closed.volumeL.has_value() &&
+                       *closed.volumeL > 0;
     alignHint->setText(
-        shown ? QStringLiteral("Closed Qtc 0.707: %1 L").arg(QString::number(volume, 'f', 1))
-              : QString());
+        shown
+            ? QStringLiteral("Closed Qtc 0.707: %1 L").arg(QString::number(*closed.volumeL, 'f', 1))
+            : QString());
     alignHint->setVisible(shown);
 }

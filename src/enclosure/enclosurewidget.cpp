@@ -97,7 +97,8 @@ void EnclosureWidget::buildUi()
     outer->setStretchFactor(1, 1);
     outer->setCollapsible(0, false);
     outer->setCollapsible(1, false);
-    outer->setSizes({200, 900});
+    // Room for a model name and its summary at the first start; the splitter widens it further.
+    outer->setSizes({260, 900});
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -109,7 +110,8 @@ QWidget *EnclosureWidget::buildLeftPanel()
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("encLeftPanel"));
     panel->setMinimumWidth(150);
-    panel->setMaximumWidth(400);
+    // Wide enough for long model names when the user drags the splitter.
+    panel->setMaximumWidth(640);
     modelPanel = new ModelListPanel(panel);
 
     auto *filesHeader = mkHeader(QStringLiteral("FILES"), panel);

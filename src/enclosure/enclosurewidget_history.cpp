@@ -4,6 +4,7 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "enclosure/enclosurecommands.h"
+#include "enclosure/modelnames.h"
 #include "enclosure/recentfiles.h"
 #include "widgets/stylerole.h"
 
@@ -50,6 +51,9 @@ void EnclosureWidget::commitEdit(const BoxModel &edited, const QString &action)
     const int index = doc->currentIndex();
     BoxModel m = edited;
     refreshAutoName(m);
+    // An automatic name that another model already shows is numbered, so the two stay apart.
+    if (m.autoName)
+        m.name = modelnames::numbered(m.name, modelnames::namesOf(doc->models(), index));
     const QStringList keys = enclosurecommands::changedKeys(doc->at(index), m);
     if (keys.isEmpty()) {
         // Nothing the file would hold changed: no step, but the derived block is refreshed.

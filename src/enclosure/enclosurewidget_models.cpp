@@ -5,6 +5,7 @@
 
 #include "db/driverdb.h"
 #include "enclosure/enclosurecommands.h"
+#include "enclosure/modelnames.h"
 #include "widgets/prompts.h"
 #include "widgets/theme.h"
 
@@ -23,6 +24,7 @@ void EnclosureWidget::onAddModel()
     BoxModel m;
     m.color = nextColor();
     refreshAutoName(m);
+    m.name = modelnames::numbered(m.name, modelnames::namesOf(doc->models()));
     doc->undoStack()->push(
         new InsertModelCommand(doc, doc->count(), m, QStringLiteral("Add model")));
 }
@@ -36,6 +38,7 @@ void EnclosureWidget::onDuplicateModel()
     if (!copy.autoName)
         copy.name += QStringLiteral(" (copy)");
     refreshAutoName(copy);
+    copy.name = modelnames::numbered(copy.name, modelnames::namesOf(doc->models()));
     doc->undoStack()->push(new InsertModelCommand(doc, doc->currentIndex() + 1, copy,
                                                   QStringLiteral("Duplicate model")));
 }
@@ -78,6 +81,7 @@ void EnclosureWidget::addDriverModel(int driverId)
     BoxModel m = modelForDriver(r);
     m.color = nextColor();
     refreshAutoName(m);
+    m.name = modelnames::numbered(m.name, modelnames::namesOf(doc->models()));
     doc->undoStack()->push(
         new InsertModelCommand(doc, doc->count(), m, QStringLiteral("Add model")));
 }

@@ -14,6 +14,11 @@ class WheelWhenFocusedSpinBox;
 // Small factories shared by the files that build the enclosure page.
 namespace enclosureui {
 
+// The tooltip of every box that holds a chamber's loss Q.
+inline const char *const kQlTip =
+    "Leakage loss QL of the box at its tuning: about 7 for a well-built box, lower for a leakier "
+    "one (no unit).";
+
 // A value box that ignores the wheel, fixed size policy.
 NoScrollSpinBox *mkParamSpin(double min, double max, int decimals, double step,
                              const QString &suffix, QWidget *parent = nullptr);

@@ -18,7 +18,58 @@ QString mm(double metres, int decimals)
     return QString::number(metres * 1000.0, 'f', decimals);
 }
 
+QString fixed(double v, int decimals)
+{
+    return QString::number(v, 'f', decimals);
+}
+
+// The rows that need a tube: all dashes when none fits, and the per-port row of a front section
+// keeps its dash so that the warning reads against a row of several ports.
+void wordTube(PortReadoutTexts &t, const portgeometry::PortGeometry &g)
+{
+    const bool main = g.section == portgeometry::PortSection::Main;
+    if (!g.fits()) {
+        t.surface = t.airVolume = t.volumeInBox = kDash;
+        const QString warning =
+            main ? QStringLiteral("Dimensions too large") : QStringLiteral("Too large");
+        t.length = QStringLiteral("<span style='color:%1;'>%2</span>")
+                       .arg(Theme::instance()->statusError().name(QColor::HexRgb), warning);
+        t.perPortVisible = !main && g.count > 1;
+        t.perPort = main ? QString() : kDash;
+        return;
+    }
+    t.surface = QStringLiteral("%1 cm\u00b2").arg(fixed(g.innerSurface_cm2, 1));
+    if (g.extraSurface_cm2 > 0.0)
+        t.surface += QStringLiteral(" (+%1)").arg(fixed(g.extraSurface_cm2, 1));
+    t.airVolume = QStringLiteral("%1 L").arg(fixed(g.airVolume_L, 3));
+    if (!g.round())
+        t.volumeInBox = kDash;
+    else if (g.insertDepth_mm > 0.0)
+        t.volumeInBox = QStringLiteral("%1 L").arg(fixed(g.volumeInBox_L, 3));
+    else
+        t.volumeInBox = QStringLiteral("0 L");
+    const QString length = mm(g.length_m, 0);
+    t.length = QStringLiteral("<b>%1 mm</b>").arg(length);
+    t.perPortVisible = g.count > 1;
+    t.perPort = t.perPortVisible ? QStringLiteral("%1 mm each").arg(length) : QString();
+}
+
 } // namespace
+
+PortReadoutTexts PortReadouts::texts(const portgeometry::PortGeometry &g)
+{
+    PortReadoutTexts t;
+    t.volumeInBoxVisible = g.round();
+    if (!g.computed) {
+        t.area = t.surface = t.airVolume = t.volumeInBox = t.length = t.perPort = t.harmonic =
+            kDash;
+        return t;
+    }
+    t.area = QStringLiteral("%1 cm\u00b2").arg(fixed(g.area_m2 * 1e4, 1));
+    wordTube(t, g);
+    t.harmonic = g.f2H > 0.0 ? QStringLiteral("%1 Hz").arg(fixed(g.f2H, 1)) : kDash;
+    return t;
+}
 
 QString PortReadouts::insertionTip(const portgeometry::PortGeometry &g)
 {
@@ -79,10 +130,15 @@ PortReadouts::PortReadouts(const QString &prefix, bool main, QWidget *parent)
         "2nd pipe harmonic of the port tube (open\u2013open resonance):\nf\u2082H = c / Lp_eff  "
         "(= 2 \u00d7 first pipe resonance)\nAbove this frequency the port may produce pipe "
         "coloration."));
+    connect(Theme::instance(), &Theme::themeChanged, this, [this] {
+        if (shown)
+            showTexts(texts(*shown));
+    });
 }
 
 void PortReadouts::clear()
 {
+    shown.reset();
     for (QLabel *l : {area, surface, airVolume, volumeInBox, length, perPort, harmonic})
         l->setText(kDash);
     if (mainSection) {
@@ -100,14 +156,20 @@ void PortReadouts::setRound(bool round)
 
 void PortReadouts::showGeometry(const portgeometry::PortGeometry &g)
 {
-    area->setText(g.areaText);
-    surface->setText(g.surfaceText);
-    airVolume->setText(g.airVolumeText);
-    volumeInBox->setText(g.volumeInBoxText);
-    volumeInBox->setVisible(g.volumeInBoxVisible);
-    length->setText(g.lengthText);
-    perPort->setText(g.perPortText);
-    perPortCaption->setVisible(g.perPortVisible);
-    perPort->setVisible(g.perPortVisible);
-    harmonic->setText(g.harmonicText);
+    shown = g;
+    showTexts(texts(g));
+}
+
+void PortReadouts::showTexts(const PortReadoutTexts &t)
+{
+    area->setText(t.area);
+    surface->setText(t.surface);
+    airVolume->setText(t.airVolume);
+    volumeInBox->setText(t.volumeInBox);
+    volumeInBox->setVisible(t.volumeInBoxVisible);
+    length->setText(t.length);
+    perPort->setText(t.perPort);
+    perPortCaption->setVisible(t.perPortVisible);
+    perPort->setVisible(t.perPortVisible);
+    harmonic->setText(t.harmonic);
 }

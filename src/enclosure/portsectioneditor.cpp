@@ -122,6 +122,8 @@ void PortSectionEditor::buildForm(QWidget *parent)
     fb->setValue(front ? 60 : 35);
     ql = mkWheelSpin(0.5, 50, 1, 0.1, QString(), form);
     ql->setValue(7);
+    ql->setToolTip(QString::fromUtf8(kQlTip));
+    qlCaption->setToolTip(ql->toolTip());
     count = new WheelWhenFocusedIntSpinBox(form);
     count->setRange(1, 8);
     count->setValue(1);
@@ -364,7 +366,7 @@ void PortSectionEditor::showGeometry(const std::optional<modelstate::PortSection
         insert->setMaximum(g.maxInsertDepth_mm);
         insert->setValue(g.insertDepth_mm);
         slider->setValue(g.sliderPercent);
-        sliderLabel->setText(g.sliderText);
+        sliderLabel->setText(QStringLiteral("%1%").arg(g.sliderPercent));
     }
     insert->setToolTip(PortReadouts::insertionTip(g));
     readouts->showGeometry(g);

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <cmath>
 #include <limits>
@@ -30,20 +31,34 @@ struct Row
     const char *suffix;
     double BoxModel::*field;
     smallsignal::Param param;
+    const char *tip; // what the value is, and its unit
 };
 
 // In box order; the first four make form 1.
 const Row kRows[9] = {
-    {"f\u209b:", "encFs", 1, 2000, 2, 0.1, " Hz", &BoxModel::fs, smallsignal::Fs},
-    {"Vas:", "encVas", 0.01, 99999, 2, 0.1, " L", &BoxModel::Vas_L, smallsignal::Vas},
-    {"Qts:", "encQts", 0.01, 50, 3, 0.01, "", &BoxModel::Qts, smallsignal::Qts},
-    {"Qes:", "encQes", 0.01, 50, 3, 0.01, "", &BoxModel::Qes, smallsignal::Qes},
-    {"Qms:", "encQms", 0.01, 500, 3, 0.1, "", &BoxModel::Qms, smallsignal::Qms},
-    {"R\u2091:", "encRe", 0.01, 100, 2, 0.1, " \u03a9", &BoxModel::Re, smallsignal::Re},
-    {"mms:", "encMms", 0.01, 999, 2, 0.1, " g", &BoxModel::mms_g, smallsignal::Mms},
-    {"BL:", "encBL", 0.01, 200, 2, 0.1, " Tm", &BoxModel::BL, smallsignal::BL},
-    {"S\u1d48:", "encSd", 0.1, 9999, 1, 1, " cm\u00b2", &BoxModel::Sd_cm2, smallsignal::Sd},
+    {"f\u209b:", "encFs", 1, 2000, 2, 0.1, " Hz", &BoxModel::fs, smallsignal::Fs,
+     "Free-air resonance frequency of the driver, in Hz."},
+    {"Vas:", "encVas", 0.01, 99999, 2, 0.1, " L", &BoxModel::Vas_L, smallsignal::Vas,
+     "Equivalent compliance volume: the volume of air as stiff as the suspension, in litres."},
+    {"Qts:", "encQts", 0.01, 50, 3, 0.01, "", &BoxModel::Qts, smallsignal::Qts,
+     "Total Q of the driver at f\u209b, electrical and mechanical losses together (no unit)."},
+    {"Qes:", "encQes", 0.01, 50, 3, 0.01, "", &BoxModel::Qes, smallsignal::Qes,
+     "Electrical Q of the driver at f\u209b, the damping of its motor (no unit)."},
+    {"Qms:", "encQms", 0.01, 500, 3, 0.1, "", &BoxModel::Qms, smallsignal::Qms,
+     "Mechanical Q of the driver at f\u209b, the losses of its suspension (no unit)."},
+    {"R\u2091:", "encRe", 0.01, 100, 2, 0.1, " \u03a9", &BoxModel::Re, smallsignal::Re,
+     "DC resistance of the voice coil, in ohms (\u03a9)."},
+    {"mms:", "encMms", 0.01, 999, 2, 0.1, " g", &BoxModel::mms_g, smallsignal::Mms,
+     "Moving mass of cone, voice coil and air load, in grams."},
+    {"BL:", "encBL", 0.01, 200, 2, 0.1, " Tm", &BoxModel::BL, smallsignal::BL,
+     "Force factor of the motor, flux density times the coil wire in the gap, in tesla-metres "
+     "(T\u00b7m)."},
+    {"S\u1d48:", "encSd", 0.1, 9999, 1, 1, " cm\u00b2", &BoxModel::Sd_cm2, smallsignal::Sd,
+     "Effective radiating area of the cone, in cm\u00b2."},
 };
+
+const char *kLockedTip = "These values come from the chosen driver: double-click a field or press "
+                         "\u201cEdit values\u201d to type your own.";
 
 } // namespace
 
@@ -55,6 +70,7 @@ TsFields::TsFields(QWidget *parent)
     layout->setSpacing(12);
     layout->addWidget(buildForm(1));
     layout->addWidget(buildForm(2));
+    connect(editButton, &QPushButton::clicked, this, &TsFields::requestEdit);
     lock();
     // The two states carry theme colours: a theme switch re-applies the current one.
     connect(Theme::instance(), &Theme::themeChanged, this, [this] {
@@ -84,6 +100,7 @@ QWidget *TsFields::buildForm(int which)
         layout->addRow(mkFormLabel(QString::fromUtf8(r.caption), form), box);
         boxes.append(box);
         derivedShown.append(std::numeric_limits<double>::quiet_NaN());
+        derivedSources.append(QString());
     }
     if (which == 1) {
         // Lₑ belongs to the driver record; it is shown, never edited here.
@@ -92,9 +109,19 @@ QWidget *TsFields::buildForm(int which)
         leBox->setSpecialValueText(QStringLiteral("\u2013"));
         leBox->setReadOnly(true);
         leBox->setFocusPolicy(Qt::NoFocus);
-        leBox->setToolTip(QStringLiteral("Voice-coil inductance of the driver"));
+        leBox->setToolTip(QStringLiteral("Voice-coil inductance of the driver, in mH (from the "
+                                         "driver record, not edited here)."));
         stylerole::set(leBox, "locked", true);
         layout->addRow(mkFormLabel(QStringLiteral("L\u2091:"), form), leBox);
+    } else {
+        // The double-click into a locked field is hard to find: the same request as a button.
+        editButton = new QPushButton(QStringLiteral("Edit values\u2026"), form);
+        editButton->setObjectName(QStringLiteral("encEditValues"));
+        editButton->setToolTip(QStringLiteral(
+            "Type your own T/S values for this model; the driver database record is not changed."));
+        stylerole::setRole(editButton, "plain");
+        stylerole::set(editButton, "size", QStringLiteral("small"));
+        layout->addRow(QString(), editButton);
     }
     return form;
 }
@@ -153,8 +180,21 @@ void TsFields::showDerived(int row, bool derived, double value, const QString &s
 {
     NoScrollSpinBox *box = boxes[row];
     derivedShown[row] = derived ? value : std::numeric_limits<double>::quiet_NaN();
+    derivedSources[row] = derived ? sources : QString();
     stylerole::set(box, "derived", derived);
-    box->setToolTip(derived ? QStringLiteral("Derived from %1").arg(sources) : QString());
+    showTip(row);
+}
+
+// What the value is and its unit; where it came from when derived; how to type over it when the
+// fields are locked to the driver.
+void TsFields::showTip(int row)
+{
+    QString tip = QString::fromUtf8(kRows[row].tip);
+    if (!derivedSources[row].isEmpty())
+        tip += QStringLiteral("\nDerived from %1").arg(derivedSources[row]);
+    if (locked)
+        tip += QLatin1Char('\n') + QString::fromUtf8(kLockedTip);
+    boxes[row]->setToolTip(tip);
 }
 
 double TsFields::qtsValue() const
@@ -174,6 +214,9 @@ void TsFields::lock()
         box->setReadOnly(true);
         stylerole::set(box, "locked", true);
     }
+    editButton->setEnabled(true);
+    for (int i = 0; i < boxes.size(); ++i)
+        showTip(i);
 }
 
 void TsFields::unlock()
@@ -183,6 +226,22 @@ void TsFields::unlock()
         box->setReadOnly(false);
         stylerole::set(box, "locked", false);
     }
+    editButton->setEnabled(false);
+    for (int i = 0; i < boxes.size(); ++i)
+        showTip(i);
+}
+
+void TsFields::requestEdit()
+{
+    if (!locked)
+        return;
+    const auto answer = prompts::question(
+        this, QStringLiteral("Edit T/S Parameters"),
+        QStringLiteral("You are about to manually override the Thiele/Small parameters.\nThis will "
+                       "not update the driver database record.\n\nAllow editing?"),
+        QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer == QMessageBox::Ok)
+        unlock();
 }
 
 // A double-click into a locked field asks before the driver's values may be overridden; the
@@ -191,12 +250,6 @@ bool TsFields::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::MouseButtonDblClick || !locked)
         return QWidget::eventFilter(watched, event);
-    const auto answer = prompts::question(
-        this, QStringLiteral("Edit T/S Parameters"),
-        QStringLiteral("You are about to manually override the Thiele/Small parameters.\nThis will "
-                       "not update the driver database record.\n\nAllow editing?"),
-        QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
-    if (answer == QMessageBox::Ok)
-        unlock();
+    requestEdit();
     return true;
 }

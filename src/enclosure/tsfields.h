@@ -6,10 +6,12 @@
 #include <QWidget>
 
 class NoScrollSpinBox;
+class QPushButton;
 
 // The nine Thiele/Small boxes of the DRIVER tab in two forms (fₛ, Vas, Qts, Qes, and the
 // read-only Lₑ; Qms, Rₑ, mms, BL, Sd). They start read-only: the values normally come from the
-// bound driver, and a double-click asks before they may be overridden by hand. A value the model
+// bound driver, and a double-click or the "Edit values" button asks before they may be
+// overridden by hand. A value the model
 // lacks but its other values determine (a datasheet gives no mms or BL) is shown as the engine
 // derives it, in the muted style with a tooltip naming its sources; it is never written back into
 // the model unless the user types over it.
@@ -28,6 +30,8 @@ public:
     void lock();
     void unlock();
     bool isLocked() const { return locked; }
+    // Asks whether the driver's values may be overridden and unlocks the fields on Ok.
+    void requestEdit();
 
     // The Qts and Vas (litres) boxes as typed, for the optimum sealed volume hint.
     double qtsValue() const;
@@ -48,10 +52,13 @@ protected:
 private:
     QWidget *buildForm(int which);
     void showDerived(int row, bool derived, double value, const QString &sources);
+    void showTip(int row);
 
     QList<NoScrollSpinBox *> boxes; // fs, Vas, Qts, Qes, Qms, Re, mms, BL, Sd
     NoScrollSpinBox *leBox = nullptr;
     // Per box: the value it showed when a derived value was put into it, NaN for a typed value.
     QList<double> derivedShown;
+    QList<QString> derivedSources; // per box: what a derived value comes from, else empty
+    QPushButton *editButton = nullptr;
     bool locked = true;
 };

@@ -8,22 +8,14 @@ namespace portgeometry {
 
 namespace {
 
-const QString kDash = QStringLiteral("\u2013");
-
-QString fixed(double v, int decimals)
-{
-    return QString::number(v, 'f', decimals);
-}
-
-// A port that cannot be computed: every read-out shows the dash.
-PortGeometry notComputed(const PortInput &in)
+// What every section records, computed or not.
+PortGeometry described(const PortInput &in, PortSection section)
 {
     PortGeometry g;
-    g.areaText = g.surfaceText = g.airVolumeText = g.volumeInBoxText = kDash;
-    g.lengthText = g.perPortText = g.harmonicText = kDash;
-    g.volumeInBoxVisible = in.shape == PortShape::Round;
-    g.insertDepth_mm = in.insertDepth_mm;
-    g.sliderText = QStringLiteral("0%");
+    g.section = section;
+    g.shape = in.shape;
+    g.count = in.count;
+    g.extraSurface_cm2 = in.extraSurface_cm2;
     return g;
 }
 
@@ -57,10 +49,9 @@ void fillInsertion(PortGeometry &g, const PortInput &in)
     g.insertDepth_mm = std::clamp(in.insertDepth_mm, 0.0, g.maxInsertDepth_mm);
     g.sliderPercent =
         g.length_m > 0.0 ? static_cast<int>(std::round(100.0 * g.insertDepth_mm / lengthMm)) : 0;
-    g.sliderText = QStringLiteral("%1%").arg(g.sliderPercent);
 }
 
-void fillFittingReadouts(PortGeometry &g, const PortInput &in, int n)
+void fillFittingVolumes(PortGeometry &g, const PortInput &in, int n)
 {
     const bool round = in.shape == PortShape::Round;
     const double W = in.width_mm / 1000.0;
@@ -68,48 +59,24 @@ void fillFittingReadouts(PortGeometry &g, const PortInput &in, int n)
     const double perimeter = round ? std::numbers::pi * W : 2.0 * (W + H);
 
     g.innerSurface_cm2 = perimeter * g.length_m * 1e4 + in.extraSurface_cm2;
-    g.surfaceText = QStringLiteral("%1 cm²").arg(fixed(g.innerSurface_cm2, 1));
-    if (in.extraSurface_cm2 > 0.0)
-        g.surfaceText += QStringLiteral(" (+%1)").arg(fixed(in.extraSurface_cm2, 1));
-
     g.airVolume_L = n * g.area_m2 * g.length_m * 1000.0;
-    g.airVolumeText = QStringLiteral("%1 L").arg(fixed(g.airVolume_L, 3));
-
     if (round && g.insertDepth_mm > 0.0) {
         const double outerRadius = W / 2.0 + in.wallThick_mm / 1000.0;
         g.volumeInBox_L =
             n * std::numbers::pi * outerRadius * outerRadius * (g.insertDepth_mm / 1000.0) * 1000.0;
-        g.volumeInBoxText = QStringLiteral("%1 L").arg(fixed(g.volumeInBox_L, 3));
-    } else {
-        g.volumeInBoxText = round ? QStringLiteral("0 L") : kDash;
     }
-
-    const QString mm = fixed(g.length_m * 1000.0, 0);
-    g.lengthText = QStringLiteral("<b>%1 mm</b>").arg(mm);
-    g.perPortVisible = in.count > 1;
-    g.perPortText = g.perPortVisible ? QStringLiteral("%1 mm each").arg(mm) : QString();
-}
-
-void fillTooLargeReadouts(PortGeometry &g, const PortInput &in, PortSection section)
-{
-    const bool main = section == PortSection::Main;
-    g.lengthText = main ? QStringLiteral("<span style='color:#c0392b;'>Dimensions too large</span>")
-                        : QStringLiteral("<span style='color:#c0392b;'>Too large</span>");
-    g.surfaceText = g.airVolumeText = g.volumeInBoxText = kDash;
-    g.perPortVisible = !main && in.count > 1;
-    g.perPortText = main ? QString() : kDash;
 }
 
 } // namespace
 
 PortGeometry compute(const PortInput &in, PortSection section)
 {
-    if (!(in.volumeL > 0.0) || !(in.fb > 0.0))
-        return notComputed(in);
-
-    PortGeometry g;
+    PortGeometry g = described(in, section);
+    if (!(in.volumeL > 0.0) || !(in.fb > 0.0)) {
+        g.insertDepth_mm = in.insertDepth_mm;
+        return g;
+    }
     g.computed = true;
-    g.volumeInBoxVisible = in.shape == PortShape::Round;
     const int n = std::max(1, in.count);
 
     if (in.shape == PortShape::Round) {
@@ -133,20 +100,13 @@ PortGeometry compute(const PortInput &in, PortSection section)
     g.length_m = g.Leff_m - g.endCorr_m;
 
     fillInsertion(g, in);
-    g.areaText = QStringLiteral("%1 cm²").arg(fixed(g.area_m2 * 1e4, 1));
     if (g.length_m > 0.0)
-        fillFittingReadouts(g, in, n);
-    else
-        fillTooLargeReadouts(g, in, section);
+        fillFittingVolumes(g, in, n);
 
     // An open–open pipe of the effective length resonates at c/(2·Leff); its second harmonic,
     // c/Leff, is where pipe coloration starts.
-    if (g.Leff_m > 0.0) {
+    if (g.Leff_m > 0.0)
         g.f2H = in.c / g.Leff_m;
-        g.harmonicText = QStringLiteral("%1 Hz").arg(fixed(g.f2H, 1));
-    } else {
-        g.harmonicText = kDash;
-    }
     return g;
 }
 

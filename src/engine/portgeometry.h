@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QString>
-
 // Geometry of a bass-reflex port: the physical tube length that tunes a chamber to fb, with end
 // corrections for the port's shape, the walls its inner end shares and how far it protrudes into
-// the box, plus the read-out values and texts of the port panel.
+// the box, plus the figures the port panel reads out. Numbers and a verdict only: the window and
+// the command line word them their own way.
 namespace portgeometry {
 
 // End-correction factors (× equivalent diameter) by the number of walls shared by the port's
@@ -25,6 +24,10 @@ enum class PortShape { Round = 0, Rectangular = 1 };
 // only in the wording of their read-outs.
 enum class PortSection { Main, Front };
 
+// What became of the tube length: nothing to compute (no chamber or no tuning), a tube that
+// fits, or one whose end corrections alone already exceed the acoustic length the tuning needs.
+enum class LengthVerdict { NotComputed, Fits, TooLarge };
+
 struct PortInput
 {
     double volumeL = 0.0; // chamber volume, litres
@@ -43,8 +46,15 @@ struct PortInput
 struct PortGeometry
 {
     // False when the chamber volume or the tuning is not positive: nothing was computed, every
-    // value is 0, every read-out "–" and the insertion depth is left as given.
+    // value is 0 and the insertion depth is left as given.
     bool computed = false;
+
+    // What was computed, as the read-outs need it: which section, the shape, the number of
+    // ports as entered and the extra surface added to the inner surface (cm²).
+    PortSection section = PortSection::Main;
+    PortShape shape = PortShape::Round;
+    int count = 1;
+    double extraSurface_cm2 = 0.0;
 
     double area_m2 = 0.0;        // cross-section of one port
     double De_m = 0.0;           // equivalent diameter
@@ -68,22 +78,17 @@ struct PortGeometry
     int sliderPercent = 0;
 
     bool fits() const { return computed && length_m > 0.0; }
-
-    // Read-out texts, in panel order. lengthText is rich text (bold or red), made only of
-    // numbers and fixed words.
-    QString areaText;
-    QString surfaceText;
-    QString airVolumeText;
-    QString volumeInBoxText;
-    bool volumeInBoxVisible = true; // only round ports displace a tube volume in the box
-    QString lengthText;
-    QString perPortText;
-    bool perPortVisible = false;
-    QString harmonicText;
-    QString sliderText; // "%1%"
+    LengthVerdict verdict() const
+    {
+        if (!computed)
+            return LengthVerdict::NotComputed;
+        return length_m > 0.0 ? LengthVerdict::Fits : LengthVerdict::TooLarge;
+    }
+    // Only a round tube displaces a volume of the box (a slot is built from the box's walls).
+    bool round() const { return shape == PortShape::Round; }
 };
 
-// Computes one port section. Never fails: inputs that give no port yield "–" read-outs.
+// Computes one port section. Never fails: inputs that give no port give verdict NotComputed.
 PortGeometry compute(const PortInput &in, PortSection section = PortSection::Main);
 
 } // namespace portgeometry

@@ -2,6 +2,7 @@
 
 #include "screens/impedancefitplot.h"
 #include "widgets/numericinputs.h"
+#include "widgets/screenfit.h"
 #include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,9 +59,11 @@ QWidget *mkFileRow(QLineEdit *&edit, QPushButton *&button, const QString &name, 
 void ImpedanceFitDialog::buildUi()
 {
     setWindowTitle(QStringLiteral("From Impedance Curve"));
-    auto *layout = new QVBoxLayout(this);
+    // Everything but the buttons scrolls, so that they stay on a small screen.
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(body);
     layout->setSpacing(10);
-    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setContentsMargins(0, 0, 0, 0);
 
     auto *title =
         new QLabel(QStringLiteral("From Impedance Curve – Fitted Thiele/Small Parameters"), this);
@@ -96,9 +100,18 @@ void ImpedanceFitDialog::buildUi()
     buttons->addWidget(useButton);
     buttons->addWidget(close);
     buttons->addStretch();
-    layout->addLayout(buttons);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(body);
+    auto *outer = new QVBoxLayout(this);
+    outer->setSpacing(10);
+    outer->setContentsMargins(16, 16, 16, 16);
+    outer->addWidget(scroll, 1);
+    outer->addLayout(buttons);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    resize(900, 860);
+    screenfit::resizeToScreen(this, QSize(900, 860));
 }
 
 QGroupBox *ImpedanceFitDialog::buildInputGroup()

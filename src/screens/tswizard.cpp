@@ -3,11 +3,22 @@
 #include "screens/tswizardpages.h"
 #include "widgets/numericinputs.h"
 #include "widgets/prompts.h"
+#include "widgets/screenfit.h"
 
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWizard>
 
 namespace tswizard {
+
+namespace {
+
+const char *const kTypedProperty = "typed";
+
+} // namespace
 
 NoScrollSpinBox *makeSpin(double minimum, double maximum, int decimals, double step,
                           const QString &suffix, QWidget *parent)
@@ -19,7 +30,38 @@ NoScrollSpinBox *makeSpin(double minimum, double maximum, int decimals, double s
     spin->setSuffix(suffix);
     spin->setValue(minimum);
     spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The minimum is only a starting point: the box counts as typed once its value changes (typed
+    // at the bench, or a stored default put in) or the user edits its text.
+    const auto markTyped = [spin] { spin->setProperty(kTypedProperty, true); };
+    QObject::connect(spin, &QDoubleSpinBox::valueChanged, spin, markTyped);
+    if (auto *edit = spin->findChild<QLineEdit *>())
+        QObject::connect(edit, &QLineEdit::textEdited, spin, markTyped);
     return spin;
+}
+
+bool isTyped(const QWizardPage *page, const QString &name)
+{
+    // The boxes of other pages live in the same wizard, the window the page sits in.
+    const QWidget *root = page->window();
+    const auto *box = root->findChild<QDoubleSpinBox *>(name);
+    return box && box->property(kTypedProperty).toBool();
+}
+
+QWidget *scrollBody(QWizardPage *page)
+{
+    auto *body = new QWidget(page);
+    auto *scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    scroll->setWidget(body);
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    return body;
 }
 
 QLabel *makeInstructionLabel(const QString &text, QWidget *parent)
@@ -87,7 +129,10 @@ TSWizard::TSWizard(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Qarvel – T/S Parameter Wizard"));
     setWizardStyle(QWizard::ModernStyle);
-    setMinimumSize(760, 800);
+    // The pages scroll, so the wizard fits a 1280 × 720 screen; it opens at its comfortable
+    // 760 × 800 where the screen has room.
+    setMinimumWidth(760);
+    screenfit::resizeToScreen(this, QSize(760, 800));
 
     resultsPage = new ResultsPage(this);
     setPage(IntroId, new IntroPage(this));

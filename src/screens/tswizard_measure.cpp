@@ -1,11 +1,11 @@
 #include "screens/tswizardpages.h"
 
-#include "widgets/numericinputs.h"
-#include "widgets/prompts.h"
-#include "widgets/stylerole.h"
 #include "driver/quickreadings.h"
 #include "driver/tscalculator.h"
 #include "screens/wizardillustrations.h"
+#include "widgets/numericinputs.h"
+#include "widgets/prompts.h"
+#include "widgets/stylerole.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -92,7 +92,7 @@ FreeAirPage::FreeAirPage(QWidget *parent)
     row->addWidget(diagram, 3);
     row->addLayout(form, 2);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(scrollBody(this));
     layout->setSpacing(6);
     layout->addWidget(makeInstructionLabel(
         QStringLiteral(
@@ -125,7 +125,10 @@ void FreeAirPage::updateLiveCalc()
     const double f1 = f1Spin->value();
     const double f2 = f2Spin->value();
 
-    if (re > 0 && vpeak > 0 && v - vpeak > 0 && rs > 0) {
+    // Nothing is worked out from a box still at its starting minimum.
+    const auto typed = [this](const char *name) { return isTyped(this, QLatin1String(name)); };
+    const bool dividerTyped = typed("Re") && typed("vmeas") && typed("rs") && typed("Vpeak");
+    if (dividerTyped && re > 0 && vpeak > 0 && v - vpeak > 0 && rs > 0) {
         const double zmax = quickreadings::impedanceFromDivider(vpeak, v, rs);
         const double z12 = TSCalculator::z12(re, zmax);
         zLabel->setText(QStringLiteral("Zmax = <b>%1 Ω</b>  →  Z₁=Z₂ = <b>%2 Ω</b>")
@@ -142,14 +145,23 @@ void FreeAirPage::updateLiveCalc()
         targetHint->hide();
     }
 
-    if (f1 > 0 && f2 > 0) {
-        const double r = std::sqrt(f1 * f2);
-        const double d = fs > 0 ? (r - fs) * 100.0 / fs : 0.0;
-        stylerole::setStatus(verifyLabel, (std::abs(d) < 5 || fs <= 0) ? "ok" : "warn");
-        verifyLabel->setText(
-            QStringLiteral("%1 Hz  (%2%3 %)")
-                .arg(fixed(r, 2), d >= 0 ? QStringLiteral("+") : QString(), fixed(d, 1)));
+    if (!(typed("f1") && typed("f2") && f1 > 0 && f2 > 0)) {
+        stylerole::setStatus(verifyLabel, "");
+        verifyLabel->setText(QStringLiteral("–"));
+        return;
     }
+    const double r = std::sqrt(f1 * f2);
+    if (!(typed("fs") && fs > 0)) {
+        // Nothing to compare with yet: the figure without a verdict.
+        stylerole::setStatus(verifyLabel, "");
+        verifyLabel->setText(QStringLiteral("%1 Hz").arg(fixed(r, 2)));
+        return;
+    }
+    const double d = (r - fs) * 100.0 / fs;
+    stylerole::setStatus(verifyLabel, std::abs(d) < 5 ? "ok" : "warn");
+    verifyLabel->setText(
+        QStringLiteral("%1 Hz  (%2%3 %)")
+            .arg(fixed(r, 2), d >= 0 ? QStringLiteral("+") : QString(), fixed(d, 1)));
 }
 
 bool FreeAirPage::validatePage()
@@ -208,7 +220,7 @@ PhysicalPage::PhysicalPage(QWidget *parent)
     auto *f3Form = makeForm(6);
     f3Form->addRow(makeFormLabel(QStringLiteral("f₃  – freq. at Zmin + 3 dB:"), this), f3Spin);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(scrollBody(this));
     layout->setSpacing(8);
     layout->addWidget(makeInstructionLabel(
         QStringLiteral(
@@ -239,7 +251,10 @@ void PhysicalPage::updateVoltageHints()
     const QString unit = voltageUnit(field(QStringLiteral("voltageMode")).toInt());
     vzSpin->setSuffix(QLatin1Char(' ') + unit);
 
-    if (!(vz > 0 && v - vz > 0 && v > 0 && rs > 0)) {
+    const bool typed = isTyped(this, QStringLiteral("Zmin")) &&
+                       isTyped(this, QStringLiteral("vmeas")) &&
+                       isTyped(this, QStringLiteral("rs"));
+    if (!(typed && vz > 0 && v - vz > 0 && v > 0 && rs > 0)) {
         zminHint->hide();
         f3Hint->hide();
         return;
@@ -277,7 +292,7 @@ AddedMassPage::AddedMassPage(QWidget *parent)
     form->addRow(makeFormLabel(QStringLiteral("Δm  – added mass:"), this), dmSpin);
     form->addRow(makeFormLabel(QStringLiteral("f₀  – shifted resonance:"), this), foSpin);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(scrollBody(this));
     layout->setSpacing(10);
     layout->addWidget(makeInstructionLabel(
         QStringLiteral(

@@ -1,9 +1,9 @@
 #include "screens/tswizardpages.h"
 
-#include "widgets/prompts.h"
-#include "widgets/stylerole.h"
 #include "driver/quickreadings.h"
 #include "driver/tscalculator.h"
+#include "widgets/prompts.h"
+#include "widgets/stylerole.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -70,7 +70,7 @@ IdentityPage::IdentityPage(QWidget *parent)
     form->addRow(makeFormLabel(QStringLiteral("Date measured:"), this), dateEdit);
     form->addRow(makeFormLabel(QStringLiteral("Measured by:"), this), byEdit);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(scrollBody(this));
     layout->setSpacing(10);
     layout->addLayout(form);
     layout->addStretch();
@@ -104,7 +104,7 @@ ResultsPage::ResultsPage(QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(scrollBody(this));
     layout->setSpacing(10);
     layout->addWidget(scroll);
 }

@@ -1,7 +1,7 @@
 #include "screens/tswizardpages.h"
 
-#include "widgets/numericinputs.h"
 #include "screens/wizardillustrations.h"
+#include "widgets/numericinputs.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -20,7 +20,7 @@ IntroPage::IntroPage(QWidget *parent)
     setTitle(QStringLiteral("Qarvel – Thiele/Small Measurement Wizard"));
     setSubTitle(QStringLiteral("Delta-mass method  |  Series-resistor technique"));
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(scrollBody(this));
     layout->setSpacing(10);
     layout->addWidget(makeInstructionLabel(
         QStringLiteral(
@@ -65,7 +65,7 @@ PistonPage::PistonPage(QWidget *parent)
     auto *form = makeForm(6);
     form->addRow(makeFormLabel(QStringLiteral("Dᵈ  – piston diameter:"), this), ddSpin);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(scrollBody(this));
     layout->setSpacing(10);
     layout->addWidget(diagram);
     layout->addWidget(makeInstructionLabel(
@@ -92,7 +92,7 @@ DCResistancePage::DCResistancePage(QWidget *parent)
     auto *form = makeForm(6);
     form->addRow(makeFormLabel(QStringLiteral("Rₑ  (DC resistance):"), this), reSpin);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(scrollBody(this));
     layout->setSpacing(10);
     layout->addWidget(makeInstructionLabel(
         QStringLiteral(
@@ -202,7 +202,7 @@ MeasurementSetupPage::MeasurementSetupPage(QWidget *parent)
     form->addRow(formatBlock);
     group->setLayout(form);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(scrollBody(this));
     layout->setSpacing(10);
     layout->addWidget(diagram);
     layout->addWidget(makeInstructionLabel(QString::fromUtf8(kSetupCircuitText), this));

@@ -19,6 +19,9 @@ namespace tswizard {
 // A wheel-proof spin box of fixed size; it starts at its minimum unless a page sets a default.
 NoScrollSpinBox *makeSpin(double minimum, double maximum, int decimals, double step,
                           const QString &suffix, QWidget *parent = nullptr);
+// Whether the wizard's box `name` (made by makeSpin) holds a value the user typed or a default
+// put in, rather than the minimum it starts at: hints wait for typed values.
+bool isTyped(const QWizardPage *page, const QString &name);
 // A boxed, word-wrapped explanation with an accent bar on its left.
 QLabel *makeInstructionLabel(const QString &text, QWidget *parent = nullptr);
 // A hidden, word-wrapped box for a calculated hint (target voltages and the like).
@@ -27,6 +30,9 @@ QLabel *makeHintLbl(QWidget *parent = nullptr);
 QLabel *makeResultLbl(QWidget *parent = nullptr);
 // A right-aligned label for a form row.
 QLabel *makeFormLabel(const QString &text, QWidget *parent = nullptr);
+// The widget a page lays its contents out in: a frameless scroll area fills the page, so that a
+// page taller than a small screen scrolls instead of pushing the wizard's buttons off it.
+QWidget *scrollBody(QWizardPage *page);
 // A form whose labels sit right-aligned against their fields.
 QFormLayout *makeForm(int rowSpacing);
 

@@ -166,6 +166,7 @@ private slots:
 
     void reportLookup();
     void educateOpensTheShippedReport();
+    void educateWithoutABrowserNamesThePath();
 
     void geometryAndSidebarSurviveARestart();
 
@@ -220,7 +221,8 @@ void TestMainWindow::pagesSitAtTheirIndices()
     QCOMPARE(stack->currentIndex(), 0);
     // "[*]" is the platform's place for the unsaved-changes mark.
     QCOMPARE(w->windowTitle(), QStringLiteral("Qarvel – Thiele/Small Parameter Manager[*]"));
-    QCOMPARE(w->minimumSize(), QSize(1280, 800));
+    // Small enough for a 1280 × 720 screen (its sizes are checked in tst_smallscreen).
+    QVERIFY(w->minimumSize().width() <= 1280 && w->minimumSize().height() <= 680);
 }
 
 void TestMainWindow::statusTexts_data()
@@ -752,6 +754,24 @@ void TestMainWindow::educateOpensTheShippedReport()
     const QByteArray html = report.readAll();
     QVERIFY(html.contains("<script>"));
     QVERIFY(!html.contains("src=\"http"));
+}
+
+// The offscreen platform opens no URLs, like a machine without a web browser: the user is told
+// where the report is instead of nothing happening.
+void TestMainWindow::educateWithoutABrowserNamesThePath()
+{
+    auto w = makeWindow();
+    prompts::ScriptedPrompts prompts;
+    w->openInteractiveReport();
+    if (prompts.asked().isEmpty())
+        QSKIP("this platform opened the report itself");
+    QCOMPARE(prompts.asked().size(), 1);
+    const prompts::Request &told = prompts.asked().first();
+    QCOMPARE(told.kind, prompts::Kind::Information);
+    QCOMPARE(told.title, QStringLiteral("Educate"));
+    const QString path = MainWindow::findInteractiveReport(QCoreApplication::applicationDirPath());
+    QVERIFY(!path.isEmpty());
+    QVERIFY2(told.text.endsWith(QDir::toNativeSeparators(path)), qPrintable(told.text));
 }
 
 void TestMainWindow::geometryAndSidebarSurviveARestart()

@@ -209,7 +209,7 @@ void TestCliResults::portOfVentedWorkedExample()
     const QJsonObject texts = main.value("texts").toObject();
     QCOMPARE(texts.value("area").toString(), QStringLiteral("44.2 cm²"));
     QCOMPARE(texts.value("length").toString(),
-             QStringLiteral("<b>%1 mm</b>").arg(g.length_m * 1000.0, 0, 'f', 0));
+             QStringLiteral("%1 mm").arg(g.length_m * 1000.0, 0, 'f', 0));
     QCOMPARE(texts.value("volumeInBox").toString(), QStringLiteral("0 L"));
     QVERIFY(texts.value("perPort").isNull()); // one port: the row is hidden
 }
@@ -234,6 +234,14 @@ void TestCliResults::portClampsInsertionAndSkipsSealed()
     const double de = 2 * std::sqrt(0.2 * 0.025 / std::numbers::pi);
     QVERIFY(near(rear.value("endCorrection_m").toDouble(), 0.8730 * de, 1e-12));
     QVERIFY(bp6.value("front").isObject());
+
+    // The texts are plain: no markup and no colour reaches a script.
+    for (const QJsonObject &section : {vented, rear, bp6.value("front").toObject()}) {
+        const QJsonObject texts = section.value("texts").toObject();
+        QVERIFY(!texts.isEmpty());
+        for (const QJsonValue &t : texts)
+            QVERIFY2(!t.toString().contains(QLatin1Char('<')), qPrintable(t.toString()));
+    }
 }
 
 void TestCliResults::errors_data()

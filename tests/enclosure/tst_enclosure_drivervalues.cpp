@@ -98,7 +98,9 @@ void TestEnclosureDriverValues::datasheetDriverShowsDerivedValues()
     for (const auto &row : rows) {
         const QString name = QString::fromLatin1(row.box);
         QCOMPARE(ts->isDerived(name), *row.tip != 0);
-        QCOMPARE(f.box(row.box)->toolTip(), QString::fromUtf8(row.tip));
+        const QString tip = f.box(row.box)->toolTip();
+        QVERIFY2(*row.tip ? tip.contains(QString::fromUtf8(row.tip)) : !tip.contains("Derived"),
+                 qPrintable(tip));
         QCOMPARE(f.box(row.box)->property("derived").toBool(), *row.tip != 0);
     }
 }
@@ -134,7 +136,7 @@ void TestEnclosureDriverValues::typingOverDerivedValueStoresIt()
     f.box("encMms")->setValue(25);
     QCOMPARE(f.current().mms_g, 25.0);
     QVERIFY(!ts->isDerived(QStringLiteral("encMms")));
-    QVERIFY(f.box("encMms")->toolTip().isEmpty());
+    QVERIFY(!f.box("encMms")->toolTip().contains(QStringLiteral("Derived")));
     // BL now follows the typed mass.
     QVERIFY(ts->isDerived(QStringLiteral("encBL")));
     QVERIFY(std::abs(f.box("encBL")->value() - std::sqrt(kTwoPi * 30 * 0.025 * 6 / 0.45)) <= 0.005);

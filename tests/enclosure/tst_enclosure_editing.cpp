@@ -2,8 +2,8 @@
 
 #include "tst_enclosure_support.h"
 
-#include "widgets/prompts.h"
 #include "screens/driverdetailwidget.h"
+#include "widgets/prompts.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -306,21 +306,33 @@ void TestEnclosureEditing::resetRestoresDatabaseValues()
 void TestEnclosureEditing::unlockPrompt_data()
 {
     QTest::addColumn<bool>("ok");
-    QTest::newRow("OK unlocks") << true;
-    QTest::newRow("Cancel keeps the lock") << false;
+    QTest::addColumn<bool>("byButton"); // the Edit values button instead of a double-click
+    QTest::newRow("OK unlocks") << true << false;
+    QTest::newRow("Cancel keeps the lock") << false << false;
+    QTest::newRow("Edit values, OK") << true << true;
+    QTest::newRow("Edit values, Cancel") << false << true;
 }
 
 void TestEnclosureEditing::unlockPrompt()
 {
     QFETCH(bool, ok);
+    QFETCH(bool, byButton);
     Fixture f;
     f.page->addDriverModel(f.idA);
     QDoubleSpinBox *fs = f.box("encFs");
+    auto *edit = f.child<QPushButton>("encEditValues");
     QVERIFY(f.page->isTsLocked());
     QVERIFY(fs->isReadOnly());
+    // A locked field says how to type over it, and the button offers the same.
+    QVERIFY(fs->toolTip().contains(QStringLiteral("double-click")));
+    QVERIFY(fs->toolTip().contains(QStringLiteral(" Hz")));
+    QVERIFY(edit->isEnabled());
     prompts::ScriptedPrompts prompts;
     prompts.answer(ok ? QMessageBox::Ok : QMessageBox::Cancel);
-    QTest::mouseDClick(fs->findChild<QLineEdit *>(), Qt::LeftButton);
+    if (byButton)
+        edit->click();
+    else
+        QTest::mouseDClick(fs->findChild<QLineEdit *>(), Qt::LeftButton);
     QCOMPARE(prompts.asked().size(), 1);
     const prompts::Request &asked = prompts.asked()[0];
     QCOMPARE(asked.title, QStringLiteral("Edit T/S Parameters"));
@@ -332,6 +344,8 @@ void TestEnclosureEditing::unlockPrompt()
     for (const char *name :
          {"encVas", "encQts", "encQes", "encQms", "encRe", "encMms", "encBL", "encSd"})
         QCOMPARE(f.box(name)->isReadOnly(), !ok);
+    QCOMPARE(edit->isEnabled(), !ok);
+    QCOMPARE(fs->toolTip().contains(QStringLiteral("double-click")), !ok);
 }
 
 void TestEnclosureEditing::selectingAnotherModelLocksAgain()

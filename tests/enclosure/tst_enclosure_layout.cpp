@@ -24,6 +24,8 @@ class TestEnclosureLayout : public QObject
 private slots:
     void initTestCase();
     void skeleton();
+    void controlsExplainThemselves_data();
+    void controlsExplainThemselves();
     void visibilityTable_data();
     void visibilityTable();
     void clearFieldsReturnsToSealedLook();
@@ -70,7 +72,41 @@ void TestEnclosureLayout::skeleton()
 
     auto *left = f.child<QWidget>("encLeftPanel");
     QCOMPARE(left->minimumWidth(), 150);
-    QCOMPARE(left->maximumWidth(), 400);
+    // Dragged wider, the list shows long model names in full.
+    QCOMPARE(left->maximumWidth(), 640);
+}
+
+void TestEnclosureLayout::controlsExplainThemselves_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("unit"); // a word of the tooltip that names the unit
+    const struct
+    {
+        const char *name;
+        const char *unit;
+    } rows[] = {
+        {"encFs", "Hz"},           {"encVas", "litres"},         {"encQts", "no unit"},
+        {"encQes", "no unit"},     {"encQms", "no unit"},        {"encRe", "ohms"},
+        {"encMms", "grams"},       {"encBL", "T\u00b7m"},        {"encSd", "cm\u00b2"},
+        {"encLe", "mH"},           {"encAlignBessel", "litres"}, {"encAlignB2", "litres"},
+        {"encAlignB4", "Hz"},      {"encAlignBP4", "litres"},    {"encAlignBP6", "Hz"},
+        {"encChQl", "no unit"},    {"encRearQl", "no unit"},     {"encFrontQl", "no unit"},
+        {"encPortQl", "no unit"},  {"encDriverCount", "Vas"},    {"encMounting", "volume"},
+        {"encAddedMass", "grams"}, {"encSubsonic", "dB/octave"}, {"encSubsonicFreq", "Hz"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.name) << QString::fromLatin1(row.name) << QString::fromUtf8(row.unit);
+}
+
+// Every T/S field and driver or box control says in its tooltip what it holds and in which unit.
+void TestEnclosureLayout::controlsExplainThemselves()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, unit);
+    Fixture f;
+    auto *w = f.page->findChild<QWidget *>(name);
+    QVERIFY(w);
+    QVERIFY2(w->toolTip().contains(unit), qPrintable(w->toolTip()));
 }
 
 void TestEnclosureLayout::visibilityTable_data()

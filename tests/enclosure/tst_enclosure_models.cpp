@@ -3,6 +3,7 @@
 
 #include "tst_enclosure_support.h"
 
+#include "enclosure/modelnames.h"
 #include "widgets/prompts.h"
 #include "widgets/theme.h"
 
@@ -23,6 +24,9 @@ private slots:
     void boundDriverNamesTheModel();
     void nextColorTakesFirstFreeThenReusesByCount();
     void duplicateNeverTakesAUsedColourWhileOneIsFree();
+    void numberedNames_data();
+    void numberedNames();
+    void sameDriverTwiceGetsNumberedNames();
     void duplicateCopiesNameRules_data();
     void duplicateCopiesNameRules();
     void renameRules_data();
@@ -128,11 +132,51 @@ void TestEnclosureModels::duplicateNeverTakesAUsedColourWhileOneIsFree()
     QCOMPARE(f.page->modelList().size(), 4);
 }
 
+void TestEnclosureModels::numberedNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<QString>("numbered");
+    QTest::newRow("free") << "Sub" << QStringList{"Other"} << "Sub";
+    QTest::newRow("taken once") << "Sub" << QStringList{"Sub"} << "Sub (2)";
+    QTest::newRow("first free number")
+        << "Sub" << QStringList{"Sub", "Sub (2)", "Sub (4)"} << "Sub (3)";
+    QTest::newRow("copy of a numbered name")
+        << "Sub (2)" << QStringList{"Sub", "Sub (2)"} << "Sub (3)";
+    QTest::newRow("number that is the whole name") << "(2)" << QStringList{"(2)"} << "(2) (2)";
+    QTest::newRow("percent signs kept") << "50%1 %2" << QStringList{"50%1 %2"} << "50%1 %2 (2)";
+}
+
+void TestEnclosureModels::numberedNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, numbered);
+    QCOMPARE(modelnames::numbered(name, taken), numbered);
+}
+
+// Two models of one driver and box would read the same in the list, legends and report; the
+// second is numbered, keeps its number through an edit and shows its full name as the tooltip.
+void TestEnclosureModels::sameDriverTwiceGetsNumberedNames()
+{
+    Fixture f;
+    f.page->addDriverModel(f.idA);
+    f.page->addDriverModel(f.idA);
+    QCOMPARE(f.page->modelList()[0].name, QStringLiteral("Acme W8 / 40 L / sealed"));
+    QCOMPARE(f.current().name, QStringLiteral("Acme W8 / 40 L / sealed (2)"));
+    f.box("encVolume")->setValue(41);
+    QCOMPARE(f.current().name, QStringLiteral("Acme W8 / 41 L / sealed"));
+    f.box("encVolume")->setValue(40);
+    QCOMPARE(f.current().name, QStringLiteral("Acme W8 / 40 L / sealed (2)"));
+    QVERIFY(list(f)->item(1)->toolTip().startsWith(QStringLiteral("Acme W8 / 40 L / sealed (2)")));
+}
+
 void TestEnclosureModels::duplicateCopiesNameRules_data()
 {
     QTest::addColumn<bool>("renamed");
     QTest::addColumn<QString>("copyName");
-    QTest::newRow("auto-named") << false << "Acme W8 / 40 L / sealed";
+    // The copy would show the same automatic name as its original: it is numbered.
+    QTest::newRow("auto-named") << false << "Acme W8 / 40 L / sealed (2)";
     QTest::newRow("named by user") << true << "Mine (copy)";
 }
 

@@ -7,11 +7,13 @@
 #include "engine/alignments.h"
 #include "engine/portsizing.h"
 #include "widgets/prompts.h"
+#include "widgets/theme.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QUndoStack>
 
 #include <cmath>
@@ -186,7 +188,8 @@ void TestEnclosurePorts::oversizedPortIsReported()
     f.box("encVolume")->setValue(1000);
     f.box("encPortFb")->setValue(100);
     QCOMPARE(text(f, "encPortLength"),
-             QStringLiteral("<span style='color:#c0392b;'>Dimensions too large</span>"));
+             QStringLiteral("<span style='color:%1;'>Dimensions too large</span>")
+                 .arg(Theme::instance()->statusError().name()));
     QCOMPARE(text(f, "encPortSurface"), QStringLiteral("\u2013"));
     QCOMPARE(text(f, "encPortAirVolume"), QStringLiteral("\u2013"));
 }
@@ -250,10 +253,14 @@ void TestEnclosurePorts::optimumSealedHint_data()
     QTest::addColumn<int>("typeIndex");
     QTest::addColumn<double>("qts");
     QTest::addColumn<double>("vas");
+    QTest::addColumn<int>("drivers");
     QTest::addColumn<QString>("hint"); // empty: hidden
-    QTest::newRow("sealed 0.35 / 60 L") << kSealed << 0.35 << 60.0 << "Closed Qtc 0.707: 19.5 L";
-    QTest::newRow("sealed 0.8") << kSealed << 0.8 << 60.0 << "";
-    QTest::newRow("vented 0.35") << kVented << 0.35 << 60.0 << "";
+    // Vb = n·Vas / ((0.7071/Qts)² − 1): 60 L / 3.0816 = 19.47 L for one driver, twice for two.
+    QTest::newRow("sealed 0.35 / 60 L")
+        << kSealed << 0.35 << 60.0 << 1 << "Closed Qtc 0.707: 19.5 L";
+    QTest::newRow("two drivers") << kSealed << 0.35 << 60.0 << 2 << "Closed Qtc 0.707: 38.9 L";
+    QTest::newRow("sealed 0.8") << kSealed << 0.8 << 60.0 << 1 << "";
+    QTest::newRow("vented 0.35") << kVented << 0.35 << 60.0 << 1 << "";
 }
 
 void TestEnclosurePorts::optimumSealedHint()
@@ -261,16 +268,22 @@ void TestEnclosurePorts::optimumSealedHint()
     QFETCH(int, typeIndex);
     QFETCH(double, qts);
     QFETCH(double, vas);
+    QFETCH(int, drivers);
     QFETCH(QString, hint);
     Fixture f;
     f.page->addDriverModel(f.idA);
     f.setType(typeIndex);
     f.box("encQts")->setValue(qts);
     f.box("encVas")->setValue(vas);
+    f.child<QSpinBox>("encDriverCount")->setValue(drivers);
     auto *label = f.child<QLabel>("encOptSealedHint");
     QCOMPARE(label->isHidden(), hint.isEmpty());
-    if (!hint.isEmpty())
-        QCOMPARE(label->text(), hint);
+    if (hint.isEmpty())
+        return;
+    QCOMPARE(label->text(), hint);
+    // The hint names the volume the Butterworth button writes.
+    f.child<QPushButton>("encAlignB2")->click();
+    QCOMPARE(QString::number(f.current().volumeL, 'f', 1), hint.section(QLatin1Char(' '), 3, 3));
 }
 
 void TestEnclosurePorts::alignmentRefusals_data()

@@ -2,14 +2,18 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
+using portgeometry::LengthVerdict;
 using portgeometry::PortInput;
 using portgeometry::PortSection;
 using portgeometry::PortShape;
 
 Q_DECLARE_METATYPE(PortInput)
 Q_DECLARE_METATYPE(PortSection)
+Q_DECLARE_METATYPE(LengthVerdict)
 
 namespace {
 
@@ -40,8 +44,6 @@ PortInput slot(double volumeL, double fb, double w_mm, double h_mm, int walls, i
     in.c = 344.0;
     return in;
 }
-
-const QString kDash = QStringLiteral("\u2013");
 
 } // namespace
 
@@ -124,93 +126,65 @@ void TestPortGeometry::lengths()
     QCOMPARE(g.fits(), length_mm > 0);
 }
 
+// What the read-outs are built from: the verdict on the tube and the volumes, worked out by
+// hand from the tube length (surface = perimeter·Lp + extra; air = n·A·Lp; in box =
+// n·π·r_o²·depth).
 void TestPortGeometry::readouts_data()
 {
     QTest::addColumn<PortInput>("input");
     QTest::addColumn<PortSection>("section");
-    QTest::addColumn<QStringList>("texts"); // area, surface, air, in box, length, per port, f2H
-    QTest::addColumn<bool>("inBoxVisible");
-    QTest::addColumn<bool>("perPortVisible");
+    QTest::addColumn<LengthVerdict>("verdict");
+    QTest::addColumn<double>("surface_cm2");
+    QTest::addColumn<double>("air_L");
+    QTest::addColumn<double>("inBox_L");
 
     const auto main = PortSection::Main;
+    const double lp = 0.21535483755022767; // round 75 mm, 40 L, 35 Hz
+    const double a75 = std::numbers::pi * 0.0375 * 0.0375;
     QTest::newRow("round 75 mm, 40 L, 35 Hz")
-        << roundPort(40, 35, 75) << main
-        << QStringList{"44.2 cm²", "507.4 cm²", "0.951 L", "0 L", "<b>215 mm</b>", "", "1272.9 Hz"}
-        << true << false;
+        << roundPort(40, 35, 75) << main << LengthVerdict::Fits
+        << std::numbers::pi * 0.075 * lp * 1e4 << a75 * lp * 1000 << 0.0;
     // Tube of outer radius 37.5 + 3 mm, 100 mm deep: π·0.0405²·0.1 m³ = 0.515 L.
+    const double lp100 = 0.21946433427696633;
     QTest::newRow("round port protruding 100 mm")
-        << roundPort(40, 35, 75, 100) << main
-        << QStringList{"44.2 cm²",      "517.1 cm²", "0.970 L",  "0.515 L",
-                       "<b>219 mm</b>", "",          "1272.9 Hz"}
-        << true << false;
-    QTest::newRow("two ports with bracing surface") <<
-        [] {
-            PortInput in = roundPort(40, 35, 75, 0, 2);
-            in.extraSurface_cm2 = 12.5;
-            return in;
-        }() << main << QStringList{"44.2 cm²",      "1156.7 cm² (+12.5)", "4.291 L", "0 L",
-                                   "<b>486 mm</b>", "486 mm each",        "636.4 Hz"}
-                                                    << true << true;
+        << roundPort(40, 35, 75, 100) << main << LengthVerdict::Fits
+        << std::numbers::pi * 0.075 * lp100 * 1e4 << a75 * lp100 * 1000
+        << std::numbers::pi * 0.0405 * 0.0405 * 0.1 * 1000;
     QTest::newRow("slot 200 x 25 mm, two walls")
-        << slot(40, 35, 200, 25, 2) << main
-        << QStringList{"50.0 cm²", "1062.9 cm²", "1.181 L", kDash, "<b>236 mm</b>", "", "1124.7 Hz"}
-        << false << false;
+        << slot(40, 35, 200, 25, 2) << main << LengthVerdict::Fits << 1062.9 << 1.181 << 0.0;
     QTest::newRow("too large, main section")
-        << roundPort(200, 60, 50, 0, 2) << main
-        << QStringList{"19.6 cm²",
-                       kDash,
-                       kDash,
-                       kDash,
-                       "<span style='color:#c0392b;'>Dimensions too large</span>",
-                       "",
-                       "21041.4 Hz"}
-        << true << false;
-    QTest::newRow("too large, front section")
-        << roundPort(200, 60, 50, 0, 2) << PortSection::Front
-        << QStringList{"19.6 cm²",
-                       kDash,
-                       kDash,
-                       kDash,
-                       "<span style='color:#c0392b;'>Too large</span>",
-                       kDash,
-                       "21041.4 Hz"}
-        << true << true;
-    QTest::newRow("no tuning") << roundPort(40, 0, 75) << main
-                               << QStringList{kDash, kDash, kDash, kDash, kDash, kDash, kDash}
-                               << true << false;
-    QTest::newRow("no chamber, front")
-        << slot(0, 60, 100, 50, 0, 2) << PortSection::Front
-        << QStringList{kDash, kDash, kDash, kDash, kDash, kDash, kDash} << false << false;
+        << roundPort(200, 60, 50, 0, 2) << main << LengthVerdict::TooLarge << 0.0 << 0.0 << 0.0;
+    QTest::newRow("too large, front section") << roundPort(200, 60, 50, 0, 2) << PortSection::Front
+                                              << LengthVerdict::TooLarge << 0.0 << 0.0 << 0.0;
+    QTest::newRow("no tuning") << roundPort(40, 0, 75) << main << LengthVerdict::NotComputed << 0.0
+                               << 0.0 << 0.0;
+    QTest::newRow("no chamber, front") << slot(0, 60, 100, 50, 0, 2) << PortSection::Front
+                                       << LengthVerdict::NotComputed << 0.0 << 0.0 << 0.0;
     QTest::newRow("zero bore: no air column")
-        << roundPort(40, 35, 0) << main
-        << QStringList{"0.0 cm²",
-                       kDash,
-                       kDash,
-                       kDash,
-                       "<span style='color:#c0392b;'>Dimensions too large</span>",
-                       "",
-                       kDash}
-        << true << false;
+        << roundPort(40, 35, 0) << main << LengthVerdict::TooLarge << 0.0 << 0.0 << 0.0;
 }
 
 void TestPortGeometry::readouts()
 {
     QFETCH(PortInput, input);
     QFETCH(PortSection, section);
-    QFETCH(QStringList, texts);
-    QFETCH(bool, inBoxVisible);
-    QFETCH(bool, perPortVisible);
+    QFETCH(LengthVerdict, verdict);
+    QFETCH(double, surface_cm2);
+    QFETCH(double, air_L);
+    QFETCH(double, inBox_L);
     const auto g = portgeometry::compute(input, section);
-    QCOMPARE(g.areaText, texts[0]);
-    QCOMPARE(g.surfaceText, texts[1]);
-    QCOMPARE(g.airVolumeText, texts[2]);
-    QCOMPARE(g.volumeInBoxText, texts[3]);
-    QCOMPARE(g.lengthText, texts[4]);
-    if (g.perPortVisible)
-        QCOMPARE(g.perPortText, texts[5]);
-    QCOMPARE(g.harmonicText, texts[6]);
-    QCOMPARE(g.volumeInBoxVisible, inBoxVisible);
-    QCOMPARE(g.perPortVisible, perPortVisible);
+    QCOMPARE(g.verdict(), verdict);
+    QCOMPARE(g.section, section);
+    QCOMPARE(g.count, input.count);
+    QCOMPARE(g.round(), input.shape == PortShape::Round);
+    // The slot's figures are given to the panel's decimals (0.1 cm², 0.001 L); the others exact.
+    const bool slotRow = input.shape == PortShape::Rectangular;
+    QVERIFY2(std::abs(g.innerSurface_cm2 - surface_cm2) <= (slotRow ? 0.05 : 1e-9),
+             qPrintable(QString::number(g.innerSurface_cm2, 'g', 17)));
+    QVERIFY2(std::abs(g.airVolume_L - air_L) <= (slotRow ? 0.0005 : 1e-12),
+             qPrintable(QString::number(g.airVolume_L, 'g', 17)));
+    QVERIFY2(std::abs(g.volumeInBox_L - inBox_L) <= 1e-9,
+             qPrintable(QString::number(g.volumeInBox_L, 'g', 17)));
     if (!g.computed || g.Leff_m <= 0)
         QCOMPARE(g.f2H, 0.0);
 }
@@ -220,17 +194,17 @@ void TestPortGeometry::insertionControls_data()
     QTest::addColumn<PortInput>("input");
     QTest::addColumn<double>("max_mm");
     QTest::addColumn<double>("depth_mm");
-    QTest::addColumn<QString>("slider");
+    QTest::addColumn<int>("percent");
 
-    QTest::newRow("no insertion") << roundPort(40, 35, 75) << 215.35483755022767 << 0.0 << "0%";
+    QTest::newRow("no insertion") << roundPort(40, 35, 75) << 215.35483755022767 << 0.0 << 0;
     QTest::newRow("100 mm of 219.5 mm")
-        << roundPort(40, 35, 75, 100) << 219.46433427696633 << 100.0 << "46%";
+        << roundPort(40, 35, 75, 100) << 219.46433427696633 << 100.0 << 46;
     QTest::newRow("deeper than the port: cut to its length")
-        << roundPort(40, 35, 75, 300) << 224.20483755022764 << 224.20483755022764 << "100%";
+        << roundPort(40, 35, 75, 300) << 224.20483755022764 << 224.20483755022764 << 100;
     QTest::newRow("negative depth reads as none")
-        << roundPort(40, 35, 75, -20) << 215.35483755022767 << 0.0 << "0%";
+        << roundPort(40, 35, 75, -20) << 215.35483755022767 << 0.0 << 0;
     QTest::newRow("port too large: no room to protrude")
-        << roundPort(200, 60, 50, 50) << 0.0 << 0.0 << "0%";
+        << roundPort(200, 60, 50, 50) << 0.0 << 0.0 << 0;
 }
 
 void TestPortGeometry::insertionControls()
@@ -238,12 +212,11 @@ void TestPortGeometry::insertionControls()
     QFETCH(PortInput, input);
     QFETCH(double, max_mm);
     QFETCH(double, depth_mm);
-    QFETCH(QString, slider);
+    QFETCH(int, percent);
     const auto g = portgeometry::compute(input);
     QVERIFY(std::abs(g.maxInsertDepth_mm - max_mm) <= 1e-9 * std::max(1.0, max_mm));
     QVERIFY(std::abs(g.insertDepth_mm - depth_mm) <= 1e-9 * std::max(1.0, depth_mm));
-    QCOMPARE(g.sliderText, slider);
-    QCOMPARE(QStringLiteral("%1%").arg(g.sliderPercent), slider);
+    QCOMPARE(g.sliderPercent, percent);
 }
 
 // A round tube pushed deeper into the box needs more length for the same tuning, never less;

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -152,6 +153,9 @@ private slots:
     void freeAirVerifyColour();
     void addedMassRefusesUnshiftedResonance_data();
     void addedMassRefusesUnshiftedResonance();
+    void hintsWaitForTypedValues();
+    void disabledNextLooksDisabled_data();
+    void disabledNextLooksDisabled();
     void identityNeedsMakeAndModel_data();
     void identityNeedsMakeAndModel();
     void peakToPeakChangesMinimumPage();
@@ -378,6 +382,90 @@ void TestTSWizard::addedMassRefusesUnshiftedResonance()
             prompts.asked().first().text,
             QStringLiteral("f₀ must be lower than fₛ — the added mass shifts resonance downward."));
     }
+}
+
+// The boxes start at their minimums; hints worked out from those would show nonsense ("Zmax =
+// 0.05 Ω", a green "1.00 Hz (+0.0 %)"). They wait until the values they need were typed.
+void TestTSWizard::hintsWaitForTypedValues()
+{
+    prompts::ScriptedPrompts prompts;
+    TSWizard w;
+    w.show();
+    w.restart();
+    while (w.currentId() < TSWizard::FreeAirId)
+        w.next();
+    QCOMPARE(w.currentId(), int(TSWizard::FreeAirId));
+    QLabel *z = label(w, "liveZLabel");
+    QLabel *verify = label(w, "liveVerifyLabel");
+    QLabel *target = label(w, "targetHint");
+    QCOMPARE(z->text(), QStringLiteral("–"));
+    QCOMPARE(verify->text(), QStringLiteral("–"));
+    QCOMPARE(verify->property("status").toString(), QString());
+    QVERIFY(target->isHidden());
+
+    // The peak voltage alone is not enough: Rₑ is still at its minimum.
+    spin(w, "Vpeak")->setValue(0.5);
+    QCOMPARE(z->text(), QStringLiteral("–"));
+    QVERIFY(target->isHidden());
+    // Back to the resistance page, as the user would, and forward again.
+    w.back();
+    w.back();
+    spin(w, "Re")->setValue(6.0);
+    w.next();
+    w.next();
+    QCOMPARE(w.currentId(), int(TSWizard::FreeAirId));
+    QVERIFY(z->text().startsWith(QStringLiteral("Zmax = <b>50.00 Ω</b>")));
+    QVERIFY(target->isVisible());
+
+    // f₁ and f₂ give the geometric mean; without fₛ there is nothing to judge it against.
+    spin(w, "f1")->setValue(32);
+    QCOMPARE(verify->text(), QStringLiteral("–"));
+    spin(w, "f2")->setValue(50);
+    QCOMPARE(verify->text(), QStringLiteral("40.00 Hz"));
+    QCOMPARE(verify->property("status").toString(), QString());
+    spin(w, "fs")->setValue(40);
+    QCOMPARE(verify->text(), QStringLiteral("40.00 Hz  (+0.0 %)"));
+    QCOMPARE(verify->property("status").toString(), QStringLiteral("ok"));
+
+    // The minimum-impedance page: nothing until its lowest voltage is typed.
+    w.next();
+    QCOMPARE(w.currentId(), int(TSWizard::PhysicalId));
+    QVERIFY(label(w, "zminHint")->isHidden());
+    QVERIFY(label(w, "f3Hint")->isHidden());
+    spin(w, "Zmin")->setValue(0.12);
+    QVERIFY(label(w, "zminHint")->isVisible());
+    QVERIFY(label(w, "f3Hint")->isVisible());
+}
+
+void TestTSWizard::disabledNextLooksDisabled_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Dark);
+    QTest::newRow("light") << int(Theme::Light);
+}
+
+// The default button is filled with the accent; disabled, it must not look pressable.
+void TestTSWizard::disabledNextLooksDisabled()
+{
+    QFETCH(int, mode);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    Theme::instance()->applyToApplication(qApp);
+    prompts::ScriptedPrompts prompts;
+    TSWizard w;
+    Bench b;
+    walkTo(w, TSWizard::IdentityId, b);
+    edit(w, "make")->clear();
+    QAbstractButton *next = w.button(QWizard::NextButton);
+    QVERIFY(!next->isEnabled());
+    const QImage look = next->grab().toImage();
+    const QColor fill = look.pixelColor(4, look.height() / 2);
+    const QColor accent = Theme::instance()->accent();
+    const int distance = std::abs(fill.red() - accent.red()) +
+                         std::abs(fill.green() - accent.green()) +
+                         std::abs(fill.blue() - accent.blue());
+    QVERIFY2(distance > 60,
+             qPrintable(fill.name() + QStringLiteral(" vs accent ") + accent.name()));
+    qApp->setStyleSheet(QString());
 }
 
 void TestTSWizard::identityNeedsMakeAndModel_data()
