@@ -10,7 +10,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -106,7 +106,7 @@ void TestMainWindowDriverCount::importAndDeleteUpdateEveryCount()
     }
     checkCounts(3);
 
-    auto *table = list->findChild<QTableWidget *>(QStringLiteral("driverTable"));
+    auto *table = list->findChild<QTableView *>(QStringLiteral("driverTable"));
     table->selectRow(0);
     {
         prompts::ScriptedPrompts prompts;

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,7 +59,7 @@ private:
     std::unique_ptr<QTemporaryDir> tmp;
     std::unique_ptr<DriverDatabase> db;
     std::unique_ptr<DriverListWidget> page;
-    QTableWidget *table = nullptr;
+    QTableView *table = nullptr;
 };
 
 void TestDriverList::initTestCase()
@@ -73,7 +73,7 @@ void TestDriverList::init()
     db = std::make_unique<DriverDatabase>(tmp->filePath(QStringLiteral("drivers.db")));
     QVERIFY(db->open());
     page = std::make_unique<DriverListWidget>(db.get());
-    table = child<QTableWidget>("driverTable");
+    table = child<QTableView>("driverTable");
 }
 
 void TestDriverList::cleanup()
@@ -104,8 +104,8 @@ int TestDriverList::add(const QString &make, const QString &model, double fs, do
 QStringList TestDriverList::column(int col) const
 {
     QStringList out;
-    for (int r = 0; r < table->rowCount(); ++r)
-        out << table->item(r, col)->text();
+    for (int r = 0; r < table->model()->rowCount(); ++r)
+        out << table->model()->index(r, col).data().toString();
     return out;
 }
 
@@ -144,9 +144,9 @@ void TestDriverList::sortsNumericColumnsByValue()
     // The sort survives a rebuild, and ids still follow their rows.
     page->refresh();
     QCOMPARE(column(col), expected);
-    for (int r = 0; r < table->rowCount(); ++r)
-        QCOMPARE(db->loadDriver(table->item(r, 0)->data(Qt::UserRole).toInt()).make,
-                 table->item(r, 0)->text());
+    for (int r = 0; r < table->model()->rowCount(); ++r)
+        QCOMPARE(db->loadDriver(table->model()->index(r, 0).data(Qt::UserRole).toInt()).make,
+                 table->model()->index(r, 0).data().toString());
 }
 
 void TestDriverList::countsDrivers_data()
@@ -166,7 +166,7 @@ void TestDriverList::countsDrivers()
         add(QStringLiteral("Acme"), QStringLiteral("W%1").arg(i), 30 + i);
     page->refresh();
     QCOMPARE(child<QLabel>("countLabel")->text(), label);
-    QCOMPARE(table->rowCount(), n);
+    QCOMPARE(table->model()->rowCount(), n);
 }
 
 void TestDriverList::searchNarrowsTheList()
@@ -178,7 +178,7 @@ void TestDriverList::searchNarrowsTheList()
     QCOMPARE(column(0), QStringList{"Borel"});
     QCOMPARE(child<QLabel>("countLabel")->text(), QStringLiteral("1 driver"));
     child<QLineEdit>("searchEdit")->clear();
-    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->model()->rowCount(), 2);
 }
 
 void TestDriverList::rangeFilterKeepsDriversWithinBounds_data()
@@ -243,11 +243,11 @@ void TestDriverList::clearResetsEveryBound()
     QCOMPARE(button->text(), QStringLiteral("Filters ▴"));
     child<FlexibleDoubleSpinBox>("fsMaxSpin")->setValue(50);
     child<FlexibleDoubleSpinBox>("reMinSpin")->setValue(2);
-    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->model()->rowCount(), 1);
     QCOMPARE(button->text(), QStringLiteral("Filters · 2 ▴"));
 
     child<QPushButton>("clearFiltersButton")->click();
-    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->model()->rowCount(), 2);
     QCOMPARE(child<FlexibleDoubleSpinBox>("fsMaxSpin")->text(), QStringLiteral("any"));
     QCOMPARE(child<QLabel>("countLabel")->text(), QStringLiteral("2 drivers"));
     QCOMPARE(button->text(), QStringLiteral("Filters ▴"));
@@ -305,7 +305,7 @@ void TestDriverList::actionsCarryTheSelectedId()
     QSignalSpy shown(page.get(), &DriverListWidget::driverSelected);
     child<QPushButton>("useButton")->click();
     child<QPushButton>("editButton")->click();
-    emit table->cellDoubleClicked(0, 3);
+    emit table->doubleClicked(table->model()->index(0, 3));
     QCOMPARE(use.size(), 1);
     QCOMPARE(use.first().first().toInt(), id);
     QCOMPARE(edit.size(), 1);
@@ -340,7 +340,7 @@ void TestDriverList::deleteAsksFirst()
     QCOMPARE(prompts.asked().first().text,
              QStringLiteral("Delete  Acme <b> W8  (id=%1)?  This cannot be undone.").arg(id));
     QCOMPARE(db->driverCount(), deleted ? 0 : 1);
-    QCOMPARE(table->rowCount(), deleted ? 0 : 1);
+    QCOMPARE(table->model()->rowCount(), deleted ? 0 : 1);
     QCOMPARE(spy.size(), deleted ? 1 : 0);
     if (deleted)
         QCOMPARE(spy.first().first().toInt(), id);
@@ -363,14 +363,14 @@ void TestDriverList::tableFollowsEveryWriteToTheStore()
 {
     // Writes made past this page, as another page or an import would make them.
     const int id = add(QStringLiteral("Acme"), QStringLiteral("W8"), 30);
-    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->model()->rowCount(), 1);
     QList<DriverRecord> more{db->loadDriver(id), db->loadDriver(id)};
     QCOMPARE(db->addDrivers(more), 2);
-    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->model()->rowCount(), 3);
     QVERIFY(db->deleteDriver(id));
-    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->model()->rowCount(), 2);
     QVERIFY(db->clearAllDrivers());
-    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(table->model()->rowCount(), 0);
 }
 
 void TestDriverList::incompleteRowIsNeverIgnored_data()
@@ -407,7 +407,7 @@ void TestDriverList::incompleteRowIsNeverIgnored()
     QSignalSpy edit(page.get(), &DriverListWidget::editRequested);
     QSignalSpy shown(page.get(), &DriverListWidget::driverSelected);
     if (action == QLatin1String("double-click"))
-        emit table->cellDoubleClicked(0, 1);
+        emit table->doubleClicked(table->model()->index(0, 1));
     else
         child<QPushButton>(action == QLatin1String("use") ? "useButton" : "editButton")->click();
 
