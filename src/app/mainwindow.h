@@ -44,6 +44,8 @@ public:
     // The enclosure page with its driver choice filled (read at once if the window has not been
     // painted yet).
     pages::EnclosureWidget *enclosureModelPage();
+    // The page as it stands (it always exists; its driver choice may not be filled yet).
+    const pages::EnclosureWidget *enclosureModelPage() const { return enclosurePage; }
     pages::DriverListWidget *driverListPage();
     pages::DriverDetailWidget *driverDetailPage();
     pages::QuickEntryWidget *quickEntryPage();

@@ -4,8 +4,7 @@
 
 DriverChoiceModel::DriverChoiceModel(QObject *parent)
     : QAbstractListModel(parent)
-{
-}
+{}
 
 QString DriverChoiceModel::manualEntryText()
 {

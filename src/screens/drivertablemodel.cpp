@@ -69,8 +69,7 @@ bool storeOrder(const DriverSummary &a, const DriverSummary &b)
 
 DriverTableModel::DriverTableModel(QObject *parent)
     : QAbstractTableModel(parent)
-{
-}
+{}
 
 bool DriverTableModel::setDrivers(const DriverSummaries &drivers)
 {

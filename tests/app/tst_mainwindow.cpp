@@ -95,7 +95,10 @@ QString emptyDetailText()
 // Rows of the driver table on the list page.
 int listRows(MainWindow &w)
 {
-    return w.driverListPage()->findChild<QTableView *>(QStringLiteral("driverTable"))->model()->rowCount();
+    return w.driverListPage()
+        ->findChild<QTableView *>(QStringLiteral("driverTable"))
+        ->model()
+        ->rowCount();
 }
 
 // The driver choices of the enclosure page, "(manual entry)" first.

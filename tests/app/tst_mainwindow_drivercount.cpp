@@ -40,8 +40,12 @@ private:
     }
     int driversInCombo() const
     {
-        // The first entry is manual entry.
-        return window->findChild<QComboBox *>(QStringLiteral("encDriverCombo"))->count() - 1;
+        // The first entry is manual entry. Asked through the page accessor: the window fills the
+        // choice after its first frame, and this window is never shown.
+        return window->enclosureModelPage()
+                   ->findChild<QComboBox *>(QStringLiteral("encDriverCombo"))
+                   ->count() -
+               1;
     }
     void checkCounts(int n);
 

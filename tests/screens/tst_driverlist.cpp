@@ -30,6 +30,8 @@ private slots:
     void countsDrivers_data();
     void countsDrivers();
     void searchNarrowsTheList();
+    void longListIsSearchedAndSortedWhole_data();
+    void longListIsSearchedAndSortedWhole();
     void rangeFilterKeepsDriversWithinBounds_data();
     void rangeFilterKeepsDriversWithinBounds();
     void clearResetsEveryBound();
@@ -179,6 +181,54 @@ void TestDriverList::searchNarrowsTheList()
     QCOMPARE(child<QLabel>("countLabel")->text(), QStringLiteral("1 driver"));
     child<QLineEdit>("searchEdit")->clear();
     QCOMPARE(table->model()->rowCount(), 2);
+}
+
+// Far more drivers than fit on a screen: whatever the view has drawn, search, range filter and
+// sort run over every stored driver.
+void TestDriverList::longListIsSearchedAndSortedWhole_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<double>("fsMin");
+    QTest::addColumn<int>("sortColumn");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("firstModel");
+    QTest::newRow("newest first before any sort") << "" << 0.0 << -1 << 3000 << "M2999";
+    QTest::newRow("search finds the last driver") << "m2998" << 0.0 << -1 << 1 << "M2998";
+    QTest::newRow("range filter past the first screen") << "" << 309.0 << -1 << 10 << "M2999";
+    // Ten drivers share the lowest fs; they keep the store's order, newest first.
+    QTest::newRow("sort by fs reaches the oldest") << "" << 0.0 << 4 << 3000 << "M9";
+}
+
+void TestDriverList::longListIsSearchedAndSortedWhole()
+{
+    QFETCH(QString, search);
+    QFETCH(double, fsMin);
+    QFETCH(int, sortColumn);
+    QFETCH(int, rows);
+    QFETCH(QString, firstModel);
+    QList<DriverRecord> drivers;
+    for (int i = 0; i < 3000; ++i) {
+        DriverRecord r;
+        r.make = QStringLiteral("Acme");
+        r.model = QStringLiteral("M%1").arg(i);
+        r.date_measured = QDate(2000, 1, 1).addDays(i);
+        r.fs = 10 + i / 10;
+        r.Qts = 0.4;
+        r.Vas = 0.03;
+        drivers << r;
+    }
+    QCOMPARE(db->addDrivers(drivers), 3000);
+    page->resize(900, 400);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    child<QLineEdit>("searchEdit")->setText(search);
+    child<FlexibleDoubleSpinBox>("fsMinSpin")->setValue(fsMin);
+    if (sortColumn >= 0)
+        table->sortByColumn(sortColumn, Qt::AscendingOrder);
+    QCOMPARE(table->model()->rowCount(), rows);
+    QCOMPARE(table->model()->index(0, 1).data().toString(), firstModel);
+    QCOMPARE(child<QLabel>("countLabel")->text().section(QLatin1Char(' '), 0, 0),
+             QString::number(rows));
 }
 
 void TestDriverList::rangeFilterKeepsDriversWithinBounds_data()

@@ -1,8 +1,8 @@
-#include "widgets/numericinputs.h"
-#include "widgets/prompts.h"
 #include "db/drivercsv.h"
 #include "db/driverdb.h"
 #include "screens/driverlistwidget.h"
+#include "widgets/numericinputs.h"
+#include "widgets/prompts.h"
 
 #include <QDir>
 #include <QFile>
