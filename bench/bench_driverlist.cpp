@@ -6,15 +6,15 @@
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
-// The driver list page over a database of 10,000 drivers: a full rebuild, one keystroke in the
-// search box, and opening the comparison of four drivers.
+// The driver list page over a database of 10,000 drivers: a full re-read of the store, one
+// keystroke in the search box, and opening the comparison of four drivers.
 
 namespace {
 
@@ -57,10 +57,13 @@ void BM_DriverListRefresh_10kDrivers(benchmark::State &state)
 {
     ListFixture &f = listFixture();
     f.page->findChild<QLineEdit *>(QStringLiteral("searchEdit"))->clear();
-    for (auto _ : state)
+    for (auto _ : state) {
+        // As after another program changed the file: the rows are read again, not reused.
+        f.db->forgetSummaries();
         f.page->refresh();
+    }
     state.counters["rows"] =
-        f.page->findChild<QTableWidget *>(QStringLiteral("driverTable"))->rowCount();
+        f.page->findChild<QTableView *>(QStringLiteral("driverTable"))->model()->rowCount();
 }
 BENCHMARK(BM_DriverListRefresh_10kDrivers)
     ->Unit(benchmark::kMillisecond)
@@ -68,7 +71,7 @@ BENCHMARK(BM_DriverListRefresh_10kDrivers)
     ->ReportAggregatesOnly(true);
 
 // The worst keystroke: typing "W", which every model contains, and erasing it again; each one
-// rebuilds the list with all 10,000 drivers.
+// filters the list over all 10,000 drivers.
 void BM_DriverListSearchKeystroke_10kDrivers(benchmark::State &state)
 {
     ListFixture &f = listFixture();
@@ -90,7 +93,7 @@ void BM_CompareDialogOpen_4Drivers(benchmark::State &state)
 {
     ListFixture &f = listFixture();
     f.page->refresh();
-    auto *table = f.page->findChild<QTableWidget *>(QStringLiteral("driverTable"));
+    auto *table = f.page->findChild<QTableView *>(QStringLiteral("driverTable"));
     for (int row : {0, 10, 20, 30})
         table->selectionModel()->select(table->model()->index(row, 0),
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);

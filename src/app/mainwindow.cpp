@@ -46,7 +46,7 @@ MainWindow::MainWindow(const QString &databasePath, QWidget *parent)
     }
 
     buildCentralWidget();
-    buildSidebar();
+    connectSidebar();
     buildShortcuts();
     buildStatusBar();
     updateStatusBar();
@@ -63,53 +63,36 @@ MainWindow::~MainWindow()
     database->close();
 }
 
+// The splitter, the sidebar, the stack and the first page are created with their final
+// parents: moving a widget to a new parent later polishes it and all its children again against
+// the application's style sheet, which costs more than building them.
 void MainWindow::buildCentralWidget()
 {
-    stack = new QStackedWidget(this);
-    enclosurePage = new pages::EnclosureWidget(database.get(), stack);
-    stack->addWidget(enclosurePage);
-    listPage = new pages::DriverListWidget(database.get(), stack);
-    stack->addWidget(listPage);
-    detailPage = new pages::DriverDetailWidget(stack);
-    stack->addWidget(detailPage);
-    quickPage = new pages::QuickEntryWidget(database.get(), stack);
-    stack->addWidget(quickPage);
-    datasheetPage = new pages::DatasheetEntryWidget(database.get(), stack);
-    stack->addWidget(datasheetPage);
-    stack->setCurrentIndex(EnclosurePage);
+    splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setHandleWidth(1);
+    sidebar = new Sidebar(splitter);
+    stack = new QStackedWidget(splitter);
+    splitter->addWidget(sidebar);
+    splitter->addWidget(stack);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setCollapsible(0, false);
+    splitter->setCollapsible(1, false);
+    setCentralWidget(splitter);
 
-    connect(enclosurePage, &pages::EnclosureWidget::editDriverRequested, this,
-            &MainWindow::onEditRequested);
-    connect(listPage, &pages::DriverListWidget::driverSelected, this, &MainWindow::showDetail);
-    connect(listPage, &pages::DriverListWidget::editRequested, this, &MainWindow::onEditRequested);
-    // The list deletes (and imports) by itself; it only asks to be re-read.
-    connect(listPage, &pages::DriverListWidget::deleteRequested, listPage,
-            [this] { listPage->refresh(); });
-    connect(listPage, &pages::DriverListWidget::useRequested, this,
-            &MainWindow::onUseDriverRequested);
-    // The finder's boxes land on the enclosure page, as a used driver does.
-    connect(listPage, &pages::DriverListWidget::findModelsRequested, this,
-            [this](const QList<BoxModel> &models) {
-                enclosurePage->addFinderModels(models);
-                stack->setCurrentIndex(EnclosurePage);
-            });
-    connect(detailPage, &pages::DriverDetailWidget::editRequested, this,
-            &MainWindow::onEditRequested);
-    connect(detailPage, &pages::DriverDetailWidget::deleteRequested, this,
-            &MainWindow::onDeleteRequested);
-    connect(detailPage, &pages::DriverDetailWidget::useRequested, this,
-            &MainWindow::onUseDriverRequested);
-    connect(detailPage, &pages::DriverDetailWidget::reopenQuickRequested, this,
-            &MainWindow::reopenInQuickForm);
-    connect(quickPage, &pages::QuickEntryWidget::recordCalculated, this,
-            &MainWindow::onRecordReady);
-    connect(datasheetPage, &pages::DatasheetEntryWidget::driverSaved, this,
-            &MainWindow::onDriverSaved);
+    // Every index holds a stand-in until its page is needed; the enclosure page is the one shown
+    // at start and is built at once.
+    for (int i = EnclosurePage; i <= DatasheetPage; ++i)
+        stack->addWidget(new QWidget(stack));
+    ensurePage(EnclosurePage);
+    stack->setCurrentIndex(EnclosurePage);
+    // Whoever shows a page (the sidebar, a shortcut, a test setting the index) finds it built.
+    connect(stack, &QStackedWidget::currentChanged, this,
+            [this](int index) { ensurePage(Page(index)); });
 }
 
-void MainWindow::buildSidebar()
+void MainWindow::connectSidebar()
 {
-    sidebar = new Sidebar(this);
     connect(sidebar, &Sidebar::enclosureRequested, this, &MainWindow::showEnclosureModel);
     connect(sidebar, &Sidebar::databaseRequested, this, &MainWindow::showDatabase);
     connect(sidebar, &Sidebar::quickMeasurementRequested, this, &MainWindow::showQuickMeasurement);
@@ -119,16 +102,6 @@ void MainWindow::buildSidebar()
     connect(sidebar, &Sidebar::advancedSettingsRequested, this, &MainWindow::showAdvancedSettings);
     connect(sidebar, &Sidebar::educateRequested, this, &MainWindow::openInteractiveReport);
     connect(sidebar, &Sidebar::aboutRequested, this, &MainWindow::showAbout);
-
-    splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setHandleWidth(1);
-    splitter->addWidget(sidebar);
-    splitter->addWidget(stack);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-    splitter->setCollapsible(0, false);
-    splitter->setCollapsible(1, false);
-    setCentralWidget(splitter);
     // The sidebar takes its new width at once; the splitter follows the animation.
     connect(sidebar, &Sidebar::animatedWidthChanged, splitter, [this](int width) {
         splitter->setSizes({width, splitter->width() - splitter->handleWidth() - width});
@@ -178,13 +151,13 @@ void MainWindow::buildShortcuts()
 // driver choice follow every change to the stored drivers, whichever page made it.
 void MainWindow::buildStatusBar()
 {
-    dbStatusLabel = new QLabel(this);
+    dbStatusLabel = new QLabel(statusBar());
     dbStatusLabel->setObjectName(QStringLiteral("databaseStatus"));
     dbStatusLabel->setTextFormat(Qt::PlainText);
     statusBar()->addPermanentWidget(dbStatusLabel);
     connect(database.get(), &DriverDatabase::driversChanged, this, [this] {
         updateStatusBar();
-        enclosurePage->refreshDriverList();
+        refreshDriverChoice();
     });
 }
 
@@ -220,14 +193,18 @@ bool MainWindow::loadFoundDriver(int id, DriverRecord &record) const
 
 void MainWindow::showEnclosureModel()
 {
-    enclosurePage->refreshDriverList();
+    refreshDriverChoice();
     stack->setCurrentIndex(EnclosurePage);
     enclosurePage->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::showDatabase()
 {
-    listPage->refresh();
+    // A page built just now has read the store already.
+    if (isPageBuilt(ListPage))
+        listPage->refresh();
+    else
+        ensurePage(ListPage);
     stack->setCurrentIndex(ListPage);
     listPage->setFocus(Qt::OtherFocusReason);
 }
@@ -239,6 +216,7 @@ void MainWindow::showDetail(int id)
     DriverRecord record;
     if (!loadFoundDriver(id, record))
         return;
+    ensurePage(DetailPage);
     detailPage->loadDriver(record);
     stack->setCurrentIndex(DetailPage);
 }
@@ -277,6 +255,7 @@ void MainWindow::onRecordReady(DriverRecord record)
         stack->setCurrentIndex(DatasheetPage);
         return;
     }
+    ensurePage(DatasheetPage);
     datasheetPage->loadRecord(record);
     stack->setCurrentIndex(DatasheetPage);
 }
@@ -284,7 +263,7 @@ void MainWindow::onRecordReady(DriverRecord record)
 void MainWindow::onDriverSaved(int id)
 {
     updateStatusBar();
-    enclosurePage->refreshDriverList();
+    refreshDriverChoice();
     if (id >= 0)
         showDetail(id);
 }
@@ -296,6 +275,7 @@ void MainWindow::onEditRequested(int id)
     const DriverRecord record = database->loadDriver(id);
     if (record.id < 0 || !mayReplaceDatasheet())
         return;
+    ensurePage(DatasheetPage);
     datasheetPage->loadRecord(record);
     stack->setCurrentIndex(DatasheetPage);
 }
@@ -305,6 +285,7 @@ void MainWindow::reopenInQuickForm(int id)
     DriverRecord record;
     if (!loadFoundDriver(id, record) || !mayReplaceQuickForm())
         return;
+    ensurePage(QuickPage);
     quickPage->loadRecord(record);
     stack->setCurrentIndex(QuickPage);
 }
@@ -325,15 +306,16 @@ void MainWindow::onDeleteRequested(int id)
                           QStringLiteral("Cannot delete driver:\n") + database->lastError());
         return;
     }
-    detailPage->clear();
-    listPage->refresh();
+    if (detailPage)
+        detailPage->clear();
+    // The list follows the store by itself once it exists; showing it builds it.
     stack->setCurrentIndex(ListPage);
     updateStatusBar();
 }
 
 void MainWindow::onUseDriverRequested(int id)
 {
-    enclosurePage->refreshDriverList();
+    refreshDriverChoice();
     enclosurePage->addDriverModel(id);
     stack->setCurrentIndex(EnclosurePage);
 }

@@ -12,6 +12,7 @@
 
 class DriverDatabase;
 class QCloseEvent;
+class QEvent;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -36,11 +37,19 @@ public:
 
     DriverDatabase *driverDatabase() const { return database.get(); }
     QStackedWidget *pageStack() const { return stack; }
-    pages::EnclosureWidget *enclosureModelPage() const { return enclosurePage; }
-    pages::DriverListWidget *driverListPage() const { return listPage; }
-    pages::DriverDetailWidget *driverDetailPage() const { return detailPage; }
-    pages::QuickEntryWidget *quickEntryPage() const { return quickPage; }
-    pages::DatasheetEntryWidget *datasheetEntryPage() const { return datasheetPage; }
+    // A page is built when it is first shown or asked for; until then an empty stand-in holds
+    // its index on the stack. These build it when needed and never return null.
+    QWidget *page(Page which);
+    bool isPageBuilt(Page which) const;
+    // The enclosure page with its driver choice filled (read at once if the window has not been
+    // painted yet).
+    pages::EnclosureWidget *enclosureModelPage();
+    // The page as it stands (it always exists; its driver choice may not be filled yet).
+    const pages::EnclosureWidget *enclosureModelPage() const { return enclosurePage; }
+    pages::DriverListWidget *driverListPage();
+    pages::DriverDetailWidget *driverDetailPage();
+    pages::QuickEntryWidget *quickEntryPage();
+    pages::DatasheetEntryWidget *datasheetEntryPage();
     const QList<NavEntry> &navigationEntries() const { return sidebar->entries(); }
     SessionRecovery *sessionRecovery() const { return recovery; }
     QMenu *newEntryMenu() const { return sidebar->newEntryMenu(); }
@@ -72,9 +81,19 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void buildCentralWidget();
+    // Fills (or refills) the enclosure page's driver choice from the store.
+    void refreshDriverChoice();
+    // Builds the page in place of its stand-in, with the stack as its parent from the start.
+    void ensurePage(Page which);
+    QWidget *createPage(Page which);
+    void buildListPage();
+    void buildDetailPage();
+    void buildQuickPage();
+    void buildDatasheetPage();
     void buildShortcuts();
     void buildStatusBar();
     void updateStatusBar();
@@ -92,7 +111,7 @@ private:
     bool mayReplaceDatasheet();
     bool mayReplaceQuickForm();
 
-    void buildSidebar();
+    void connectSidebar();
 
     std::unique_ptr<DriverDatabase> database;
     QStackedWidget *stack = nullptr;
@@ -105,4 +124,7 @@ private:
     QSplitter *splitter = nullptr;
     Sidebar *sidebar = nullptr;
     SessionRecovery *recovery = nullptr;
+    // False until the enclosure page's driver choice was first filled: that waits until the
+    // window has been painted once.
+    bool driverChoiceFilled = false;
 };

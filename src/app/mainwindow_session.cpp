@@ -71,7 +71,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::mayReplaceDatasheet()
 {
-    if (!datasheetPage->hasUnsavedWork())
+    // A page never built holds nothing.
+    if (!datasheetPage || !datasheetPage->hasUnsavedWork())
         return true;
     return prompts::question(
                this, QStringLiteral("Unsaved driver"),
@@ -82,7 +83,7 @@ bool MainWindow::mayReplaceDatasheet()
 
 bool MainWindow::mayReplaceQuickForm()
 {
-    if (!quickPage->hasTypedValues())
+    if (!quickPage || !quickPage->hasTypedValues())
         return true;
     return prompts::question(this, QStringLiteral("New measurement"),
                              QStringLiteral("The quick measurement form holds typed readings.\n"

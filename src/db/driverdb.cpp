@@ -83,6 +83,8 @@ DriverDatabase::DriverDatabase(const QString &path, QObject *parent)
     , dbPath(path.isEmpty() ? defaultPath() : path)
     , connectionName(nextConnectionName())
 {
+    // Connected first, so that every other receiver of the signal reads the rows anew.
+    connect(this, &DriverDatabase::driversChanged, this, &DriverDatabase::forgetSummaries);
     if (path.isEmpty()) {
         const QString dir = QFileInfo(dbPath).absolutePath();
         if (!QDir().mkpath(dir))
@@ -153,6 +155,7 @@ bool DriverDatabase::isOpen() const
 
 void DriverDatabase::close()
 {
+    forgetSummaries();
     if (db.isValid() && db.isOpen())
         db.close();
     // The registry refuses to drop a connection that a QSqlDatabase handle still refers to.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/driversummary.h"
 #include "driver/driverrecord.h"
 
 #include <QList>
@@ -76,6 +77,14 @@ public:
     // The number of rows; 0 when it cannot be read.
     int driverCount(bool *ok = nullptr) const;
 
+    // Every row as the list and the driver choices show it, in no particular order. Read
+    // once and shared (the list is implicitly shared, so copies are free) until the stored
+    // drivers change; a failed read is not kept.
+    DriverSummaries driverSummaries(bool *ok = nullptr) const;
+    // Drops the shared rows, so that the next call reads the file again (another program may
+    // have changed it).
+    void forgetSummaries();
+
     // The file used for an empty path: <app data folder>/qarvel_drivers.db.
     static QString defaultPath();
 
@@ -93,6 +102,7 @@ private:
     bool rollBack(const QString &why);
     bool readFailed(bool *ok, const QString &why) const;
     QList<DriverRecord> readAll(QSqlQuery &q, bool *ok) const;
+    bool readSummaries(DriverSummaries &out) const;
 
     QString dbPath;
     QSqlDatabase db;
@@ -100,4 +110,7 @@ private:
     mutable QString error;
     QString connectionName;
     bool readOnly = false;
+    // The shared rows of driverSummaries(); valid while summariesRead is true.
+    mutable DriverSummaries summaries;
+    mutable bool summariesRead = false;
 };

@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <cmath>
+
 // Readers report every failure (a closed store, a damaged file, SQLite out of temporary space)
 // through *ok and lastError(): the pages must not show such a store as empty, and nothing may be
 // exported from it.
@@ -97,4 +99,80 @@ int DriverDatabase::driverCount(bool *ok) const
     if (ok)
         *ok = true;
     return q.value(0).toInt();
+}
+
+namespace {
+
+double finiteOrZero(const QVariant &v)
+{
+    const double x = v.toDouble();
+    return std::isfinite(x) ? x : 0.0;
+}
+
+} // namespace
+
+// Only the ten columns the views show, in the order of the ids: no sorting in SQL (each view
+// orders the rows its own way) and a third of the work of reading whole records, which matters
+// with a hundred thousand drivers.
+bool DriverDatabase::readSummaries(DriverSummaries &out) const
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT id, make, model, measured_by, date_measured, fs, Qts, Vas, "
+                               "BL, Re FROM drivers"))) {
+        error = QStringLiteral("Cannot read the driver database: %1").arg(q.lastError().text());
+        return false;
+    }
+    out.clear();
+    bool counted = false;
+    if (const int n = driverCount(&counted); counted)
+        out.reserve(n);
+    while (q.next()) {
+        DriverSummary s;
+        s.id = q.value(0).toInt();
+        s.make = q.value(1).toString();
+        s.model = q.value(2).toString();
+        s.measured_by = q.value(3).toString();
+        s.date_measured = QDate::fromString(q.value(4).toString(), Qt::ISODate);
+        s.fs = finiteOrZero(q.value(5));
+        s.Qts = finiteOrZero(q.value(6));
+        s.Vas = finiteOrZero(q.value(7));
+        s.BL = finiteOrZero(q.value(8));
+        s.Re = finiteOrZero(q.value(9));
+        out.append(std::move(s));
+    }
+    // next() is false both after the last row and when SQLite failed to step to the next one.
+    if (q.lastError().isValid()) {
+        error = QStringLiteral("Cannot read the driver database: %1").arg(q.lastError().text());
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+DriverSummaries DriverDatabase::driverSummaries(bool *ok) const
+{
+    if (!isOpen()) {
+        readFailed(ok, notOpenText());
+        return {};
+    }
+    if (!summariesRead) {
+        DriverSummaries rows;
+        if (!readSummaries(rows)) {
+            if (ok)
+                *ok = false;
+            return {};
+        }
+        summaries = std::move(rows);
+        summariesRead = true;
+    }
+    if (ok)
+        *ok = true;
+    return summaries;
+}
+
+void DriverDatabase::forgetSummaries()
+{
+    summaries.clear();
+    summariesRead = false;
 }

@@ -1,6 +1,7 @@
 #include "enclosure/drivertab.h"
 
 #include "driver/driverrecord.h"
+#include "enclosure/driverchoicebox.h"
 #include "enclosure/driverconsistencybar.h"
 #include "enclosure/enclosurewidget_parts.h"
 #include "enclosure/tsfields.h"
@@ -103,11 +104,9 @@ QWidget *DriverTab::buildColumn()
     v->setSpacing(4);
     v->addWidget(mkHeader(QStringLiteral("DRIVER"), column));
 
-    driverCombo = new QComboBox(column);
+    driverCombo = new DriverChoiceBox(column);
     driverCombo->setObjectName(QStringLiteral("encDriverCombo"));
-    driverCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     driverCombo->setMinimumWidth(180);
-    driverCombo->addItem(QStringLiteral("(manual entry)"), -1);
     v->addWidget(driverCombo);
 
     resetBtn = new QPushButton(QStringLiteral("Reset"), column);
@@ -317,44 +316,25 @@ void DriverTab::commitDriver(const BoxModel &m)
     emit modelEdited(m);
 }
 
-void DriverTab::setDrivers(const QList<DriverRecord> &drivers, int selectedId)
+void DriverTab::setDrivers(const DriverSummaries &drivers, int selectedId)
 {
-    const QSignalBlocker blocker(driverCombo);
-    driverCombo->clear();
-    driverCombo->addItem(QStringLiteral("(manual entry)"), -1);
-    for (const DriverRecord &r : drivers) {
-        if (!(r.Qts > 0) || !(r.Vas > 0))
-            continue;
-        driverCombo->addItem(QStringLiteral("%1 %2  (f\u209b=%3, Qts=%4)")
-                                 .arg(r.make, r.model, QString::number(r.fs, 'f', 1),
-                                      QString::number(r.Qts, 'f', 3)),
-                             r.id);
-    }
-    showDriver(selectedId);
+    driverCombo->setDrivers(drivers, selectedId);
+    viewParamsBtn->setEnabled(selectedId >= 0);
 }
 
 std::optional<int> DriverTab::driverIdAt(int comboIndex) const
 {
-    if (comboIndex < 0 || comboIndex >= driverCombo->count())
-        return std::nullopt;
-    return driverCombo->itemData(comboIndex).toInt();
+    return driverCombo->driverIdAt(comboIndex);
 }
 
 int DriverTab::comboIndexOf(int driverId) const
 {
-    return driverId < 0 ? -1 : driverCombo->findData(driverId);
+    return driverCombo->indexOfDriver(driverId);
 }
 
 QString DriverTab::driverLabel(int driverId) const
 {
-    const int index = comboIndexOf(driverId);
-    if (index < 0)
-        return QString();
-    QString text = driverCombo->itemText(index);
-    const int paren = int(text.indexOf(QLatin1Char('(')));
-    if (paren > 0)
-        text = text.left(paren);
-    return text.trimmed();
+    return driverCombo->driverName(driverId);
 }
 
 // A driver that is no longer listed shows "(manual entry)"; the model keeps its binding.

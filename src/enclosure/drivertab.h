@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/driversummary.h"
 #include "engine/boxmodel.h"
 
 #include <QList>
@@ -7,6 +8,7 @@
 
 #include <optional>
 
+class DriverChoiceBox;
 class DriverConsistencyBar;
 class NoScrollIntSpinBox;
 class NoScrollSpinBox;
@@ -42,9 +44,10 @@ public:
 
     explicit DriverTab(QWidget *parent = nullptr);
 
-    // The driver choice: "(manual entry)" (id −1) and the usable drivers, each entry carrying its
-    // database id. Keeps showing `selectedId` when it is listed. No edit is reported.
-    void setDrivers(const QList<DriverRecord> &drivers, int selectedId);
+    // The driver choice: "(manual entry)" (id −1) and the usable drivers by make and model, each
+    // entry carrying its database id. Keeps showing `selectedId` when it is listed. No edit is
+    // reported.
+    void setDrivers(const DriverSummaries &drivers, int selectedId);
     // The id of a combo entry, or nullopt outside the list.
     std::optional<int> driverIdAt(int comboIndex) const;
     int comboIndexOf(int driverId) const;
@@ -80,7 +83,7 @@ private:
     std::optional<BoxModel> model;
     TsFields *ts = nullptr;
     DriverConsistencyBar *consistencyBar = nullptr;
-    QComboBox *driverCombo = nullptr;
+    DriverChoiceBox *driverCombo = nullptr;
     QPushButton *resetBtn = nullptr;
     QPushButton *viewParamsBtn = nullptr;
     QLabel *countCaption = nullptr;

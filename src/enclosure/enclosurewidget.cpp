@@ -57,14 +57,15 @@ QSplitter *mkSplitter(Qt::Orientation orientation, QWidget *parent)
 
 } // namespace
 
-EnclosureWidget::EnclosureWidget(DriverDatabase *db, QWidget *parent)
+EnclosureWidget::EnclosureWidget(DriverDatabase *db, QWidget *parent, DriverRead driverRead)
     : QWidget(parent)
     , database(db)
     , doc(new EnclosureDocument(this))
 {
     buildUi();
     connectViews();
-    refreshDriverList();
+    if (driverRead == DriverRead::AtOnce)
+        refreshDriverList();
     showCurrent();
 
     // The list's text colours come from the theme.

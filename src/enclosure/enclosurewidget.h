@@ -30,7 +30,12 @@ class EnclosureWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit EnclosureWidget(DriverDatabase *database, QWidget *parent = nullptr);
+    // When the page's driver choice reads the stored drivers: at once, or on the first call of
+    // refreshDriverList(), so that a window can show itself before a long list is read.
+    enum class DriverRead { AtOnce, Deferred };
+
+    explicit EnclosureWidget(DriverDatabase *database, QWidget *parent = nullptr,
+                             DriverRead driverRead = DriverRead::AtOnce);
 
     // The most models a loaded project may bring; larger files are refused.
     static constexpr int kMaxProjectModels = EnclosureDocument::kMaxProjectModels;

@@ -23,8 +23,6 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
 const QString kDriverReadError = QStringLiteral("The driver database could not be read; its "
@@ -35,15 +33,12 @@ const QString kDriverReadError = QStringLiteral("The driver database could not b
 void EnclosureWidget::refreshDriverList()
 {
     const int remembered = doc->hasCurrent() ? doc->at(doc->currentIndex()).driverId : -1;
-    QList<DriverRecord> drivers;
+    // The store's shared rows: the driver list reads the same ones, and a refresh without a
+    // change in between reads nothing and re-sorts nothing.
+    DriverSummaries drivers;
     bool read = true;
     if (database && database->isOpen())
-        drivers = database->allDrivers(&read);
-    // By make, then model, as people look a driver up; the store's order is by date.
-    std::stable_sort(drivers.begin(), drivers.end(), [](const auto &a, const auto &b) {
-        const int byMake = a.make.compare(b.make, Qt::CaseInsensitive);
-        return byMake != 0 ? byMake < 0 : a.model.compare(b.model, Qt::CaseInsensitive) < 0;
-    });
+        drivers = database->driverSummaries(&read);
     // The model's binding is never changed here.
     driverTab->setDrivers(drivers, remembered);
 

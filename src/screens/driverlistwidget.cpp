@@ -1,18 +1,21 @@
 #include "screens/driverlistwidget.h"
 
 #include "db/driverdb.h"
+#include "screens/driverlistproxy.h"
+#include "screens/drivertablemodel.h"
 #include "widgets/numericinputs.h"
 #include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -179,23 +182,28 @@ QWidget *DriverListWidget::buildFilterPanel()
 
 void DriverListWidget::buildTable()
 {
-    table = new QTableWidget(0, 9, this);
+    tableModel = new DriverTableModel(this);
+    proxy = new DriverListProxy(tableModel, this);
+    table = new QTableView(this);
     table->setObjectName(QStringLiteral("driverTable"));
-    table->setHorizontalHeaderLabels({tr("Make"), tr("Model"), tr("Date"), tr("Measured By"),
-                                      tr("fₛ (Hz)"), tr("Qts"), tr("Vas (L)"), tr("BL (Tm)"),
-                                      tr("Rₑ (Ω)")});
+    table->setModel(proxy);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setAlternatingRowColors(true);
+    table->setWordWrap(false);
     // Rows keep the order the store gives them until the user clicks a header.
     table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     table->setSortingEnabled(true);
-    table->verticalHeader()->setVisible(false);
+    // One height for every row: the view then never measures rows it does not show.
+    QHeaderView *rows = table->verticalHeader();
+    rows->setVisible(false);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(table->fontMetrics().height() + 8);
     table->setShowGrid(false);
     QHeaderView *header = table->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setSectionResizeMode(3, QHeaderView::Stretch);
+    header->setSectionResizeMode(DriverTableModel::MeasuredBy, QHeaderView::Stretch);
     header->setStretchLastSection(false);
     // Fitting columns measures the text of every sampled cell; the visible rows and a few
     // hundred more give the same widths in practice at a quarter of the cost of Qt's 1000.
@@ -205,10 +213,15 @@ void DriverListWidget::buildTable()
 void DriverListWidget::connectSignals()
 {
     connect(searchEdit, &QLineEdit::textChanged, this, &DriverListWidget::onSearch);
-    connect(table, &QTableWidget::cellDoubleClicked, this, &DriverListWidget::onRowDoubleClicked);
-    connect(table, &QTableWidget::itemSelectionChanged, this,
+    connect(table, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { onRowDoubleClicked(index.row(), index.column()); });
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DriverListWidget::onSelectionChanged);
-    connect(refreshButton, &QPushButton::clicked, this, &DriverListWidget::refresh);
+    // Another program may have changed the file: the button reads it again.
+    connect(refreshButton, &QPushButton::clicked, this, [this] {
+        database->forgetSummaries();
+        refresh();
+    });
     connect(useButton, &QPushButton::clicked, this, &DriverListWidget::onUseClicked);
     connect(editButton, &QPushButton::clicked, this, &DriverListWidget::onEditClicked);
     connect(deleteButton, &QPushButton::clicked, this, &DriverListWidget::onDeleteClicked);
@@ -225,7 +238,7 @@ void DriverListWidget::connectSignals()
     connect(clearFiltersButton, &QPushButton::clicked, this, &DriverListWidget::clearFilters);
     for (FlexibleDoubleSpinBox *spin : {fsMinSpin, fsMaxSpin, qtsMinSpin, qtsMaxSpin, vasMinSpin,
                                         vasMaxSpin, reMinSpin, reMaxSpin})
-        connect(spin, &QDoubleSpinBox::valueChanged, this, &DriverListWidget::refresh);
+        connect(spin, &QDoubleSpinBox::valueChanged, this, &DriverListWidget::applyFilters);
     connect(Theme::instance(), &Theme::themeChanged, this, [this] {
         restyleControls();
         refresh();
@@ -247,7 +260,7 @@ void DriverListWidget::clearFilters()
         const QSignalBlocker block(spin);
         spin->setValue(0.0);
     }
-    refresh();
+    applyFilters();
 }
 
 void DriverListWidget::updateFilterButton()

@@ -20,7 +20,9 @@ class QLabel;
 class QLineEdit;
 class QProgressDialog;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class DriverListProxy;
+class DriverTableModel;
 
 namespace drivercsv {
 struct ImportResult;
@@ -29,8 +31,9 @@ namespace importcheck {
 struct FlaggedDriver;
 }
 
-// The "Driver Database" page: every stored driver in a sortable table, with a search box, a
-// range filter, actions on the selection (use, edit, delete, compare) and CSV import/export.
+// The "Driver Database" page: every stored driver in a sortable table (a view over the store's
+// shared driver rows: only the rows on screen are formatted), with a search box, a range filter,
+// actions on the selection (use, edit, delete, compare) and CSV import/export.
 class DriverListWidget : public QWidget
 {
     Q_OBJECT
@@ -89,7 +92,9 @@ private:
 
     // Shows a complete driver on the detail page, an incomplete one on the datasheet page.
     void openDriver(int id);
-    void populate(const QList<DriverRecord> &drivers);
+    // Applies the search text and the range filter to the rows held, and updates the count.
+    void applyFilters();
+    void showRows(const DriverSummaries &drivers);
     void showReadError();
     void updateFilterButton();
     void restyleControls();
@@ -143,5 +148,7 @@ private:
     FlexibleDoubleSpinBox *reMinSpin = nullptr;
     FlexibleDoubleSpinBox *reMaxSpin = nullptr;
 
-    QTableWidget *table = nullptr;
+    DriverTableModel *tableModel = nullptr;
+    DriverListProxy *proxy = nullptr;
+    QTableView *table = nullptr;
 };

@@ -23,3 +23,9 @@ bool DriverFilter::accepts(const DriverRecord &r) const
     return within(r.fs, fsMin, fsMax) && within(r.Qts, qtsMin, qtsMax) &&
            within(r.Vas * 1000.0, vasMin, vasMax) && within(r.Re, reMin, reMax);
 }
+
+bool DriverFilter::accepts(const DriverSummary &d) const
+{
+    return within(d.fs, fsMin, fsMax) && within(d.Qts, qtsMin, qtsMax) &&
+           within(d.Vas * 1000.0, vasMin, vasMax) && within(d.Re, reMin, reMax);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/driversummary.h"
 #include "driver/driverrecord.h"
 
 #include <optional>
@@ -18,4 +19,5 @@ struct DriverFilter
     bool isActive() const { return boundCount() > 0; }
     // True when every present bound holds (bounds inclusive; Vas is stored in m^3).
     bool accepts(const DriverRecord &r) const;
+    bool accepts(const DriverSummary &d) const;
 };

@@ -25,7 +25,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -95,7 +95,10 @@ QString emptyDetailText()
 // Rows of the driver table on the list page.
 int listRows(MainWindow &w)
 {
-    return w.driverListPage()->findChild<QTableWidget *>(QStringLiteral("driverTable"))->rowCount();
+    return w.driverListPage()
+        ->findChild<QTableView *>(QStringLiteral("driverTable"))
+        ->model()
+        ->rowCount();
 }
 
 // The driver choices of the enclosure page, "(manual entry)" first.

@@ -10,7 +10,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,8 +40,12 @@ private:
     }
     int driversInCombo() const
     {
-        // The first entry is manual entry.
-        return window->findChild<QComboBox *>(QStringLiteral("encDriverCombo"))->count() - 1;
+        // The first entry is manual entry. Asked through the page accessor: the window fills the
+        // choice after its first frame, and this window is never shown.
+        return window->enclosureModelPage()
+                   ->findChild<QComboBox *>(QStringLiteral("encDriverCombo"))
+                   ->count() -
+               1;
     }
     void checkCounts(int n);
 
@@ -106,7 +110,7 @@ void TestMainWindowDriverCount::importAndDeleteUpdateEveryCount()
     }
     checkCounts(3);
 
-    auto *table = list->findChild<QTableWidget *>(QStringLiteral("driverTable"));
+    auto *table = list->findChild<QTableView *>(QStringLiteral("driverTable"));
     table->selectRow(0);
     {
         prompts::ScriptedPrompts prompts;

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +30,8 @@ private slots:
     void countsDrivers_data();
     void countsDrivers();
     void searchNarrowsTheList();
+    void longListIsSearchedAndSortedWhole_data();
+    void longListIsSearchedAndSortedWhole();
     void rangeFilterKeepsDriversWithinBounds_data();
     void rangeFilterKeepsDriversWithinBounds();
     void clearResetsEveryBound();
@@ -59,7 +61,7 @@ private:
     std::unique_ptr<QTemporaryDir> tmp;
     std::unique_ptr<DriverDatabase> db;
     std::unique_ptr<DriverListWidget> page;
-    QTableWidget *table = nullptr;
+    QTableView *table = nullptr;
 };
 
 void TestDriverList::initTestCase()
@@ -73,7 +75,7 @@ void TestDriverList::init()
     db = std::make_unique<DriverDatabase>(tmp->filePath(QStringLiteral("drivers.db")));
     QVERIFY(db->open());
     page = std::make_unique<DriverListWidget>(db.get());
-    table = child<QTableWidget>("driverTable");
+    table = child<QTableView>("driverTable");
 }
 
 void TestDriverList::cleanup()
@@ -104,8 +106,8 @@ int TestDriverList::add(const QString &make, const QString &model, double fs, do
 QStringList TestDriverList::column(int col) const
 {
     QStringList out;
-    for (int r = 0; r < table->rowCount(); ++r)
-        out << table->item(r, col)->text();
+    for (int r = 0; r < table->model()->rowCount(); ++r)
+        out << table->model()->index(r, col).data().toString();
     return out;
 }
 
@@ -144,9 +146,9 @@ void TestDriverList::sortsNumericColumnsByValue()
     // The sort survives a rebuild, and ids still follow their rows.
     page->refresh();
     QCOMPARE(column(col), expected);
-    for (int r = 0; r < table->rowCount(); ++r)
-        QCOMPARE(db->loadDriver(table->item(r, 0)->data(Qt::UserRole).toInt()).make,
-                 table->item(r, 0)->text());
+    for (int r = 0; r < table->model()->rowCount(); ++r)
+        QCOMPARE(db->loadDriver(table->model()->index(r, 0).data(Qt::UserRole).toInt()).make,
+                 table->model()->index(r, 0).data().toString());
 }
 
 void TestDriverList::countsDrivers_data()
@@ -166,7 +168,7 @@ void TestDriverList::countsDrivers()
         add(QStringLiteral("Acme"), QStringLiteral("W%1").arg(i), 30 + i);
     page->refresh();
     QCOMPARE(child<QLabel>("countLabel")->text(), label);
-    QCOMPARE(table->rowCount(), n);
+    QCOMPARE(table->model()->rowCount(), n);
 }
 
 void TestDriverList::searchNarrowsTheList()
@@ -178,7 +180,55 @@ void TestDriverList::searchNarrowsTheList()
     QCOMPARE(column(0), QStringList{"Borel"});
     QCOMPARE(child<QLabel>("countLabel")->text(), QStringLiteral("1 driver"));
     child<QLineEdit>("searchEdit")->clear();
-    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->model()->rowCount(), 2);
+}
+
+// Far more drivers than fit on a screen: whatever the view has drawn, search, range filter and
+// sort run over every stored driver.
+void TestDriverList::longListIsSearchedAndSortedWhole_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<double>("fsMin");
+    QTest::addColumn<int>("sortColumn");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("firstModel");
+    QTest::newRow("newest first before any sort") << "" << 0.0 << -1 << 3000 << "M2999";
+    QTest::newRow("search finds the last driver") << "m2998" << 0.0 << -1 << 1 << "M2998";
+    QTest::newRow("range filter past the first screen") << "" << 309.0 << -1 << 10 << "M2999";
+    // Ten drivers share the lowest fs; they keep the store's order, newest first.
+    QTest::newRow("sort by fs reaches the oldest") << "" << 0.0 << 4 << 3000 << "M9";
+}
+
+void TestDriverList::longListIsSearchedAndSortedWhole()
+{
+    QFETCH(QString, search);
+    QFETCH(double, fsMin);
+    QFETCH(int, sortColumn);
+    QFETCH(int, rows);
+    QFETCH(QString, firstModel);
+    QList<DriverRecord> drivers;
+    for (int i = 0; i < 3000; ++i) {
+        DriverRecord r;
+        r.make = QStringLiteral("Acme");
+        r.model = QStringLiteral("M%1").arg(i);
+        r.date_measured = QDate(2000, 1, 1).addDays(i);
+        r.fs = 10 + i / 10;
+        r.Qts = 0.4;
+        r.Vas = 0.03;
+        drivers << r;
+    }
+    QCOMPARE(db->addDrivers(drivers), 3000);
+    page->resize(900, 400);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    child<QLineEdit>("searchEdit")->setText(search);
+    child<FlexibleDoubleSpinBox>("fsMinSpin")->setValue(fsMin);
+    if (sortColumn >= 0)
+        table->sortByColumn(sortColumn, Qt::AscendingOrder);
+    QCOMPARE(table->model()->rowCount(), rows);
+    QCOMPARE(table->model()->index(0, 1).data().toString(), firstModel);
+    QCOMPARE(child<QLabel>("countLabel")->text().section(QLatin1Char(' '), 0, 0),
+             QString::number(rows));
 }
 
 void TestDriverList::rangeFilterKeepsDriversWithinBounds_data()
@@ -243,11 +293,11 @@ void TestDriverList::clearResetsEveryBound()
     QCOMPARE(button->text(), QStringLiteral("Filters ▴"));
     child<FlexibleDoubleSpinBox>("fsMaxSpin")->setValue(50);
     child<FlexibleDoubleSpinBox>("reMinSpin")->setValue(2);
-    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->model()->rowCount(), 1);
     QCOMPARE(button->text(), QStringLiteral("Filters · 2 ▴"));
 
     child<QPushButton>("clearFiltersButton")->click();
-    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->model()->rowCount(), 2);
     QCOMPARE(child<FlexibleDoubleSpinBox>("fsMaxSpin")->text(), QStringLiteral("any"));
     QCOMPARE(child<QLabel>("countLabel")->text(), QStringLiteral("2 drivers"));
     QCOMPARE(button->text(), QStringLiteral("Filters ▴"));
@@ -305,7 +355,7 @@ void TestDriverList::actionsCarryTheSelectedId()
     QSignalSpy shown(page.get(), &DriverListWidget::driverSelected);
     child<QPushButton>("useButton")->click();
     child<QPushButton>("editButton")->click();
-    emit table->cellDoubleClicked(0, 3);
+    emit table->doubleClicked(table->model()->index(0, 3));
     QCOMPARE(use.size(), 1);
     QCOMPARE(use.first().first().toInt(), id);
     QCOMPARE(edit.size(), 1);
@@ -340,7 +390,7 @@ void TestDriverList::deleteAsksFirst()
     QCOMPARE(prompts.asked().first().text,
              QStringLiteral("Delete  Acme <b> W8  (id=%1)?  This cannot be undone.").arg(id));
     QCOMPARE(db->driverCount(), deleted ? 0 : 1);
-    QCOMPARE(table->rowCount(), deleted ? 0 : 1);
+    QCOMPARE(table->model()->rowCount(), deleted ? 0 : 1);
     QCOMPARE(spy.size(), deleted ? 1 : 0);
     if (deleted)
         QCOMPARE(spy.first().first().toInt(), id);
@@ -363,14 +413,14 @@ void TestDriverList::tableFollowsEveryWriteToTheStore()
 {
     // Writes made past this page, as another page or an import would make them.
     const int id = add(QStringLiteral("Acme"), QStringLiteral("W8"), 30);
-    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->model()->rowCount(), 1);
     QList<DriverRecord> more{db->loadDriver(id), db->loadDriver(id)};
     QCOMPARE(db->addDrivers(more), 2);
-    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->model()->rowCount(), 3);
     QVERIFY(db->deleteDriver(id));
-    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->model()->rowCount(), 2);
     QVERIFY(db->clearAllDrivers());
-    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(table->model()->rowCount(), 0);
 }
 
 void TestDriverList::incompleteRowIsNeverIgnored_data()
@@ -407,7 +457,7 @@ void TestDriverList::incompleteRowIsNeverIgnored()
     QSignalSpy edit(page.get(), &DriverListWidget::editRequested);
     QSignalSpy shown(page.get(), &DriverListWidget::driverSelected);
     if (action == QLatin1String("double-click"))
-        emit table->cellDoubleClicked(0, 1);
+        emit table->doubleClicked(table->model()->index(0, 1));
     else
         child<QPushButton>(action == QLatin1String("use") ? "useButton" : "editButton")->click();
 

@@ -1,8 +1,8 @@
-#include "widgets/numericinputs.h"
-#include "widgets/prompts.h"
 #include "db/drivercsv.h"
 #include "db/driverdb.h"
 #include "screens/driverlistwidget.h"
+#include "widgets/numericinputs.h"
+#include "widgets/prompts.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -231,8 +231,8 @@ void TestDriverListCsv::importAddsOrOverwrites()
     }
 
     QCOMPARE(makesInDatabase(), makes);
-    const auto *table = page->findChild<QTableWidget *>(QStringLiteral("driverTable"));
-    QCOMPARE(table->rowCount(), makes.size());
+    const auto *table = page->findChild<QTableView *>(QStringLiteral("driverTable"));
+    QCOMPARE(table->model()->rowCount(), makes.size());
     const prompts::Request *complete = find(prompts.asked(), QStringLiteral("Import complete"));
     QCOMPARE(complete ? complete->text : QString(), done);
     QCOMPARE(changed.size(), done.isEmpty() ? 0 : 1);
@@ -341,7 +341,7 @@ void TestDriverListCsv::exportWritesEveryDriverWhateverTheFilter()
 {
     page->findChild<QLineEdit *>(QStringLiteral("searchEdit"))->setText(QStringLiteral("Old1"));
     page->findChild<FlexibleDoubleSpinBox *>(QStringLiteral("fsMaxSpin"))->setValue(10);
-    QCOMPARE(page->findChild<QTableWidget *>(QStringLiteral("driverTable"))->rowCount(), 0);
+    QCOMPARE(page->findChild<QTableView *>(QStringLiteral("driverTable"))->model()->rowCount(), 0);
 
     const QString path = tmp->filePath(QStringLiteral("out.csv"));
     prompts::ScriptedPrompts prompts;

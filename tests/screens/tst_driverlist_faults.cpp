@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,7 +62,7 @@ void TestDriverListFaults::unreadableStoreShowsTheErrorAndExportsNothing()
     QVERIFY2(error->text().contains(QLatin1String("could not be read")), qPrintable(error->text()));
     QCOMPARE(page.findChild<QLabel *>(QStringLiteral("countLabel"))->text(),
              QStringLiteral("Database error"));
-    QCOMPARE(page.findChild<QTableWidget *>(QStringLiteral("driverTable"))->rowCount(), 0);
+    QCOMPARE(page.findChild<QTableView *>(QStringLiteral("driverTable"))->model()->rowCount(), 0);
 
     // The backup the user exported last week survives an export from the unreadable store.
     const QString backup = dir.filePath(QStringLiteral("backup.csv"));
