@@ -3,6 +3,7 @@
 #include "engine/bandpass.h"
 #include "engine/boxmodel.h"
 #include "engine/drive.h"
+#include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/voicecoil.h"
 
@@ -170,6 +171,8 @@ double systemImpedance(const BoxModel &m, double f, double power)
     const double channels = perChannel ? std::max(1, m.numDrivers) : 1;
     if (m.encType == BoxModel::Vented)
         return channels * pp::portedSolve(m, f, power).zin;
+    if (m.encType == BoxModel::PassiveRadiator)
+        return channels * pp::radiatorSolve(m, f).zin;
     if (isBandpass(m))
         return channels * pp::bandpassSolve(m, f, power).zin;
 
@@ -193,12 +196,14 @@ double coneDisplacement_mm(const BoxModel &m, double f, double power)
     if (!(power > 0) || !(w >= 1e-10) || !(m.numDrivers > 0))
         return 0.0;
 
-    if (m.encType == BoxModel::Vented || isBandpass(m)) {
+    if (m.encType == BoxModel::Vented || m.encType == BoxModel::PassiveRadiator || isBandpass(m)) {
         const double sd = m.Sd_cm2 * 1e-4;
         if (!hasSystemZData(m) || !(sd > 0))
             return 0.0;
         const cd coneU = m.encType == BoxModel::Vented ? pp::portedSolve(m, f, power).coneU
-                                                       : pp::bandpassSolve(m, f, power).coneU;
+                         : m.encType == BoxModel::PassiveRadiator
+                             ? pp::radiatorSolve(m, f).coneU
+                             : pp::bandpassSolve(m, f, power).coneU;
         // Each of the N cones carries 1/N of the volume velocity at the constant drive
         // voltage; its velocity integrated once is the displacement.
         return std::abs(coneU) * pp::driveVoltage(m, power) / (m.numDrivers * sd * w) * 1000.0;
@@ -227,5 +232,13 @@ MaxPower maxPowerAt(const BoxModel &m, double f)
     const double pv = portVelocityPowerLimit(m, f);
     if (pv >= 0 && pv < px)
         return {pv, MaxPower::PortVelocity};
+    // A passive radiator with a known Xmax may reach it before the cone does.
+    if (m.encType == BoxModel::PassiveRadiator && m.prXmax_mm > 0) {
+        const double pr = largestPower(m.numDrivers, [&](double w) {
+            return pp::radiatorDisplacement_mm(m, f, w) <= m.prXmax_mm;
+        });
+        if (pr < px)
+            return {pr, MaxPower::RadiatorExcursion};
+    }
     return {px, MaxPower::Excursion};
 }

@@ -4,6 +4,7 @@
 #include "engine/boxmodel.h"
 #include "engine/drive.h"
 #include "engine/drivercircuit.h"
+#include "engine/passiveradiator.h"
 #include "engine/voicecoil.h"
 
 #include <algorithm>
@@ -133,8 +134,9 @@ static bool hasBandpassData(const BoxModel &m)
 SplContext makeSplContext(const BoxModel &m)
 {
     SplContext ctx;
-    const bool hasCircuit =
-        m.encType == BoxModel::Vented ? pp::hasPortedData(m) : isBandpass(m) && hasBandpassData(m);
+    const bool hasCircuit = m.encType == BoxModel::Vented            ? pp::hasPortedData(m)
+                            : m.encType == BoxModel::PassiveRadiator ? pp::hasRadiatorData(m)
+                                                                     : isBandpass(m) && hasBandpassData(m);
     if (hasCircuit)
         ctx.volts = pp::driveVoltage(m, 1.0);
     return ctx;
@@ -151,6 +153,11 @@ double splSmallSignalDb(const BoxModel &m, const SplContext &ctx, double f)
         if (!pp::hasPortedData(m) || !(ctx.volts > 0))
             return nan;
         return pp::halfSpaceSplDb(pp::portedSplRaw(m, f, 0.0), ctx.volts);
+    }
+    if (m.encType == BoxModel::PassiveRadiator) {
+        if (!pp::hasRadiatorData(m) || !(ctx.volts > 0))
+            return nan;
+        return pp::halfSpaceSplDb(pp::radiatorSplRaw(m, f), ctx.volts);
     }
     if (isBandpass(m)) {
         if (!hasBandpassData(m) || !(ctx.volts > 0))
