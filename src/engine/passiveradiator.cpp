@@ -106,6 +106,14 @@ double radiatorVap_L(const BoxModel &m)
     return kRho0 * g_C * g_C * compliance_mPerN(m) * sp * sp * 1e3;
 }
 
+double radiatorComplianceForVap(const BoxModel &m, double vapL)
+{
+    const double sp = pistonArea_m2(m);
+    if (!(sp > 0) || !(vapL >= 0))
+        return 0.0;
+    return vapL * 1e-3 / (kRho0 * g_C * g_C * sp * sp) * 1e3;
+}
+
 namespace {
 
 // Stiffness one radiator moves against, N/m: its suspension and its share of the box's air

@@ -44,6 +44,9 @@ double radiatorFreeAirResonance(const BoxModel &m);
 // Equivalent air volume of one radiator's suspension, Vap = rho*c^2*Cmp*Sp^2, litres.
 double radiatorVap_L(const BoxModel &m);
 
+// The compliance (mm/N) whose Vap is `vapL` litres for the radiator's area; 0 without an area.
+double radiatorComplianceForVap(const BoxModel &m, double vapL);
+
 // Tuning of the box, fp = 1/(2*pi*sqrt(Mtot*Ctot)), Hz: one radiator's total mass against its
 // suspension stiffness 1/Cmp plus the air spring N*rho*c^2*Sp^2/Vb that all N radiators
 // compress together. 0 without the data.
