@@ -98,7 +98,8 @@ Sizing alignModel(const Alignment &alignment, BoxModel &stored)
 Sizing tuneRadiators(double fp, BoxModel &stored)
 {
     if (stored.encType != BoxModel::PassiveRadiator)
-        return {false, QStringLiteral("Radiator tuning"),
+        return {false,
+                QStringLiteral("Radiator tuning"),
                 QStringLiteral("The model is not a passive-radiator box."),
                 {}};
     const RadiatorTuningOutcome o = pp::radiatorAddedMassFor(stored, fp);

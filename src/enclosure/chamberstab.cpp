@@ -2,8 +2,8 @@
 
 #include "enclosure/enclosurewidget_parts.h"
 #include "enclosure/resulttexts.h"
-#include "widgets/stylerole.h"
 #include "widgets/numericinputs.h"
+#include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
 #include <QComboBox>
@@ -239,8 +239,8 @@ void ChambersTab::showType(int type)
     form->setRowVisible(fb, vented);
     form->setRowVisible(ql, vented);
 
-    resultCaptions[1]->setText(bandpass ? QStringLiteral("fb_f:")
-                               : vented ? QStringLiteral("fb:")
+    resultCaptions[1]->setText(bandpass                            ? QStringLiteral("fb_f:")
+                               : vented                            ? QStringLiteral("fb:")
                                : type == BoxModel::PassiveRadiator ? QStringLiteral("fp:")
                                                                    : QStringLiteral("Fc:"));
     resultCaptions[2]->setText(bandpass ? QStringLiteral("Ripple:")

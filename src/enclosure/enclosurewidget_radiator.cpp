@@ -1,9 +1,9 @@
 #include "enclosure/enclosurewidget.h"
 
-#include "widgets/prompts.h"
 #include "enclosure/enclosuredocument.h"
 #include "enclosure/radiatortab.h"
 #include "engine/passiveradiator.h"
+#include "widgets/prompts.h"
 
 #include <QTabWidget>
 

@@ -80,12 +80,12 @@ struct BoxModel
     // Passive radiators of a passive-radiator box, all alike, sharing the box volumeL. Area,
     // mass and compliance 0 mean no radiator has been described yet.
     int numRadiators = 1;
-    double prSp_cm2 = 0;        // cm^2, effective piston area of one radiator
-    double prMmp_g = 0;         // g, moving mass of one bare radiator
-    double prCmp_mmPerN = 0;    // mm/N, suspension compliance of one radiator
-    double prQmp = 5;           // mechanical Q of the bare radiator at its free-air resonance
-    double prAddedMass_g = 0;   // g, mass added to each radiator to tune it
-    double prXmax_mm = 0;       // mm, linear excursion limit of a radiator; 0 = unknown
+    double prSp_cm2 = 0;      // cm^2, effective piston area of one radiator
+    double prMmp_g = 0;       // g, moving mass of one bare radiator
+    double prCmp_mmPerN = 0;  // mm/N, suspension compliance of one radiator
+    double prQmp = 5;         // mechanical Q of the bare radiator at its free-air resonance
+    double prAddedMass_g = 0; // g, mass added to each radiator to tune it
+    double prXmax_mm = 0;     // mm, linear excursion limit of a radiator; 0 = unknown
 
     // Drivers in the box
     int numDrivers = 1; // drivers, or isobaric pairs when mounting is Isobaric

@@ -96,7 +96,16 @@ struct FreqMarker
 // A horizontal line at a level of the y axis.
 struct LevelLine
 {
-    enum Kind : int { PlusThreeDb, MinusThreeDb, Reference, Xmax, Xlim, PortLimit, Re, RadiatorXmax };
+    enum Kind : int {
+        PlusThreeDb,
+        MinusThreeDb,
+        Reference,
+        Xmax,
+        Xlim,
+        PortLimit,
+        Re,
+        RadiatorXmax
+    };
     Kind kind = Reference;
     int modelIndex = -1; // whose colour, -1 a theme colour
     double value = 0;    // in the unit of the axis the line belongs to

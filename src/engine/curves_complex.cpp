@@ -103,8 +103,8 @@ std::optional<cd> splPressure(const BoxModel &m, double watts, double f)
 {
     if (!(f > 0))
         return std::nullopt;
-    const bool circuit = m.encType == BoxModel::Vented ||
-                         m.encType == BoxModel::PassiveRadiator || isBandpass(m);
+    const bool circuit =
+        m.encType == BoxModel::Vented || m.encType == BoxModel::PassiveRadiator || isBandpass(m);
     const std::optional<cd> p =
         circuit ? circuitPressure(m, watts, f) : closedPressure(m, watts, f);
     if (!p)

@@ -97,8 +97,8 @@ ExcursionData excursionDataFromModels(const PlotInput &in, const QList<QList<dou
     // The radiators' curves are cheap (a linear circuit) and drawn beside the cone's.
     QList<QList<double>> radiators(in.models.size());
     for (int i : drawable)
-        radiators[i] = radiatorCurve(in.models[i], modelPower(in.models[i], in.power,
-                                                              in.perDriverMode));
+        radiators[i] =
+            radiatorCurve(in.models[i], modelPower(in.models[i], in.power, in.perDriverMode));
 
     const auto user = usableUserRange(in);
     d.yRange = user ? plotaxis::roundedUserRange(user->min, user->max)
@@ -136,7 +136,8 @@ ExcursionData excursionDataFromModels(const PlotInput &in, const QList<QList<dou
         if (!radiators[i].isEmpty()) {
             d.legend.append({i, QStringLiteral("Radiator"), Pen::Dash, cur, true});
             if (m.prXmax_mm > 0) {
-                d.legend.append({i, QStringLiteral("Radiator Xmax %1 mm").arg(m.prXmax_mm, 0, 'f', 1),
+                d.legend.append({i,
+                                 QStringLiteral("Radiator Xmax %1 mm").arg(m.prXmax_mm, 0, 'f', 1),
                                  Pen::DashDot, cur, true});
                 if (m.prXmax_mm <= d.yRange.max)
                     d.levels.append(

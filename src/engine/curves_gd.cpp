@@ -58,8 +58,7 @@ double closedBoxDelayMs(const BoxModel &m, double f)
 // The types whose delay comes from a solved circuit rather than the closed-box form.
 bool isCircuit(const BoxModel &m)
 {
-    return m.encType == BoxModel::Vented || m.encType == BoxModel::PassiveRadiator ||
-           isBandpass(m);
+    return m.encType == BoxModel::Vented || m.encType == BoxModel::PassiveRadiator || isBandpass(m);
 }
 
 } // namespace

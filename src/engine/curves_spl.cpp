@@ -397,10 +397,10 @@ QList<CursorRow> splCursor(const PlotInput &in, const Cabin &cabin, double f)
                 QString name;
                 cd u;
                 bool sub;
-            } parts[] = {{m.name + QStringLiteral(" (total)"), cone - vent, false},
-                         {QStringLiteral("  cone"), cone, true},
-                         {vented ? QStringLiteral("  port") : QStringLiteral("  radiator"), vent,
-                          true}};
+            } parts[] = {
+                {m.name + QStringLiteral(" (total)"), cone - vent, false},
+                {QStringLiteral("  cone"), cone, true},
+                {vented ? QStringLiteral("  port") : QStringLiteral("  radiator"), vent, true}};
             for (const auto &p : parts) {
                 const double level =
                     pp::halfSpaceSplDb(w * std::abs(p.u), volts) + extraDb(m, cabin, f);

@@ -82,8 +82,8 @@ namespace pp {
 bool hasRadiatorData(const BoxModel &m)
 {
     return m.fs > 0 && m.Qms > 0 && m.Re > 0 && m.mms_g > 0 && m.BL > 0 && m.Sd_cm2 > 0 &&
-           m.volumeL > 0 && m.prSp_cm2 > 0 && m.prMmp_g > 0 && m.prCmp_mmPerN > 0 &&
-           m.prQmp > 0 && m.prAddedMass_g >= 0 && std::isfinite(m.prCmp_mmPerN);
+           m.volumeL > 0 && m.prSp_cm2 > 0 && m.prMmp_g > 0 && m.prCmp_mmPerN > 0 && m.prQmp > 0 &&
+           m.prAddedMass_g >= 0 && std::isfinite(m.prCmp_mmPerN);
 }
 
 double radiatorMass_kg(const BoxModel &m)

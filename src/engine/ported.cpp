@@ -134,9 +134,10 @@ static bool hasBandpassData(const BoxModel &m)
 SplContext makeSplContext(const BoxModel &m)
 {
     SplContext ctx;
-    const bool hasCircuit = m.encType == BoxModel::Vented            ? pp::hasPortedData(m)
-                            : m.encType == BoxModel::PassiveRadiator ? pp::hasRadiatorData(m)
-                                                                     : isBandpass(m) && hasBandpassData(m);
+    const bool hasCircuit = m.encType == BoxModel::Vented ? pp::hasPortedData(m)
+                            : m.encType == BoxModel::PassiveRadiator
+                                ? pp::hasRadiatorData(m)
+                                : isBandpass(m) && hasBandpassData(m);
     if (hasCircuit)
         ctx.volts = pp::driveVoltage(m, 1.0);
     return ctx;

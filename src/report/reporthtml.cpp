@@ -80,8 +80,10 @@ QList<CmpRow> driverRows()
         {QStringLiteral("mms (g)"), [](const BoxModel &m) { return fixed(m.mms_g, 2); }},
         {QStringLiteral("BL (Tm)"), [](const BoxModel &m) { return fixed(m.BL, 2); }},
         {QStringLiteral("Sd (cm2)"), [](const BoxModel &m) { return fixed(m.Sd_cm2, 1); }},
-        {QStringLiteral("Le (mH)"), when(hasLe, [](const BoxModel &m) { return fixed(m.Le_mH, 3); })},
-        {QStringLiteral("fLe (Hz)"), when(hasFLe, [](const BoxModel &m) { return fixed(m.fLe, 0); })},
+        {QStringLiteral("Le (mH)"),
+         when(hasLe, [](const BoxModel &m) { return fixed(m.Le_mH, 3); })},
+        {QStringLiteral("fLe (Hz)"),
+         when(hasFLe, [](const BoxModel &m) { return fixed(m.fLe, 0); })},
         {QStringLiteral("KLe (H s^(1-n))"),
          when(hasKLe, [](const BoxModel &m) { return QString::number(m.KLe, 'g', 4); })},
         {QStringLiteral("# drivers"),
@@ -131,7 +133,8 @@ QList<CmpRow> enclosureRows()
          when(isPortedType, [](const BoxModel &m) { return QString::number(m.numPorts); })},
         {QStringLiteral("2nd harmonic (Hz)"),
          when(hasHarmonic, [](const BoxModel &m) { return fixed(m.f2H, 1); })},
-        {QStringLiteral("fp (Hz)"), when(isRadiator, [](const BoxModel &m) { return fixed(m.fc, 1); })},
+        {QStringLiteral("fp (Hz)"),
+         when(isRadiator, [](const BoxModel &m) { return fixed(m.fc, 1); })},
         {QStringLiteral("# radiators"),
          when(isRadiator, [](const BoxModel &m) { return QString::number(m.numRadiators); })},
         {QStringLiteral("Radiator Sp (cm2)"),
@@ -145,7 +148,8 @@ QList<CmpRow> enclosureRows()
         {QStringLiteral("Added mass / radiator (g)"),
          when(isRadiator, [](const BoxModel &m) { return fixed(m.prAddedMass_g, 1); })},
         {QStringLiteral("Radiator Xmax (mm)"),
-         when(isRadiator, [](const BoxModel &m) { return m.prXmax_mm > 0 ? fixed(m.prXmax_mm, 1) : kDash; })},
+         when(isRadiator,
+              [](const BoxModel &m) { return m.prXmax_mm > 0 ? fixed(m.prXmax_mm, 1) : kDash; })},
     };
 }
 

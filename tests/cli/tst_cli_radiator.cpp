@@ -105,9 +105,9 @@ void TestCliRadiator::curvesCarryTheRadiator()
 void TestCliRadiator::alignSizesAddedMass()
 {
     const QString out = tmp.filePath(QStringLiteral("tuned.tsbox"));
-    const CliRun r = runCli({QStringLiteral("align"), QStringLiteral("pr"), file,
-                             QStringLiteral("--fp"), QStringLiteral("24"), QStringLiteral("-o"),
-                             out});
+    const CliRun r =
+        runCli({QStringLiteral("align"), QStringLiteral("pr"), file, QStringLiteral("--fp"),
+                QStringLiteral("24"), QStringLiteral("-o"), out});
     QCOMPARE(r.exitCode, 0);
     const QJsonObject fields = outputJson(r).object().value("fields").toObject();
     const boxmodelio::LoadResult back = boxmodelio::loadTsboxFile(out);
@@ -125,8 +125,8 @@ void TestCliRadiator::alignRefusals_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
     QTest::newRow("no --fp") << false << QStringList{} << 2 << "pr needs --fp";
-    QTest::newRow("--fp not a number") << false << QStringList{"--fp", "low"} << 2
-                                       << "pr needs --fp";
+    QTest::newRow("--fp not a number")
+        << false << QStringList{"--fp", "low"} << 2 << "pr needs --fp";
     QTest::newRow("--fp zero") << false << QStringList{"--fp", "0"} << 2 << "pr needs --fp";
     QTest::newRow("above the bare tuning")
         << false << QStringList{"--fp", "200"} << 3 << "Even without added mass";
@@ -140,9 +140,9 @@ void TestCliRadiator::alignRefusals()
     QFETCH(QStringList, extra);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
-    const CliRun r = runCli(QStringList{QStringLiteral("align"), QStringLiteral("pr"),
-                                        onVented ? vented : file} +
-                            extra);
+    const CliRun r = runCli(
+        QStringList{QStringLiteral("align"), QStringLiteral("pr"), onVented ? vented : file} +
+        extra);
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.errText().contains(message), r.err.constData());

@@ -108,8 +108,7 @@ void TestEnclosureRadiator::tuneButtonSizesAddedMass()
     f.child<QPushButton>("encPrTune")->click();
     QVERIFY(f.current().prAddedMass_g > 0);
     QVERIFY(std::abs(f.current().fc - 24.0) < 1e-9 * 24.0);
-    QCOMPARE(f.box("encPrAddedMass")->value(),
-             std::round(f.current().prAddedMass_g * 10.0) / 10.0);
+    QCOMPARE(f.box("encPrAddedMass")->value(), std::round(f.current().prAddedMass_g * 10.0) / 10.0);
     QCOMPARE(f.child<QPushButton>("encUndoButton")->text(),
              QStringLiteral("Undo Tune radiators to 24.0 Hz"));
     f.page->document()->undoStack()->undo();

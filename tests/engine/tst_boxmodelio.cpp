@@ -384,8 +384,8 @@ void TestBoxModelIo::readRules_data()
     QTest::newRow("negative front ports")
         << QByteArray(R"({"numPortsFront":-3})") << "numPortsFront" << QVariant(1);
     QTest::newRow("no drivers") << QByteArray(R"({"numDrivers":0})") << "numDrivers" << QVariant(1);
-    QTest::newRow("no radiators")
-        << QByteArray(R"({"numRadiators":0})") << "numRadiators" << QVariant(1);
+    QTest::newRow("no radiators") << QByteArray(R"({"numRadiators":0})") << "numRadiators"
+                                  << QVariant(1);
     QTest::newRow("radiator mass as string")
         << QByteArray(R"({"prMmp_g":"120"})") << "prMmp_g" << QVariant(0.0);
     QTest::newRow("port shape unclamped")

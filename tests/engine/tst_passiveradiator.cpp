@@ -219,10 +219,10 @@ void TestPassiveRadiator::addedMassReachesTheChosenTuning_data()
     QTest::newRow("20 Hz") << 20.0;
     QTest::newRow("27.5 Hz") << 27.5;
     QTest::newRow("just below the bare tuning") << 0.999 * pp::radiatorTuning([] {
-        BoxModel m = radiatorBox();
-        m.prAddedMass_g = 0;
-        return m;
-    }());
+                                                       BoxModel m = radiatorBox();
+                                                       m.prAddedMass_g = 0;
+                                                       return m;
+                                                   }());
 }
 
 void TestPassiveRadiator::addedMassReachesTheChosenTuning()
@@ -329,8 +329,8 @@ void TestPassiveRadiator::incompleteRadiatorDrawsNothing()
     QCOMPARE(r.coneU, cd());
     QCOMPARE(r.zin, m.Re);
     QCOMPARE(pp::radiatorTuning(m), 0.0);
-    QVERIFY(curves::splModelCurves(modelstate::recomputed(m, kC), 1.0, std::nullopt)
-                .main.isEmpty());
+    QVERIFY(
+        curves::splModelCurves(modelstate::recomputed(m, kC), 1.0, std::nullopt).main.isEmpty());
     QVERIFY(curves::excursionModelCurve(m, 1.0).isEmpty());
 }
 
