@@ -294,17 +294,18 @@ void EnclosureWidget::updateModelList()
     paramTabs->setEnabled(doc->count() > 0);
 }
 
-// The PORT parameter tab and the PORT V plot tab exist only for ported models.
+// The PORT parameter tab exists only for ported models; the PORT V plot tab also for a passive
+// radiator, where it says why it has no curve.
 void EnclosureWidget::updatePortGroup()
 {
-    const bool ported =
-        doc->hasCurrent() && modelstate::isPorted(doc->at(doc->currentIndex()).encType);
+    const int type = doc->hasCurrent() ? doc->at(doc->currentIndex()).encType : -1;
+    const bool ported = modelstate::isPorted(type);
+    plotArea->setPortTabEnabled(ported || type == BoxModel::PassiveRadiator);
     if (paramTabs->isTabEnabled(2) == ported)
         return;
     if (!ported && paramTabs->currentIndex() == 2)
         paramTabs->setCurrentIndex(0);
     paramTabs->setTabEnabled(2, ported);
-    plotArea->setPortTabEnabled(ported);
 }
 
 void EnclosureWidget::updatePlot()

@@ -109,6 +109,13 @@ void RadiatorTab::buildUi()
     tune->setToolTip(QStringLiteral("Size the mass added to each radiator so that the box tunes "
                                     "to the frequency above (one undoable step)"));
     side->addRow(QString(), tune);
+    missing = new QLabel(QStringLiteral("Enter the radiator's Sp, Mmp, Cmp and Qmp to see its "
+                                        "curves."),
+                         right);
+    missing->setObjectName(QStringLiteral("encPrMissing"));
+    missing->setTextFormat(Qt::PlainText);
+    missing->setWordWrap(true);
+    side->addRow(missing);
     layout->addWidget(right, 0, Qt::AlignTop);
     layout->addStretch();
 }
@@ -169,6 +176,7 @@ void RadiatorTab::clear()
     syncValue(qmp, none.prQmp);
     tuning->setText(QString::fromUtf8(kDash));
     freeAir->setText(QString::fromUtf8(kDash));
+    missing->setVisible(false);
 }
 
 void RadiatorTab::showReadouts(const BoxModel &m)
@@ -181,4 +189,5 @@ void RadiatorTab::showReadouts(const BoxModel &m)
     freeAir->setText(hz(pp::radiatorFreeAirResonance(m)));
     syncValue(vap, pp::radiatorVap_L(m));
     vap->setEnabled(m.prSp_cm2 > 0);
+    missing->setVisible(!(m.prSp_cm2 > 0 && m.prMmp_g > 0 && m.prCmp_mmPerN > 0 && m.prQmp > 0));
 }

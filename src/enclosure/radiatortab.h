@@ -51,6 +51,7 @@ private:
     WheelWhenFocusedSpinBox *xmax = nullptr;
     QLabel *tuning = nullptr;
     QLabel *freeAir = nullptr;
+    QLabel *missing = nullptr; // says what the curves still need
     WheelWhenFocusedSpinBox *target = nullptr;
     QPushButton *tune = nullptr;
 };

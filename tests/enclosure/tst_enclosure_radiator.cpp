@@ -56,6 +56,8 @@ void TestEnclosureRadiator::tabFollowsTheType()
     QCOMPARE(f.current().encType, int(BoxModel::PassiveRadiator));
     QVERIFY(paramTabs(f)->isTabEnabled(kRadiatorTab));
     QVERIFY(!paramTabs(f)->isTabEnabled(2)); // no port
+    // The port-velocity plot stays reachable: it says why it draws no curve.
+    QVERIFY(f.child<QTabWidget>("encPlotTabs")->isTabEnabled(4));
     paramTabs(f)->setCurrentIndex(kRadiatorTab);
     f.setType(kVented);
     QVERIFY(!paramTabs(f)->isTabEnabled(kRadiatorTab));
