@@ -4,11 +4,15 @@
 #include "engine/alignments.h"
 #include "engine/boxmodelio.h"
 #include "engine/modelstate.h"
+#include "engine/passiveradiator.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <cmath>
+#include <optional>
 
 namespace cli {
 
@@ -33,6 +37,9 @@ constexpr Alignment kAlignments[] = {
     {"bp4flat", alignBP4Flat},
     {"bp6flat", alignBP6Flat},
 };
+
+// Not a box alignment: the mass on each radiator of a passive-radiator model for --fp.
+const QString kRadiatorTuning = QStringLiteral("pr");
 
 const Alignment *findAlignment(const QString &name)
 {
@@ -70,6 +77,48 @@ std::optional<int> modelIndex(const QCommandLineParser &parser, int count)
     return std::nullopt;
 }
 
+// What sizing decided: the sized fields under their file keys, or the refusal.
+struct Sizing
+{
+    bool ok = false;
+    QString title;
+    QString text;
+    QJsonObject fields;
+};
+
+Sizing alignModel(const Alignment &alignment, BoxModel &stored)
+{
+    const AlignmentOutcome outcome = alignment.fn(effectiveModel(stored));
+    if (!outcome.ok)
+        return {false, outcome.title, outcome.text, {}};
+    applyAlignment(stored, outcome);
+    return {true, {}, {}, fieldsJson(outcome)};
+}
+
+Sizing tuneRadiators(double fp, BoxModel &stored)
+{
+    if (stored.encType != BoxModel::PassiveRadiator)
+        return {false,
+                QStringLiteral("Radiator tuning"),
+                QStringLiteral("The model is not a passive-radiator box."),
+                {}};
+    const RadiatorTuningOutcome o = pp::radiatorAddedMassFor(stored, fp);
+    if (!o.ok)
+        return {false, o.title, o.text, {}};
+    stored.prAddedMass_g = o.addedMass_g;
+    return {true, {}, {}, QJsonObject{{QStringLiteral("prAddedMass_g"), number(o.addedMass_g)}}};
+}
+
+// --fp as a tuning in Hz, or empty when it is missing or not a positive number.
+std::optional<double> tuningOption(const QCommandLineParser &parser)
+{
+    bool ok = false;
+    const double fp = parser.value(QStringLiteral("fp")).toDouble(&ok);
+    if (!ok || !(fp > 0) || !std::isfinite(fp))
+        return std::nullopt;
+    return fp;
+}
+
 } // namespace
 
 int runAlign(const QStringList &args)
@@ -80,6 +129,8 @@ int runAlign(const QStringList &args)
         {QStringLiteral("model"), QStringLiteral("Model index."), QStringLiteral("N")});
     parser.addOption({QStringLiteral("o"), QStringLiteral("Write the aligned model."),
                       QStringLiteral("OUT.tsbox")});
+    parser.addOption({QStringLiteral("fp"), QStringLiteral("Radiator tuning for 'pr', Hz."),
+                      QStringLiteral("HZ")});
     if (!parseArguments(parser, command, args) ||
         !expectPositional(parser, command, 2, QStringLiteral("ALIGNMENT and FILE")))
         return kExitError;
@@ -87,11 +138,15 @@ int runAlign(const QStringList &args)
 
     const QString name = parser.positionalArguments().at(0);
     const Alignment *alignment = findAlignment(name);
-    if (!alignment) {
+    const bool radiator = name == kRadiatorTuning;
+    if (!alignment && !radiator) {
         return fail(command, QStringLiteral("unknown alignment '%1' (bessel, butterworth, b4, "
-                                            "qb3, sbb4, sc4, be4, bp4flat or bp6flat)")
+                                            "qb3, sbb4, sc4, be4, bp4flat, bp6flat or pr)")
                                  .arg(name));
     }
+    const std::optional<double> fp = tuningOption(parser);
+    if (radiator && !fp)
+        return fail(command, QStringLiteral("pr needs --fp HZ, the tuning in Hz above 0"));
     const QString path = parser.positionalArguments().at(1);
     bool isProject = false;
     const std::optional<QList<BoxModel>> models = loadModels(path, &isProject);
@@ -116,12 +171,11 @@ int runAlign(const QStringList &args)
 
     BoxModel stored = models->at(*index);
     stored = modelstate::recomputed(stored, pp::g_C);
-    const AlignmentOutcome outcome = alignment->fn(effectiveModel(stored));
-    if (!outcome.ok) {
-        fail(outcome.title, outcome.text);
+    const Sizing sizing = radiator ? tuneRadiators(*fp, stored) : alignModel(*alignment, stored);
+    if (!sizing.ok) {
+        fail(sizing.title, sizing.text);
         return kExitRefused;
     }
-    applyAlignment(stored, outcome);
     stored = modelstate::recomputed(stored, pp::g_C);
 
     if (parser.isSet(QStringLiteral("o"))) {
@@ -131,8 +185,8 @@ int runAlign(const QStringList &args)
     }
     printJson(QJsonDocument(QJsonObject{
         {QStringLiteral("name"), stored.name},
-        {QStringLiteral("alignment"), QLatin1String(alignment->name)},
-        {QStringLiteral("fields"), fieldsJson(outcome)},
+        {QStringLiteral("alignment"), name},
+        {QStringLiteral("fields"), sizing.fields},
     }));
     return kExitOk;
 }

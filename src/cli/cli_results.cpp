@@ -54,7 +54,10 @@ QJsonObject rowsJson(const BoxModel &m)
     return {{QStringLiteral("alpha"),
              m.encType == BoxModel::InfiniteBaffle ? kDash : fixedOrDash(m.alpha, 3)},
             {QStringLiteral("fc"), fixedOrDash(m.fc, 2)},
-            {QStringLiteral("qtc"), m.encType == BoxModel::Vented ? kDash : qtcText(m.qtc)},
+            {QStringLiteral("qtc"),
+             m.encType == BoxModel::Vented || m.encType == BoxModel::PassiveRadiator
+                 ? kDash
+                 : qtcText(m.qtc)},
             {QStringLiteral("f3"), fixedOrDash(m.f3, 2)},
             {QStringLiteral("eta0"), fixedOrDash(m.eta0 * 100.0, 3)},
             {QStringLiteral("spl"), fixedOrDash(m.splRef, 2)}};

@@ -13,7 +13,8 @@ namespace cli {
 // effective model, hidden ones left out.
 QList<BoxModel> plotModels(const QList<BoxModel> &stored);
 
-// The file's encType string of a model ("sealed", "vented", "ib", "bandpass4", "bandpass6").
+// The file's encType string of a model ("sealed", "vented", "ib", "bandpass4", "bandpass6",
+// "passiveRadiator").
 QString encTypeName(const BoxModel &m);
 
 } // namespace cli

@@ -48,6 +48,7 @@ QWidget *ChambersTab::buildForm()
     typeCombo->addItem(QStringLiteral("Bandpass 4th-order"), int(BoxModel::Bandpass4));
     typeCombo->addItem(QStringLiteral("Bandpass 6th-order"), int(BoxModel::Bandpass6));
     typeCombo->addItem(QStringLiteral("Infinite Baffle"), int(BoxModel::InfiniteBaffle));
+    typeCombo->addItem(QStringLiteral("Passive Radiator"), int(BoxModel::PassiveRadiator));
     form->addRow(mkFormLabel(QStringLiteral("Type:"), formWidget), typeCombo);
 
     auto addRow = [&](const QString &caption, bool front, const char *name, double min, double max,
@@ -105,7 +106,8 @@ QWidget *ChambersTab::buildResultsGrid()
          "Compliance ratio \u03b1 = Vas / Vb \u2014 air-spring stiffness relative to the driver "
          "suspension."},
         {"Fc:", "Hz",
-         "System resonance: Fc (sealed), fb (vented tuning) or fb_f (bandpass front chamber)."},
+         "System resonance: Fc (sealed), fb (vented tuning), fp (passive-radiator tuning) or "
+         "fb_f (bandpass front chamber)."},
         {"Qtc:", "",
          "Total system Q at Fc. 0.707 = maximally flat (B2); below \u22480.5 overdamped, above "
          "\u22481.1 underdamped/peaky. For bandpass this row shows passband ripple instead."},
@@ -171,7 +173,7 @@ void ChambersTab::emitEdit()
 void ChambersTab::setModel(const BoxModel &m)
 {
     model = m;
-    syncData(typeCombo, std::clamp(m.encType, 0, 4));
+    syncData(typeCombo, std::clamp(m.encType, 0, int(BoxModel::PassiveRadiator)));
     showType(m.encType);
     syncValue(volume, m.volumeL);
     if (m.encType == BoxModel::Vented) {
@@ -240,9 +242,10 @@ void ChambersTab::showType(int type)
     form->setRowVisible(fb, vented);
     form->setRowVisible(ql, vented);
 
-    resultCaptions[1]->setText(bandpass ? QStringLiteral("fb_f:")
-                               : vented ? QStringLiteral("fb:")
-                                        : QStringLiteral("Fc:"));
+    resultCaptions[1]->setText(bandpass                            ? QStringLiteral("fb_f:")
+                               : vented                            ? QStringLiteral("fb:")
+                               : type == BoxModel::PassiveRadiator ? QStringLiteral("fp:")
+                                                                   : QStringLiteral("Fc:"));
     resultCaptions[2]->setText(bandpass ? QStringLiteral("Ripple:")
                                : vented ? QStringLiteral("\u2013:")
                                         : QStringLiteral("Qtc:"));

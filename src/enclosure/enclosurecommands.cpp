@@ -52,6 +52,13 @@ QString editText(const QStringList &keys)
         {QStringLiteral("portFlare"), QStringLiteral("port flare")},
         {QStringLiteral("portWalls"), QStringLiteral("port walls")},
         {QStringLiteral("portInsertDepth_mm"), QStringLiteral("port insertion")},
+        {QStringLiteral("numRadiators"), QStringLiteral("radiator count")},
+        {QStringLiteral("prSp_cm2"), QStringLiteral("radiator Sp")},
+        {QStringLiteral("prMmp_g"), QStringLiteral("radiator Mmp")},
+        {QStringLiteral("prCmp_mmPerN"), QStringLiteral("radiator Cmp")},
+        {QStringLiteral("prQmp"), QStringLiteral("radiator Qmp")},
+        {QStringLiteral("prAddedMass_g"), QStringLiteral("radiator added mass")},
+        {QStringLiteral("prXmax_mm"), QStringLiteral("radiator Xmax")},
     };
     if (keys.size() != 1)
         return QStringLiteral("Edit model");

@@ -5,6 +5,7 @@
 #include "enclosure/modellistpanel.h"
 #include "enclosure/plotarea.h"
 #include "enclosure/porttab.h"
+#include "enclosure/radiatortab.h"
 #include "enclosure/tsfields.h"
 #include "widgets/stylerole.h"
 #include "widgets/theme.h"
@@ -173,9 +174,10 @@ QTabWidget *EnclosureWidget::buildParamTabs()
     driverTab = new DriverTab;
     chambersTab = new ChambersTab;
     portTab = new PortTab;
-    // One height for every input of the three panels, so that rows line up across columns.
+    radiatorTab = new RadiatorTab;
+    // One height for every input of the panels, so that rows line up across columns.
     for (QWidget *panel : {static_cast<QWidget *>(driverTab), static_cast<QWidget *>(chambersTab),
-                           static_cast<QWidget *>(portTab)}) {
+                           static_cast<QWidget *>(portTab), static_cast<QWidget *>(radiatorTab)}) {
         for (QAbstractSpinBox *box : panel->findChildren<QAbstractSpinBox *>())
             box->setFixedHeight(26);
         for (QComboBox *combo : panel->findChildren<QComboBox *>())
@@ -184,6 +186,8 @@ QTabWidget *EnclosureWidget::buildParamTabs()
     paramTabs->addTab(wrapInScrollArea(driverTab, paramTabs), QStringLiteral("DRIVER"));
     paramTabs->addTab(wrapInScrollArea(chambersTab, paramTabs), QStringLiteral("CHAMBERS"));
     paramTabs->addTab(wrapInScrollArea(portTab, paramTabs), QStringLiteral("PORT"));
+    paramTabs->addTab(wrapInScrollArea(radiatorTab, paramTabs), QStringLiteral("RADIATOR"));
+    paramTabs->setTabEnabled(3, false);
     // Rows shown or hidden while the PORT tab was not current change its size unnoticed.
     connect(paramTabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 2)
@@ -237,6 +241,8 @@ void EnclosureWidget::connectViews()
     connect(chambersTab, &ChambersTab::typeChosen, this, &EnclosureWidget::onEncTypeChanged);
     connect(portTab, &PortTab::modelEdited, this, edited);
     connect(portTab, &PortTab::sizeForXmaxRequested, this, &EnclosureWidget::onSizePortForXmax);
+    connect(radiatorTab, &RadiatorTab::modelEdited, this, edited);
+    connect(radiatorTab, &RadiatorTab::tuneRequested, this, &EnclosureWidget::onTuneRadiators);
 }
 
 // A stored model changed (an edit, a rename, a colour, its derived block).
@@ -272,14 +278,17 @@ void EnclosureWidget::showCurrent()
         driverTab->clear();
         chambersTab->clear();
         portTab->clear();
+        radiatorTab->clear();
     } else {
         const int index = doc->currentIndex();
         const BoxModel &m = doc->at(index);
         driverTab->setModel(m);
         chambersTab->setModel(m);
         portTab->setModel(m, doc->stateAt(index));
+        radiatorTab->setModel(m);
     }
     updatePortGroup();
+    updateRadiatorTab();
     updateParamWarnings();
 }
 
@@ -289,17 +298,18 @@ void EnclosureWidget::updateModelList()
     paramTabs->setEnabled(doc->count() > 0);
 }
 
-// The PORT parameter tab and the PORT V plot tab exist only for ported models.
+// The PORT parameter tab exists only for ported models; the PORT V plot tab also for a passive
+// radiator, where it says why it has no curve.
 void EnclosureWidget::updatePortGroup()
 {
-    const bool ported =
-        doc->hasCurrent() && modelstate::isPorted(doc->at(doc->currentIndex()).encType);
+    const int type = doc->hasCurrent() ? doc->at(doc->currentIndex()).encType : -1;
+    const bool ported = modelstate::isPorted(type);
+    plotArea->setPortTabEnabled(ported || type == BoxModel::PassiveRadiator);
     if (paramTabs->isTabEnabled(2) == ported)
         return;
     if (!ported && paramTabs->currentIndex() == 2)
         paramTabs->setCurrentIndex(0);
     paramTabs->setTabEnabled(2, ported);
-    plotArea->setPortTabEnabled(ported);
 }
 
 void EnclosureWidget::updatePlot()

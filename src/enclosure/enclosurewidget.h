@@ -16,6 +16,7 @@ class ModelListPanel;
 class PlotArea;
 class PortTab;
 class QDialog;
+class RadiatorTab;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -113,6 +114,7 @@ private slots:
     void onAlignBP6Flat();
     void onPortShapeChanged(int index);
     void onSizePortForXmax();
+    void onTuneRadiators(double fp);
     void onViewDriverParams();
     void onSaveModel();
     void onLoadModel();
@@ -136,6 +138,8 @@ private:
     void showCurrent();
     void updateModelList();
     void updatePortGroup();
+    // enclosurewidget_radiator.cpp: the RADIATOR tab exists only for passive-radiator models.
+    void updateRadiatorTab();
 
     // enclosurewidget_models.cpp
     void refreshAutoName(BoxModel &m) const;
@@ -188,6 +192,7 @@ private:
     DriverTab *driverTab = nullptr;
     ChambersTab *chambersTab = nullptr;
     PortTab *portTab = nullptr;
+    RadiatorTab *radiatorTab = nullptr;
     QLabel *errorLabel = nullptr;
     QLabel *warningLabel = nullptr;
     QMenu *recentMenu = nullptr;

@@ -110,7 +110,9 @@ void EnclosureWidget::refreshAutoName(BoxModel &m) const
         break;
     default:
         volume = QStringLiteral("%1 L").arg(QString::number(m.volumeL, 'f', 0));
-        type = m.encType == BoxModel::Vented ? QStringLiteral("vented") : QStringLiteral("sealed");
+        type = m.encType == BoxModel::Vented            ? QStringLiteral("vented")
+               : m.encType == BoxModel::PassiveRadiator ? QStringLiteral("PR")
+                                                        : QStringLiteral("sealed");
         break;
     }
     if (m.mounting == BoxModel::Isobaric)

@@ -62,7 +62,7 @@ Rows rows(const BoxModel &m, const QColor &muted)
         return t;
     }
     t.alpha = m.encType == BoxModel::InfiniteBaffle ? kDash : fixedOrDash(m.alpha, 3);
-    if (m.encType == BoxModel::Vented || !(m.qtc > 0))
+    if (m.encType == BoxModel::Vented || m.encType == BoxModel::PassiveRadiator || !(m.qtc > 0))
         t.qtc = kDash;
     else
         t.qtc = QString::number(m.qtc, 'f', 3) + qualitySuffix(m.qtc, muted);
@@ -82,6 +82,8 @@ QString summary(const BoxModel &m)
                  fixedOrDash(m.bpFLow, 0), fixedOrDash(m.bpFHigh, 0));
     case BoxModel::Vented:
         return QStringLiteral("[fb=%1, F3=%2]").arg(fixedOrDash(m.fb, 1), fixedOrDash(m.f3, 1));
+    case BoxModel::PassiveRadiator:
+        return QStringLiteral("[fp=%1, F3=%2]").arg(fixedOrDash(m.fc, 1), fixedOrDash(m.f3, 1));
     default:
         return QStringLiteral("[Fc=%1, Qtc=%2]").arg(fixedOrDash(m.fc, 1), fixedOrDash(m.qtc, 3));
     }

@@ -2,6 +2,7 @@
 
 #include "driver/driverrecord.h"
 #include "engine/driverset.h"
+#include "engine/passiveradiator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,6 +175,8 @@ bool hasSystemZData(const BoxModel &m)
         return pp::hasBP4Data(m);
     case BoxModel::Bandpass6:
         return pp::hasBP6Data(m);
+    case BoxModel::PassiveRadiator:
+        return pp::hasRadiatorData(m);
     case BoxModel::InfiniteBaffle:
         return m.Re > 0 && m.BL > 0 && m.mms_g > 0 && m.Qms > 0 && m.fc > 0;
     default:

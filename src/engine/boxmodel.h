@@ -13,7 +13,14 @@ struct DriverRecord;
 struct BoxModel
 {
     // Integer values are stored in files and must never change.
-    enum EncType : int { Sealed = 0, Vented = 1, InfiniteBaffle = 2, Bandpass4 = 3, Bandpass6 = 4 };
+    enum EncType : int {
+        Sealed = 0,
+        Vented = 1,
+        InfiniteBaffle = 2,
+        Bandpass4 = 3,
+        Bandpass6 = 4,
+        PassiveRadiator = 5
+    };
     enum PortShape : int { Round = 0, Rectangular = 1 };
     enum PortFlare : int { Straight = 0, OneEndFlared = 1, BothEndsFlared = 2 };
     enum Mounting : int { Normal = 0, Isobaric = 1 };
@@ -70,6 +77,16 @@ struct BoxModel
     double portExtraSurfArea_cm2 = 0;
     int portFlare = Straight;
 
+    // Passive radiators of a passive-radiator box, all alike, sharing the box volumeL. Area,
+    // mass and compliance 0 mean no radiator has been described yet.
+    int numRadiators = 1;
+    double prSp_cm2 = 0;      // cm^2, effective piston area of one radiator
+    double prMmp_g = 0;       // g, moving mass of one bare radiator
+    double prCmp_mmPerN = 0;  // mm/N, suspension compliance of one radiator
+    double prQmp = 5;         // mechanical Q of the bare radiator at its free-air resonance
+    double prAddedMass_g = 0; // g, mass added to each radiator to tune it
+    double prXmax_mm = 0;     // mm, linear excursion limit of a radiator; 0 = unknown
+
     // Drivers in the box
     int numDrivers = 1; // drivers, or isobaric pairs when mounting is Isobaric
     int mounting = Normal;
@@ -87,7 +104,7 @@ struct BoxModel
 
     // Derived results (results computation and port read-out); never saved
     double alpha = 0;
-    double fc = 0; // Hz: Fc (sealed), fs (IB), fb (vented), fbFront (bandpass)
+    double fc = 0; // Hz: Fc (sealed), fs (IB), fb (vented), fp (radiator), fbFront (bandpass)
     double qtc = 0;
     double f3 = 0;     // Hz
     double eta0 = 0;   // fraction

@@ -24,6 +24,8 @@ L1 encTypeKey(int encType)
         return L1("bandpass4");
     case BoxModel::Bandpass6:
         return L1("bandpass6");
+    case BoxModel::PassiveRadiator:
+        return L1("passiveRadiator");
     default:
         return L1("sealed");
     }
@@ -41,6 +43,8 @@ int encTypeFromValue(const QJsonValue &v)
         return BoxModel::Bandpass4;
     if (s == L1("bandpass6"))
         return BoxModel::Bandpass6;
+    if (s == L1("passiveRadiator"))
+        return BoxModel::PassiveRadiator;
     return BoxModel::Sealed;
 }
 
@@ -168,6 +172,19 @@ void readPort(const Reader &r, BoxModel &m)
     m.portFlare = r.clamped("portFlare", BoxModel::Straight, 0, 2);
 }
 
+// Files from before passive radiators were modelled describe none: a single radiator of no
+// area, which leaves the radiator circuit without data.
+void readRadiators(const Reader &r, BoxModel &m)
+{
+    m.numRadiators = r.atLeastOne("numRadiators");
+    m.prSp_cm2 = r.num("prSp_cm2", 0);
+    m.prMmp_g = r.num("prMmp_g", 0);
+    m.prCmp_mmPerN = r.num("prCmp_mmPerN", 0);
+    m.prQmp = r.num("prQmp", 5);
+    m.prAddedMass_g = r.num("prAddedMass_g", 0);
+    m.prXmax_mm = r.num("prXmax_mm", 0);
+}
+
 } // namespace
 
 QJsonObject modelToJson(const BoxModel &m)
@@ -219,6 +236,13 @@ QJsonObject modelToJson(const BoxModel &m)
         {L1("portInsertDepth_mm"), m.portInsertDepth_mm},
         {L1("portExtraSurfArea_cm2"), m.portExtraSurfArea_cm2},
         {L1("portFlare"), m.portFlare},
+        {L1("numRadiators"), m.numRadiators},
+        {L1("prSp_cm2"), m.prSp_cm2},
+        {L1("prMmp_g"), m.prMmp_g},
+        {L1("prCmp_mmPerN"), m.prCmp_mmPerN},
+        {L1("prQmp"), m.prQmp},
+        {L1("prAddedMass_g"), m.prAddedMass_g},
+        {L1("prXmax_mm"), m.prXmax_mm},
         {L1("autoName"), m.autoName},
         // An unset colour is written empty so that it reads back unset (and the page gives the
         // model a palette colour) instead of turning black.
@@ -247,6 +271,7 @@ BoxModel modelFromJson(const QJsonObject &o)
     readChambers(r, o, m);
     readFrontPort(r, m);
     readPort(r, m);
+    readRadiators(r, m);
     m.numDrivers = r.atLeastOne("numDrivers");
     m.wiringMode = r.clamped("wiringMode", BoxModel::Series, 0, 2);
     m.mounting = r.clamped("mounting", BoxModel::Normal, 0, 1);

@@ -16,12 +16,12 @@
 namespace curves {
 
 // Line style of a curve, marker or legend sample; the values are those of Qt::PenStyle.
-enum class Pen : int { Solid = 1, Dash = 2, Dot = 3 };
+enum class Pen : int { Solid = 1, Dash = 2, Dot = 3, DashDot = 4 };
 
 // What a series shows.
 enum class Role : int {
     Main,      // the model's main curve (total SPL, group delay, excursion, SPL ceiling)
-    Cone,      // vented SPL: the cone's own contribution
+    Cone,      // vented and passive-radiator SPL: the cone's own contribution
     Port,      // vented SPL: the port's own contribution
     FrontPort, // 6th-order bandpass SPL: the front port's contribution
     RearPort,  // 6th-order bandpass SPL: the rear port's contribution
@@ -29,6 +29,7 @@ enum class Role : int {
     Current,   // amplifier current, A RMS
     Impedance, // input impedance, ohm
     Thermal,   // SPL at the thermal power rating
+    Radiator,  // passive-radiator SPL: the radiators' own contribution
 };
 
 // A y range fixed by the user (both ends set).
@@ -95,7 +96,16 @@ struct FreqMarker
 // A horizontal line at a level of the y axis.
 struct LevelLine
 {
-    enum Kind : int { PlusThreeDb, MinusThreeDb, Reference, Xmax, Xlim, PortLimit, Re };
+    enum Kind : int {
+        PlusThreeDb,
+        MinusThreeDb,
+        Reference,
+        Xmax,
+        Xlim,
+        PortLimit,
+        Re,
+        RadiatorXmax
+    };
     Kind kind = Reference;
     int modelIndex = -1; // whose colour, -1 a theme colour
     double value = 0;    // in the unit of the axis the line belongs to

@@ -6,6 +6,7 @@
 #include "engine/drive.h"
 #include "engine/drivercircuit.h"
 #include "engine/largesignal.h"
+#include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/voicecoil.h"
 
@@ -44,6 +45,12 @@ std::optional<cd> circuitPressure(const BoxModel &m, double watts, double f)
             return std::nullopt;
         const PortedResult r = pp::portedSolve(m, f, watts);
         return radiatedPressure(r.coneU - r.portU, volts, f);
+    }
+    if (m.encType == BoxModel::PassiveRadiator) {
+        if (!pp::hasRadiatorData(m) || !(m.splRef > 0))
+            return std::nullopt;
+        const RadiatorResult r = pp::radiatorSolve(m, f);
+        return radiatedPressure(r.coneU - r.radiatorU, volts, f);
     }
     if (!hasTypeData(m))
         return std::nullopt;
@@ -96,7 +103,8 @@ std::optional<cd> splPressure(const BoxModel &m, double watts, double f)
 {
     if (!(f > 0))
         return std::nullopt;
-    const bool circuit = m.encType == BoxModel::Vented || isBandpass(m);
+    const bool circuit =
+        m.encType == BoxModel::Vented || m.encType == BoxModel::PassiveRadiator || isBandpass(m);
     const std::optional<cd> p =
         circuit ? circuitPressure(m, watts, f) : closedPressure(m, watts, f);
     if (!p)
@@ -114,6 +122,11 @@ cd inputImpedance(const BoxModel &m, double f, double power)
         if (!pp::hasPortedData(m) || !(f > 0))
             return channels * m.Re;
         return channels * circuitImpedance(m, f, pp::portedSolve(m, f, power).coneU);
+    }
+    if (m.encType == BoxModel::PassiveRadiator) {
+        if (!pp::hasRadiatorData(m) || !(f > 0))
+            return channels * m.Re;
+        return channels * circuitImpedance(m, f, pp::radiatorSolve(m, f).coneU);
     }
     if (isBandpass(m)) {
         const BandpassResult r = pp::bandpassSolve(m, f, power);

@@ -1,6 +1,7 @@
 #include "engine/curves_excursion.h"
 
 #include "engine/largesignal.h"
+#include "engine/passiveradiator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,17 +12,41 @@ namespace curves {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+bool hasRadiatorCurve(const BoxModel &m)
+{
+    return m.encType == BoxModel::PassiveRadiator && pp::hasRadiatorData(m);
+}
+
+// The radiators of a passive-radiator model, excursion of each in mm on the grid; empty for
+// other types.
+QList<double> radiatorCurve(const BoxModel &m, double watts)
+{
+    QList<double> x;
+    if (!hasRadiatorCurve(m))
+        return x;
+    x.resize(kGridPoints);
+    for (int k = 0; k < kGridPoints; ++k)
+        x[k] = radiatorExcursionMm(m, watts, gridFrequency(k, kGridPoints));
+    return x;
+}
+
 plotaxis::Range autoRange(const PlotInput &in, const QList<int> &drawable,
-                          const QList<QList<double>> &perModel)
+                          const QList<QList<double>> &perModel,
+                          const QList<QList<double>> &radiators)
 {
     // Start at 1 mm and include the limits, so that the limit lines stay visible.
     double largest = 1.0;
     for (int i : drawable) {
         const BoxModel &m = in.models[i];
-        for (double x : perModel[i]) {
-            if (std::isfinite(x))
-                largest = std::max(largest, x);
+        for (const QList<double> *curve : {&perModel[i], &radiators[i]}) {
+            for (double x : *curve) {
+                if (std::isfinite(x))
+                    largest = std::max(largest, x);
+            }
         }
+        if (hasRadiatorCurve(m) && m.prXmax_mm > 0)
+            largest = std::max(largest, m.prXmax_mm);
         if (m.xmax_mm > 0)
             largest = std::max(largest, m.xmax_mm);
         if (m.xlim_mm > 0)
@@ -41,6 +66,11 @@ QString limitPercent(double x, double limit, const char *name)
 double excursionMm(const BoxModel &m, double watts, double f)
 {
     return coneDisplacement_mm(m, f, watts * hpfPowerScale(m, f));
+}
+
+double radiatorExcursionMm(const BoxModel &m, double watts, double f)
+{
+    return pp::radiatorDisplacement_mm(m, f, watts * hpfPowerScale(m, f));
 }
 
 QList<double> excursionModelCurve(const BoxModel &m, double watts)
@@ -64,10 +94,15 @@ ExcursionData excursionDataFromModels(const PlotInput &in, const QList<QList<dou
             drawable.append(i);
     }
     d.empty = drawable.isEmpty();
+    // The radiators' curves are cheap (a linear circuit) and drawn beside the cone's.
+    QList<QList<double>> radiators(in.models.size());
+    for (int i : drawable)
+        radiators[i] =
+            radiatorCurve(in.models[i], modelPower(in.models[i], in.power, in.perDriverMode));
 
     const auto user = usableUserRange(in);
-    d.yRange =
-        user ? plotaxis::roundedUserRange(user->min, user->max) : autoRange(in, drawable, perModel);
+    d.yRange = user ? plotaxis::roundedUserRange(user->min, user->max)
+                    : autoRange(in, drawable, perModel, radiators);
     d.yRange.ticks = plotaxis::ticks(0.0, d.yRange.min, d.yRange.max, d.yRange.step, 1e-9,
                                      plotaxis::Labels::OneDecimalBelowUnitStep);
 
@@ -75,12 +110,16 @@ ExcursionData excursionDataFromModels(const PlotInput &in, const QList<QList<dou
     for (int i : drawable) {
         const BoxModel &m = in.models[i];
         const bool cur = isCurrent(in, i);
-        Series s{i, Role::Main, Pen::Solid, false, perModel[i]};
-        for (double &x : s.y) {
-            if (!(std::isfinite(x) && x <= cut))
-                x = kNaN;
-        }
-        d.series.append(std::move(s));
+        const auto clipped = [cut](QList<double> y) {
+            for (double &x : y) {
+                if (!(std::isfinite(x) && x <= cut))
+                    x = kNaN;
+            }
+            return y;
+        };
+        d.series.append({i, Role::Main, Pen::Solid, false, clipped(perModel[i])});
+        if (!radiators[i].isEmpty())
+            d.series.append({i, Role::Radiator, Pen::Dash, true, clipped(radiators[i])});
 
         d.legend.append({i, m.name, Pen::Solid, cur, false});
         if (m.xmax_mm > 0)
@@ -94,6 +133,17 @@ ExcursionData excursionDataFromModels(const PlotInput &in, const QList<QList<dou
             d.levels.append({LevelLine::Xmax, i, m.xmax_mm, QString(), Pen::Dash});
         if (m.xlim_mm > 0 && m.xlim_mm <= d.yRange.max)
             d.levels.append({LevelLine::Xlim, i, m.xlim_mm, QString(), Pen::Dot});
+        if (!radiators[i].isEmpty()) {
+            d.legend.append({i, QStringLiteral("Radiator"), Pen::Dash, cur, true});
+            if (m.prXmax_mm > 0) {
+                d.legend.append({i,
+                                 QStringLiteral("Radiator Xmax %1 mm").arg(m.prXmax_mm, 0, 'f', 1),
+                                 Pen::DashDot, cur, true});
+                if (m.prXmax_mm <= d.yRange.max)
+                    d.levels.append(
+                        {LevelLine::RadiatorXmax, i, m.prXmax_mm, QString(), Pen::DashDot});
+            }
+        }
     }
     return d;
 }
@@ -125,6 +175,15 @@ QList<CursorRow> excursionCursor(const PlotInput &in, double f)
         if (x > 0 && m.xlim_mm > 0)
             text += limitPercent(x, m.xlim_mm, "Xlim");
         rows.append({i, m.name, text, x, isCurrent(in, i), false});
+        if (!hasRadiatorCurve(m))
+            continue;
+        const double xr = radiatorExcursionMm(m, modelPower(m, in.power, in.perDriverMode), f);
+        if (!std::isfinite(xr))
+            continue;
+        QString rtext = QStringLiteral("%1 mm").arg(xr, 0, 'f', 2);
+        if (xr > 0 && m.prXmax_mm > 0)
+            rtext += limitPercent(xr, m.prXmax_mm, "Xmax");
+        rows.append({i, QStringLiteral("  radiator"), rtext, xr, false, true});
     }
     return rows;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/bandpass.h"
 #include "engine/largesignal.h"
+#include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/voicecoil.h"
 
@@ -24,6 +25,10 @@ cd outputU(const BoxModel &m, double f)
     if (m.encType == BoxModel::Vented) {
         const PortedResult r = pp::portedSolve(m, f, 0.0);
         return r.coneU - r.portU;
+    }
+    if (m.encType == BoxModel::PassiveRadiator) {
+        const RadiatorResult r = pp::radiatorSolve(m, f);
+        return r.coneU - r.radiatorU;
     }
     return pp::bandpassOutputU(m, pp::bandpassSolve(m, f, 0.0));
 }
@@ -50,19 +55,24 @@ double closedBoxDelayMs(const BoxModel &m, double f)
     return pp::hasCoilInductance(m) ? tau + pp::closedBoxCoilDelayMs(m, f) : tau;
 }
 
+// The types whose delay comes from a solved circuit rather than the closed-box form.
+bool isCircuit(const BoxModel &m)
+{
+    return m.encType == BoxModel::Vented || m.encType == BoxModel::PassiveRadiator || isBandpass(m);
+}
+
 } // namespace
 
 bool groupDelayDrawable(const BoxModel &m)
 {
-    if (m.encType == BoxModel::Vented || isBandpass(m))
+    if (isCircuit(m))
         return hasTypeData(m);
     return m.fc > 0 && m.qtc > 0;
 }
 
 double groupDelayMs(const BoxModel &m, double f)
 {
-    const double box = m.encType == BoxModel::Vented || isBandpass(m) ? numericBoxDelayMs(m, f)
-                                                                      : closedBoxDelayMs(m, f);
+    const double box = isCircuit(m) ? numericBoxDelayMs(m, f) : closedBoxDelayMs(m, f);
     if (m.hpfOrder >= 2)
         return box + filt::groupDelayMs(m.hpfOrder, m.hpfFreq, f);
     return box;

@@ -143,8 +143,9 @@ QList<CursorRow> maxSplCursor(const PlotInput &in, double f)
         const double thermal = thermalPower(m);
         double shown = level + 10.0 * std::log10(mp.watts);
         double watts = mp.watts;
-        QString factor =
-            mp.limiter == MaxPower::PortVelocity ? QStringLiteral("port") : QStringLiteral("Xmax");
+        QString factor = mp.limiter == MaxPower::PortVelocity        ? QStringLiteral("port")
+                         : mp.limiter == MaxPower::RadiatorExcursion ? QStringLiteral("PR Xmax")
+                                                                     : QStringLiteral("Xmax");
         const double atThermal = level + 10.0 * std::log10(thermal);
         if (thermal > 0 && mp.watts > thermal && std::isfinite(atThermal)) {
             shown = atThermal;

@@ -4,6 +4,8 @@
 #include "engine/largesignal.h"
 #include "engine/ported.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -125,7 +127,22 @@ PortVelocityData portVelocityDataFromModels(const PlotInput &in,
         if (cur)
             d.levels = portLimitLines(m, i, d.yRange);
     }
+    d.radiatorNote = radiatorNote(in.models.mid(0, n));
     return d;
+}
+
+QString radiatorNote(const QList<BoxModel> &models)
+{
+    QStringList names;
+    for (const BoxModel &m : models) {
+        if (m.encType == BoxModel::PassiveRadiator)
+            names.append(m.name.isEmpty() ? QStringLiteral("a model") : m.name);
+    }
+    if (names.isEmpty())
+        return QString();
+    return QStringLiteral("No port in %1: a passive radiator moves instead of port air; its "
+                          "excursion is on the excursion plot.")
+        .arg(names.join(QStringLiteral(", ")));
 }
 
 PortVelocityData portVelocityData(const PlotInput &in)

@@ -25,7 +25,13 @@ struct PortVelocityData
     bool empty = true;       // no curve
     QList<LegendRow> legend; // one primary row per curve
     QList<LevelLine> levels; // velocity limits of the current model's ports inside the range
+    // Said instead of curves for the passive-radiator models, which have no port; empty when
+    // there are none.
+    QString radiatorNote;
 };
+
+// The note for the passive-radiator models among `models`, or empty.
+QString radiatorNote(const QList<BoxModel> &models);
 
 // The port curves a model has (empty y).
 QList<PVCurve> portCurves(const BoxModel &m, int modelIndex);

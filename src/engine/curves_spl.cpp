@@ -3,6 +3,7 @@
 #include "engine/bandpass.h"
 #include "engine/drive.h"
 #include "engine/largesignal.h"
+#include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/voicecoil.h"
 
@@ -52,6 +53,22 @@ bool closedHasCurve(const BoxModel &m)
 bool ventedHasCurve(const BoxModel &m)
 {
     return pp::hasPortedData(m) && m.splRef > 0;
+}
+
+bool radiatorHasCurve(const BoxModel &m)
+{
+    return pp::hasRadiatorData(m) && m.splRef > 0;
+}
+
+// Vented and passive radiator: a cone and a second radiating surface behind one box.
+bool hasConeAndVent(const BoxModel &m)
+{
+    return m.encType == BoxModel::Vented || m.encType == BoxModel::PassiveRadiator;
+}
+
+bool coneAndVentHaveCurve(const BoxModel &m)
+{
+    return m.encType == BoxModel::Vented ? ventedHasCurve(m) : radiatorHasCurve(m);
 }
 
 // The curves of one model on an n-point grid; `sub` holds the two sub-curves when asked for.
@@ -106,6 +123,16 @@ ModelCurves ventedCurves(const BoxModel &m, double watts, const Cabin &cabin, in
     });
 }
 
+// Passive radiator: total, cone and radiators. The radiator moves linearly, so the drive level
+// only scales the curves.
+ModelCurves radiatorCurves(const BoxModel &m, double watts, const Cabin &cabin, int n, bool subs)
+{
+    return circuitCurves(m, watts, cabin, n, subs, [&](double f) {
+        const RadiatorResult r = pp::radiatorSolve(m, f);
+        return CircuitPoint{r.coneU - r.radiatorU, {r.coneU, r.radiatorU}};
+    });
+}
+
 // Bandpass: the radiated output; sub-curves front port, rear port (6th order only).
 ModelCurves bandpassCurves(const BoxModel &m, double watts, const Cabin &cabin, int n, bool subs)
 {
@@ -137,6 +164,8 @@ ModelCurves modelCurves(const BoxModel &m, double watts, const Cabin &cabin, int
 {
     if (m.encType == BoxModel::Vented)
         return ventedHasCurve(m) ? ventedCurves(m, watts, cabin, n, subs) : ModelCurves{};
+    if (m.encType == BoxModel::PassiveRadiator)
+        return radiatorHasCurve(m) ? radiatorCurves(m, watts, cabin, n, subs) : ModelCurves{};
     if (isBandpass(m))
         return bandpassCurves(m, watts, cabin, n, subs);
     return closedCurves(m, watts, cabin, n);
@@ -174,8 +203,8 @@ plotaxis::Range autoRange(const QList<SplModelCurves> &perModel)
 // Whether a model gets a legend group: it has the data its curve needs and a known level.
 bool inLegend(const BoxModel &m)
 {
-    if (m.encType == BoxModel::Vented)
-        return ventedHasCurve(m);
+    if (hasConeAndVent(m))
+        return coneAndVentHaveCurve(m);
     if (isBandpass(m))
         return hasTypeData(m) && m.bpPeakSpl > 0;
     return closedHasCurve(m);
@@ -198,6 +227,9 @@ QList<LegendRow> legendRows(const PlotInput &in, const Cabin &cabin)
         if (m.encType == BoxModel::Vented) {
             rows.append({i, QStringLiteral("Cone"), Pen::Dash, cur, true});
             rows.append({i, QStringLiteral("Port"), Pen::Dot, cur, true});
+        } else if (m.encType == BoxModel::PassiveRadiator) {
+            rows.append({i, QStringLiteral("Cone"), Pen::Dash, cur, true});
+            rows.append({i, QStringLiteral("Radiator"), Pen::Dot, cur, true});
         } else if (m.encType == BoxModel::Bandpass6) {
             rows.append({i, QStringLiteral("Front port"), Pen::Dot, cur, true});
             rows.append({i, QStringLiteral("Rear port"), Pen::Dash, cur, true});
@@ -255,6 +287,9 @@ SplData splDataFromModels(const PlotInput &in, const Cabin &cabin,
         if (m.encType == BoxModel::Vented && !c.sub[0].isEmpty()) {
             d.series.append({i, Role::Cone, Pen::Dash, true, c.sub[0]});
             d.series.append({i, Role::Port, Pen::Dot, true, c.sub[1]});
+        } else if (m.encType == BoxModel::PassiveRadiator && !c.sub[0].isEmpty()) {
+            d.series.append({i, Role::Cone, Pen::Dash, true, c.sub[0]});
+            d.series.append({i, Role::Radiator, Pen::Dot, true, c.sub[1]});
         } else if (m.encType == BoxModel::Bandpass6 && !c.sub[0].isEmpty()) {
             d.series.append({i, Role::FrontPort, Pen::Dot, true, c.sub[0]});
             d.series.append({i, Role::RearPort, Pen::Dash, true, c.sub[1]});
@@ -303,6 +338,8 @@ QList<FreqMarker> splFreqMarkers(const BoxModel &m)
     };
     if (vented)
         add(FreqMarker::Tuning, m.fb, QStringLiteral("fb = %1 Hz"), Pen::Dash);
+    else if (m.encType == BoxModel::PassiveRadiator)
+        add(FreqMarker::Tuning, m.fc, QStringLiteral("fp = %1 Hz"), Pen::Dash);
     else
         add(FreqMarker::Tuning, m.fc, QStringLiteral("Fc = %1 Hz"), Pen::Dash);
     add(FreqMarker::MinusThreeDb, m.f3, QStringLiteral("f₋₃ = %1 Hz"), Pen::Dash);
@@ -340,20 +377,32 @@ QList<CursorRow> splCursor(const PlotInput &in, const Cabin &cabin, double f)
         const double watts = modelPower(m, in.power, in.perDriverMode);
         const bool cur = isCurrent(in, i);
         const double base = powerDb(watts) + extraDb(m, cabin, f);
-        if (m.encType == BoxModel::Vented) {
+        if (hasConeAndVent(m)) {
             const double volts = pp::driveVoltage(m, watts);
-            if (!ventedHasCurve(m) || !(volts > 0))
+            if (!coneAndVentHaveCurve(m) || !(volts > 0))
                 continue;
-            const PortedResult r = pp::portedSolve(m, f, watts);
+            const bool vented = m.encType == BoxModel::Vented;
+            cd cone;
+            cd vent;
+            if (vented) {
+                const PortedResult r = pp::portedSolve(m, f, watts);
+                cone = r.coneU;
+                vent = r.portU;
+            } else {
+                const RadiatorResult r = pp::radiatorSolve(m, f);
+                cone = r.coneU;
+                vent = r.radiatorU;
+            }
             const double w = kTwoPi * f;
             const struct
             {
                 QString name;
                 cd u;
                 bool sub;
-            } parts[] = {{m.name + QStringLiteral(" (total)"), r.coneU - r.portU, false},
-                         {QStringLiteral("  cone"), r.coneU, true},
-                         {QStringLiteral("  port"), r.portU, true}};
+            } parts[] = {
+                {m.name + QStringLiteral(" (total)"), cone - vent, false},
+                {QStringLiteral("  cone"), cone, true},
+                {vented ? QStringLiteral("  port") : QStringLiteral("  radiator"), vent, true}};
             for (const auto &p : parts) {
                 const double level =
                     pp::halfSpaceSplDb(w * std::abs(p.u), volts) + extraDb(m, cabin, f);

@@ -79,6 +79,8 @@ QString roleName(PlotKind kind, Role role)
         return QStringLiteral("impedance");
     case Role::Thermal:
         return QStringLiteral("thermal");
+    case Role::Radiator:
+        return QStringLiteral("radiator");
     }
     return QStringLiteral("main");
 }
@@ -123,6 +125,8 @@ QString levelKey(LevelLine::Kind kind)
         return QStringLiteral("xlim");
     case LevelLine::PortLimit:
         return QStringLiteral("portLimits");
+    case LevelLine::RadiatorXmax:
+        return QStringLiteral("radiatorXmax");
     case LevelLine::Re:
         return QStringLiteral("re");
     }
@@ -264,6 +268,8 @@ QString penName(curves::Pen pen)
         return QStringLiteral("dash");
     case curves::Pen::Dot:
         return QStringLiteral("dot");
+    case curves::Pen::DashDot:
+        return QStringLiteral("dashDot");
     case curves::Pen::Solid:
         break;
     }

@@ -4,6 +4,7 @@
 #include "engine/boxmodel.h"
 #include "engine/circuitarith.h"
 #include "engine/drive.h"
+#include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/voicecoil.h"
 
@@ -190,6 +191,8 @@ double systemImpedance(const BoxModel &m, double f, double power)
     const double channels = perChannel ? std::max(1, m.numDrivers) : 1;
     if (m.encType == BoxModel::Vented)
         return channels * pp::portedSolve(m, f, power).zin;
+    if (m.encType == BoxModel::PassiveRadiator)
+        return channels * pp::radiatorSolve(m, f).zin;
     if (isBandpass(m))
         return channels * pp::bandpassSolve(m, f, power).zin;
 
@@ -220,12 +223,13 @@ double excursionWith(const BoxModel &m, const Circuits &c, double f, double powe
     if (!(power > 0) || !(w >= 1e-10) || !(m.numDrivers > 0))
         return 0.0;
 
-    if (c.ported || c.bandpass) {
+    if (c.ported || c.bandpass || m.encType == BoxModel::PassiveRadiator) {
         const double sd = m.Sd_cm2 * 1e-4;
         if (!hasSystemZData(m) || !(sd > 0))
             return 0.0;
-        const cd coneU =
-            c.ported ? c.ported->solve(f, power).coneU : c.bandpass->solve(f, power).coneU;
+        const cd coneU = c.ported     ? c.ported->solve(f, power).coneU
+                         : c.bandpass ? c.bandpass->solve(f, power).coneU
+                                      : pp::radiatorSolve(m, f).coneU;
         // Each of the N cones carries 1/N of the volume velocity at the constant drive
         // voltage; its velocity integrated once is the displacement.
         return std::sqrt(pp::arith::norm(coneU)) * pp::driveVoltage(m, power) /
@@ -259,5 +263,13 @@ MaxPower maxPowerAt(const BoxModel &m, double f)
     const double pv = portVelocityPowerLimit(m, c, f);
     if (pv >= 0 && pv < px)
         return {pv, MaxPower::PortVelocity};
+    // A passive radiator with a known Xmax may reach it before the cone does.
+    if (m.encType == BoxModel::PassiveRadiator && m.prXmax_mm > 0) {
+        const double pr = largestPower(m.numDrivers, [&](double w) {
+            return pp::radiatorDisplacement_mm(m, f, w) <= m.prXmax_mm;
+        });
+        if (pr < px)
+            return {pr, MaxPower::RadiatorExcursion};
+    }
     return {px, MaxPower::Excursion};
 }

@@ -7,7 +7,7 @@ struct BoxModel;
 // Largest power a model takes at one frequency, and what limits it.
 struct MaxPower
 {
-    enum Limiter : int { None = -1, Excursion = 0, PortVelocity = 1 };
+    enum Limiter : int { None = -1, Excursion = 0, PortVelocity = 1, RadiatorExcursion = 2 };
     double watts = 0;
     int limiter = None;
 };
@@ -36,6 +36,6 @@ double systemImpedance(const BoxModel &m, double f, double power);
 // drivers together) into their DC resistance (pp::driveVoltage); 0 when not computable.
 double coneDisplacement_mm(const BoxModel &m, double f, double power);
 
-// Largest total power (W) the model takes at f before a cone reaches Xmax or a port its
-// velocity limit, searched between 1e-4 and 20 000 W per driver.
+// Largest total power (W) the model takes at f before a cone reaches Xmax, a port its velocity
+// limit or a passive radiator its Xmax, searched between 1e-4 and 20 000 W per driver.
 MaxPower maxPowerAt(const BoxModel &m, double f);

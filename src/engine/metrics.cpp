@@ -3,6 +3,7 @@
 #include "engine/bandpass.h"
 #include "engine/boxmodel.h"
 #include "engine/drive.h"
+#include "engine/passiveradiator.h"
 #include "engine/ported.h"
 
 #include <algorithm>
@@ -26,13 +27,13 @@ double secondOrderF3(double q, double f)
     return u > 0 ? f * std::sqrt(u) : 0.0;
 }
 
-double ventedF3(const BoxModel &eff)
+namespace {
+
+// -3 dB point (Hz) of a small-signal level function relative to its value at 1 kHz, where the
+// driver is mass-controlled and the port or radiator silent; 0 when the level is missing or
+// already 3 dB down at 500 Hz.
+template <typename Level> double circuitF3(Level level)
 {
-    if (!(eff.Qms > 0 && eff.Re > 0 && eff.mms_g > 0 && eff.BL > 0 && eff.Sd_cm2 > 0 &&
-          eff.fb > 0 && eff.QL > 0))
-        return 0.0;
-    // Small-signal far-field level; at 1 kHz the driver is mass-controlled and the port silent.
-    const auto level = [&eff](double f) { return pp::portedSplRaw(eff, f, 0.0); };
     const double ref = level(1000.0);
     if (!(ref > 0))
         return 0.0;
@@ -49,6 +50,23 @@ double ventedF3(const BoxModel &eff)
             hi = mid;
     }
     return std::sqrt(lo * hi);
+}
+
+} // namespace
+
+double ventedF3(const BoxModel &eff)
+{
+    if (!(eff.Qms > 0 && eff.Re > 0 && eff.mms_g > 0 && eff.BL > 0 && eff.Sd_cm2 > 0 &&
+          eff.fb > 0 && eff.QL > 0))
+        return 0.0;
+    return circuitF3([&eff](double f) { return pp::portedSplRaw(eff, f, 0.0); });
+}
+
+double radiatorF3(const BoxModel &eff)
+{
+    if (!pp::hasRadiatorData(eff))
+        return 0.0;
+    return circuitF3([&eff](double f) { return pp::radiatorSplRaw(eff, f); });
 }
 
 ModelResults computeResults(const BoxModel &stored)
@@ -90,6 +108,11 @@ ModelResults computeResults(const BoxModel &stored)
         r.alpha = vasT / vb;
         r.fc = e.fb;
         r.f3 = ventedF3(e);
+        break;
+    case BoxModel::PassiveRadiator:
+        r.alpha = vasT / vb;
+        r.fc = pp::radiatorTuning(e);
+        r.f3 = radiatorF3(e);
         break;
     case BoxModel::Bandpass4:
     case BoxModel::Bandpass6: {

@@ -12,7 +12,7 @@ struct ModelResults
     // missing; the six figures below are then 0 and the passband figures are not touched.
     bool computed = false;
     double alpha = 0;  // compliance ratio VasT / Vb
-    double fc = 0;     // Hz: Fc (sealed), fs (IB), fb (vented), front tuning (bandpass)
+    double fc = 0;     // Hz: Fc (sealed), fs (IB), fb (vented), fp (radiator), front (bandpass)
     double qtc = 0;    // total Q at fc (sealed, IB), else 0
     double f3 = 0;     // Hz, low-frequency -3 dB point, 0 when not found
     double eta0 = 0;   // reference efficiency, a fraction
@@ -42,6 +42,9 @@ double secondOrderF3(double q, double f);
 // 1 kHz; 0 when the driver or port data are incomplete or the response is already 3 dB down at
 // 500 Hz.
 double ventedF3(const BoxModel &eff);
+
+// The same for a passive-radiator effective model; 0 when its radiator data are incomplete.
+double radiatorF3(const BoxModel &eff);
 
 // Sealed volume in litres that brings a driver to Qtc 0.707, from the Qts and Vas (litres) as
 // typed; 0 unless 0 < qts < 0.707 and vasL > 0.

@@ -4,6 +4,8 @@
 #include "engine/boxmodel.h"
 #include "engine/circuitarith.h"
 #include "engine/drive.h"
+#include "engine/drivercircuit.h"
+#include "engine/passiveradiator.h"
 #include "engine/voicecoil.h"
 
 #include <algorithm>
@@ -188,8 +190,10 @@ static bool hasBandpassData(const BoxModel &m)
 SplContext makeSplContext(const BoxModel &m)
 {
     SplContext ctx;
-    const bool hasCircuit =
-        m.encType == BoxModel::Vented ? pp::hasPortedData(m) : isBandpass(m) && hasBandpassData(m);
+    const bool hasCircuit = m.encType == BoxModel::Vented ? pp::hasPortedData(m)
+                            : m.encType == BoxModel::PassiveRadiator
+                                ? pp::hasRadiatorData(m)
+                                : isBandpass(m) && hasBandpassData(m);
     if (hasCircuit)
         ctx.volts = pp::driveVoltage(m, 1.0);
     return ctx;
@@ -206,6 +210,11 @@ double splSmallSignalDb(const BoxModel &m, const SplContext &ctx, double f)
         if (!pp::hasPortedData(m) || !(ctx.volts > 0))
             return nan;
         return pp::halfSpaceSplDb(pp::portedSplRaw(m, f, 0.0), ctx.volts);
+    }
+    if (m.encType == BoxModel::PassiveRadiator) {
+        if (!pp::hasRadiatorData(m) || !(ctx.volts > 0))
+            return nan;
+        return pp::halfSpaceSplDb(pp::radiatorSplRaw(m, f), ctx.volts);
     }
     if (isBandpass(m)) {
         if (!hasBandpassData(m) || !(ctx.volts > 0))

@@ -94,7 +94,14 @@ void ExcursionPlot::drawCurves(QPainter &p, const QRectF &plot)
 {
     const curves::ExcursionData &d = data();
     forEachCurrentLast(d.series, [&](const curves::Series &s) {
-        p.setPen(plotframe::mainCurvePen(modelColor(s.modelIndex), isCurrent(s.modelIndex)));
+        const QColor c = modelColor(s.modelIndex);
+        const bool cur = isCurrent(s.modelIndex);
+        // A passive radiator's own excursion is a sub-curve in the model's colour.
+        if (!s.secondary)
+            p.setPen(plotframe::mainCurvePen(c, cur));
+        else
+            p.setPen(cur ? plotframe::curvePen(c, 160, 1.8, int(s.pen))
+                         : plotframe::otherSubCurvePen(c, 70, int(s.pen)));
         p.drawPolyline(plotframe::curvePolygon(plot, d.freqs, s.y, d.yRange.min, d.yRange.max));
     });
 }

@@ -1,6 +1,7 @@
 #include "plots/portvelocityplot.h"
 
 #include "plots/plotframe.h"
+#include "plots/plotnote.h"
 #include "widgets/theme.h"
 
 #include <QPainter>
@@ -47,7 +48,10 @@ bool PortVelocityPlot::isEmptyState() const
 
 QString PortVelocityPlot::emptyText() const
 {
-    return QStringLiteral("Select a ported or bandpass enclosure to see port velocity.");
+    const QString note = data().radiatorNote;
+    return note.isEmpty()
+               ? QStringLiteral("Select a ported or bandpass enclosure to see port velocity.")
+               : note;
 }
 
 QList<curves::PVCurve> PortVelocityPlot::portCurves() const
@@ -92,6 +96,10 @@ bool PortVelocityPlot::addBaseLayerInputs(LayerKey &key) const
 void PortVelocityPlot::drawUnderlays(QPainter &p, const QRectF &plot)
 {
     const curves::PortVelocityData &d = data();
+    // Beside the curves of ported models, the radiator note takes the note line when no driver
+    // note needs it.
+    if (driverNote().isEmpty())
+        plotnote::drawNote(p, plot, d.radiatorNote);
     const QColor error = Theme::instance()->statusError();
     p.save();
     QFont small;

@@ -46,6 +46,8 @@ QString typeName(const BoxModel &m)
         return QStringLiteral("Bandpass (4th order)");
     case BoxModel::Bandpass6:
         return QStringLiteral("Bandpass (6th order)");
+    case BoxModel::PassiveRadiator:
+        return QStringLiteral("Passive radiator");
     default:
         return QStringLiteral("Unknown");
     }
@@ -57,8 +59,17 @@ template <class Pred, class Text> std::function<QString(const BoxModel &)> when(
     return [has, text](const BoxModel &m) { return has(m) ? text(m) : kDash; };
 }
 
+bool isRadiator(const BoxModel &m)
+{
+    return m.encType == BoxModel::PassiveRadiator;
+}
+
 QList<CmpRow> driverRows()
 {
+    // The coil's inductance: Le alone, or the semi-inductance KLe with Le at fLe.
+    const auto hasLe = [](const BoxModel &m) { return m.Le_mH > 0; };
+    const auto hasFLe = [](const BoxModel &m) { return m.Le_mH > 0 && m.fLe > 0; };
+    const auto hasKLe = [](const BoxModel &m) { return m.KLe > 0; };
     return {
         {QStringLiteral("fs (Hz)"), [](const BoxModel &m) { return fixed(m.fs, 1); }},
         {QStringLiteral("Vas (L)"), [](const BoxModel &m) { return fixed(m.Vas_L, 2); }},
@@ -69,6 +80,12 @@ QList<CmpRow> driverRows()
         {QStringLiteral("mms (g)"), [](const BoxModel &m) { return fixed(m.mms_g, 2); }},
         {QStringLiteral("BL (Tm)"), [](const BoxModel &m) { return fixed(m.BL, 2); }},
         {QStringLiteral("Sd (cm2)"), [](const BoxModel &m) { return fixed(m.Sd_cm2, 1); }},
+        {QStringLiteral("Le (mH)"),
+         when(hasLe, [](const BoxModel &m) { return fixed(m.Le_mH, 3); })},
+        {QStringLiteral("fLe (Hz)"),
+         when(hasFLe, [](const BoxModel &m) { return fixed(m.fLe, 0); })},
+        {QStringLiteral("KLe (H s^(1-n))"),
+         when(hasKLe, [](const BoxModel &m) { return QString::number(m.KLe, 'g', 4); })},
         {QStringLiteral("# drivers"),
          [](const BoxModel &m) { return QString::number(m.numDrivers); }},
     };
@@ -116,6 +133,23 @@ QList<CmpRow> enclosureRows()
          when(isPortedType, [](const BoxModel &m) { return QString::number(m.numPorts); })},
         {QStringLiteral("2nd harmonic (Hz)"),
          when(hasHarmonic, [](const BoxModel &m) { return fixed(m.f2H, 1); })},
+        {QStringLiteral("fp (Hz)"),
+         when(isRadiator, [](const BoxModel &m) { return fixed(m.fc, 1); })},
+        {QStringLiteral("# radiators"),
+         when(isRadiator, [](const BoxModel &m) { return QString::number(m.numRadiators); })},
+        {QStringLiteral("Radiator Sp (cm2)"),
+         when(isRadiator, [](const BoxModel &m) { return fixed(m.prSp_cm2, 1); })},
+        {QStringLiteral("Radiator Mmp (g)"),
+         when(isRadiator, [](const BoxModel &m) { return fixed(m.prMmp_g, 1); })},
+        {QStringLiteral("Radiator Cmp (mm/N)"),
+         when(isRadiator, [](const BoxModel &m) { return fixed(m.prCmp_mmPerN, 3); })},
+        {QStringLiteral("Radiator Qmp"),
+         when(isRadiator, [](const BoxModel &m) { return fixed(m.prQmp, 2); })},
+        {QStringLiteral("Added mass / radiator (g)"),
+         when(isRadiator, [](const BoxModel &m) { return fixed(m.prAddedMass_g, 1); })},
+        {QStringLiteral("Radiator Xmax (mm)"),
+         when(isRadiator,
+              [](const BoxModel &m) { return m.prXmax_mm > 0 ? fixed(m.prXmax_mm, 1) : kDash; })},
     };
 }
 

@@ -76,6 +76,13 @@ const SavedField kSavedFields[] = {
     FIELD(portInsertDepth_mm, 7.5),
     FIELD(portExtraSurfArea_cm2, 12.0),
     FIELD(portFlare, int(BoxModel::OneEndFlared)),
+    FIELD(numRadiators, 2),
+    FIELD(prSp_cm2, 330.0),
+    FIELD(prMmp_g, 120.5),
+    FIELD(prCmp_mmPerN, 0.42),
+    FIELD(prQmp, 6.5),
+    FIELD(prAddedMass_g, 35.0),
+    FIELD(prXmax_mm, 22.0),
     FIELD(numDrivers, 4),
     FIELD(mounting, int(BoxModel::Isobaric)),
     FIELD(wiringMode, int(BoxModel::Separate)),
@@ -296,6 +303,9 @@ void TestBoxModelIo::encTypeIsWrittenWithLegacyFlags_data()
     QTest::newRow("infinite baffle") << 2 << "ib" << false << true;
     QTest::newRow("bandpass 4") << 3 << "bandpass4" << true << false;
     QTest::newRow("bandpass 6") << 4 << "bandpass6" << true << false;
+    // Not ported: an older reader sees an unknown type, hence a sealed box, not a vented one
+    // tuned to whatever fb the model still holds.
+    QTest::newRow("passive radiator") << 5 << "passiveRadiator" << false << false;
 }
 
 void TestBoxModelIo::encTypeIsWrittenWithLegacyFlags()
@@ -374,6 +384,10 @@ void TestBoxModelIo::readRules_data()
     QTest::newRow("negative front ports")
         << QByteArray(R"({"numPortsFront":-3})") << "numPortsFront" << QVariant(1);
     QTest::newRow("no drivers") << QByteArray(R"({"numDrivers":0})") << "numDrivers" << QVariant(1);
+    QTest::newRow("no radiators") << QByteArray(R"({"numRadiators":0})") << "numRadiators"
+                                  << QVariant(1);
+    QTest::newRow("radiator mass as string")
+        << QByteArray(R"({"prMmp_g":"120"})") << "prMmp_g" << QVariant(0.0);
     QTest::newRow("port shape unclamped")
         << QByteArray(R"({"portShape":5})") << "portShape" << QVariant(5);
     QTest::newRow("dvc wiring unclamped")
@@ -450,6 +464,11 @@ void TestBoxModelIo::legacyFileLoads()
     QCOMPARE(m.fb, 31.0);
     QCOMPARE(m.portWidth_mm, 100.0);
     QCOMPARE(m.hpfFreq, 20.0);
+    // No radiator in a file from before radiators were modelled.
+    QCOMPARE(m.numRadiators, 1);
+    QCOMPARE(m.prSp_cm2, 0.0);
+    QCOMPARE(m.prMmp_g, 0.0);
+    QCOMPARE(m.prAddedMass_g, 0.0);
     QVERIFY(!m.autoName);
     QVERIFY(!m.color.isValid());
     QVERIFY(m.visible);

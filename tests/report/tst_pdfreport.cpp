@@ -35,6 +35,7 @@ private slots:
     void refusalsWriteNothing();
     void sealedOnlyLeavesPortRowsOut();
     void portedModelsShowTheirRows();
+    void coilAndRadiatorRows();
     void namesAreEscapedAndUnnamedShown();
     void passbandSplFollowsPower_data();
     void passbandSplFollowsPower();
@@ -264,6 +265,59 @@ void TestPdfReport::portedModelsShowTheirRows()
                           cell.arg("412.3") + dash));
     QVERIFY(html.contains(QStringLiteral("<tr><td>Type</td>") + cell.arg("Sealed") +
                           cell.arg("Vented") + cell.arg("Bandpass (4th order)")));
+}
+
+// The coil's inductance and a passive radiator's fields and tuning appear for the models that
+// have them; a page of sealed models without inductance shows neither.
+void TestPdfReport::coilAndRadiatorRows()
+{
+    BoxModel pr = testdrivers::wooferQts035();
+    pr.name = QStringLiteral("P");
+    pr.encType = BoxModel::PassiveRadiator;
+    pr.Le_mH = 1.25;
+    pr.fLe = 1000;
+    pr.numRadiators = 2;
+    pr.prSp_cm2 = 330;
+    pr.prMmp_g = 120;
+    pr.prCmp_mmPerN = 0.3;
+    pr.prQmp = 6;
+    pr.prAddedMass_g = 45;
+    pr.prXmax_mm = 18;
+    pr = modelstate::recomputed(pr, 344.0);
+    QVERIFY(pr.fc > 0);
+    const QString html = reporthtml::buildComparativeTables(
+        {woofer(QStringLiteral("S"), BoxModel::Sealed), pr}, 1.0);
+    const QString dash = QStringLiteral("<td align='right'>&mdash;</td>");
+    const QString cell = QStringLiteral("<td align='right'>%1</td>");
+    const struct
+    {
+        const char *label;
+        QString value;
+    } rows[] = {
+        {"Le (mH)", QStringLiteral("1.250")},
+        {"fLe (Hz)", QStringLiteral("1000")},
+        {"fp (Hz)", QString::number(pr.fc, 'f', 1)},
+        {"# radiators", QStringLiteral("2")},
+        {"Radiator Sp (cm2)", QStringLiteral("330.0")},
+        {"Radiator Mmp (g)", QStringLiteral("120.0")},
+        {"Radiator Cmp (mm/N)", QStringLiteral("0.300")},
+        {"Radiator Qmp", QStringLiteral("6.00")},
+        {"Added mass / radiator (g)", QStringLiteral("45.0")},
+        {"Radiator Xmax (mm)", QStringLiteral("18.0")},
+    };
+    for (const auto &row : rows) {
+        QVERIFY2(html.contains(QStringLiteral("<tr><td>%1</td>").arg(QLatin1String(row.label)) +
+                               dash + cell.arg(row.value)),
+                 row.label);
+    }
+    QVERIFY(html.contains(QStringLiteral("<tr><td>Type</td>") + cell.arg("Sealed") +
+                          cell.arg("Passive radiator")));
+    QVERIFY(!html.contains(QStringLiteral("<td>KLe")));
+
+    const QString sealed = reporthtml::buildComparativeTables(sealedModels(2), 1.0);
+    for (const auto &row : rows)
+        QVERIFY2(!sealed.contains(QStringLiteral("<td>%1</td>").arg(QLatin1String(row.label))),
+                 row.label);
 }
 
 void TestPdfReport::namesAreEscapedAndUnnamedShown()
