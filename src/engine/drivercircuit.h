@@ -126,6 +126,18 @@ struct DriverCircuit
         if (coil)
             zcoil = motor.coil.at(w);
     }
+
+    // Bl^2 + Ze*zmech: the denominator of the cone velocity per volt, Sd*Bl/(Bl^2 + Ze*zmech).
+    std::complex<double> motorDenominator(const std::complex<double> &zmech) const
+    {
+        return coil ? bl * bl + (re + zcoil) * zmech : bl * bl + re * zmech;
+    }
+
+    // Electrical input impedance Ze + Bl^2/zmech, ohm.
+    double inputImpedance(const std::complex<double> &zmech) const
+    {
+        return coil ? std::abs(re + zcoil + bl * bl / zmech) : std::abs(re + bl * bl / zmech);
+    }
 };
 
 } // namespace pp

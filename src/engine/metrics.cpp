@@ -59,7 +59,9 @@ double ventedF3(const BoxModel &eff)
     if (!(eff.Qms > 0 && eff.Re > 0 && eff.mms_g > 0 && eff.BL > 0 && eff.Sd_cm2 > 0 &&
           eff.fb > 0 && eff.QL > 0))
         return 0.0;
-    return circuitF3([&eff](double f) { return pp::portedSplRaw(eff, f, 0.0); });
+    // One circuit formed for the whole scan: the model does not change between frequencies.
+    const pp::PortedCircuit circuit(eff);
+    return circuitF3([&circuit](double f) { return circuit.splRaw(f, 0.0); });
 }
 
 double radiatorF3(const BoxModel &eff)

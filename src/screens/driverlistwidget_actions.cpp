@@ -2,10 +2,12 @@
 
 #include "db/driverdb.h"
 #include "screens/comparedialog.h"
+#include "screens/driverlistproxy.h"
 #include "screens/finderdialog.h"
 #include "widgets/prompts.h"
 
 #include <QLineEdit>
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -125,14 +127,13 @@ FinderDialog *DriverListWidget::onFindDriversClicked()
         refresh();
         return nullptr;
     }
-    // The drivers as the table lists them: the search text and the range filter applied.
-    const QString text = searchEdit->text().trimmed();
-    QList<DriverRecord> listed = text.isEmpty() ? all : database->searchDrivers(text, &read);
-    if (!read)
-        listed = all;
-    const DriverFilter filter = currentFilter();
-    if (filter.isActive())
-        listed.removeIf([&filter](const DriverRecord &r) { return !filter.accepts(r); });
+    // The drivers as the table lists them: the rows the search text and the range filter let
+    // through, whatever the sorting.
+    QSet<int> shown;
+    for (int row = 0; row < proxy->rowCount(); ++row)
+        shown.insert(proxy->index(row, 0).data(Qt::UserRole).toInt());
+    QList<DriverRecord> listed = all;
+    listed.removeIf([&shown](const DriverRecord &r) { return !shown.contains(r.id); });
 
     auto *dialog = new FinderDialog(all, listed, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

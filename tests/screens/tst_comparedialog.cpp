@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -175,7 +176,7 @@ void TestCompareDialog::listOpensDialogForSelectedDrivers()
         QVERIFY(db.saveDriver(r));
     }
     DriverListWidget page(&db);
-    auto *table = page.findChild<QTableWidget *>(QStringLiteral("driverTable"));
+    auto *table = page.findChild<QTableView *>(QStringLiteral("driverTable"));
     table->sortByColumn(0, Qt::AscendingOrder);
     table->selectRow(2);
     table->selectionModel()->select(table->model()->index(0, 0),
@@ -208,7 +209,7 @@ void TestCompareDialog::listIgnoresDriversWithoutResonance()
     QVERIFY(db.saveDriver(real));
     QVERIFY(db.saveDriver(noFs));
     DriverListWidget page(&db);
-    auto *table = page.findChild<QTableWidget *>(QStringLiteral("driverTable"));
+    auto *table = page.findChild<QTableView *>(QStringLiteral("driverTable"));
     table->selectAll();
     // Fewer than two complete drivers: the page says why instead of doing nothing.
     prompts::ScriptedPrompts prompts;
