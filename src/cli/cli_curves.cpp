@@ -222,7 +222,9 @@ int runCurves(const QStringList &args)
     if (options.format == Format::Csv)
         printText(curvetable::delimitedText(in.models, table));
     else
-        printJson(curvesJson(options, in.models, table));
+        // Curves run to hundreds of thousands of points: on one line the output is a quarter of
+        // the indented size and is written in a fraction of the time.
+        printJson(curvesJson(options, in.models, table), QJsonDocument::Compact);
     return kExitOk;
 }
 

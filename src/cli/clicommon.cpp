@@ -61,9 +61,9 @@ void warn(const QString &subject, const QString &reason)
     writeStream(stderr, messageLine(subject, QStringLiteral("warning: ") + reason).toUtf8());
 }
 
-void printJson(const QJsonDocument &doc)
+void printJson(const QJsonDocument &doc, QJsonDocument::JsonFormat format)
 {
-    writeStream(stdout, doc.toJson(QJsonDocument::Indented));
+    writeStream(stdout, doc.toJson(format));
 }
 
 void printText(const QString &text)

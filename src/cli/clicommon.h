@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCommandLineOption>
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -12,7 +13,6 @@
 #include <optional>
 
 class QCommandLineParser;
-class QJsonDocument;
 
 // What every subcommand shares: exit statuses, messages, JSON output, argument checks and
 // loading model files.
@@ -28,8 +28,9 @@ int fail(const QString &subject, const QString &reason);
 // The same line as a warning that does not stop the command.
 void warn(const QString &subject, const QString &reason);
 
-// Indented JSON on stdout.
-void printJson(const QJsonDocument &doc);
+// JSON on stdout, indented unless asked otherwise.
+void printJson(const QJsonDocument &doc,
+               QJsonDocument::JsonFormat format = QJsonDocument::Indented);
 // Text on stdout as it stands.
 void printText(const QString &text);
 
