@@ -91,8 +91,7 @@ void FinderDialog::onFind()
         return;
     }
     const QList<DriverRecord> &drivers =
-        offersListed() && listedOnlyBox->isChecked() ? listedDrivers
-                                                                               : allDrivers;
+        offersListed() && listedOnlyBox->isChecked() ? listedDrivers : allDrivers;
     previousRows = resultModel->rows();
     previousConstraints = resultModel->constraints();
     pending.clear();

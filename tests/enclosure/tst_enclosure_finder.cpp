@@ -20,7 +20,6 @@
 #include <cmath>
 #include <memory>
 
-
 class TestEnclosureFinder : public QObject
 {
     Q_OBJECT
