@@ -98,8 +98,6 @@ QWidget *DriverListWidget::buildToolbar()
     searchEdit->setObjectName(QStringLiteral("searchEdit"));
     searchEdit->setPlaceholderText(tr("Search make, model, serial, measured by…"));
     searchEdit->setClearButtonEnabled(true);
-    // Narrower than the toolbar would like, so that the nine controls and the count still fit
-    // side by side in the smallest window (1280 px less the sidebar) instead of overlapping.
     searchEdit->setMinimumWidth(220);
 
     refreshButton = mkButton(tr("Refresh"), "refreshButton", bar);
@@ -121,14 +119,23 @@ QWidget *DriverListWidget::buildToolbar()
     countLabel = mkLabel(QString(), bar);
     countLabel->setObjectName(QStringLiteral("countLabel"));
 
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(searchEdit);
-    for (QPushButton *b : {refreshButton, filterButton, useButton, editButton, deleteButton,
-                           compareButton, findButton, importButton, exportButton})
-        row->addWidget(b);
-    row->addStretch();
-    row->addWidget(countLabel);
+    // Two rows: finding drivers above, acting on them below. In one row the ten controls and the
+    // count need more than a small window (1024 px less the sidebar) has, and overlap.
+    auto *rows = new QVBoxLayout(bar);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(6);
+    auto *findRow = new QHBoxLayout;
+    findRow->addWidget(searchEdit, 1);
+    for (QPushButton *b : {refreshButton, filterButton})
+        findRow->addWidget(b);
+    findRow->addWidget(countLabel);
+    auto *actRow = new QHBoxLayout;
+    for (QPushButton *b : {useButton, editButton, deleteButton, compareButton, findButton,
+                           importButton, exportButton})
+        actRow->addWidget(b);
+    actRow->addStretch();
+    rows->addLayout(findRow);
+    rows->addLayout(actRow);
     return bar;
 }
 
