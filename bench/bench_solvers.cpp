@@ -5,6 +5,7 @@
 #include "engine/curves.h"
 #include "engine/largesignal.h"
 #include "engine/ported.h"
+#include "support/woofers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,16 +21,7 @@ namespace {
 
 BoxModel benchDriver()
 {
-    BoxModel m;
-    m.fs = 28;
-    m.Vas_L = 90;
-    m.Qts = 0.442;
-    m.Qes = 0.49;
-    m.Qms = 4.5;
-    m.Re = 5.6;
-    m.mms_g = 60;
-    m.BL = 11;
-    m.Sd_cm2 = 340;
+    BoxModel m = testdrivers::driver12();
     m.xmax_mm = 8;
     return m;
 }

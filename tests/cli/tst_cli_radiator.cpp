@@ -2,6 +2,7 @@
 
 #include "engine/boxmodelio.h"
 #include "engine/passiveradiator.h"
+#include "support/woofers.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -14,17 +15,8 @@ namespace {
 
 BoxModel radiatorBox()
 {
-    BoxModel m;
+    BoxModel m = testdrivers::driver12();
     m.name = QStringLiteral("PR 12");
-    m.fs = 28;
-    m.Vas_L = 90;
-    m.Qts = 0.442;
-    m.Qes = 0.49;
-    m.Qms = 4.5;
-    m.Re = 5.6;
-    m.mms_g = 60;
-    m.BL = 11;
-    m.Sd_cm2 = 340;
     m.xmax_mm = 10;
     m.encType = BoxModel::PassiveRadiator;
     m.volumeL = 40;

@@ -7,6 +7,7 @@
 #include "engine/metrics.h"
 #include "engine/modelstate.h"
 #include "engine/ported.h"
+#include "support/woofers.h"
 
 #include <QTest>
 
@@ -22,19 +23,10 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kRho = 1.2;
 constexpr double kC = 344.0;
 
-// A 10-inch woofer with complete small-signal data.
+// The shared 12-inch woofer with Xmax 10 mm.
 BoxModel woofer()
 {
-    BoxModel m;
-    m.fs = 28;
-    m.Vas_L = 90;
-    m.Qts = 0.442;
-    m.Qes = 0.49;
-    m.Qms = 4.5;
-    m.Re = 5.6;
-    m.mms_g = 60;
-    m.BL = 11;
-    m.Sd_cm2 = 340;
+    BoxModel m = testdrivers::driver12();
     m.xmax_mm = 10;
     return m;
 }

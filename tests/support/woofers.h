@@ -95,7 +95,10 @@ inline BoxModel lumpedWoofer()
 // A 12-inch woofer (fs 28 Hz, Qts 0.442, Vas 90 L, Re 5.6 ohm, BL 11 T·m, mms 60 g, Sd 340 cm²,
 // Xmax 9 mm, Xlim 14 mm, Pe 300 W) in 60 L tuned to 30 Hz; the bandpass types get a 40 L rear
 // chamber tuned to 40 Hz and a 30 L front chamber tuned to 65 Hz.
-inline BoxModel woofer12(int encType = BoxModel::Vented)
+inline BoxModel woofer12(int encType = BoxModel::Vented);
+
+// The 12-inch woofer's small-signal parameters alone: no limits, no box.
+inline BoxModel driver12()
 {
     BoxModel m;
     m.fs = 28;
@@ -107,6 +110,12 @@ inline BoxModel woofer12(int encType = BoxModel::Vented)
     m.mms_g = 60;
     m.BL = 11;
     m.Sd_cm2 = 340;
+    return m;
+}
+
+inline BoxModel woofer12(int encType)
+{
+    BoxModel m = driver12();
     m.xmax_mm = 9;
     m.xlim_mm = 14;
     m.pe_W = 300;
