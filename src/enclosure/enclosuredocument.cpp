@@ -1,6 +1,5 @@
 #include "enclosure/enclosuredocument.h"
 
-#include "enclosure/enclosurecommands.h"
 #include "engine/boxmodelio.h"
 #include "engine/modelstate.h"
 
@@ -171,18 +170,6 @@ bool EnclosureDocument::saveModel(int index, const QString &path, QString *error
     return boxmodelio::saveTsbox(path, list.at(index), error);
 }
 
-boxmodelio::LoadResult EnclosureDocument::loadProject(const QString &path,
-                                                      const ColourFor &colourFor)
-{
-    const boxmodelio::LoadResult result = readProject(path, colourFor);
-    if (!result.ok)
-        return result;
-    history->push(new ResetModelsCommand(this, result.models, result.models.isEmpty() ? -1 : 0,
-                                         QStringLiteral("Load project")));
-    markSaved();
-    return result;
-}
-
 boxmodelio::LoadResult EnclosureDocument::readProject(const QString &path,
                                                       const ColourFor &colourFor) const
 {
@@ -203,18 +190,5 @@ boxmodelio::LoadResult EnclosureDocument::readProject(const QString &path,
         if (!result.models[i].color.isValid() && colourFor)
             result.models[i].color = colourFor(i);
     }
-    return result;
-}
-
-boxmodelio::LoadResult EnclosureDocument::loadModel(const QString &path, const QColor &colour)
-{
-    boxmodelio::LoadResult result = boxmodelio::loadTsboxFile(path);
-    if (!result.ok || result.models.isEmpty()) {
-        result.ok = false;
-        return result;
-    }
-    BoxModel m = result.models.first();
-    m.color = colour;
-    history->push(new InsertModelCommand(this, count(), m, QStringLiteral("Load model")));
     return result;
 }

@@ -79,20 +79,16 @@ public:
     // selection), so that edits before and after such a change are not merged into one step.
     quint64 selectionEpoch() const { return epoch; }
 
-    // Files. A successful project save marks the document saved; a failed load leaves it as it
-    // was. Loads are steps of the undo stack.
+    // Files. A successful project save marks the document saved. Loading files as undoable
+    // steps is documentloads.h's.
     bool saveProject(const QString &path, QString *error);
     bool saveModel(int index, const QString &path, QString *error) const;
     // The colour of a loaded model that has none, by its position in the file.
     using ColourFor = std::function<QColor(int position)>;
-    // Reads a project file as loadProject would apply it, without changing the document.
+    // Reads a project file as it would be loaded, without changing the document: each model
+    // without a colour takes colourFor(position). A project of more than kMaxProjectModels models
+    // is refused (result.ok false with the reason, no models).
     boxmodelio::LoadResult readProject(const QString &path, const ColourFor &colourFor) const;
-    // Replaces every model by the file's; the first becomes current and the document counts as
-    // saved. A project of more than
-    // kMaxProjectModels models is refused (result.ok false with the reason) and nothing changes.
-    boxmodelio::LoadResult loadProject(const QString &path, const ColourFor &colourFor);
-    // Appends the file's model in `colour` and makes it current.
-    boxmodelio::LoadResult loadModel(const QString &path, const QColor &colour);
 
 signals:
     void modelAdded(int index);

@@ -5,6 +5,7 @@
 
 #include "db/driverdb.h"
 #include "driver/driverrecord.h"
+#include "enclosure/documentloads.h"
 #include "enclosure/plotarea.h"
 #include "enclosure/recentfiles.h"
 #include "engine/boxmodelio.h"
@@ -160,7 +161,7 @@ void EnclosureWidget::onLoadModel()
 void EnclosureWidget::loadModelFrom(const QString &path)
 {
     // The stored colour may clash with a model already on the page: the palette decides.
-    const boxmodelio::LoadResult result = doc->loadModel(path, nextColor());
+    const boxmodelio::LoadResult result = documentloads::loadModel(*doc, path, nextColor());
     if (!result.ok) {
         prompts::critical(this, QStringLiteral("Load error"), result.error);
         return;
@@ -227,10 +228,11 @@ void EnclosureWidget::loadProjectFrom(const QString &path)
     // Models saved without a colour take the palette entry of their position, so a project
     // looks the same every time it is opened.
     const QList<QColor> palette = Theme::instance()->curvePalette();
-    const boxmodelio::LoadResult result = doc->loadProject(path, [&palette](int position) {
-        return palette.isEmpty() ? QColor(QStringLiteral("#D97706"))
-                                 : palette.at(position % palette.size());
-    });
+    const boxmodelio::LoadResult result =
+        documentloads::loadProject(*doc, path, [&palette](int position) {
+            return palette.isEmpty() ? QColor(QStringLiteral("#D97706"))
+                                     : palette.at(position % palette.size());
+        });
     if (!result.ok) {
         // A refused file leaves the page's models as they were.
         prompts::critical(this, QStringLiteral("Load error"), result.error);

@@ -1,6 +1,7 @@
 // The enclosure document: each change is one step that its inverse undoes exactly, the views
 // hear of it through one signal, and every stored model carries the engine's derived state.
 
+#include "enclosure/documentloads.h"
 #include "enclosure/enclosuredocument.h"
 #include "engine/boxmodelio.h"
 #include "engine/modelstate.h"
@@ -245,8 +246,8 @@ void TestEnclosureDocument::loadedProjectDerivesEveryModel()
 
     EnclosureDocument doc;
     doc.setSpeedOfSound(344);
-    const boxmodelio::LoadResult r =
-        doc.loadProject(path, [](int i) { return QColor::fromHsv(i * 40, 200, 200); });
+    const boxmodelio::LoadResult r = documentloads::loadProject(
+        doc, path, [](int i) { return QColor::fromHsv(i * 40, 200, 200); });
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(doc.count(), 3);
     QCOMPARE(doc.currentIndex(), 0);
@@ -287,7 +288,7 @@ void TestEnclosureDocument::oversizedProjectIsRefusedUnchanged()
     EnclosureDocument doc;
     fill(doc);
     const QByteArray before = snapshot(doc);
-    const boxmodelio::LoadResult r = doc.loadProject(path, {});
+    const boxmodelio::LoadResult r = documentloads::loadProject(doc, path, {});
     QVERIFY(!r.ok);
     QVERIFY(r.error.contains(QStringLiteral("at most 500")));
     QCOMPARE(snapshot(doc), before);
