@@ -158,11 +158,3 @@ double optimumSealedVolumeL(double qts, double vasL)
     const double r = 0.707 / qts;
     return vasL / (r * r - 1.0);
 }
-
-QString optimumSealedHint(int encType, double qts, double vasL)
-{
-    const double v = optimumSealedVolumeL(qts, vasL);
-    if (encType != BoxModel::Sealed || !(v > 0))
-        return QString();
-    return QStringLiteral("Closed Qtc 0.707: %1 L").arg(QString::number(v, 'f', 1));
-}

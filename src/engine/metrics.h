@@ -49,7 +49,3 @@ double radiatorF3(const BoxModel &eff);
 // Sealed volume in litres that brings a driver to Qtc 0.707, from the Qts and Vas (litres) as
 // typed; 0 unless 0 < qts < 0.707 and vasL > 0.
 double optimumSealedVolumeL(double qts, double vasL);
-
-// Hint under the Qts field: "Closed Qtc 0.707: <volume> L" for a sealed model whose typed
-// values allow it, otherwise empty (the hint is hidden).
-QString optimumSealedHint(int encType, double qts, double vasL);

@@ -72,8 +72,8 @@ private slots:
     void ventedF3_data();
     void ventedF3();
     void bandpassResults();
-    void optimumSealedHint_data();
-    void optimumSealedHint();
+    void optimumSealedVolume_data();
+    void optimumSealedVolume();
 
 private:
     double savedC = 344.0;
@@ -312,31 +312,29 @@ void TestMetrics::bandpassResults()
     }
 }
 
-void TestMetrics::optimumSealedHint_data()
+void TestMetrics::optimumSealedVolume_data()
 {
-    QTest::addColumn<int>("encType");
     QTest::addColumn<double>("qts");
     QTest::addColumn<double>("vasL");
-    QTest::addColumn<QString>("hint");
+    QTest::addColumn<double>("litres"); // 0: no closed box reaches Qtc 0.707
 
-    QTest::newRow("Qts 0.35, Vas 60 L")
-        << int(BoxModel::Sealed) << 0.35 << 60.0 << "Closed Qtc 0.707: 19.5 L";
-    QTest::newRow("Qts 0.8") << int(BoxModel::Sealed) << 0.8 << 60.0 << QString();
-    QTest::newRow("Qts 0.707 exactly") << int(BoxModel::Sealed) << 0.707 << 60.0 << QString();
-    QTest::newRow("Vas missing") << int(BoxModel::Sealed) << 0.35 << 0.0 << QString();
-    QTest::newRow("vented model") << int(BoxModel::Vented) << 0.35 << 60.0 << QString();
+    // Vb = Vas / ((0.707/Qts)^2 - 1): 60 L / 3.0804 = 19.48 L. The page words it "19.5 L".
+    QTest::newRow("Qts 0.35, Vas 60 L") << 0.35 << 60.0 << 60.0 / (std::pow(0.707 / 0.35, 2) - 1);
+    QTest::newRow("Qts 0.8") << 0.8 << 60.0 << 0.0;
+    QTest::newRow("Qts 0.707 exactly") << 0.707 << 60.0 << 0.0;
+    QTest::newRow("Vas missing") << 0.35 << 0.0 << 0.0;
 }
 
-void TestMetrics::optimumSealedHint()
+void TestMetrics::optimumSealedVolume()
 {
-    QFETCH(int, encType);
     QFETCH(double, qts);
     QFETCH(double, vasL);
-    QFETCH(QString, hint);
-    QCOMPARE(::optimumSealedHint(encType, qts, vasL), hint);
-    if (!hint.isEmpty()) {
+    QFETCH(double, litres);
+    const double v = optimumSealedVolumeL(qts, vasL);
+    QVERIFY(near(v, litres, 1e-12));
+    if (litres > 0) {
+        QCOMPARE(QString::number(v, 'f', 1), QStringLiteral("19.5"));
         // The volume takes the typed driver to Qtc 0.707 exactly.
-        const double v = optimumSealedVolumeL(qts, vasL);
         QVERIFY(near(qts * std::sqrt(1 + vasL / v), 0.707, 1e-12));
     }
 }
