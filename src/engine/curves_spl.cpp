@@ -5,7 +5,7 @@
 #include "engine/largesignal.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
-#include "engine/voicecoil.h"
+#include "engine/splterms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,61 +15,13 @@
 
 namespace curves {
 
+using namespace splterms;
+
 namespace {
 
 using cd = std::complex<double>;
 using Cabin = std::optional<cabingain::CabinEnv>;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-double powerDb(double watts)
-{
-    return watts > 0 ? 10.0 * std::log10(watts) : 0.0;
-}
-
-// Everything added to a model's level at f besides the enclosure: filter and cabin, dB.
-double extraDb(const BoxModel &m, const Cabin &cabin, double f)
-{
-    return hpfTermDb(m, f) + cabingain::cabinTermDb(cabin, f);
-}
-
-// Second-order high-pass shape of a sealed box or infinite baffle, 10 log10(h^2 / D) in dB.
-double closedShapeDb(const BoxModel &m, double f)
-{
-    const double x = f / m.fc;
-    const double h = x * x;
-    const double d = (1.0 - h) * (1.0 - h) + (x / m.qtc) * (x / m.qtc);
-    if (!(d > 0))
-        return kNaN;
-    const double shape = 10.0 * std::log10(h * h / d);
-    return pp::hasCoilInductance(m) ? shape + pp::closedBoxCoilDb(m, f) : shape;
-}
-
-bool closedHasCurve(const BoxModel &m)
-{
-    return m.fc > 0 && m.qtc > 0;
-}
-
-bool ventedHasCurve(const BoxModel &m)
-{
-    return pp::hasPortedData(m) && m.splRef > 0;
-}
-
-bool radiatorHasCurve(const BoxModel &m)
-{
-    return pp::hasRadiatorData(m) && m.splRef > 0;
-}
-
-// Vented and passive radiator: a cone and a second radiating surface behind one box.
-bool hasConeAndVent(const BoxModel &m)
-{
-    return m.encType == BoxModel::Vented || m.encType == BoxModel::PassiveRadiator;
-}
-
-bool coneAndVentHaveCurve(const BoxModel &m)
-{
-    return m.encType == BoxModel::Vented ? ventedHasCurve(m) : radiatorHasCurve(m);
-}
 
 // The curves of one model on an n-point grid; `sub` holds the two sub-curves when asked for.
 struct ModelCurves
@@ -250,11 +202,6 @@ bool insideFrequencyAxis(double f)
     return f > 10.0 && f < 1000.0;
 }
 
-QString dbText(double level)
-{
-    return QStringLiteral("%1 dB").arg(level, 0, 'f', 1);
-}
-
 } // namespace
 
 double hpfTermDb(const BoxModel &m, double f)
@@ -365,57 +312,6 @@ QList<LevelLine> splLevelLines(const PlotInput &in, int index, const plotaxis::R
     add(LevelLine::MinusThreeDb, index, ref - 3.0, QStringLiteral("−3 dB"));
     add(LevelLine::Reference, -1, ref, QStringLiteral("ref"));
     return out;
-}
-
-QList<CursorRow> splCursor(const PlotInput &in, const Cabin &cabin, double f)
-{
-    QList<CursorRow> rows;
-    if (!(f > 0))
-        return rows;
-    for (int i = 0; i < in.models.size(); ++i) {
-        const BoxModel &m = in.models[i];
-        const double watts = modelPower(m, in.power, in.perDriverMode);
-        const bool cur = isCurrent(in, i);
-        const double base = powerDb(watts) + extraDb(m, cabin, f);
-        if (hasConeAndVent(m)) {
-            const double volts = pp::driveVoltage(m, watts);
-            if (!coneAndVentHaveCurve(m) || !(volts > 0))
-                continue;
-            const bool vented = m.encType == BoxModel::Vented;
-            cd cone;
-            cd vent;
-            if (vented) {
-                const PortedResult r = pp::portedSolve(m, f, watts);
-                cone = r.coneU;
-                vent = r.portU;
-            } else {
-                const RadiatorResult r = pp::radiatorSolve(m, f);
-                cone = r.coneU;
-                vent = r.radiatorU;
-            }
-            const double w = kTwoPi * f;
-            const struct
-            {
-                QString name;
-                cd u;
-                bool sub;
-            } parts[] = {
-                {m.name + QStringLiteral(" (total)"), cone - vent, false},
-                {QStringLiteral("  cone"), cone, true},
-                {vented ? QStringLiteral("  port") : QStringLiteral("  radiator"), vent, true}};
-            for (const auto &p : parts) {
-                const double level =
-                    pp::halfSpaceSplDb(w * std::abs(p.u), volts) + extraDb(m, cabin, f);
-                if (std::isfinite(level))
-                    rows.append({i, p.name, dbText(level), level, cur && !p.sub, p.sub});
-            }
-        } else if (!isBandpass(m) && closedHasCurve(m) && m.splRef > 0) {
-            const double level = m.splRef + base + closedShapeDb(m, f);
-            if (std::isfinite(level))
-                rows.append({i, m.name, dbText(level), level, cur, false});
-        }
-    }
-    return rows;
 }
 
 } // namespace curves

@@ -1,0 +1,80 @@
+// The SPL cursor read-out: each model's level at one frequency, with the cone and port (or
+// radiator) parts of a vented or passive-radiator model.
+
+#include "engine/curves_spl.h"
+
+#include "engine/drive.h"
+#include "engine/passiveradiator.h"
+#include "engine/ported.h"
+#include "engine/splterms.h"
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace curves {
+
+using namespace splterms;
+
+namespace {
+
+QString dbText(double level)
+{
+    return QStringLiteral("%1 dB").arg(level, 0, 'f', 1);
+}
+
+} // namespace
+
+QList<CursorRow> splCursor(const PlotInput &in, const std::optional<cabingain::CabinEnv> &cabin,
+                           double f)
+{
+    QList<CursorRow> rows;
+    if (!(f > 0))
+        return rows;
+    for (int i = 0; i < in.models.size(); ++i) {
+        const BoxModel &m = in.models[i];
+        const double watts = modelPower(m, in.power, in.perDriverMode);
+        const bool cur = isCurrent(in, i);
+        const double base = powerDb(watts) + extraDb(m, cabin, f);
+        if (hasConeAndVent(m)) {
+            const double volts = pp::driveVoltage(m, watts);
+            if (!coneAndVentHaveCurve(m) || !(volts > 0))
+                continue;
+            const bool vented = m.encType == BoxModel::Vented;
+            std::complex<double> cone;
+            std::complex<double> vent;
+            if (vented) {
+                const PortedResult r = pp::portedSolve(m, f, watts);
+                cone = r.coneU;
+                vent = r.portU;
+            } else {
+                const RadiatorResult r = pp::radiatorSolve(m, f);
+                cone = r.coneU;
+                vent = r.radiatorU;
+            }
+            const double w = 2.0 * std::numbers::pi * f;
+            const struct
+            {
+                QString name;
+                std::complex<double> u;
+                bool sub;
+            } parts[] = {
+                {m.name + QStringLiteral(" (total)"), cone - vent, false},
+                {QStringLiteral("  cone"), cone, true},
+                {vented ? QStringLiteral("  port") : QStringLiteral("  radiator"), vent, true}};
+            for (const auto &p : parts) {
+                const double level =
+                    pp::halfSpaceSplDb(w * std::abs(p.u), volts) + extraDb(m, cabin, f);
+                if (std::isfinite(level))
+                    rows.append({i, p.name, dbText(level), level, cur && !p.sub, p.sub});
+            }
+        } else if (!isBandpass(m) && closedHasCurve(m) && m.splRef > 0) {
+            const double level = m.splRef + base + closedShapeDb(m, f);
+            if (std::isfinite(level))
+                rows.append({i, m.name, dbText(level), level, cur, false});
+        }
+    }
+    return rows;
+}
+
+} // namespace curves
