@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../tests/engine/curves_samples.h"
+#include "support/curvesamples.h"
 #include "engine/boxmodel.h"
 #include "engine/metrics.h"
 

@@ -3,7 +3,7 @@
 #include "engine/curves_spl.h"
 #include "engine/largesignal.h"
 
-#include "curves_samples.h"
+#include "support/curvesamples.h"
 
 #include <QDateTime>
 #include <QTest>

@@ -8,7 +8,7 @@
 #include "engine/metrics.h"
 #include "engine/ported.h"
 
-#include "curves_samples.h"
+#include "support/curvesamples.h"
 
 #include <QTest>
 

@@ -5,12 +5,12 @@
 #include "plots/responseplot.h"
 #include "plots/voltageplot.h"
 
-#include "widgets/theme.h"
 #include "engine/boxmodel.h"
 #include "engine/metrics.h"
 #include "plots/plotframe.h"
+#include "widgets/theme.h"
 
-#include "../engine/curves_samples.h"
+#include "support/plotfixtures.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -49,20 +49,7 @@ BoxModel closedForm(double fc, double qtc, double splRef = 88)
 
 std::unique_ptr<PlotBase> makePlot(const QString &kind)
 {
-    std::unique_ptr<PlotBase> p;
-    if (kind == "spl")
-        p = std::make_unique<ResponsePlot>();
-    else if (kind == "gd")
-        p = std::make_unique<GroupDelayPlot>();
-    else if (kind == "volt")
-        p = std::make_unique<VoltagePlot>();
-    else if (kind == "exc")
-        p = std::make_unique<ExcursionPlot>();
-    else if (kind == "pv")
-        p = std::make_unique<PortVelocityPlot>();
-    else
-        p = std::make_unique<MaxSplPlot>();
-    p->resize(1200, 600);
+    std::unique_ptr<PlotBase> p = plotfixtures::makePlot(kind, QSize(1200, 600));
     return p;
 }
 

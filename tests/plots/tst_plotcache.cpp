@@ -8,7 +8,7 @@
 #include "engine/boxmodel.h"
 #include "engine/metrics.h"
 
-#include "../engine/curves_samples.h"
+#include "support/plotfixtures.h"
 
 #include <QImage>
 #include <QStandardPaths>
@@ -22,53 +22,22 @@
 
 namespace {
 
-// One model of each type that every plot draws (large-signal limits and a rating set), results
-// computed, as the enclosure page hands them over.
+// One model of each type that every plot draws, results computed, as the enclosure page hands
+// them over.
 QList<BoxModel> fourModels()
 {
-    QList<BoxModel> out;
-    const int types[] = {BoxModel::Vented, BoxModel::Sealed, BoxModel::Bandpass6,
-                         BoxModel::Bandpass4};
-    for (int i = 0; i < 4; ++i) {
-        BoxModel m = curvesamples::driver(types[i]);
-        m.name = QStringLiteral("Model %1").arg(i + 1);
-        m.xmax_mm = 8;
-        m.xlim_mm = 14;
-        m.pe_W = 300;
-        m.color = QColor::fromHsv(i * 80, 200, 220);
-        storeResults(m, computeResults(m));
-        out.append(effectiveModel(m));
-    }
-    return out;
+    return plotfixtures::models(
+        {BoxModel::Vented, BoxModel::Sealed, BoxModel::Bandpass6, BoxModel::Bandpass4});
 }
 
 std::unique_ptr<PlotBase> makePlot(const QString &kind)
 {
-    std::unique_ptr<PlotBase> p;
-    if (kind == "spl")
-        p = std::make_unique<ResponsePlot>();
-    else if (kind == "gd")
-        p = std::make_unique<GroupDelayPlot>();
-    else if (kind == "volt")
-        p = std::make_unique<VoltagePlot>();
-    else if (kind == "exc")
-        p = std::make_unique<ExcursionPlot>();
-    else if (kind == "pv")
-        p = std::make_unique<PortVelocityPlot>();
-    else
-        p = std::make_unique<MaxSplPlot>();
-    p->resize(800, 400);
+    std::unique_ptr<PlotBase> p = plotfixtures::makePlot(kind, QSize(800, 400));
     p->setPower(50);
     return p;
 }
 
-QImage rendered(PlotBase &plot)
-{
-    QImage img(plot.size(), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::black);
-    plot.render(&img);
-    return img;
-}
+using plotfixtures::rendered;
 
 // Whether the plot ignores the applied power (group delay and the SPL ceiling).
 bool ignoresPower(const QString &kind)

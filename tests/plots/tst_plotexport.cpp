@@ -12,7 +12,7 @@
 #include "widgets/prompts.h"
 #include "widgets/theme.h"
 
-#include "../engine/curves_samples.h"
+#include "support/plotfixtures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,20 +49,7 @@ QList<BoxModel> twoModels()
 
 std::unique_ptr<PlotBase> makePlot(const QString &kind)
 {
-    std::unique_ptr<PlotBase> p;
-    if (kind == "spl")
-        p = std::make_unique<ResponsePlot>();
-    else if (kind == "gd")
-        p = std::make_unique<GroupDelayPlot>();
-    else if (kind == "volt")
-        p = std::make_unique<VoltagePlot>();
-    else if (kind == "exc")
-        p = std::make_unique<ExcursionPlot>();
-    else if (kind == "pv")
-        p = std::make_unique<PortVelocityPlot>();
-    else
-        p = std::make_unique<MaxSplPlot>();
-    p->resize(640, 320);
+    std::unique_ptr<PlotBase> p = plotfixtures::makePlot(kind, QSize(640, 320));
     p->setModels(twoModels(), 1);
     return p;
 }

@@ -9,7 +9,7 @@
 #include "engine/metrics.h"
 #include "widgets/theme.h"
 
-#include "../engine/curves_samples.h"
+#include "support/plotfixtures.h"
 
 #include <QImage>
 #include <QStandardPaths>
@@ -25,51 +25,22 @@
 
 namespace {
 
+// Four models that every plot draws, the boxes 10 L apart, results computed, as the enclosure page
+// hands them over.
 QList<BoxModel> fourModels()
 {
-    QList<BoxModel> out;
-    const int types[] = {BoxModel::Vented, BoxModel::Sealed, BoxModel::Bandpass6, BoxModel::Vented};
-    for (int i = 0; i < 4; ++i) {
-        BoxModel m = curvesamples::driver(types[i]);
-        m.name = QStringLiteral("Model %1").arg(i + 1);
-        m.xmax_mm = 8;
-        m.xlim_mm = 14;
-        m.pe_W = 300;
-        m.volumeL += 10 * i;
-        m.color = QColor::fromHsv(i * 80, 200, 220);
-        storeResults(m, computeResults(m));
-        out.append(effectiveModel(m));
-    }
-    return out;
+    return plotfixtures::models(
+        {BoxModel::Vented, BoxModel::Sealed, BoxModel::Bandpass6, BoxModel::Vented}, 10);
 }
 
 std::unique_ptr<PlotBase> makePlot(const QString &kind)
 {
-    std::unique_ptr<PlotBase> p;
-    if (kind == "spl")
-        p = std::make_unique<ResponsePlot>();
-    else if (kind == "gd")
-        p = std::make_unique<GroupDelayPlot>();
-    else if (kind == "volt")
-        p = std::make_unique<VoltagePlot>();
-    else if (kind == "exc")
-        p = std::make_unique<ExcursionPlot>();
-    else if (kind == "pv")
-        p = std::make_unique<PortVelocityPlot>();
-    else
-        p = std::make_unique<MaxSplPlot>();
-    p->resize(800, 400);
+    std::unique_ptr<PlotBase> p = plotfixtures::makePlot(kind, QSize(800, 400));
     p->setPower(50);
     return p;
 }
 
-QImage rendered(PlotBase &plot)
-{
-    QImage img(plot.size(), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::black);
-    plot.render(&img);
-    return img;
-}
+using plotfixtures::rendered;
 
 void recompute(BoxModel &m)
 {
