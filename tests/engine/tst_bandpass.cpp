@@ -2,6 +2,7 @@
 
 #include "engine/boxmodel.h"
 #include "engine/ported.h"
+#include "support/woofers.h"
 
 #include <QTest>
 
@@ -35,16 +36,7 @@ private slots:
 
 static BoxModel bp4()
 {
-    BoxModel m;
-    m.fs = 28;
-    m.Vas_L = 90;
-    m.Qts = 0.442;
-    m.Qes = 0.49;
-    m.Qms = 4.5;
-    m.Re = 5.6;
-    m.mms_g = 60;
-    m.BL = 11;
-    m.Sd_cm2 = 340;
+    BoxModel m = testdrivers::driver12();
     m.encType = BoxModel::Bandpass4;
     m.volumeL = 40;
     m.volumeFront_L = 30;

@@ -1,6 +1,7 @@
 #include "engine/boxmodel.h"
 
 #include "driver/driverrecord.h"
+#include "support/woofers.h"
 
 #include <QTest>
 
@@ -40,16 +41,7 @@ static bool near(double a, double b, double rel = 1e-12)
 
 static BoxModel driver()
 {
-    BoxModel m;
-    m.fs = 28;
-    m.Vas_L = 90;
-    m.Qts = 0.442;
-    m.Qes = 0.49;
-    m.Qms = 4.5;
-    m.Re = 5.6;
-    m.mms_g = 60;
-    m.BL = 11;
-    m.Sd_cm2 = 340;
+    BoxModel m = testdrivers::driver12();
     m.pe_W = 300;
     return m;
 }

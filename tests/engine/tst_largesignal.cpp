@@ -3,6 +3,7 @@
 #include "engine/bandpass.h"
 #include "engine/boxmodel.h"
 #include "engine/ported.h"
+#include "support/woofers.h"
 
 #include <QTest>
 
@@ -34,16 +35,7 @@ private slots:
 
 static BoxModel driver()
 {
-    BoxModel m;
-    m.fs = 28;
-    m.Vas_L = 90;
-    m.Qts = 0.442;
-    m.Qes = 0.49;
-    m.Qms = 4.5;
-    m.Re = 5.6;
-    m.mms_g = 60;
-    m.BL = 11;
-    m.Sd_cm2 = 340;
+    BoxModel m = testdrivers::driver12();
     m.xmax_mm = 8;
     return m;
 }

@@ -1,6 +1,7 @@
 #include "engine/ported.h"
 
 #include "engine/boxmodel.h"
+#include "support/woofers.h"
 
 #include <QTest>
 
@@ -30,16 +31,7 @@ private slots:
 
 static BoxModel vented()
 {
-    BoxModel m;
-    m.fs = 28;
-    m.Vas_L = 90;
-    m.Qts = 0.442;
-    m.Qes = 0.49;
-    m.Qms = 4.5;
-    m.Re = 5.6;
-    m.mms_g = 60;
-    m.BL = 11;
-    m.Sd_cm2 = 340;
+    BoxModel m = testdrivers::driver12();
     m.encType = BoxModel::Vented;
     m.volumeL = 60;
     m.fb = 30;

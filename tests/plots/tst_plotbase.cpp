@@ -5,6 +5,7 @@
 
 #include "engine/boxmodel.h"
 #include "engine/metrics.h"
+#include "support/woofers.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -17,17 +18,8 @@ namespace {
 
 BoxModel sealedModel(const QString &name)
 {
-    BoxModel m;
+    BoxModel m = testdrivers::driver12();
     m.name = name;
-    m.fs = 28;
-    m.Vas_L = 90;
-    m.Qts = 0.442;
-    m.Qes = 0.49;
-    m.Qms = 4.5;
-    m.Re = 5.6;
-    m.mms_g = 60;
-    m.BL = 11;
-    m.Sd_cm2 = 340;
     m.encType = BoxModel::Sealed;
     m.volumeL = 60;
     storeResults(m, computeResults(m));

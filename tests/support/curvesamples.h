@@ -3,6 +3,7 @@
 #include "engine/boxmodel.h"
 #include "engine/curves.h"
 #include "engine/metrics.h"
+#include "support/woofers.h"
 
 #include <QList>
 #include <QString>
@@ -14,17 +15,8 @@ namespace curvesamples {
 
 inline BoxModel driver(int encType)
 {
-    BoxModel m;
+    BoxModel m = testdrivers::driver12();
     m.name = QStringLiteral("M");
-    m.fs = 28;
-    m.Vas_L = 90;
-    m.Qts = 0.442;
-    m.Qes = 0.49;
-    m.Qms = 4.5;
-    m.Re = 5.6;
-    m.mms_g = 60;
-    m.BL = 11;
-    m.Sd_cm2 = 340;
     m.encType = encType;
     switch (encType) {
     case BoxModel::Vented:
