@@ -96,6 +96,21 @@ double z12(double re, double zmax)
     return re > 0 && zmax > 0 ? std::sqrt(re * zmax) : 0.0;
 }
 
+double resonanceFromBand(double f1, double f2)
+{
+    return f1 > 0 && f2 > 0 ? std::sqrt(f1 * f2) : 0.0;
+}
+
+double resonanceDeviationPct(double fsVerify, double fs)
+{
+    return fs > 0 ? (fsVerify - fs) * 100.0 / fs : 0.0;
+}
+
+double impedanceRatio(double re, double zmax)
+{
+    return re > 0 && zmax > 0 ? zmax / re : 0.0;
+}
+
 double sensitivity283(double spl1W, double re)
 {
     return spl1W > 0 && re > 0 ? spl1W + 10.0 * std::log10(8.0 / re) : 0.0;
@@ -106,9 +121,9 @@ void calculate(DriverRecord &r)
     // Impedance level at which f1 and f2 were read; NaN for a negative product.
     r.Z12 = std::sqrt(r.Re * r.Zmax);
     if (r.f1 > 0 && r.f2 > 0)
-        r.fs_verify = std::sqrt(r.f1 * r.f2); // resonance is the geometric mean of f1 and f2
+        r.fs_verify = resonanceFromBand(r.f1, r.f2);
 
-    r.R0 = r.Re > 0 ? r.Zmax / r.Re : 0.0;
+    r.R0 = impedanceRatio(r.Re, r.Zmax);
 
     // At |Z| = sqrt(Re*Zmax) the motional reactance term equals sqrt(R0), which gives
     // f2 - f1 = fs*sqrt(R0)/Qms exactly.

@@ -16,6 +16,21 @@ double driverVoltage(double v, double r, double z);
 // geometric mean of Re and Zmax. 0 when either is missing (not > 0).
 double z12(double re, double zmax);
 
+// The resonance (Hz) from the frequencies either side of it at which |Z| = Z12: their geometric
+// mean. 0 when either is missing (not > 0).
+double resonanceFromBand(double f1, double f2);
+
+// How far the resonance from f1 and f2 lies from the measured fs, in percent of fs:
+// (fsVerify - fs) / fs * 100. 0 when fs is missing (not > 0).
+double resonanceDeviationPct(double fsVerify, double fs);
+
+// A resonance within this many percent of the geometric mean of f1 and f2 is a consistent
+// reading; further off, f1, f2 or fs was probably misread.
+constexpr double kResonanceTolerancePct = 3.0;
+
+// Zmax / Re, the impedance ratio at resonance. 0 when either is missing (not > 0).
+double impedanceRatio(double re, double zmax);
+
 // Sensitivity in dB SPL at 2.83 V / 1 m from the 1 W / 1 m figure: 2.83 V drives 2.83²/Re =
 // 8/Re watts into Re. 0 when either is missing (not > 0).
 double sensitivity283(double spl1W, double re);

@@ -102,6 +102,8 @@ private slots:
     void presentValuesAreKept();
     void missingInputsLeaveFieldsAlone();
     void negativeProductGivesNaNZ12();
+    void resonanceCheck_data();
+    void resonanceCheck();
 };
 
 // Guards the fixture itself: the synthesised f1 and f2 really are the -3 dB-style crossings.
@@ -343,6 +345,37 @@ void TestTSCalculator::negativeProductGivesNaNZ12()
     QCOMPARE(r.Qms, 0.0);
     QCOMPARE(r.Znom, 0.0);
     QCOMPARE(r.Le, 0.0);
+}
+
+// The checks the measurement pages show beside the results: f1 and f2 read at |Z| = Z12 lie
+// geometrically either side of fs, and the deviation is in percent of fs.
+void TestTSCalculator::resonanceCheck_data()
+{
+    QTest::addColumn<double>("f1");
+    QTest::addColumn<double>("f2");
+    QTest::addColumn<double>("fs");
+    QTest::addColumn<double>("fsVerify");
+    QTest::addColumn<double>("deviationPct");
+
+    QTest::newRow("20 / 45 Hz around 30 Hz") << 20.0 << 45.0 << 30.0 << 30.0 << 0.0;
+    QTest::newRow("fs read 4 % high") << 20.0 << 45.0 << 31.25 << 30.0 << -4.0;
+    QTest::newRow("f2 missing") << 20.0 << 0.0 << 30.0 << 0.0 << -100.0;
+    QTest::newRow("fs missing") << 20.0 << 45.0 << 0.0 << 30.0 << 0.0;
+}
+
+void TestTSCalculator::resonanceCheck()
+{
+    QFETCH(double, f1);
+    QFETCH(double, f2);
+    QFETCH(double, fs);
+    QFETCH(double, fsVerify);
+    QFETCH(double, deviationPct);
+    QCOMPARE(TSCalculator::resonanceFromBand(f1, f2), fsVerify);
+    QVERIFY(std::abs(TSCalculator::resonanceDeviationPct(fsVerify, fs) - deviationPct) < 1e-12);
+    // R0 = Zmax / Re, nothing for a missing value.
+    QCOMPARE(TSCalculator::impedanceRatio(6.0, 42.0), 7.0);
+    QCOMPARE(TSCalculator::impedanceRatio(0.0, 42.0), 0.0);
+    QCOMPARE(TSCalculator::impedanceRatio(6.0, -1.0), 0.0);
 }
 
 QTEST_GUILESS_MAIN(TestTSCalculator)
