@@ -65,11 +65,12 @@ double excursionLimitedPower(const BoxModel &eff, double limit_mm, double *at)
     // First estimate from the small-signal excursion, which grows with the voltage, i.e. with
     // the square root of the power: each cone moves |U|/(N*Sd*w) per volt.
     const int n = std::max(1, eff.numDrivers);
+    const pp::PortedCircuit circuit(eff);
     double estimate = 0;
     for (int k = 0; k < curves::kGridPoints; ++k) {
         const double f = curves::gridFrequency(k, curves::kGridPoints);
         const double perVolt_mm =
-            std::abs(pp::portedSolve(eff, f, 0.0).coneU) / (n * sd * kTwoPi * f) * 1000.0;
+            std::abs(circuit.solve(f, 0.0).coneU) / (n * sd * kTwoPi * f) * 1000.0;
         const double x1W = perVolt_mm * volts1W * std::sqrt(hpfPowerScale(eff, f));
         if (x1W > 0 && std::isfinite(x1W)) {
             const double p = (limit_mm / x1W) * (limit_mm / x1W);
@@ -99,10 +100,11 @@ double excursionLimitedPower(const BoxModel &eff, double limit_mm, double *at)
 
 double peakPortVelocity(const BoxModel &eff, double power, double *at)
 {
+    const pp::PortedCircuit circuit(eff);
     double peak = 0;
     for (int k = 0; k < curves::kGridPoints; ++k) {
         const double f = curves::gridFrequency(k, curves::kGridPoints);
-        const double v = pp::portedSolve(eff, f, power * hpfPowerScale(eff, f)).portVelocity;
+        const double v = circuit.solve(f, power * hpfPowerScale(eff, f)).portVelocity;
         if (v > peak) {
             peak = v;
             if (at)
