@@ -5,6 +5,7 @@
 #include "db/driverdb.h"
 #include "db/importcheck.h"
 #include "db/sheetimport.h"
+#include "engine/userfile.h"
 #include "screens/sheetmappingdialog.h"
 #include "widgets/prompts.h"
 
@@ -113,14 +114,19 @@ void DriverListWidget::offerInstalledCollection()
 {
     QSettings settings;
     if (settings.contains(QLatin1String(collectionOfferKey)) || !database->isOpen() ||
-        database->isReadOnly() || database->driverCount() > 0)
+        database->isReadOnly())
+        return;
+    // Only an empty store gets the offer; one that cannot be counted is not known to be empty.
+    bool counted = false;
+    if (database->driverCount(&counted) > 0 || !counted)
         return;
     const QString path = collectionxml::installedCollection(
         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation));
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (path.isEmpty() || userfile::readRegularFile(path, userfile::kMaxCsvFileBytes, bytes) !=
+                              userfile::ReadStatus::Ok)
         return;
-    drivercsv::ImportResult result = collectionxml::readCollection(file.readAll());
+    drivercsv::ImportResult result = collectionxml::readCollection(bytes);
     // A damaged or empty collection is not worth a question on first start.
     if (!result.success || result.drivers.isEmpty())
         return;

@@ -11,12 +11,15 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 // Drivers from other programs on the driver list: a spreadsheet through the mapping dialog, a
 // driver collection by content, the list of implausible drivers, and the first-start offer of
@@ -36,6 +39,8 @@ private slots:
     void collectionByContent();
     void installedCollectionOfferedOnce_data();
     void installedCollectionOfferedOnce();
+    void installedCollectionNotOfferedWhenUnsure_data();
+    void installedCollectionNotOfferedWhenUnsure();
 
 private:
     SheetMappingDialog *openSheet(prompts::ScriptedPrompts &prompts);
@@ -309,6 +314,48 @@ void TestDriverListImport::installedCollectionOfferedOnce()
     next.show();
     QTest::qWait(50);
     QVERIFY(prompts.asked().isEmpty());
+}
+
+// The offer is made only when the store is known to be empty and the collection is a file: a
+// FIFO in its place would block the first start for good, and a store whose rows cannot be
+// counted may hold the user's drivers.
+void TestDriverListImport::installedCollectionNotOfferedWhenUnsure_data()
+{
+    QTest::addColumn<bool>("fifo");
+    QTest::addColumn<bool>("uncountable");
+    QTest::newRow("collection is a FIFO") << true << false;
+    QTest::newRow("store cannot be counted") << false << true;
+}
+
+void TestDriverListImport::installedCollectionNotOfferedWhenUnsure()
+{
+    QFETCH(bool, fifo);
+    QFETCH(bool, uncountable);
+    const QString path = installCollection();
+    if (fifo) {
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    if (uncountable) {
+        {
+            QSqlDatabase raw =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            raw.setDatabaseName(tmp->filePath(QStringLiteral("drivers.db")));
+            QVERIFY(raw.open());
+            QVERIFY(QSqlQuery(raw).exec(QStringLiteral("DROP TABLE drivers")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        bool ok = true;
+        db->driverCount(&ok);
+        QVERIFY(!ok);
+    }
+
+    prompts::ScriptedPrompts prompts;
+    page->show();
+    QTest::qWait(100);
+    for (const prompts::Request &r : prompts.asked())
+        QVERIFY2(r.title != QStringLiteral("Import drivers"), qPrintable(r.text));
+    QVERIFY(!QSettings().contains(QStringLiteral("import/installedCollectionOffer")));
 }
 
 QTEST_MAIN(TestDriverListImport)
