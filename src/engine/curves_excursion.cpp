@@ -1,6 +1,7 @@
 #include "engine/curves_excursion.h"
 
 #include "engine/largesignal.h"
+#include "engine/modelcircuits.h"
 #include "engine/passiveradiator.h"
 
 #include <algorithm>
@@ -79,8 +80,11 @@ QList<double> excursionModelCurve(const BoxModel &m, double watts)
     if (!hasTypeData(m))
         return x;
     x.resize(kGridPoints);
-    for (int k = 0; k < kGridPoints; ++k)
-        x[k] = excursionMm(m, watts, gridFrequency(k, kGridPoints));
+    const ModelCircuits circuits(m);
+    for (int k = 0; k < kGridPoints; ++k) {
+        const double f = gridFrequency(k, kGridPoints);
+        x[k] = coneDisplacement_mm(m, circuits, f, watts * hpfPowerScale(m, f));
+    }
     return x;
 }
 

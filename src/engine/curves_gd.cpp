@@ -2,6 +2,7 @@
 
 #include "engine/bandpass.h"
 #include "engine/largesignal.h"
+#include "engine/modelcircuits.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/voicecoil.h"
@@ -11,6 +12,7 @@
 #include <complex>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 namespace curves {
 
@@ -19,26 +21,39 @@ namespace {
 using cd = std::complex<double>;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Radiated volume velocity per volt at small signal.
-cd outputU(const BoxModel &m, double f)
+// Radiated volume velocity per volt at small signal, with the model's circuit formed once for
+// every frequency asked of it.
+class OutputSolver
 {
-    if (m.encType == BoxModel::Vented) {
-        const PortedResult r = pp::portedSolve(m, f, 0.0);
-        return r.coneU - r.portU;
-    }
-    if (m.encType == BoxModel::PassiveRadiator) {
+public:
+    explicit OutputSolver(const BoxModel &m)
+        : m(m)
+        , circuits(m)
+    {}
+
+    cd operator()(double f) const
+    {
+        if (circuits.ported) {
+            const PortedResult r = circuits.ported->solve(f, 0.0);
+            return r.coneU - r.portU;
+        }
+        if (circuits.bandpass)
+            return pp::bandpassOutputU(m, circuits.bandpass->solve(f, 0.0));
         const RadiatorResult r = pp::radiatorSolve(m, f);
         return r.coneU - r.radiatorU;
     }
-    return pp::bandpassOutputU(m, pp::bandpassSolve(m, f, 0.0));
-}
+
+private:
+    const BoxModel &m;
+    ModelCircuits circuits;
+};
 
 // Central difference of the output's phase: tau = -d(phi)/d(omega).
-double numericBoxDelayMs(const BoxModel &m, double f)
+double numericBoxDelayMs(const OutputSolver &outputU, double f)
 {
     const double d = std::max(0.02, 0.002 * f);
-    const cd up = outputU(m, f + d);
-    const cd um = outputU(m, f - d);
+    const cd up = outputU(f + d);
+    const cd um = outputU(f - d);
     if (std::abs(up) < 1e-100 || std::abs(um) < 1e-100)
         return 0.0;
     return -std::arg(up * std::conj(um)) / (4.0 * std::numbers::pi * d) * 1000.0;
@@ -70,12 +85,27 @@ bool groupDelayDrawable(const BoxModel &m)
     return m.fc > 0 && m.qtc > 0;
 }
 
-double groupDelayMs(const BoxModel &m, double f)
+namespace {
+
+// The model's delay at f: `circuit` is its output solver when the model is a circuit type.
+double delayMs(const BoxModel &m, const std::optional<OutputSolver> &circuit, double f)
 {
-    const double box = isCircuit(m) ? numericBoxDelayMs(m, f) : closedBoxDelayMs(m, f);
+    const double box = circuit ? numericBoxDelayMs(*circuit, f) : closedBoxDelayMs(m, f);
     if (m.hpfOrder >= 2)
         return box + filt::groupDelayMs(m.hpfOrder, m.hpfFreq, f);
     return box;
+}
+
+std::optional<OutputSolver> outputSolver(const BoxModel &m)
+{
+    return isCircuit(m) ? std::optional<OutputSolver>(std::in_place, m) : std::nullopt;
+}
+
+} // namespace
+
+double groupDelayMs(const BoxModel &m, double f)
+{
+    return delayMs(m, outputSolver(m), f);
 }
 
 QList<double> groupDelayModelCurve(const BoxModel &m)
@@ -84,8 +114,9 @@ QList<double> groupDelayModelCurve(const BoxModel &m)
     if (!groupDelayDrawable(m))
         return tau;
     tau.resize(kGridPoints);
+    const std::optional<OutputSolver> circuit = outputSolver(m);
     for (int k = 0; k < kGridPoints; ++k)
-        tau[k] = groupDelayMs(m, gridFrequency(k, kGridPoints));
+        tau[k] = delayMs(m, circuit, gridFrequency(k, kGridPoints));
     return tau;
 }
 

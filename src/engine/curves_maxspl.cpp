@@ -1,6 +1,7 @@
 #include "engine/curves_maxspl.h"
 
 #include "engine/largesignal.h"
+#include "engine/modelcircuits.h"
 #include "engine/ported.h"
 
 #include <algorithm>
@@ -56,12 +57,13 @@ MaxSplModelCurves maxSplModelCurves(const BoxModel &m)
     c.ceiling = QList<double>(kMaxSplPoints, kNaN);
     QList<double> rated(kMaxSplPoints, kNaN);
     bool anyThermal = false;
+    const ModelCircuits circuits(m);
     for (int k = 0; k < kMaxSplPoints; ++k) {
         const double f = gridFrequency(k, kMaxSplPoints);
         const double level = splSmallSignalDb(m, ctx, f);
         if (!std::isfinite(level))
             continue;
-        const MaxPower mp = maxPowerAt(m, f);
+        const MaxPower mp = maxPowerAt(m, circuits, f);
         if (mp.watts > 0)
             c.ceiling[k] = keptLevel(level + 10.0 * std::log10(mp.watts));
         if (thermal > 0) {

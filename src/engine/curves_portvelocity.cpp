@@ -2,6 +2,7 @@
 
 #include "engine/bandpass.h"
 #include "engine/largesignal.h"
+#include "engine/modelcircuits.h"
 #include "engine/ported.h"
 
 #include <QStringList>
@@ -17,15 +18,15 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Velocities of all of a model's curves at f, solving the circuit once for both bandpass ports.
-void velocitiesAt(const BoxModel &m, double watts, double f, const QList<PVCurve> &curves,
-                  double *out)
+void velocitiesAt(const BoxModel &m, const ModelCircuits &circuit, double watts, double f,
+                  const QList<PVCurve> &curves, double *out)
 {
     const double p = watts * hpfPowerScale(m, f);
-    if (m.encType == BoxModel::Vented) {
-        out[0] = pp::portedSolve(m, f, p).portVelocity;
+    if (circuit.ported) {
+        out[0] = circuit.ported->solve(f, p).portVelocity;
         return;
     }
-    const BandpassResult r = pp::bandpassSolve(m, f, p);
+    const BandpassResult r = circuit.bandpass->solve(f, p);
     for (int c = 0; c < curves.size(); ++c)
         out[c] = curves[c].port == PVCurve::Front ? r.frontPortVelocity : r.rearPortVelocity;
 }
@@ -92,9 +93,12 @@ QList<PVCurve> portVelocityModelCurves(const BoxModel &m, double watts)
     QList<PVCurve> curves = portCurves(m, -1);
     for (PVCurve &c : curves)
         c.y.resize(kGridPoints);
+    if (curves.isEmpty())
+        return curves;
+    const ModelCircuits circuit(m);
     double v[2] = {0, 0};
-    for (int k = 0; k < kGridPoints && !curves.isEmpty(); ++k) {
-        velocitiesAt(m, watts, gridFrequency(k, kGridPoints), curves, v);
+    for (int k = 0; k < kGridPoints; ++k) {
+        velocitiesAt(m, circuit, watts, gridFrequency(k, kGridPoints), curves, v);
         for (int c = 0; c < curves.size(); ++c)
             curves[c].y[k] = std::isfinite(v[c]) ? v[c] : kNaN;
     }
@@ -176,8 +180,10 @@ QList<CursorRow> portVelocityCursor(const PlotInput &in, double f)
         return rows;
     for (const ModelCurves &mc : collect(in)) {
         const BoxModel &m = in.models[mc.modelIndex];
+        if (mc.curves.isEmpty())
+            continue;
         double v[2] = {0, 0};
-        velocitiesAt(m, mc.watts, f, mc.curves, v);
+        velocitiesAt(m, ModelCircuits(m), mc.watts, f, mc.curves, v);
         for (int c = 0; c < mc.curves.size(); ++c) {
             if (std::isfinite(v[c]))
                 rows.append({mc.modelIndex, m.name + mc.curves[c].suffix,

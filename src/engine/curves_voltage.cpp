@@ -1,6 +1,7 @@
 #include "engine/curves_voltage.h"
 
 #include "engine/largesignal.h"
+#include "engine/modelcircuits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,13 +57,18 @@ double channelPower(const BoxModel &m, double power, bool perDriverMode)
 
 DriveValues driveValues(const BoxModel &m, double channelWatts, double f)
 {
+    return driveValues(m, ModelCircuits(m), channelWatts, f);
+}
+
+DriveValues driveValues(const BoxModel &m, const ModelCircuits &c, double channelWatts, double f)
+{
     // The voltage that puts the channel's power into the DC resistance it drives, constant over
     // frequency, behind the filter; the current is whatever the impedance then draws. The
     // solvers see the same drive for the whole array (channels x channel power).
     const double scale = hpfPowerScale(m, f);
     const double channels = m.wiringMode == BoxModel::Separate ? std::max(1, m.numDrivers) : 1;
     DriveValues v;
-    v.ohms = systemImpedance(m, f, channels * channelWatts * scale);
+    v.ohms = systemImpedance(m, c, f, channels * channelWatts * scale);
     v.volts = std::sqrt(channelWatts * scale * arrayRe(m));
     v.amps = v.volts / v.ohms;
     return v;
@@ -91,8 +97,10 @@ VoltageModelCurves voltageModelCurves(const BoxModel &m, double channelWatts)
     c.volts.resize(kGridPoints);
     c.amps.resize(kGridPoints);
     c.ohms.resize(kGridPoints);
+    const ModelCircuits circuits(m);
     for (int k = 0; k < kGridPoints; ++k) {
-        const DriveValues dv = driveValues(m, channelWatts, gridFrequency(k, kGridPoints));
+        const DriveValues dv =
+            driveValues(m, circuits, channelWatts, gridFrequency(k, kGridPoints));
         c.volts[k] = dv.volts;
         c.amps[k] = dv.amps;
         c.ohms[k] = dv.ohms;

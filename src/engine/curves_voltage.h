@@ -2,6 +2,8 @@
 
 #include "engine/curves.h"
 
+struct ModelCircuits;
+
 // Data of the voltage, current and impedance plot: what the amplifier must deliver to put the
 // applied power (behind the high-pass filter) into each model's input impedance.
 namespace curves {
@@ -33,6 +35,8 @@ double channelPower(const BoxModel &m, double power, bool perDriverMode);
 // the DC resistance one channel drives (arrayRe): the amplifier's voltage is constant over
 // frequency, the current follows the impedance.
 DriveValues driveValues(const BoxModel &m, double channelWatts, double f);
+// The same with the model's circuits formed once by the caller, for the many f of a curve.
+DriveValues driveValues(const BoxModel &m, const ModelCircuits &c, double channelWatts, double f);
 
 // DC resistance one amplifier channel drives, ohm: the wired array, or one driver with
 // separate channels.

@@ -4,6 +4,7 @@
 #include "engine/boxmodel.h"
 #include "engine/circuitarith.h"
 #include "engine/drive.h"
+#include "engine/modelcircuits.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/voicecoil.h"
@@ -47,24 +48,6 @@ bool isBandpass(const BoxModel &m)
     return m.encType == BoxModel::Bandpass4 || m.encType == BoxModel::Bandpass6;
 }
 
-// The circuit of a vented or bandpass model, formed once for the many solves of a power search
-// at one frequency; nothing for the closed-form types.
-struct Circuits
-{
-    std::optional<pp::PortedCircuit> ported;
-    std::optional<pp::BandpassCircuit> bandpass;
-
-    explicit Circuits(const BoxModel &m)
-    {
-        if (m.encType == BoxModel::Vented)
-            ported.emplace(m);
-        else if (isBandpass(m))
-            bandpass.emplace(m);
-    }
-};
-
-double excursionWith(const BoxModel &m, const Circuits &c, double f, double power);
-
 constexpr double kMinPower = 1e-4;   // W per driver
 constexpr double kMaxPower = 20000.; // W per driver
 
@@ -88,7 +71,7 @@ template <typename Ok> double largestPower(int drivers, Ok ok)
 }
 
 // Power limit set by the port air velocity, or a negative value when no port limits it.
-double portVelocityPowerLimit(const BoxModel &m, const Circuits &c, double f)
+double portVelocityPowerLimit(const BoxModel &m, const ModelCircuits &c, double f)
 {
     if (m.encType == BoxModel::Vented) {
         const pp::PortFields p = pp::rearPort(m);
@@ -185,16 +168,21 @@ double closedBoxDriverZ(const BoxModel &m, double f)
 
 double systemImpedance(const BoxModel &m, double f, double power)
 {
+    return systemImpedance(m, ModelCircuits(m), f, power);
+}
+
+double systemImpedance(const BoxModel &m, const ModelCircuits &c, double f, double power)
+{
     // What one amplifier output sees: the whole array, or with separate channels one driver
     // (N times the parallel equivalent that the circuit solves).
     const bool perChannel = m.wiringMode == BoxModel::Separate && hasSystemZData(m);
     const double channels = perChannel ? std::max(1, m.numDrivers) : 1;
-    if (m.encType == BoxModel::Vented)
-        return channels * pp::portedSolve(m, f, power).zin;
+    if (c.ported)
+        return channels * c.ported->solve(f, power).zin;
     if (m.encType == BoxModel::PassiveRadiator)
         return channels * pp::radiatorSolve(m, f).zin;
-    if (isBandpass(m))
-        return channels * pp::bandpassSolve(m, f, power).zin;
+    if (c.bandpass)
+        return channels * c.bandpass->solve(f, power).zin;
 
     const double n = m.numDrivers;
     if (!hasSystemZData(m))
@@ -212,12 +200,10 @@ double systemImpedance(const BoxModel &m, double f, double power)
 
 double coneDisplacement_mm(const BoxModel &m, double f, double power)
 {
-    return excursionWith(m, Circuits(m), f, power);
+    return coneDisplacement_mm(m, ModelCircuits(m), f, power);
 }
 
-namespace {
-
-double excursionWith(const BoxModel &m, const Circuits &c, double f, double power)
+double coneDisplacement_mm(const BoxModel &m, const ModelCircuits &c, double f, double power)
 {
     const double w = kTwoPi * f;
     if (!(power > 0) || !(w >= 1e-10) || !(m.numDrivers > 0))
@@ -249,17 +235,19 @@ double excursionWith(const BoxModel &m, const Circuits &c, double f, double powe
     return current * m.BL / (w * zm) * 1000.0;
 }
 
-} // namespace
-
 MaxPower maxPowerAt(const BoxModel &m, double f)
+{
+    return maxPowerAt(m, ModelCircuits(m), f);
+}
+
+MaxPower maxPowerAt(const BoxModel &m, const ModelCircuits &c, double f)
 {
     MaxPower r;
     if (!hasSystemZData(m) || !(m.xmax_mm > 0))
         return r;
     // Each test point is a full large-signal solve; they share the circuit formed once.
-    const Circuits c(m);
     const double px = largestPower(
-        m.numDrivers, [&](double w) { return excursionWith(m, c, f, w) <= m.xmax_mm; });
+        m.numDrivers, [&](double w) { return coneDisplacement_mm(m, c, f, w) <= m.xmax_mm; });
     const double pv = portVelocityPowerLimit(m, c, f);
     if (pv >= 0 && pv < px)
         return {pv, MaxPower::PortVelocity};

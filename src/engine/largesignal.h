@@ -3,6 +3,7 @@
 #include <complex>
 
 struct BoxModel;
+struct ModelCircuits;
 
 // Largest power a model takes at one frequency, and what limits it.
 struct MaxPower
@@ -31,11 +32,15 @@ double hpfPowerScale(const BoxModel &m, double f);
 // |Z| in ohm seen by one amplifier output at f and drive power (W): the wired array, or one
 // driver with separate channels.
 double systemImpedance(const BoxModel &m, double f, double power);
+// The same with the model's circuits formed once by the caller, for the many f of a curve.
+double systemImpedance(const BoxModel &m, const ModelCircuits &c, double f, double power);
 
 // Excursion of each cone in mm at f, driven at the constant voltage that puts `power` W (all
 // drivers together) into their DC resistance (pp::driveVoltage); 0 when not computable.
 double coneDisplacement_mm(const BoxModel &m, double f, double power);
+double coneDisplacement_mm(const BoxModel &m, const ModelCircuits &c, double f, double power);
 
 // Largest total power (W) the model takes at f before a cone reaches Xmax, a port its velocity
 // limit or a passive radiator its Xmax, searched between 1e-4 and 20 000 W per driver.
 MaxPower maxPowerAt(const BoxModel &m, double f);
+MaxPower maxPowerAt(const BoxModel &m, const ModelCircuits &c, double f);

@@ -4,6 +4,7 @@
 #include "engine/curves.h"
 #include "engine/drive.h"
 #include "engine/largesignal.h"
+#include "engine/modelcircuits.h"
 #include "engine/ported.h"
 
 #include <algorithm>
@@ -43,10 +44,11 @@ Result failure(const QString &why)
 
 double largestExcursion(const BoxModel &eff, double power, double *at)
 {
+    const ModelCircuits circuits(eff);
     double most = 0;
     for (int k = 0; k < curves::kGridPoints; ++k) {
         const double f = curves::gridFrequency(k, curves::kGridPoints);
-        const double x = coneDisplacement_mm(eff, f, power * hpfPowerScale(eff, f));
+        const double x = coneDisplacement_mm(eff, circuits, f, power * hpfPowerScale(eff, f));
         if (x > most) {
             most = x;
             if (at)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/bandpass.h"
+#include "engine/boxmodel.h"
+#include "engine/ported.h"
+
+#include <optional>
+
+// The circuit of a vented or bandpass model, formed once for the many solves of a curve or of a
+// power search; nothing for the other types (their closed forms, and the passive radiator's
+// linear solve, have nothing to prepare).
+struct ModelCircuits
+{
+    std::optional<pp::PortedCircuit> ported;
+    std::optional<pp::BandpassCircuit> bandpass;
+
+    explicit ModelCircuits(const BoxModel &m)
+    {
+        if (m.encType == BoxModel::Vented)
+            ported.emplace(m);
+        else if (m.encType == BoxModel::Bandpass4 || m.encType == BoxModel::Bandpass6)
+            bandpass.emplace(m);
+    }
+};
