@@ -1,9 +1,10 @@
 #include "screens/driverdetailwidget.h"
 
+#include "driver/paramcheck.h"
+#include "driver/tscalculator.h"
+#include "screens/driverdetailwidget_rows.h"
 #include "widgets/stylerole.h"
 #include "widgets/theme.h"
-#include "driver/paramcheck.h"
-#include "screens/driverdetailwidget_rows.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -160,9 +161,10 @@ void DriverDetailWidget::showResonanceVerification(const DriverRecord &record)
         stylerole::setStatus(label, "");
         return;
     }
-    // The geometric mean of the side frequencies should land within 3 % of the resonance.
-    const double d = (record.fs_verify - record.fs) * 100.0 / record.fs;
-    stylerole::setStatus(label, std::abs(d) < 3.0 ? "ok" : "error");
+    // The geometric mean of the side frequencies should land close to the resonance.
+    const double d = TSCalculator::resonanceDeviationPct(record.fs_verify, record.fs);
+    stylerole::setStatus(label,
+                         std::abs(d) < TSCalculator::kResonanceTolerancePct ? "ok" : "error");
     label->setText(QStringLiteral("%1  (%2%3 %)")
                        .arg(QString::number(record.fs_verify, 'f', 2),
                             d >= 0 ? QStringLiteral("+") : QString(), QString::number(d, 'f', 2)));

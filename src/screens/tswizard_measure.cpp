@@ -150,14 +150,14 @@ void FreeAirPage::updateLiveCalc()
         verifyLabel->setText(QStringLiteral("–"));
         return;
     }
-    const double r = std::sqrt(f1 * f2);
+    const double r = TSCalculator::resonanceFromBand(f1, f2);
     if (!(typed("fs") && fs > 0)) {
         // Nothing to compare with yet: the figure without a verdict.
         stylerole::setStatus(verifyLabel, "");
         verifyLabel->setText(QStringLiteral("%1 Hz").arg(fixed(r, 2)));
         return;
     }
-    const double d = (r - fs) * 100.0 / fs;
+    const double d = TSCalculator::resonanceDeviationPct(r, fs);
     stylerole::setStatus(verifyLabel, std::abs(d) < 5 ? "ok" : "warn");
     verifyLabel->setText(
         QStringLiteral("%1 Hz  (%2%3 %)")

@@ -23,9 +23,6 @@ namespace tswizard {
 
 namespace {
 
-// A verify frequency this far from fs (in per cent) points at a misread f1 or f2.
-constexpr double verifyTolerancePct = 3.0;
-
 QString fixed(double value, int decimals)
 {
     return QString::number(value, 'f', decimals);
@@ -261,8 +258,9 @@ void ResultsPage::populateLabels(const DriverRecord &r)
     const double spl283 = TSCalculator::sensitivity283(r.spl, r.Re);
     spl283Value->setText(fixed(spl283, 2));
 
-    const double d = r.fs > 0 ? (r.fs_verify - r.fs) * 100.0 / r.fs : 0.0;
-    stylerole::setStatus(verifyValue, std::abs(d) >= verifyTolerancePct ? "error" : "ok");
+    const double d = TSCalculator::resonanceDeviationPct(r.fs_verify, r.fs);
+    stylerole::setStatus(verifyValue,
+                         std::abs(d) >= TSCalculator::kResonanceTolerancePct ? "error" : "ok");
     verifyValue->setText(
         QStringLiteral("%1 Hz  (%2%3 % deviation)")
             .arg(fixed(r.fs_verify, 2), d >= 0 ? QStringLiteral("+") : QString(), fixed(d, 2)));
