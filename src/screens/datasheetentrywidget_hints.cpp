@@ -20,21 +20,21 @@ namespace datasheetentry {
 const SuggestInfo &suggestInfo(Kind kind)
 {
     static const SuggestInfo table[datasheetsuggest::KindCount] = {
-        {"= Qms·Qes / (Qms+Qes)", "%1", 4, 3, false},
-        {"= Qts·Qes / (Qes−Qts)", "%1", 4, 3, false},
-        {"= Qts·Qms / (Qms−Qts)", "%1", 4, 3, false},
-        {"= 1 / (4π²·fs²·Cms)", "%1 g", 3, 3, false},
-        {"= 1 / (4π²·fs²·mms)", "%1 mm/N", 4, 3, false},
-        {"= 2π·fs·mms / Qms", "%1 kg/s", 5, 4, false},
-        {"= BL²·Qes / (2π·fₛ·mms)", "%1 Ω", 3, 3, false},
-        {"= √(2π·fs·mms·Re / Qes)", "%1 Tm", 3, 3, false},
-        {"= π·(Dd/2)²", "%1 cm²", 2, 2, false},
-        {"= 2·√(Sd/π)", "%1 mm", 1, 1, false},
-        {"= Cms·ρ·c²·Sd²", "%1 L", 3, 3, false},
-        {"= 112.2 + 10·log₁₀(4π²·fₛ³·Vas / (c³·Qes))", "%1 dB", 1, 1, false},
-        {"← from SPL+fs+Vas", "%1", 3, 3, true},
-        {"← from SPL+fs+Qes", "%1 L", 3, 3, true},
-        {"← from SPL+Re+mms+Sd", "%1 Tm", 3, 3, true},
+        {"= Qms·Qes / (Qms+Qes)", "%1", 4, false},
+        {"= Qts·Qes / (Qes−Qts)", "%1", 4, false},
+        {"= Qts·Qms / (Qms−Qts)", "%1", 4, false},
+        {"= 1 / (4π²·fs²·Cms)", "%1 g", 3, false},
+        {"= 1 / (4π²·fs²·mms)", "%1 mm/N", 4, false},
+        {"= 2π·fs·mms / Qms", "%1 kg/s", 5, false},
+        {"= BL²·Qes / (2π·fₛ·mms)", "%1 Ω", 3, false},
+        {"= √(2π·fs·mms·Re / Qes)", "%1 Tm", 3, false},
+        {"= π·(Dd/2)²", "%1 cm²", 2, false},
+        {"= 2·√(Sd/π)", "%1 mm", 1, false},
+        {"= Cms·ρ·c²·Sd²", "%1 L", 3, false},
+        {"= 112.2 + 10·log₁₀(4π²·fₛ³·Vas / (c³·Qes))", "%1 dB", 1, false},
+        {"← from SPL+fs+Vas", "%1", 3, true},
+        {"← from SPL+fs+Qes", "%1 L", 3, true},
+        {"← from SPL+Re+mms+Sd", "%1 Tm", 3, true},
     };
     return table[int(kind)];
 }
@@ -97,8 +97,9 @@ void DatasheetEntryWidget::updateHints()
         }
         const QString text =
             QString::fromUtf8(info.text).arg(QString::number(s.value, 'f', info.textDecimals));
-        updateSuggestBtn(suggestButtons[i], s.value, spin(datasheetfields::targetOf(kind))->value(),
-                         info.compareDecimals, text);
+        const Field target = datasheetfields::targetOf(kind);
+        updateSuggestBtn(suggestButtons[i], s.value, spin(target)->value(),
+                         datasheetfields::spec(target).decimals, text);
     }
     updatePerCoilLine(v);
     updateVdLine(v);

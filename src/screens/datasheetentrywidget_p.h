@@ -12,7 +12,6 @@ struct SuggestInfo
     const char *formula; // the formula shown beside the button
     const char *text;    // the button text, "%1" standing for the value
     int textDecimals;    // decimals of the value on the button
-    int compareDecimals; // the field's precision that decides whether applying changes it
     bool fromSpl;        // a secondary button that starts from the sensitivity
 };
 
