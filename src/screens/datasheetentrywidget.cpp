@@ -84,30 +84,29 @@ DatasheetEntryWidget::DatasheetEntryWidget(DriverDatabase *database, QWidget *pa
 
 void DatasheetEntryWidget::connectSignals()
 {
-    for (NoScrollSpinBox *box :
-         {reSpin, leSpin, fsSpin, qmsSpin, qesSpin, qtsSpin, mmsSpin, cmsSpin, rmsSpin, blSpin,
-          ddSpin, sdSpin, vasSpin, splSpin, xmaxSpin, xlimSpin})
-        connect(box, &QDoubleSpinBox::valueChanged, this, &DatasheetEntryWidget::updateHints);
+    for (int i = 0; i < datasheetfields::FieldCount; ++i) {
+        const auto &spec = datasheetfields::spec(Field(i));
+        if (spec.input)
+            connect(spins[i], &QDoubleSpinBox::valueChanged, this,
+                    &DatasheetEntryWidget::updateHints);
+        // A field without an origin bit turns green as soon as a value is typed.
+        if (spec.bit == 0) {
+            connect(spins[i], &QDoubleSpinBox::valueChanged, this,
+                    &DatasheetEntryWidget::updateOriginColors);
+        } else {
+            const quint64 bit = spec.bit;
+            connect(spins[i], &QDoubleSpinBox::valueChanged, this,
+                    [this, bit](double value) { onFieldEdited(bit, value); });
+        }
+    }
     connect(dvcRadio, &QRadioButton::toggled, this, &DatasheetEntryWidget::updateHints);
     connect(dvcRadio, &QRadioButton::toggled, wiringPanel, &QWidget::setVisible);
     connect(parallelRadio, &QRadioButton::toggled, this, &DatasheetEntryWidget::updateHints);
-
-    for (const Tracked &t : trackedFields()) {
-        const quint64 bit = t.bit;
-        connect(t.box, &QDoubleSpinBox::valueChanged, this,
-                [this, bit](double value) { onFieldEdited(bit, value); });
-    }
     for (int i = 0; i < datasheetsuggest::KindCount; ++i) {
         const auto kind = Kind(i);
         connect(suggestButtons[i], &QPushButton::clicked, this,
                 [this, kind] { applySuggestion(kind); });
     }
-    // The boxes without an origin bit are green whenever they hold a value; refresh that as
-    // soon as one is typed.
-    for (NoScrollSpinBox *box :
-         {fsSpin, leSpin, znomSpin, fleSpin, kleSpin, xmaxSpin, xlimSpin, peSpin, hgSpin})
-        connect(box, &QDoubleSpinBox::valueChanged, this,
-                &DatasheetEntryWidget::updateOriginColors);
 
     connect(integrityButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onIntegrityCheck);
     connect(saveButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onSave);
@@ -130,28 +129,10 @@ DriverRecord DatasheetEntryWidget::collectRecord() const
     r.date_measured = dateEdit->date();
     r.notes = notesEdit->toPlainText();
 
-    r.Re = reSpin->value();
-    r.fs = fsSpin->value();
-    r.Qms = qmsSpin->value();
-    r.Qes = qesSpin->value();
-    r.Qts = qtsSpin->value();
-    r.Rms = rmsSpin->value();
-    r.BL = blSpin->value();
-    r.Znom = znomSpin->value();
-    r.fLe = fleSpin->value();
-    r.KLe = kleSpin->value();
-    r.Xmax = xmaxSpin->value();
-    r.Xlim = xlimSpin->value();
-    r.Pe = peSpin->value();
-    r.Hg = hgSpin->value();
-    r.Le = leSpin->value() / 1000;   // mH → H
-    r.mms = mmsSpin->value() / 1000; // g → kg
-    r.Cms = cmsSpin->value() / 1000; // mm/N → m/N
-    r.Vas = vasSpin->value() / 1000; // L → m³
-    r.spl = splSpin->value();
-
-    r.Dd = ddSpin->value() / 1000; // mm → m
-    r.Sd = sdSpin->value() / 1e4;  // cm² → m²
+    for (int i = 0; i < datasheetfields::FieldCount; ++i) {
+        const auto &spec = datasheetfields::spec(Field(i));
+        r.*spec.member = spins[i]->value() / spec.shownPerRecord;
+    }
     datasheetsuggest::completePistonGeometry(r.Dd, r.Sd);
     r.Vd = datasheetsuggest::displacement_cm3(r.Sd, r.Xmax);
 
@@ -186,9 +167,7 @@ void DatasheetEntryWidget::clear()
     sourceEdit->clear();
     notesEdit->clear();
     dateEdit->setDate(QDate::currentDate());
-    for (NoScrollSpinBox *box : {reSpin,   leSpin,  fsSpin,  qmsSpin,  qesSpin,  qtsSpin, mmsSpin,
-                                 cmsSpin,  rmsSpin, blSpin,  ddSpin,   sdSpin,   vasSpin, splSpin,
-                                 znomSpin, fleSpin, kleSpin, xmaxSpin, xlimSpin, peSpin,  hgSpin})
+    for (NoScrollSpinBox *box : spins)
         box->setValue(0);
     svcRadio->setChecked(true);
     seriesRadio->setChecked(true);
@@ -252,27 +231,10 @@ void DatasheetEntryWidget::fillFields(const DriverRecord &r)
         dateEdit->setDate(r.date_measured);
     sourceEdit->setText(r.measured_by);
     notesEdit->setPlainText(r.notes);
-    reSpin->setValue(r.Re);
-    leSpin->setValue(r.Le * 1000);
-    fsSpin->setValue(r.fs);
-    qmsSpin->setValue(r.Qms);
-    qesSpin->setValue(r.Qes);
-    qtsSpin->setValue(r.Qts);
-    mmsSpin->setValue(r.mms * 1000);
-    cmsSpin->setValue(r.Cms * 1000);
-    rmsSpin->setValue(r.Rms);
-    blSpin->setValue(r.BL);
-    ddSpin->setValue(r.Dd * 1000);
-    sdSpin->setValue(r.Sd * 1e4);
-    vasSpin->setValue(r.Vas * 1000);
-    znomSpin->setValue(r.Znom);
-    fleSpin->setValue(r.fLe);
-    kleSpin->setValue(r.KLe);
-    xmaxSpin->setValue(r.Xmax);
-    xlimSpin->setValue(r.Xlim);
-    peSpin->setValue(r.Pe);
-    hgSpin->setValue(r.Hg);
-    splSpin->setValue(r.spl);
+    for (int i = 0; i < datasheetfields::FieldCount; ++i) {
+        const auto &spec = datasheetfields::spec(Field(i));
+        spins[i]->setValue(r.*spec.member * spec.shownPerRecord);
+    }
     (r.is_dvc ? dvcRadio : svcRadio)->setChecked(true);
     (r.dvc_wiring == 1 ? parallelRadio : seriesRadio)->setChecked(true);
 }

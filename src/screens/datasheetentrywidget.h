@@ -2,6 +2,7 @@
 
 #include "driver/datasheetsuggest.h"
 #include "driver/driverrecord.h"
+#include "screens/datasheetfields.h"
 
 #include <QList>
 #include <QString>
@@ -13,6 +14,7 @@
 class DriverDatabase;
 class NoScrollSpinBox;
 class QDateEdit;
+class QFormLayout;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -20,6 +22,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 // The form on which a driver's full parameter set is typed from a datasheet, reviewed after a
 // measurement, or edited, and then saved to the driver store. Suggest buttons beside the fields
@@ -59,34 +62,20 @@ signals:
     void driverSaved(int id);
 
 private:
-    // A field whose origin is tracked, with its bit in field_origins / user_entered_fields.
-    struct Tracked
-    {
-        NoScrollSpinBox *box;
-        quint64 bit;
-    };
+    using Field = datasheetfields::Field;
 
     void buildUi();
+    void addFormGroups(QVBoxLayout *page);
     QWidget *buildIdentificationGroup();
-    QWidget *buildElectricalGroup();
     QWidget *buildVoiceCoilGroup();
-    QWidget *buildResonanceGroup();
-    QWidget *buildMechanicalGroup();
-    QWidget *buildForceGroup();
-    QWidget *buildGeometryGroup();
-    QWidget *buildSensitivityGroup();
-    QWidget *buildLinearGroup();
-    QWidget *buildLargeSignalGroup();
+    QGroupBox *buildFieldGroup(const char *title, Field first, Field last);
+    void addFieldRow(QFormLayout *form, Field f);
     QHBoxLayout *buildButtonRow();
     QWidget *buildResultsGroup();
     void createSuggestButtons();
-    QWidget *fieldRow(NoScrollSpinBox *box, datasheetsuggest::Kind kind);
-    QWidget *fieldRow2(NoScrollSpinBox *box, datasheetsuggest::Kind kind,
-                       datasheetsuggest::Kind splKind);
     void connectSignals();
 
-    QList<Tracked> trackedFields() const;
-    NoScrollSpinBox *targetOf(datasheetsuggest::Kind kind) const;
+    NoScrollSpinBox *spin(Field f) const { return spins[size_t(f)]; }
     datasheetsuggest::Values currentValues() const;
     void updatePerCoilLine(const datasheetsuggest::Values &v);
     void updateVdLine(const datasheetsuggest::Values &v);
@@ -113,28 +102,8 @@ private:
     QLineEdit *sourceEdit = nullptr;
     QPlainTextEdit *notesEdit = nullptr;
 
-    NoScrollSpinBox *reSpin = nullptr;
-    NoScrollSpinBox *leSpin = nullptr;
-    NoScrollSpinBox *fsSpin = nullptr;
-    NoScrollSpinBox *qmsSpin = nullptr;
-    NoScrollSpinBox *qesSpin = nullptr;
-    NoScrollSpinBox *qtsSpin = nullptr;
-    NoScrollSpinBox *mmsSpin = nullptr;
-    NoScrollSpinBox *cmsSpin = nullptr;
-    NoScrollSpinBox *rmsSpin = nullptr;
-    NoScrollSpinBox *blSpin = nullptr;
-    NoScrollSpinBox *ddSpin = nullptr;
-    NoScrollSpinBox *sdSpin = nullptr;
-    NoScrollSpinBox *vasSpin = nullptr;
-    NoScrollSpinBox *splSpin = nullptr;
-    NoScrollSpinBox *znomSpin = nullptr;
-    NoScrollSpinBox *fleSpin = nullptr;
-    NoScrollSpinBox *kleSpin = nullptr;
-    NoScrollSpinBox *xmaxSpin = nullptr;
-    NoScrollSpinBox *xlimSpin = nullptr;
-    NoScrollSpinBox *peSpin = nullptr;
-    NoScrollSpinBox *hgSpin = nullptr;
-
+    // One box per field, in the order of datasheetfields::Field.
+    std::array<NoScrollSpinBox *, datasheetfields::FieldCount> spins{};
     std::array<QPushButton *, datasheetsuggest::KindCount> suggestButtons{};
     std::array<QLabel *, datasheetsuggest::KindCount> formulaLabels{};
 

@@ -19,23 +19,22 @@ namespace datasheetentry {
 
 const SuggestInfo &suggestInfo(Kind kind)
 {
-    using R = DriverRecord;
     static const SuggestInfo table[datasheetsuggest::KindCount] = {
-        {"= Qms·Qes / (Qms+Qes)", "%1", 4, 3, R::BitQts, false},
-        {"= Qts·Qes / (Qes−Qts)", "%1", 4, 3, R::BitQms, false},
-        {"= Qts·Qms / (Qms−Qts)", "%1", 4, 3, R::BitQes, false},
-        {"= 1 / (4π²·fs²·Cms)", "%1 g", 3, 3, R::BitMms, false},
-        {"= 1 / (4π²·fs²·mms)", "%1 mm/N", 4, 3, R::BitCms, false},
-        {"= 2π·fs·mms / Qms", "%1 kg/s", 5, 4, R::BitRms, false},
-        {"= BL²·Qes / (2π·fₛ·mms)", "%1 Ω", 3, 3, R::BitRe, false},
-        {"= √(2π·fs·mms·Re / Qes)", "%1 Tm", 3, 3, R::BitBL, false},
-        {"= π·(Dd/2)²", "%1 cm²", 2, 2, R::BitSd, false},
-        {"= 2·√(Sd/π)", "%1 mm", 1, 1, R::BitDd, false},
-        {"= Cms·ρ·c²·Sd²", "%1 L", 3, 3, R::BitVas, false},
-        {"= 112.2 + 10·log₁₀(4π²·fₛ³·Vas / (c³·Qes))", "%1 dB", 1, 1, R::BitSpl, false},
-        {"← from SPL+fs+Vas", "%1", 3, 3, R::BitQes, true},
-        {"← from SPL+fs+Qes", "%1 L", 3, 3, R::BitVas, true},
-        {"← from SPL+Re+mms+Sd", "%1 Tm", 3, 3, R::BitBL, true},
+        {"= Qms·Qes / (Qms+Qes)", "%1", 4, false},
+        {"= Qts·Qes / (Qes−Qts)", "%1", 4, false},
+        {"= Qts·Qms / (Qms−Qts)", "%1", 4, false},
+        {"= 1 / (4π²·fs²·Cms)", "%1 g", 3, false},
+        {"= 1 / (4π²·fs²·mms)", "%1 mm/N", 4, false},
+        {"= 2π·fs·mms / Qms", "%1 kg/s", 5, false},
+        {"= BL²·Qes / (2π·fₛ·mms)", "%1 Ω", 3, false},
+        {"= √(2π·fs·mms·Re / Qes)", "%1 Tm", 3, false},
+        {"= π·(Dd/2)²", "%1 cm²", 2, false},
+        {"= 2·√(Sd/π)", "%1 mm", 1, false},
+        {"= Cms·ρ·c²·Sd²", "%1 L", 3, false},
+        {"= 112.2 + 10·log₁₀(4π²·fₛ³·Vas / (c³·Qes))", "%1 dB", 1, false},
+        {"← from SPL+fs+Vas", "%1", 3, true},
+        {"← from SPL+fs+Qes", "%1 L", 3, true},
+        {"← from SPL+Re+mms+Sd", "%1 Tm", 3, true},
     };
     return table[int(kind)];
 }
@@ -72,66 +71,13 @@ void setOrigin(QWidget *w, const char *origin)
 
 } // namespace
 
-QList<DatasheetEntryWidget::Tracked> DatasheetEntryWidget::trackedFields() const
-{
-    using R = DriverRecord;
-    return {{reSpin, R::BitRe},   {qtsSpin, R::BitQts}, {qmsSpin, R::BitQms}, {qesSpin, R::BitQes},
-            {mmsSpin, R::BitMms}, {cmsSpin, R::BitCms}, {rmsSpin, R::BitRms}, {blSpin, R::BitBL},
-            {sdSpin, R::BitSd},   {ddSpin, R::BitDd},   {vasSpin, R::BitVas}, {splSpin, R::BitSpl}};
-}
-
-NoScrollSpinBox *DatasheetEntryWidget::targetOf(Kind kind) const
-{
-    switch (kind) {
-    case Kind::Qts:
-        return qtsSpin;
-    case Kind::Qms:
-        return qmsSpin;
-    case Kind::Qes:
-    case Kind::QesFromSpl:
-        return qesSpin;
-    case Kind::Mms:
-        return mmsSpin;
-    case Kind::Cms:
-        return cmsSpin;
-    case Kind::Rms:
-        return rmsSpin;
-    case Kind::Re:
-        return reSpin;
-    case Kind::BL:
-    case Kind::BLFromSpl:
-        return blSpin;
-    case Kind::Sd:
-        return sdSpin;
-    case Kind::Dd:
-        return ddSpin;
-    case Kind::Vas:
-    case Kind::VasFromSpl:
-        return vasSpin;
-    case Kind::Spl:
-        return splSpin;
-    }
-    return nullptr;
-}
-
 datasheetsuggest::Values DatasheetEntryWidget::currentValues() const
 {
     datasheetsuggest::Values v;
-    v.Re = reSpin->value();
-    v.Le_mH = leSpin->value();
-    v.fs = fsSpin->value();
-    v.Qms = qmsSpin->value();
-    v.Qes = qesSpin->value();
-    v.Qts = qtsSpin->value();
-    v.mms_g = mmsSpin->value();
-    v.Cms_mmN = cmsSpin->value();
-    v.Rms = rmsSpin->value();
-    v.BL = blSpin->value();
-    v.Dd_mm = ddSpin->value();
-    v.Sd_cm2 = sdSpin->value();
-    v.Vas_L = vasSpin->value();
-    v.spl = splSpin->value();
-    v.Xmax_mm = xmaxSpin->value();
+    for (int i = 0; i < datasheetfields::FieldCount; ++i) {
+        if (const auto input = datasheetfields::spec(Field(i)).input)
+            v.*input = spins[i]->value();
+    }
     return v;
 }
 
@@ -151,8 +97,9 @@ void DatasheetEntryWidget::updateHints()
         }
         const QString text =
             QString::fromUtf8(info.text).arg(QString::number(s.value, 'f', info.textDecimals));
-        updateSuggestBtn(suggestButtons[i], s.value, targetOf(kind)->value(), info.compareDecimals,
-                         text);
+        const Field target = datasheetfields::targetOf(kind);
+        updateSuggestBtn(suggestButtons[i], s.value, spin(target)->value(),
+                         datasheetfields::spec(target).decimals, text);
     }
     updatePerCoilLine(v);
     updateVdLine(v);
@@ -186,10 +133,11 @@ void DatasheetEntryWidget::applySuggestion(Kind kind)
     const QVariant cv = button->property("cv");
     if (!cv.isValid())
         return;
+    const Field target = datasheetfields::targetOf(kind);
     guard = true;
-    targetOf(kind)->setValue(cv.toDouble());
+    spin(target)->setValue(cv.toDouble());
     guard = false;
-    const quint64 bit = datasheetentry::suggestInfo(kind).bit;
+    const quint64 bit = datasheetfields::spec(target).bit;
     suggestedBits |= bit;
     typedBits &= ~bit;
     updateOriginColors();
@@ -207,19 +155,20 @@ void DatasheetEntryWidget::onFieldEdited(quint64 bit, double value)
     updateOriginColors();
 }
 
+// A field without an origin bit counts as typed whenever it holds a value.
 void DatasheetEntryWidget::updateOriginColors()
 {
-    for (const Tracked &t : trackedFields()) {
-        if (suggestedBits & t.bit)
-            setOrigin(t.box, "calculated");
-        else if (typedBits & t.bit)
-            setOrigin(t.box, "typed");
+    for (int i = 0; i < datasheetfields::FieldCount; ++i) {
+        const quint64 bit = datasheetfields::spec(Field(i)).bit;
+        if (bit == 0)
+            setOrigin(spins[i], spins[i]->value() > 0 ? "typed" : "");
+        else if (suggestedBits & bit)
+            setOrigin(spins[i], "calculated");
+        else if (typedBits & bit)
+            setOrigin(spins[i], "typed");
         else
-            setOrigin(t.box, "");
+            setOrigin(spins[i], "");
     }
-    for (NoScrollSpinBox *box :
-         {fsSpin, leSpin, znomSpin, fleSpin, kleSpin, xmaxSpin, xlimSpin, peSpin, hgSpin})
-        setOrigin(box, box->value() > 0 ? "typed" : "");
 }
 
 void DatasheetEntryWidget::onIntegrityCheck()

@@ -12,8 +12,6 @@ struct SuggestInfo
     const char *formula; // the formula shown beside the button
     const char *text;    // the button text, "%1" standing for the value
     int textDecimals;    // decimals of the value on the button
-    int compareDecimals; // the field's precision that decides whether applying changes it
-    quint64 bit;         // the field's bit in field_origins / user_entered_fields
     bool fromSpl;        // a secondary button that starts from the sensitivity
 };
 

@@ -3,6 +3,7 @@
 #include "driver/driverrecord.h"
 #include "driver/paramcheck.h"
 #include "screens/datasheetentrywidget_p.h"
+#include "screens/datasheetfields.h"
 #include "widgets/numericinputs.h"
 #include "widgets/theme.h"
 
@@ -30,17 +31,17 @@ QString tr8(const char *text)
 }
 
 // The range is the one every importer checks too (paramcheck), in the unit the spin shows.
-NoScrollSpinBox *mkSpin(const char *name, double DriverRecord::*field, int decimals, double step,
-                        const char *suffix)
+NoScrollSpinBox *mkSpin(const datasheetfields::FieldSpec &spec)
 {
     auto *box = new NoScrollSpinBox;
-    box->setObjectName(QString::fromLatin1(name));
-    box->setRange(0, paramcheck::shownMaximum(field));
-    box->setDecimals(decimals);
-    box->setSingleStep(step);
-    box->setSuffix(tr8(suffix));
+    box->setObjectName(QString::fromLatin1(spec.name));
+    box->setRange(0, paramcheck::shownMaximum(spec.member));
+    box->setDecimals(spec.decimals);
+    box->setSingleStep(spec.step);
+    box->setSuffix(tr8(spec.suffix));
     box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     box->setSpecialValueText(QStringLiteral("—"));
+    box->setToolTip(tr8(spec.tip));
     return box;
 }
 
@@ -51,35 +52,18 @@ QLabel *mkFormLabel(const char *text)
     return label;
 }
 
-QLabel *mkNote(const char *text)
+QFormLayout *formOf(QGroupBox *group)
+{
+    return static_cast<QFormLayout *>(group->layout());
+}
+
+// A note spanning the group below its fields.
+void addNote(QGroupBox *group, const char *text)
 {
     auto *note = new QLabel(tr8(text));
     note->setWordWrap(true);
     note->setProperty("role", QStringLiteral("note"));
-    return note;
-}
-
-QWidget *mkFieldRow(QWidget *box, QPushButton *button, QLabel *formula)
-{
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(box);
-    layout->addWidget(button);
-    layout->addWidget(formula);
-    layout->addStretch();
-    return row;
-}
-
-QWidget *mkFieldRow2(QWidget *box, QPushButton *button, QLabel *formula, QPushButton *splButton,
-                     QLabel *splFormula)
-{
-    QWidget *row = mkFieldRow(box, button, formula);
-    auto *layout = static_cast<QHBoxLayout *>(row->layout());
-    layout->insertWidget(3, splButton);
-    layout->insertWidget(4, splFormula);
-    return row;
+    formOf(group)->addRow(note);
 }
 
 QFormLayout *mkForm(QGroupBox *group)
@@ -148,17 +132,7 @@ void DatasheetEntryWidget::buildUi()
     page->addWidget(intro);
     page->addWidget(legend);
 
-    createSuggestButtons();
-    page->addWidget(buildIdentificationGroup());
-    page->addWidget(buildElectricalGroup());
-    page->addWidget(buildVoiceCoilGroup());
-    page->addWidget(buildResonanceGroup());
-    page->addWidget(buildMechanicalGroup());
-    page->addWidget(buildForceGroup());
-    page->addWidget(buildGeometryGroup());
-    page->addWidget(buildSensitivityGroup());
-    page->addWidget(buildLinearGroup());
-    page->addWidget(buildLargeSignalGroup());
+    addFormGroups(page);
 
     auto *notesGroup = new QGroupBox(QStringLiteral("Notes"));
     auto *notesLayout = new QVBoxLayout(notesGroup);
@@ -190,6 +164,35 @@ void DatasheetEntryWidget::buildUi()
     outer->addWidget(scroll);
 }
 
+// The identification, the numeric fields group by group with the voice-coil choice after the
+// electrical ones, the notes of two groups and the displacement read-out.
+void DatasheetEntryWidget::addFormGroups(QVBoxLayout *page)
+{
+    createSuggestButtons();
+    page->addWidget(buildIdentificationGroup());
+    page->addWidget(buildFieldGroup("Electrical Parameters", Field::Re, Field::Le));
+    page->addWidget(buildVoiceCoilGroup());
+    page->addWidget(buildFieldGroup("Resonance && Q-factors", Field::Fs, Field::Qts));
+    page->addWidget(buildFieldGroup("Mechanical Parameters", Field::Mms, Field::Rms));
+    page->addWidget(buildFieldGroup("Force Factor", Field::BL, Field::BL));
+    QGroupBox *geometry = buildFieldGroup("Geometry && Equivalent Volume", Field::Dd, Field::Vas);
+    addNote(geometry, "Enter either Dᵈ or Sᵈ — the other is computed automatically.");
+    page->addWidget(geometry);
+    QGroupBox *sensitivity = buildFieldGroup("Sensitivity", Field::Spl, Field::Spl);
+    addNote(sensitivity,
+            "1W / 1m  (half-space, ρ=1.2 kg/m³, c=343 m/s). Enter from datasheet or click ← to "
+            "compute. Blue buttons on Qes, Vas and BL derive those values from this SPL.");
+    page->addWidget(sensitivity);
+    page->addWidget(buildFieldGroup("Additional Linear Parameters", Field::Znom, Field::KLe));
+    QGroupBox *largeSignal = buildFieldGroup("Large Signal Parameters", Field::Xmax, Field::Hg);
+    vdLabel = new QLabel;
+    vdLabel->setObjectName(QStringLiteral("vd"));
+    vdLabel->setTextFormat(Qt::RichText);
+    vdLabel->setProperty("role", QStringLiteral("formula"));
+    formOf(largeSignal)->addRow(mkFormLabel("Vd  – peak volume displacement (auto):"), vdLabel);
+    page->addWidget(largeSignal);
+}
+
 void DatasheetEntryWidget::createSuggestButtons()
 {
     for (int i = 0; i < datasheetsuggest::KindCount; ++i) {
@@ -212,15 +215,42 @@ void DatasheetEntryWidget::createSuggestButtons()
     }
 }
 
-QWidget *DatasheetEntryWidget::fieldRow(NoScrollSpinBox *box, Kind kind)
+QGroupBox *DatasheetEntryWidget::buildFieldGroup(const char *title, Field first, Field last)
 {
-    return mkFieldRow(box, suggestButtons[int(kind)], formulaLabels[int(kind)]);
+    auto *group = new QGroupBox(tr8(title));
+    QFormLayout *form = mkForm(group);
+    for (int i = int(first); i <= int(last); ++i)
+        addFieldRow(form, Field(i));
+    return group;
 }
 
-QWidget *DatasheetEntryWidget::fieldRow2(NoScrollSpinBox *box, Kind kind, Kind splKind)
+// The field's box, followed by the buttons of the suggestions that write into it (the one from
+// the other parameters first, then the one from the sensitivity) with their formulas.
+void DatasheetEntryWidget::addFieldRow(QFormLayout *form, Field f)
 {
-    return mkFieldRow2(box, suggestButtons[int(kind)], formulaLabels[int(kind)],
-                       suggestButtons[int(splKind)], formulaLabels[int(splKind)]);
+    const auto &spec = datasheetfields::spec(f);
+    NoScrollSpinBox *box = mkSpin(spec);
+    spins[size_t(f)] = box;
+    QList<int> kinds;
+    for (int k = 0; k < datasheetsuggest::KindCount; ++k) {
+        if (datasheetfields::targetOf(Kind(k)) == f)
+            kinds.append(k);
+    }
+    if (kinds.isEmpty()) {
+        form->addRow(mkFormLabel(spec.label), box);
+        return;
+    }
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(box);
+    for (int k : kinds) {
+        layout->addWidget(suggestButtons[k]);
+        layout->addWidget(formulaLabels[k]);
+    }
+    layout->addStretch();
+    form->addRow(mkFormLabel(spec.label), row);
 }
 
 QWidget *DatasheetEntryWidget::buildIdentificationGroup()
@@ -243,17 +273,6 @@ QWidget *DatasheetEntryWidget::buildIdentificationGroup()
     form->addRow(mkFormLabel("Model:"), modelEdit);
     form->addRow(mkFormLabel("Date entered:"), dateEdit);
     form->addRow(mkFormLabel("Source:"), sourceEdit);
-    return group;
-}
-
-QWidget *DatasheetEntryWidget::buildElectricalGroup()
-{
-    auto *group = new QGroupBox(QStringLiteral("Electrical Parameters"));
-    QFormLayout *form = mkForm(group);
-    reSpin = mkSpin("Re", &DriverRecord::Re, 3, 0.01, " Ω");
-    leSpin = mkSpin("Le", &DriverRecord::Le, 3, 0.01, " mH");
-    form->addRow(mkFormLabel("Rₑ – DC resistance:"), fieldRow(reSpin, Kind::Re));
-    form->addRow(mkFormLabel("Lₑ – voice-coil inductance:"), leSpin);
     return group;
 }
 
@@ -289,104 +308,6 @@ QWidget *DatasheetEntryWidget::buildVoiceCoilGroup()
     row->addWidget(dvcRadio);
     row->addWidget(wiringPanel);
     row->addStretch();
-    return group;
-}
-
-QWidget *DatasheetEntryWidget::buildResonanceGroup()
-{
-    auto *group = new QGroupBox(QStringLiteral("Resonance && Q-factors"));
-    QFormLayout *form = mkForm(group);
-    fsSpin = mkSpin("fs", &DriverRecord::fs, 2, 0.1, " Hz");
-    qmsSpin = mkSpin("Qms", &DriverRecord::Qms, 3, 0.01, "");
-    qesSpin = mkSpin("Qes", &DriverRecord::Qes, 3, 0.01, "");
-    qtsSpin = mkSpin("Qts", &DriverRecord::Qts, 3, 0.01, "");
-    form->addRow(mkFormLabel("fₛ  – free-air resonance:"), fsSpin);
-    form->addRow(mkFormLabel("Qms – mechanical Q-factor:"), fieldRow(qmsSpin, Kind::Qms));
-    form->addRow(mkFormLabel("Qes – electrical Q-factor:"),
-                 fieldRow2(qesSpin, Kind::Qes, Kind::QesFromSpl));
-    form->addRow(mkFormLabel("Qts – total Q-factor:"), fieldRow(qtsSpin, Kind::Qts));
-    return group;
-}
-
-QWidget *DatasheetEntryWidget::buildMechanicalGroup()
-{
-    auto *group = new QGroupBox(QStringLiteral("Mechanical Parameters"));
-    QFormLayout *form = mkForm(group);
-    mmsSpin = mkSpin("mms", &DriverRecord::mms, 3, 0.1, " g");
-    cmsSpin = mkSpin("Cms", &DriverRecord::Cms, 3, 0.1, " mm/N");
-    rmsSpin = mkSpin("Rms", &DriverRecord::Rms, 4, 0.0001, " kg/s");
-    form->addRow(mkFormLabel("mms – moving mass (incl. air):"), fieldRow(mmsSpin, Kind::Mms));
-    form->addRow(mkFormLabel("Cms – suspension compliance:"), fieldRow(cmsSpin, Kind::Cms));
-    form->addRow(mkFormLabel("Rms – mechanical resistance:"), fieldRow(rmsSpin, Kind::Rms));
-    return group;
-}
-
-QWidget *DatasheetEntryWidget::buildForceGroup()
-{
-    auto *group = new QGroupBox(QStringLiteral("Force Factor"));
-    QFormLayout *form = mkForm(group);
-    blSpin = mkSpin("BL", &DriverRecord::BL, 3, 0.01, " Tm");
-    form->addRow(mkFormLabel("BL – force factor:"), fieldRow2(blSpin, Kind::BL, Kind::BLFromSpl));
-    return group;
-}
-
-QWidget *DatasheetEntryWidget::buildGeometryGroup()
-{
-    auto *group = new QGroupBox(QStringLiteral("Geometry && Equivalent Volume"));
-    QFormLayout *form = mkForm(group);
-    ddSpin = mkSpin("Dd", &DriverRecord::Dd, 1, 0.5, " mm");
-    sdSpin = mkSpin("Sd", &DriverRecord::Sd, 2, 0.5, " cm²");
-    vasSpin = mkSpin("Vas", &DriverRecord::Vas, 3, 0.001, " L");
-    form->addRow(mkFormLabel("Dᵈ – effective piston diameter:"), fieldRow(ddSpin, Kind::Dd));
-    form->addRow(mkFormLabel("Sᵈ – effective piston area:"), fieldRow(sdSpin, Kind::Sd));
-    form->addRow(mkFormLabel("Vas – equivalent air volume:"),
-                 fieldRow2(vasSpin, Kind::Vas, Kind::VasFromSpl));
-    form->addRow(mkNote("Enter either Dᵈ or Sᵈ — the other is computed automatically."));
-    return group;
-}
-
-QWidget *DatasheetEntryWidget::buildSensitivityGroup()
-{
-    auto *group = new QGroupBox(QStringLiteral("Sensitivity"));
-    QFormLayout *form = mkForm(group);
-    splSpin = mkSpin("spl", &DriverRecord::spl, 1, 0.1, " dB");
-    form->addRow(mkFormLabel("SPL – reference sensitivity:"), fieldRow(splSpin, Kind::Spl));
-    form->addRow(mkNote("1W / 1m  (half-space, ρ=1.2 kg/m³, c=343 m/s). Enter from datasheet or "
-                        "click ← to compute. Blue buttons on Qes, Vas and BL derive those values "
-                        "from this SPL."));
-    return group;
-}
-
-QWidget *DatasheetEntryWidget::buildLinearGroup()
-{
-    auto *group = new QGroupBox(QStringLiteral("Additional Linear Parameters"));
-    QFormLayout *form = mkForm(group);
-    znomSpin = mkSpin("Znom", &DriverRecord::Znom, 1, 0.5, " Ω");
-    fleSpin = mkSpin("fLe", &DriverRecord::fLe, 1, 10, " Hz");
-    kleSpin = mkSpin("KLe", &DriverRecord::KLe, 5, 0.0001, " H·s^(1-n)");
-    form->addRow(mkFormLabel("Znom – nominal impedance:"), znomSpin);
-    form->addRow(mkFormLabel("fLe  – Le measurement frequency:"), fleSpin);
-    form->addRow(mkFormLabel("KLe  – semi-inductance coeff.:"), kleSpin);
-    return group;
-}
-
-QWidget *DatasheetEntryWidget::buildLargeSignalGroup()
-{
-    auto *group = new QGroupBox(QStringLiteral("Large Signal Parameters"));
-    QFormLayout *form = mkForm(group);
-    xmaxSpin = mkSpin("Xmax", &DriverRecord::Xmax, 2, 0.1, " mm");
-    xlimSpin = mkSpin("Xlim", &DriverRecord::Xlim, 2, 0.1, " mm");
-    peSpin = mkSpin("Pe", &DriverRecord::Pe, 1, 1, " W");
-    hgSpin = mkSpin("Hg", &DriverRecord::Hg, 2, 0.1, " mm");
-    vdLabel = new QLabel;
-    vdLabel->setObjectName(QStringLiteral("vd"));
-    vdLabel->setTextFormat(Qt::RichText);
-    vdLabel->setProperty("role", QStringLiteral("formula"));
-    form->addRow(mkFormLabel("Xmax – peak linear excursion:"), xmaxSpin);
-    form->addRow(mkFormLabel("Xlim – mechanical travel limit:"), xlimSpin);
-    form->addRow(mkFormLabel("Pₑ   – rated continuous power:"), peSpin);
-    form->addRow(mkFormLabel("Hg   – magnetic gap height:"), hgSpin);
-    form->addRow(mkFormLabel("Vd  – peak volume displacement (auto):"), vdLabel);
     return group;
 }
 

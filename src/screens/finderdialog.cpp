@@ -46,6 +46,7 @@ FinderDialog::FinderDialog(const QList<DriverRecord> &all, const QList<DriverRec
     connect(watcher, &QFutureWatcherBase::progressRangeChanged, progress, &QProgressBar::setRange);
     connect(watcher, &QFutureWatcherBase::progressValueChanged, progress, &QProgressBar::setValue);
     resultModel->setConstraints(constraints());
+    fitColumnsToHeaders(0, FinderResultModel::ColumnCount - 1);
     updateFormState();
     setRunning(false);
     setStatus(tr("%1 drivers to rank.").arg(allDrivers.size()), "");
@@ -215,5 +216,5 @@ void FinderDialog::setRunning(bool on)
     running = on;
     findButton->setEnabled(!on);
     cancelButton->setEnabled(on);
-    modelButton->setEnabled(!on);
+    updateModelButton();
 }

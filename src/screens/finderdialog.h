@@ -69,6 +69,8 @@ private:
     QWidget *buildButtonRow();
     void connectForm();
     void updateFormState();
+    void updateModelButton();
+    void fitColumnsToHeaders(int first, int last);
 
     void onResultsReady(int begin, int end);
     void onRunFinished();

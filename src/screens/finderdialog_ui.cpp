@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -214,9 +215,32 @@ void FinderDialog::connectForm()
     connect(modelButton, &QPushButton::clicked, this, &FinderDialog::onModelThese);
     connect(closeButton, &QPushButton::clicked, this, &FinderDialog::reject);
     connect(resultView, &QTableView::doubleClicked, this, &FinderDialog::onRowActivated);
+    // A reset of the rows clears the selection without a selection signal.
+    connect(resultView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &FinderDialog::updateModelButton);
+    connect(proxy, &QAbstractItemModel::modelReset, this, &FinderDialog::updateModelButton);
+    connect(resultModel, &QAbstractItemModel::headerDataChanged, this,
+            [this](Qt::Orientation, int first, int last) { fitColumnsToHeaders(first, last); });
     connect(goalCombo, &QComboBox::currentIndexChanged, this, &FinderDialog::updateFormState);
     connect(fixedVolumeBox, &QCheckBox::toggled, this, &FinderDialog::updateFormState);
     connect(fixedTuningBox, &QCheckBox::toggled, this, &FinderDialog::updateFormState);
+}
+
+// "Model these" acts on the selected rows: it is offered only while some are selected.
+void FinderDialog::updateModelButton()
+{
+    modelButton->setEnabled(!running && resultView->selectionModel()->hasSelection());
+}
+
+// Columns first..last as wide as their titles (every title fits the dialog's own width that
+// way); the last column stretches over what is left.
+void FinderDialog::fitColumnsToHeaders(int first, int last)
+{
+    QHeaderView *header = resultView->horizontalHeader();
+    // The titles' font and padding come from the style sheet, applied at polish.
+    header->ensurePolished();
+    for (int column = first; column <= last && column < header->count() - 1; ++column)
+        header->resizeSection(column, header->sectionSizeHint(column));
 }
 
 // Only the inputs that the goal and the fixed box use are offered.

@@ -182,10 +182,8 @@ QVariant FinderResultModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QVariant FinderResultModel::headerData(int section, Qt::Orientation orientation, int role) const
+QString FinderResultModel::title(int section) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case Rank:
         return QStringLiteral("#");
@@ -208,8 +206,22 @@ QVariant FinderResultModel::headerData(int section, Qt::Orientation orientation,
     case Warning:
         return QStringLiteral("Warning");
     default:
-        return QVariant();
+        return QString();
     }
+}
+
+// The header shows a title's unit on a second line, so that ten columns with their whole titles
+// fit the dialog; the tooltip repeats the title on one line.
+QVariant FinderResultModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount ||
+        (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return QAbstractTableModel::headerData(section, orientation, role);
+    QString text = title(section);
+    const qsizetype unit = text.lastIndexOf(QStringLiteral(" ("));
+    if (role == Qt::DisplayRole && unit > 0)
+        text[unit] = QLatin1Char('\n');
+    return text;
 }
 
 FinderSortProxy::FinderSortProxy(QObject *parent)

@@ -51,6 +51,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    // A column's title on one line, with its unit.
+    QString title(int section) const;
 
 private:
     void sortRows();

@@ -64,6 +64,8 @@ QRadioButton *mkChoiceRadio(const QString &text, bool large, QWidget *parent)
 {
     auto *radio = new QRadioButton(text, parent);
     radio->setProperty("role", QStringLiteral("segment"));
+    // As wide as its label: stretched over a whole column the fill reads as a bar, not a choice.
+    radio->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     if (large)
         radio->setProperty("size", QStringLiteral("large"));
     return radio;

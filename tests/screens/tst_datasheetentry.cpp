@@ -112,6 +112,8 @@ class TestDatasheetEntry : public QObject
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
+    void everyFieldShowsAndKeepsItsRecordValue();
+    void tabGoesDownTheForm();
     void qtsSuggestionEnableRule_data();
     void qtsSuggestionEnableRule();
     void qmsSuggestionNeedsQesAboveQts();
@@ -134,6 +136,62 @@ private slots:
     void clearAsksWhenWorkIsUnsaved_data();
     void clearAsksWhenWorkIsUnsaved();
 };
+
+// Each box shows its record value in the unit its suffix names and gives the same value back:
+// a box wired to the wrong member or converted by the wrong factor changes a stored driver.
+void TestDatasheetEntry::everyFieldShowsAndKeepsItsRecordValue()
+{
+    const struct
+    {
+        const char *name;
+        double DriverRecord::*member;
+        double record; // SI, or the record's own unit (mm, W, dB)
+        double shown;  // in the box's unit
+    } fields[] = {
+        {"Re", &DriverRecord::Re, 5.6, 5.6},         {"Le", &DriverRecord::Le, 0.00085, 0.85},
+        {"fs", &DriverRecord::fs, 31.5, 31.5},       {"Qms", &DriverRecord::Qms, 4.1, 4.1},
+        {"Qes", &DriverRecord::Qes, 0.42, 0.42},     {"Qts", &DriverRecord::Qts, 0.38, 0.38},
+        {"mms", &DriverRecord::mms, 0.025, 25},      {"Cms", &DriverRecord::Cms, 0.0012, 1.2},
+        {"Rms", &DriverRecord::Rms, 1.25, 1.25},     {"BL", &DriverRecord::BL, 7.8, 7.8},
+        {"Dd", &DriverRecord::Dd, 0.165, 165},       {"Sd", &DriverRecord::Sd, 0.0214, 214},
+        {"Vas", &DriverRecord::Vas, 0.045, 45},      {"spl", &DriverRecord::spl, 88.5, 88.5},
+        {"Znom", &DriverRecord::Znom, 8, 8},         {"fLe", &DriverRecord::fLe, 1000, 1000},
+        {"KLe", &DriverRecord::KLe, 0.0123, 0.0123}, {"Xmax", &DriverRecord::Xmax, 6.5, 6.5},
+        {"Xlim", &DriverRecord::Xlim, 12, 12},       {"Pe", &DriverRecord::Pe, 150, 150},
+        {"Hg", &DriverRecord::Hg, 8.25, 8.25},
+    };
+    DriverRecord r;
+    for (const auto &field : fields)
+        r.*field.member = field.record;
+    Fixture f;
+    f.page->loadRecord(r);
+    const DriverRecord back = f.page->collectRecord();
+    for (const auto &field : fields) {
+        const QString what = QString::fromLatin1(field.name);
+        QVERIFY2(std::abs(f.spin(field.name)->value() - field.shown) < 1e-9, qPrintable(what));
+        QVERIFY2(std::abs(back.*field.member / field.record - 1) < 1e-12, qPrintable(what));
+    }
+}
+
+// The boxes take the keyboard focus in the order they stand on the page, top to bottom.
+void TestDatasheetEntry::tabGoesDownTheForm()
+{
+    Fixture f;
+    f.page->resize(1000, 3000);
+    f.page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
+    QList<QDoubleSpinBox *> inTabOrder;
+    for (QWidget *w = f.page->nextInFocusChain(); w != f.page.get(); w = w->nextInFocusChain()) {
+        if (auto *box = qobject_cast<QDoubleSpinBox *>(w))
+            inTabOrder.append(box);
+    }
+    QCOMPARE(inTabOrder.size(), 21);
+    for (int i = 1; i < inTabOrder.size(); ++i) {
+        const int above = inTabOrder[i - 1]->mapTo(f.page.get(), QPoint()).y();
+        const int below = inTabOrder[i]->mapTo(f.page.get(), QPoint()).y();
+        QVERIFY2(above < below, qPrintable(inTabOrder[i]->objectName()));
+    }
+}
 
 void TestDatasheetEntry::qtsSuggestionEnableRule_data()
 {

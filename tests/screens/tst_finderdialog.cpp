@@ -8,12 +8,17 @@
 #include "screens/finderdialog.h"
 #include "screens/finderresultmodel.h"
 #include "support/finderdrivers.h"
+#include "widgets/numericinputs.h"
+#include "widgets/theme.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
@@ -72,6 +77,9 @@ private slots:
     void guiThreadKeepsRunningWhileRanking();
     void cancelStopsAndKeepsThePreviousResults();
     void modelTheseHandsOnSizedBoxes();
+    void modelTheseNeedsASelectedRow();
+    void everyHeaderIsReadable_data();
+    void everyHeaderIsReadable();
     void rankingOnlyTheListedDrivers();
     void listPageRanksWhatItListsAndHandsTheBoxesOn();
 };
@@ -208,6 +216,73 @@ void TestFinderDialog::modelTheseHandsOnSizedBoxes()
     QCOMPARE(list.first().driverId, best.driverId);
     QCOMPARE(list.first().encType, best.encType);
     QCOMPARE(list.first().volumeL, best.volumeL);
+}
+
+// "Model these" is offered only while a result row is selected, and never during a run.
+void TestFinderDialog::modelTheseNeedsASelectedRow()
+{
+    FinderDialog d(collection(), collection());
+    auto *button = d.findChild<QPushButton *>(QStringLiteral("finderModel"));
+    QVERIFY(button);
+    QVERIFY(!button->isEnabled()); // no results yet
+
+    QSignalSpy done(&d, &FinderDialog::runFinished);
+    d.onFind();
+    QVERIFY(!button->isEnabled());
+    QVERIFY(waitForRun(done));
+    QVERIFY(!button->isEnabled()); // results, none selected
+
+    QItemSelectionModel *sel = d.table()->selectionModel();
+    sel->select(d.table()->model()->index(1, 0),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QVERIFY(button->isEnabled());
+    sel->clearSelection();
+    QVERIFY(!button->isEnabled());
+
+    // A new run replaces the rows and with them the selection.
+    sel->select(d.table()->model()->index(0, 0),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    done.clear();
+    d.onFind();
+    QVERIFY(!button->isEnabled());
+    QVERIFY(waitForRun(done));
+    QVERIFY(!button->isEnabled());
+}
+
+void TestFinderDialog::everyHeaderIsReadable_data()
+{
+    QTest::addColumn<double>("splFreq");
+    QTest::newRow("SPL at 40 Hz") << 40.0;
+    QTest::newRow("SPL at 1000 Hz") << 1000.0;
+}
+
+// At the dialog's own size, in the application's style sheet, every column is as wide as its
+// title and lies inside the table's view; the tooltip holds the title on one line.
+void TestFinderDialog::everyHeaderIsReadable()
+{
+    QFETCH(double, splFreq);
+    Theme::instance()->applyToApplication(qApp);
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    FinderDialog d(collection(), collection());
+    d.findChild<FlexibleDoubleSpinBox *>(QStringLiteral("finderSplFreq"))->setValue(splFreq);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QSignalSpy done(&d, &FinderDialog::runFinished);
+    d.onFind();
+    QVERIFY(waitForRun(done));
+
+    const QHeaderView *header = d.table()->horizontalHeader();
+    const int viewWidth = d.table()->viewport()->width();
+    for (int column = 0; column < header->count(); ++column) {
+        const QString title = d.results()->title(column);
+        QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column), qPrintable(title));
+        QVERIFY2(header->sectionViewportPosition(column) + header->sectionSizeHint(column) <=
+                     viewWidth,
+                 qPrintable(title));
+    }
+    QCOMPARE(
+        d.table()->model()->headerData(FinderResultModel::MaxSpl, Qt::Horizontal, Qt::ToolTipRole),
+        QVariant(QStringLiteral("Max SPL @ %1 Hz (dB)").arg(splFreq)));
 }
 
 void TestFinderDialog::rankingOnlyTheListedDrivers()

@@ -4,6 +4,7 @@
 #include "widgets/prompts.h"
 #include "widgets/theme.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -12,9 +13,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -132,6 +136,8 @@ private slots:
     void clearForgetsRemeasuredDriver();
     void startsFromMeasurementDefaults();
     void dvcShowsWiring();
+    void checkedChoiceLooksLikeARadio_data();
+    void checkedChoiceLooksLikeARadio();
     void clearAsksWhenValuesAreTyped_data();
     void clearAsksWhenValuesAreTyped();
 };
@@ -566,6 +572,65 @@ void TestQuickEntry::dvcShowsWiring()
     QVERIFY(panel->isVisibleTo(&w));
     w.findChild<QRadioButton *>(QStringLiteral("svcRadio"))->click();
     QVERIFY(!panel->isVisibleTo(&w));
+}
+
+void TestQuickEntry::checkedChoiceLooksLikeARadio_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Dark);
+    QTest::newRow("light") << int(Theme::Light);
+}
+
+// A checked choice is filled with the accent, only as wide as its label, and its indicator
+// stays visible on the fill: in the text colour, not the accent colour it would vanish in.
+void TestQuickEntry::checkedChoiceLooksLikeARadio()
+{
+    QFETCH(int, mode);
+    Theme *theme = Theme::instance();
+    theme->setMode(Theme::Mode(mode));
+    theme->applyToApplication(qApp);
+    const auto restore = qScopeGuard([theme] {
+        theme->setMode(Theme::Dark);
+        qApp->setStyleSheet(QString());
+    });
+    QuickEntryWidget w(nullptr);
+    w.resize(1200, 900);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    for (const char *name : {"rmsRadio", "svcRadio"}) {
+        auto *radio = w.findChild<QRadioButton *>(QLatin1String(name));
+        QVERIFY(radio->isChecked());
+        QVERIFY2(radio->width() <= radio->sizeHint().width(), name);
+
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        option.text = radio->text();
+        option.state |= QStyle::State_On;
+        const QRect indicator =
+            radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
+        QVERIFY2(!indicator.isEmpty(), name);
+        const QImage image = radio->grab().toImage();
+        const QColor fill = theme->accent();
+        const QColor mark = theme->textOnAccent();
+        const auto distance = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue());
+        };
+        int marked = 0;
+        for (int y = indicator.top(); y <= indicator.bottom(); ++y) {
+            for (int x = indicator.left(); x <= indicator.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                marked += distance(c, mark) < distance(c, fill) ? 1 : 0;
+            }
+        }
+        // The ring and the dot cover well over a fifth of the indicator's square.
+        QVERIFY2(marked * 5 > indicator.width() * indicator.height(),
+                 qPrintable(QStringLiteral("%1: %2 of %3 pixels")
+                                .arg(QLatin1String(name))
+                                .arg(marked)
+                                .arg(indicator.width() * indicator.height())));
+    }
 }
 
 QTEST_MAIN(TestQuickEntry)
