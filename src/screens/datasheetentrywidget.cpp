@@ -4,9 +4,11 @@
 #include "driver/driverconsistency.h"
 #include "driver/tscalculator.h"
 #include "screens/datasheetentrywidget_p.h"
+#include "screens/integrityreport.h"
 #include "widgets/numericinputs.h"
 #include "widgets/prompts.h"
 #include "widgets/stylerole.h"
+#include "widgets/theme.h"
 
 #include <QAbstractButton>
 #include <QDateEdit>
@@ -84,6 +86,11 @@ DatasheetEntryWidget::DatasheetEntryWidget(DriverDatabase *database, QWidget *pa
 
 void DatasheetEntryWidget::connectSignals()
 {
+    // The findings' table carries the theme's colours in its markup: drawn again on a switch.
+    connect(Theme::instance(), &Theme::themeChanged, this, [this] {
+        if (!resultsGroup->isHidden())
+            resultsLabel->setText(integrityreport::html(shownChecks));
+    });
     for (int i = 0; i < datasheetfields::FieldCount; ++i) {
         const auto &spec = datasheetfields::spec(Field(i));
         if (spec.input)
@@ -154,8 +161,8 @@ DriverRecord DatasheetEntryWidget::collectRecord() const
     r.f3 = storedRecord.f3;
 
     r.Z12 = TSCalculator::z12(r.Re, r.Zmax);
-    r.R0 = (r.Re > 0 && r.Zmax > 0) ? r.Zmax / r.Re : 0;
-    r.fs_verify = (r.f1 > 0 && r.f2 > 0) ? std::sqrt(r.f1 * r.f2) : 0;
+    r.R0 = TSCalculator::impedanceRatio(r.Re, r.Zmax);
+    r.fs_verify = TSCalculator::resonanceFromBand(r.f1, r.f2);
     return r;
 }
 

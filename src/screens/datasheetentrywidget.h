@@ -2,6 +2,7 @@
 
 #include "driver/datasheetsuggest.h"
 #include "driver/driverrecord.h"
+#include "driver/integritycheck.h"
 #include "screens/datasheetfields.h"
 
 #include <QList>
@@ -122,4 +123,6 @@ private:
     QLabel *statusLabel = nullptr;
     QGroupBox *resultsGroup = nullptr;
     QLabel *resultsLabel = nullptr;
+    // The findings shown in resultsLabel, kept to draw them again in a new theme's colours.
+    QList<integritycheck::Check> shownChecks;
 };

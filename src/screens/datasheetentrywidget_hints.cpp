@@ -173,6 +173,7 @@ void DatasheetEntryWidget::updateOriginColors()
 
 void DatasheetEntryWidget::onIntegrityCheck()
 {
-    resultsLabel->setText(integrityreport::html(integritycheck::runChecks(currentValues())));
+    shownChecks = integritycheck::runChecks(currentValues());
+    resultsLabel->setText(integrityreport::html(shownChecks));
     resultsGroup->setVisible(true);
 }

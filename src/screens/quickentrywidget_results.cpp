@@ -109,10 +109,10 @@ void QuickEntryWidget::showResults()
         resultValues[i]->setText(QString::number(row.value(r), 'f', row.decimals));
     }
 
-    // A resonance more than 3 % away from the geometric mean of f1 and f2 points to a misread
-    // side frequency.
-    const double deviation = r.fs > 0 ? (r.fs_verify - r.fs) * 100.0 / r.fs : 0.0;
-    stylerole::setStatus(verifyValue, std::abs(deviation) < 3.0 ? "ok" : "error");
+    // A resonance away from the geometric mean of f1 and f2 points to a misread side frequency.
+    const double deviation = TSCalculator::resonanceDeviationPct(r.fs_verify, r.fs);
+    stylerole::setStatus(
+        verifyValue, std::abs(deviation) < TSCalculator::kResonanceTolerancePct ? "ok" : "error");
     verifyValue->setText(QStringLiteral("%1 Hz  (%2%3 % deviation)")
                              .arg(QString::number(r.fs_verify, 'f', 2),
                                   deviation >= 0 ? QStringLiteral("+") : QString(),

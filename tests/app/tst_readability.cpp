@@ -379,21 +379,7 @@ void TestReadability::everyTextIsReadable()
     } else {
         found = findUnreadableInTabs(root);
     }
-    // The integrity report's markup still carries colours of its own: reported as an expected
-    // failure until it is built from the theme.
-    QStringList pending;
-    for (const QString &f : std::as_const(found)) {
-        if (f.startsWith(QLatin1String("integrityHtml")))
-            pending.append(f);
-    }
-    for (const QString &f : std::as_const(pending))
-        found.removeAll(f);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1String("\n  "))));
-    if (surface == Datasheet) {
-        if (!pending.isEmpty())
-            QEXPECT_FAIL("", "styled outside this layer; conversion pending", Continue);
-        QVERIFY2(pending.isEmpty(), qPrintable(pending.join(QLatin1String("\n  "))));
-    }
 }
 
 // The wizard's first page keeps Next disabled until the driver is named; a default button that
