@@ -1,6 +1,41 @@
 #include "enclosure/driverchoicemodel.h"
 
+#include <QStringView>
+
 #include <algorithm>
+
+namespace {
+
+// Appends `s` folded to one case. Names are nearly always plain ASCII, which is copied at once
+// and folded in place by moving A–Z down to a–z; a name with any other character is folded by
+// the Unicode tables, so every name sorts exactly as the full folding would sort it.
+void appendFolded(QString &keys, const QString &s)
+{
+    const bool ascii =
+        std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        keys += s.toCaseFolded();
+        return;
+    }
+    const qsizetype from = keys.size();
+    keys += s;
+    QChar *const end = keys.data() + keys.size();
+    for (QChar *c = keys.data() + from; c != end; ++c) {
+        if (c->unicode() >= u'A' && c->unicode() <= u'Z')
+            *c = QChar(char16_t(c->unicode() + (u'a' - u'A')));
+    }
+}
+
+// Appends the sort key of a driver: make, a separator that sorts below any character of a
+// name, then model.
+void appendSortKey(QString &keys, const DriverSummary &d)
+{
+    appendFolded(keys, d.make);
+    keys += QChar(1);
+    appendFolded(keys, d.model);
+}
+
+} // namespace
 
 DriverChoiceModel::DriverChoiceModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -18,21 +53,30 @@ bool DriverChoiceModel::setDrivers(const DriverSummaries &all)
     beginResetModel();
     drivers = all;
     order.clear();
-    // Case-folded sort keys, made once: comparing folded copies is several times cheaper than
-    // a case-insensitive compare per comparison. The separator sorts below any character of a
-    // name, so the order is by make first, then by model.
-    QList<QString> keys(drivers.size());
+    order.reserve(drivers.size());
+    // Case-folded sort keys, made once: comparing folded copies is several times cheaper than a
+    // case-insensitive compare per comparison. They are packed into one string, so that a long
+    // list costs no allocation per driver; the key of drivers[i] spans [start[i], start[i + 1]),
+    // empty for a driver that is not listed. The order is by make first, then by model.
+    QString keys;
+    keys.reserve(drivers.size() * 24);
+    QList<qsizetype> start(drivers.size() + 1);
     for (qsizetype i = 0; i < drivers.size(); ++i) {
+        start[i] = keys.size();
         const DriverSummary &d = drivers.at(i);
         if (!(d.Qts > 0) || !(d.Vas > 0))
             continue;
-        keys[i] = d.make.toCaseFolded() + QChar(1) + d.model.toCaseFolded();
+        appendSortKey(keys, d);
         order.append(int(i));
     }
+    start[drivers.size()] = keys.size();
+    const auto key = [&keys, &start](int i) {
+        return QStringView(keys).sliced(start.at(i), start.at(i + 1) - start.at(i));
+    };
     // Stable: drivers of the same name keep the store's order (newest first).
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](int a, int b) { return keys.at(a) < keys.at(b); });
-    texts = QList<QString>(order.size() + 1);
+    std::stable_sort(order.begin(), order.end(), [&key](int a, int b) { return key(a) < key(b); });
+    // The entry texts are made when a view asks for them.
+    texts.clear();
     rowById.clear();
     endResetModel();
     return true;
@@ -86,6 +130,8 @@ QString DriverChoiceModel::textAt(int row) const
 {
     if (row == 0)
         return manualEntryText();
+    if (texts.isEmpty())
+        texts.resize(order.size() + 1);
     QString &text = texts[row];
     if (text.isEmpty()) {
         const DriverSummary &d = summaryAt(row);

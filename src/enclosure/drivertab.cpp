@@ -12,6 +12,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -27,17 +28,22 @@ DriverTab::DriverTab(QWidget *parent)
     setObjectName(QStringLiteral("encParamPanel"));
     ts = new TsFields(this);
     consistencyBar = new DriverConsistencyBar(this);
-    auto *values = new QVBoxLayout;
-    values->setSpacing(6);
-    values->addWidget(ts, 0, Qt::AlignLeft);
-    values->addWidget(consistencyBar);
-    values->addStretch();
+    // The T/S values with the alignments beside them; the warning that the values disagree runs
+    // under both and on to the tab's edge, so that its text wraps into few lines and the tab
+    // keeps its height.
+    auto *values = new QGridLayout;
+    values->setHorizontalSpacing(12);
+    values->setVerticalSpacing(6);
+    values->addWidget(ts, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    values->addWidget(buildAlignColumn(), 0, 1, Qt::AlignTop);
+    values->addWidget(consistencyBar, 1, 0, 1, 3);
+    values->setColumnStretch(2, 1);
+    values->setRowStretch(2, 1);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(12);
     layout->addWidget(buildColumn());
-    layout->addLayout(values);
-    layout->addStretch();
+    layout->addLayout(values, 1);
     connectControls();
 }
 
@@ -186,9 +192,11 @@ void DriverTab::showMounting(int mounting)
     pairHint->setVisible(pairs);
 }
 
-// The alignments that suit the type.
+// The alignments that suit the type; none suits an infinite baffle or passive radiators.
 void DriverTab::showType(int type)
 {
+    alignColumn->setVisible(type == BoxModel::Sealed || type == BoxModel::Vented ||
+                            type == BoxModel::Bandpass4 || type == BoxModel::Bandpass6);
     alignButtons[int(Alignment::Bessel)]->setVisible(type == BoxModel::Sealed);
     alignButtons[int(Alignment::Butterworth)]->setVisible(type == BoxModel::Sealed);
     alignButtons[int(Alignment::B4)]->setVisible(type == BoxModel::Vented);

@@ -72,7 +72,7 @@ private:
     QWidget *buildColumn();
     void buildCountAndMounting(QWidget *column, QVBoxLayout *v);
     void buildMassAndFilter(QWidget *column, QVBoxLayout *v);
-    void buildAlignButtons(QWidget *column, QVBoxLayout *v);
+    QWidget *buildAlignColumn();
     void connectControls();
     void emitEdit();
     void commitDriver(const BoxModel &m);
@@ -96,6 +96,7 @@ private:
     QLabel *addedMassHint = nullptr;
     QComboBox *hpfCombo = nullptr;
     NoScrollSpinBox *hpfFreq = nullptr;
+    QWidget *alignColumn = nullptr;
     QLabel *alignHint = nullptr;
     QList<QPushButton *> alignButtons; // in Alignment order, up to BP6Flat
     QPushButton *ventedAlignMenu = nullptr;

@@ -95,12 +95,15 @@ QWidget *DriverTab::buildColumn()
     stylerole::setRole(viewParamsBtn, "primary");
     stylerole::set(viewParamsBtn, "size", QStringLiteral("small"));
     viewParamsBtn->setEnabled(false);
-    v->addWidget(resetBtn);
-    v->addWidget(viewParamsBtn);
+    // Side by side: the tab has little height on a small screen.
+    auto *driverButtons = new QHBoxLayout;
+    driverButtons->setSpacing(6);
+    driverButtons->addWidget(resetBtn);
+    driverButtons->addWidget(viewParamsBtn, 1);
+    v->addLayout(driverButtons);
 
     buildCountAndMounting(column, v);
     buildMassAndFilter(column, v);
-    buildAlignButtons(column, v);
     v->addStretch();
     return column;
 }
@@ -187,6 +190,18 @@ void DriverTab::buildMassAndFilter(QWidget *column, QVBoxLayout *v)
         QStringLiteral("Corner (\u22123 dB) frequency of the subsonic filter, in Hz."));
     hpfFreq->setEnabled(false);
     v->addLayout(row({hpfCaption, hpfCombo, hpfFreq}));
+}
+
+// A column of its own beside the T/S values, so that the buttons are in view without scrolling
+// however tall the driver column grows. Only the buttons that suit the box type are shown.
+QWidget *DriverTab::buildAlignColumn()
+{
+    auto *column = new QWidget(this);
+    alignColumn = column;
+    auto *v = new QVBoxLayout(column);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(4);
+    v->addWidget(mkHeader(QStringLiteral("ALIGNMENT"), column));
 
     alignHint = new QLabel(column);
     alignHint->setObjectName(QStringLiteral("encOptSealedHint"));
@@ -195,10 +210,7 @@ void DriverTab::buildMassAndFilter(QWidget *column, QVBoxLayout *v)
     alignHint->setWordWrap(true);
     alignHint->hide();
     v->addWidget(alignHint);
-}
 
-void DriverTab::buildAlignButtons(QWidget *column, QVBoxLayout *v)
-{
     alignButtons = {mkAlignButton(QStringLiteral("Bessel"), "encAlignBessel", column),
                     mkAlignButton(QStringLiteral("Butterworth"), "encAlignB2", column),
                     mkAlignButton(QStringLiteral("B4 vented"), "encAlignB4", column),
@@ -234,5 +246,7 @@ void DriverTab::buildAlignButtons(QWidget *column, QVBoxLayout *v)
     }
     ventedAlignMenu->setMenu(menu);
     v->addWidget(ventedAlignMenu);
+    v->addStretch();
     showType(BoxModel::Sealed);
+    return column;
 }

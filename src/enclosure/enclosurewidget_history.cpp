@@ -11,19 +11,40 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QUndoStack>
+#include <QVBoxLayout>
 
 namespace {
+
+// A button whose text, when the panel is narrower than the text, ends in "…" instead of being
+// cut at both edges; text() and the tooltip keep the whole action name.
+class ElidingButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QRect room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        option.text = option.fontMetrics.elidedText(text(), Qt::ElideRight, room.width());
+        painter.drawControl(QStyle::CE_PushButton, option);
+    }
+};
 
 // A button that mirrors an action: its text ("Undo Remove model"), its state and its click.
 QPushButton *mkActionButton(QAction *action, const char *name, QWidget *parent)
 {
-    auto *button = new QPushButton(action->text(), parent);
+    auto *button = new ElidingButton(action->text(), parent);
     button->setObjectName(QString::fromLatin1(name));
     stylerole::setRole(button, "tool");
     // Long action names must not widen the panel; the tooltip shows the whole text.
@@ -85,7 +106,9 @@ QWidget *EnclosureWidget::buildHistoryRow(QWidget *parent)
     }
 
     auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
+    // One above the other, each as wide as the panel: an action name such as "Undo Edit radiator
+    // added mass" needs the whole width to be read.
+    auto *layout = new QVBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(mkActionButton(undo, "encUndoButton", row));

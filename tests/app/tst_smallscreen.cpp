@@ -1,23 +1,39 @@
 // Everything must be usable on a 1280 × 720 screen: the main window and every dialog need no
-// more than the screen's room (less a title bar) and open no larger than the screen they are on.
+// more than the screen's room (less a title bar) and open no larger than the screen they are on,
+// and the enclosure page shows its texts whole and its DRIVER tab without scrolling.
 
 #include "app/aboutdialog.h"
 #include "app/advancedsettingsdialog.h"
 #include "app/mainwindow.h"
+#include "db/driverdb.h"
 #include "enclosure/cabinmanagerdialog.h"
+#include "enclosure/enclosuredocument.h"
+#include "enclosure/enclosurewidget.h"
 #include "screens/impedancefitdialog.h"
 #include "screens/tswizard.h"
 #include "widgets/plotrangesettings.h"
 #include "widgets/prompts.h"
 #include "widgets/screenfit.h"
+#include "widgets/theme.h"
 
+#include "support/woofers.h"
+
+#include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 
 #include <functional>
 #include <memory>
@@ -38,6 +54,72 @@ QString text(const QSize &s)
     return QStringLiteral("%1 x %2").arg(s.width()).arg(s.height());
 }
 
+// The program's look for the time of one test: its style sheet (paddings and font sizes decide
+// what fits) and its 10 pt font, which falls back to the system's sans serif where the
+// program's own family is not installed.
+struct ProgramLook
+{
+    ProgramLook()
+    {
+        Theme::instance()->applyToApplication(qApp);
+        QFont font(QStringLiteral("IBM Plex Sans"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setPointSize(10);
+        QApplication::setFont(font);
+    }
+    ~ProgramLook()
+    {
+        qApp->setStyleSheet(QString());
+        QApplication::setFont(savedFont);
+    }
+    QFont savedFont = QApplication::font();
+};
+
+// Lets the layouts take in what changed.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
+// The main window on a 1280 × 720 screen, shown, with one stored driver in use on the
+// enclosure page.
+struct SmallWindow
+{
+    explicit SmallWindow(const QString &path,
+                         DriverRecord r = testdrivers::wooferQts040Record(QStringLiteral("Acme"),
+                                                                          QStringLiteral("W8")))
+    {
+        {
+            DriverDatabase db(path);
+            if (db.open() && db.saveDriver(r))
+                driverId = r.id;
+        }
+        window = std::make_unique<MainWindow>(path);
+        window->resize(screenfit::room(kSmallScreen));
+        window->show();
+        window->onUseDriverRequested(driverId);
+        settle();
+    }
+    template <class T> T *child(const char *name) const
+    {
+        return window->findChild<T *>(QString::fromLatin1(name));
+    }
+
+    ProgramLook look;
+    prompts::ScriptedPrompts prompts;
+    int driverId = -1;
+    std::unique_ptr<MainWindow> window;
+};
+
+// A widget asks for no more width than its layout gave it, so its text is shown whole.
+bool showsWholeText(const QWidget *w)
+{
+    return w->sizeHint().width() <= w->width();
+}
+
 } // namespace
 
 class TestSmallScreen : public QObject
@@ -50,6 +132,9 @@ private slots:
     void mainWindowFits();
     void dialogsFit_data();
     void dialogsFit();
+    void historyButtonsShowWholeText();
+    void driverTabNeedsNoScrolling_data();
+    void driverTabNeedsNoScrolling();
 
 private:
     QTemporaryDir dir;
@@ -124,6 +209,96 @@ void TestSmallScreen::dialogsFit()
     const QSize roomHere = screenfit::room(dialog->screen()->availableGeometry());
     QVERIFY2(fits(dialog->size(), roomHere.expandedTo(dialog->minimumSizeHint())),
              qPrintable(text(dialog->size())));
+}
+
+// The left panel's Undo and Redo buttons name the step they take back; the longest field name
+// ("radiator added mass") must still be readable in full.
+void TestSmallScreen::historyButtonsShowWholeText()
+{
+    SmallWindow w(dir.filePath(QStringLiteral("history.db")));
+    QVERIFY(w.driverId >= 0);
+    auto *types = w.child<QComboBox>("encTypeCombo");
+    types->setCurrentIndex(types->findData(int(BoxModel::PassiveRadiator)));
+    w.child<QDoubleSpinBox>("encPrAddedMass")->setValue(12.5);
+    settle();
+    auto *undo = w.child<QPushButton>("encUndoButton");
+    auto *redo = w.child<QPushButton>("encRedoButton");
+    QCOMPARE(undo->text(), QStringLiteral("Undo Edit radiator added mass"));
+    QVERIFY2(showsWholeText(undo), qPrintable(QStringLiteral("%1 px wanted, %2 px given")
+                                                  .arg(undo->sizeHint().width())
+                                                  .arg(undo->width())));
+    undo->click();
+    settle();
+    QCOMPARE(redo->text(), QStringLiteral("Redo Edit radiator added mass"));
+    QVERIFY2(showsWholeText(redo), qPrintable(QStringLiteral("%1 px wanted, %2 px given")
+                                                  .arg(redo->sizeHint().width())
+                                                  .arg(redo->width())));
+}
+
+void TestSmallScreen::driverTabNeedsNoScrolling_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("addedMass");
+    QTest::addColumn<bool>("pairs");
+    QTest::addColumn<QString>("alignButton");
+    QTest::addColumn<bool>("disagreeing");
+    QTest::newRow("sealed, closed-box hint")
+        << int(BoxModel::Sealed) << 0.0 << false << QStringLiteral("encAlignB2") << false;
+    QTest::newRow("vented") << int(BoxModel::Vented) << 0.0 << false
+                            << QStringLiteral("encAlignVentedMenu") << false;
+    QTest::newRow("vented, added mass hint")
+        << int(BoxModel::Vented) << 10.0 << false << QStringLiteral("encAlignVentedMenu") << false;
+    QTest::newRow("sealed, isobaric pairs, added mass")
+        << int(BoxModel::Sealed) << 10.0 << true << QStringLiteral("encAlignBessel") << false;
+    QTest::newRow("6th-order bandpass")
+        << int(BoxModel::Bandpass6) << 0.0 << false << QStringLiteral("encAlignBP6") << false;
+    // Vas, Qes and Qts each disagree with mms and BL: the longest warning there is.
+    QTest::newRow("vented, added mass, every T/S pair disagrees")
+        << int(BoxModel::Vented) << 10.0 << false << QStringLiteral("encAlignVentedMenu") << true;
+}
+
+// Every control of the DRIVER tab, the alignment buttons included, is in view without
+// scrolling in a window that fills a 1280 × 720 screen.
+void TestSmallScreen::driverTabNeedsNoScrolling()
+{
+    QFETCH(int, type);
+    QFETCH(double, addedMass);
+    QFETCH(bool, pairs);
+    QFETCH(QString, alignButton);
+    QFETCH(bool, disagreeing);
+    DriverRecord r = testdrivers::wooferQts040Record(QStringLiteral("Acme"), QStringLiteral("W8"));
+    if (disagreeing) {
+        r.Vas *= 0.6;
+        r.Qes *= 0.75;
+        r.Qts *= 0.75;
+    }
+    SmallWindow w(dir.filePath(QStringLiteral("drivertab.db")), r);
+    QVERIFY(w.driverId >= 0);
+    auto *types = w.child<QComboBox>("encTypeCombo");
+    types->setCurrentIndex(types->findData(type));
+    auto *mounting = w.child<QComboBox>("encMounting");
+    mounting->setCurrentIndex(
+        mounting->findData(pairs ? int(BoxModel::Isobaric) : int(BoxModel::Normal)));
+    w.child<QDoubleSpinBox>("encAddedMass")->setValue(addedMass);
+    w.child<QTabWidget>("encParamTabs")->setCurrentIndex(0);
+    settle();
+
+    auto *tab = w.child<QWidget>("encParamPanel");
+    auto *scroll = qobject_cast<QScrollArea *>(tab->parentWidget()->parentWidget());
+    QVERIFY(scroll);
+    if (disagreeing) {
+        auto *warning = w.child<QLabel>("encConsistencyText");
+        QVERIFY(warning->isVisible());
+        QCOMPARE(warning->text().count(QStringLiteral("implied")), 3);
+    }
+    QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+    auto *button = w.window->findChild<QPushButton *>(alignButton);
+    QVERIFY(button->isVisible());
+    const QRect inView(button->mapTo(scroll->viewport(), QPoint(0, 0)), button->size());
+    QVERIFY2(scroll->viewport()->rect().contains(inView),
+             qPrintable(QStringLiteral("%1 px below the view")
+                            .arg(inView.bottom() - scroll->viewport()->height())));
 }
 
 QTEST_MAIN(TestSmallScreen)

@@ -17,6 +17,8 @@ class TestEnclosureDriverChoice : public QObject
     Q_OBJECT
 private slots:
     void sortsByMakeThenModelIgnoringCase();
+    void sortKeysKeepNamesApart_data();
+    void sortKeysKeepNamesApart();
     void lookupsFollowTheSortedRows();
     void typedTextFindsAnyPartOfTheName_data();
     void typedTextFindsAnyPartOfTheName();
@@ -59,6 +61,34 @@ void TestEnclosureDriverChoice::sortsByMakeThenModelIgnoringCase()
     QCOMPARE(m.index(0).data(Qt::UserRole).toInt(), -1);
     QCOMPARE(names(m), (QStringList{"alpha M5", "Alpha z10", "Beta a1", "beta B2"}));
     QCOMPARE(m.index(1).data().toString(), QStringLiteral("alpha M5  (f\u209b=30.0, Qts=0.400)"));
+}
+
+void TestEnclosureDriverChoice::sortKeysKeepNamesApart_data()
+{
+    QTest::addColumn<QStringList>("stored"); // "make|model", in the store's order
+    QTest::addColumn<QStringList>("listed");
+    // A name outside ASCII folds like its other case, and sorts after the plain letters.
+    QTest::newRow("accented make") << QStringList{"\u00e9clair|W1", "\u00c9clair|A2", "Eclair|Z3"}
+                                   << QStringList{"Eclair Z3", "\u00c9clair A2", "\u00e9clair W1"};
+    // The make ends before the model begins: "A" + "bc" is not "Ab" + "c".
+    QTest::newRow("make ends first")
+        << QStringList{"Ab|c", "A|Bd", "A|bc"} << QStringList{"A bc", "A Bd", "Ab c"};
+    // The same name in two cases keeps the store's order.
+    QTest::newRow("same name") << QStringList{"ACME|w8", "Acme|W8", "acme|W7"}
+                               << QStringList{"acme W7", "ACME w8", "Acme W8"};
+}
+
+void TestEnclosureDriverChoice::sortKeysKeepNamesApart()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, listed);
+    DriverSummaries drivers;
+    for (const QString &entry : stored)
+        drivers << summary(int(drivers.size()) + 1, entry.section(QLatin1Char('|'), 0, 0),
+                           entry.section(QLatin1Char('|'), 1));
+    DriverChoiceModel m;
+    m.setDrivers(drivers);
+    QCOMPARE(names(m), listed);
 }
 
 void TestEnclosureDriverChoice::lookupsFollowTheSortedRows()
