@@ -1,8 +1,8 @@
 #pragma once
 
-#include "support/curvesamples.h"
 #include "engine/boxmodel.h"
 #include "engine/metrics.h"
+#include "support/curvesamples.h"
 
 #include <QColor>
 #include <QList>
