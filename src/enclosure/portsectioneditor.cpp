@@ -171,8 +171,12 @@ void PortSectionEditor::buildRoundInputs(QWidget *parent)
     slider->setRange(0, 100);
     slider->setValue(0);
     slider->setToolTip(QStringLiteral("Insertion depth as % of computed port length"));
-    sliderLabel = new QLabel(QStringLiteral("0%"), roundInputs);
-    sliderLabel->setFixedWidth(32);
+    // As wide as its widest text in the style sheet's font, so that the slider does not move
+    // as the figure grows and "100%" is never cut.
+    sliderLabel = new QLabel(QStringLiteral("100%"), roundInputs);
+    sliderLabel->ensurePolished();
+    sliderLabel->setFixedWidth(sliderLabel->sizeHint().width());
+    sliderLabel->setText(QStringLiteral("0%"));
     sliderLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     innerDia->setObjectName(objectName("InnerDia"));
     wallThick->setObjectName(objectName("WallThick"));

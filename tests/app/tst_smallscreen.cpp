@@ -133,6 +133,7 @@ private slots:
     void dialogsFit_data();
     void dialogsFit();
     void historyButtonsShowWholeText();
+    void insertionPercentShowsWholeText();
     void driverTabNeedsNoScrolling_data();
     void driverTabNeedsNoScrolling();
 
@@ -233,6 +234,23 @@ void TestSmallScreen::historyButtonsShowWholeText()
     QVERIFY2(showsWholeText(redo), qPrintable(QStringLiteral("%1 px wanted, %2 px given")
                                                   .arg(redo->sizeHint().width())
                                                   .arg(redo->width())));
+}
+
+// The port's insertion depth, as a share of the port's length, has room for "100%" in full
+// beside its slider.
+void TestSmallScreen::insertionPercentShowsWholeText()
+{
+    SmallWindow w(dir.filePath(QStringLiteral("insertion.db")));
+    QVERIFY(w.driverId >= 0);
+    auto *types = w.child<QComboBox>("encTypeCombo");
+    types->setCurrentIndex(types->findData(int(BoxModel::Vented)));
+    settle();
+    auto *percent = w.child<QLabel>("encPortInsertPercent");
+    const int wanted = percent->fontMetrics().horizontalAdvance(QStringLiteral("100%"));
+    QVERIFY2(wanted <= percent->contentsRect().width(),
+             qPrintable(QStringLiteral("%1 px wanted, %2 px given")
+                            .arg(wanted)
+                            .arg(percent->contentsRect().width())));
 }
 
 void TestSmallScreen::driverTabNeedsNoScrolling_data()
