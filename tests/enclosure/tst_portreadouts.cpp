@@ -4,6 +4,7 @@
 #include "enclosure/portreadouts.h"
 
 #include "engine/portgeometry.h"
+#include "support/portinputs.h"
 #include "widgets/theme.h"
 
 #include <QLabel>
@@ -19,26 +20,8 @@ Q_DECLARE_METATYPE(PortSection)
 
 namespace {
 
-PortInput roundPort(double volumeL, double fb, double diameter_mm, double insert_mm = 0.0,
-                    int count = 1)
-{
-    PortInput in;
-    in.volumeL = volumeL;
-    in.fb = fb;
-    in.width_mm = diameter_mm;
-    in.insertDepth_mm = insert_mm;
-    in.count = count;
-    return in;
-}
-
-PortInput slot(double volumeL, double fb, double w_mm, double h_mm, int walls, int count = 1)
-{
-    PortInput in = roundPort(volumeL, fb, w_mm, 0.0, count);
-    in.shape = PortShape::Rectangular;
-    in.height_mm = h_mm;
-    in.walls = walls;
-    return in;
-}
+using portinputs::roundPort;
+using portinputs::slot;
 
 const QString kDash = QStringLiteral("\u2013");
 

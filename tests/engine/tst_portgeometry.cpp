@@ -1,4 +1,5 @@
 #include "engine/portgeometry.h"
+#include "support/portinputs.h"
 
 #include <QTest>
 
@@ -17,33 +18,8 @@ Q_DECLARE_METATYPE(LengthVerdict)
 
 namespace {
 
-PortInput roundPort(double volumeL, double fb, double diameter_mm, double insert_mm = 0.0,
-                    int count = 1)
-{
-    PortInput in;
-    in.volumeL = volumeL;
-    in.fb = fb;
-    in.shape = PortShape::Round;
-    in.width_mm = diameter_mm;
-    in.insertDepth_mm = insert_mm;
-    in.count = count;
-    in.c = 344.0;
-    return in;
-}
-
-PortInput slot(double volumeL, double fb, double w_mm, double h_mm, int walls, int count = 1)
-{
-    PortInput in;
-    in.volumeL = volumeL;
-    in.fb = fb;
-    in.shape = PortShape::Rectangular;
-    in.width_mm = w_mm;
-    in.height_mm = h_mm;
-    in.walls = walls;
-    in.count = count;
-    in.c = 344.0;
-    return in;
-}
+using portinputs::roundPort;
+using portinputs::slot;
 
 } // namespace
 
