@@ -69,6 +69,12 @@ struct DriverRecord
     double Znom = 0; // ohm
     double fLe = 0;  // Hz
     double KLe = 0;  // H*s^(1-n)
+    // The coil model the values above belong to (coilmodel::Kind: 0 plain Le, 1 semi-inductance
+    // KLe·(jω)^n, 2 Le + L2 ∥ R2, 3 KLe·(jω)^n + L2 ∥ R2) and the parameters only some models use.
+    int coil_model = 0;
+    double coil_n = 0; // semi-inductance exponent, 0 < n <= 1; 0 = derived from Le at fLe
+    double L2 = 0;     // H
+    double R2 = 0;     // ohm
 
     double Xmax = 0; // mm
     double Xlim = 0; // mm
