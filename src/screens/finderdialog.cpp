@@ -104,7 +104,7 @@ void FinderDialog::onFind()
     setStatus(tr("Ranking %1 drivers…").arg(drivers.size()), "");
     // Each worker sizes one driver from its own copy of the constraints.
     const std::function<QList<finder::Candidate>(const DriverRecord &)> evaluate =
-        [c](const DriverRecord &r) { return finder::evaluateDriver(r, c); };
+        [c, e = evaluator](const DriverRecord &r) { return e(r, c); };
     watcher->setFuture(QtConcurrent::mapped(drivers, evaluate));
 }
 
@@ -147,6 +147,11 @@ void FinderDialog::onResultsReady(int begin, int end)
         return;
     for (int i = begin; i < end; ++i)
         pending.append(watcher->resultAt(i));
+    if (mergeEveryRows > 0 && pending.size() >= mergeEveryRows) {
+        flushTimer->stop();
+        flushPending();
+        return;
+    }
     if (!flushTimer->isActive())
         flushTimer->start();
 }

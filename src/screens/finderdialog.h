@@ -8,6 +8,8 @@
 #include <QFutureWatcher>
 #include <QList>
 
+#include <functional>
+
 class FinderResultModel;
 class FinderSortProxy;
 class FlexibleDoubleSpinBox;
@@ -45,6 +47,15 @@ public:
     int evaluatedDrivers() const { return evaluated; }
     // The constraints as the form states them.
     finder::Constraints constraints() const;
+    // Arrived rows are merged into the table a few times a second, or as soon as this many
+    // have arrived, whichever comes first (0: by time only). Tests set it to see the table
+    // fill batch by batch however fast the machine ranks.
+    void setMergeEveryRows(int rows) { mergeEveryRows = rows; }
+    // What a worker does with one driver: finder::evaluateDriver unless a test holds the
+    // workers at a point of its choosing. Called on the pool's threads.
+    using Evaluator =
+        std::function<QList<finder::Candidate>(const DriverRecord &, const finder::Constraints &)>;
+    void setEvaluator(Evaluator e) { evaluator = std::move(e); }
 
 public slots:
     void onFind();
@@ -95,6 +106,8 @@ private:
     bool cancelled = false;
     int batches = 0;
     int evaluated = 0;
+    int mergeEveryRows = 0;
+    Evaluator evaluator = finder::evaluateDriver;
 
     QCheckBox *sealedBox = nullptr;
     QCheckBox *ventedBox = nullptr;

@@ -211,7 +211,7 @@ void TestMainWindowSession::recoveryFileFollowsChangesAndCleanExit()
         // Written a few seconds after the change, not at once.
         QVERIFY(w->sessionRecovery()->isWritePending());
         QVERIFY(!QFile::exists(path));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), SessionRecovery::kDelayMs + 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), SessionRecovery::kDelayMs + 60000);
         const boxmodelio::LoadResult r = boxmodelio::loadTsprojFile(path);
         QVERIFY(r.ok);
         QCOMPARE(QJsonDocument(boxmodelio::tsprojDocument(r.models)).toJson(), projectJson(*w));

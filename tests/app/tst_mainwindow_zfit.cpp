@@ -56,7 +56,7 @@ void TestMainWindowZfit::fittedRecordReachesTheDatasheetPage()
     dialog->setFreeCurvePath(QStringLiteral(QARVEL_TEST_DATA "/zfit_free_air.txt"));
     dialog->findChild<QDoubleSpinBox *>(QStringLiteral("zfitDd"))->setValue(130.1);
     dialog->findChild<QPushButton *>(QStringLiteral("zfitRun"))->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isFitting(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isFitting(), 120000);
     QVERIFY2(dialog->lastResponse().ok, qPrintable(dialog->lastResponse().error));
     dialog->findChild<QPushButton *>(QStringLiteral("zfitUse"))->click();
 

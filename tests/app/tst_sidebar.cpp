@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
+#include "db/driverdb.h"
 #include "widgets/sidebaricons.h"
 #include "widgets/theme.h"
-#include "db/driverdb.h"
 
 #include <QAction>
 #include <QApplication>
@@ -179,9 +179,9 @@ void TestSidebar::newEntryMenu()
     QStringList texts;
     for (const QAction *a : menu->actions())
         texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(texts, (QStringList{"⚡  Quick Measurement\tCtrl+3", "🔬  Guided Wizard\tCtrl+5",
-                                 "〰  From impedance curve…", "-",
-                                 "📋  Manual / Datasheet\tCtrl+4"}));
+    QCOMPARE(texts,
+             (QStringList{"⚡  Quick Measurement\tCtrl+3", "🔬  Guided Wizard\tCtrl+5",
+                          "〰  From impedance curve…", "-", "📋  Manual / Datasheet\tCtrl+4"}));
 
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -259,14 +259,16 @@ void TestSidebar::quickDoubleToggleEndsAtTheLastTarget()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window->toggleSidebar();
-    QTest::qWait(40);
+    QCoreApplication::processEvents(); // the collapse has started
     window->toggleSidebar();
-    QTest::qWait(400);
+    // However the two animations interleave on this machine, the last target wins.
     QVERIFY(window->isSidebarExpanded());
-    QCOMPARE(window->findChild<QWidget *>(QStringLiteral("sidebar"))->width(),
-             MainWindow::SidebarExpandedWidth);
-    QCOMPARE(window->findChild<QSplitter *>()->sizes().first(), MainWindow::SidebarExpandedWidth);
-    QCOMPARE(window->navigationEntries().at(1).button->text(), QStringLiteral("Driver Database"));
+    QTRY_COMPARE(window->findChild<QWidget *>(QStringLiteral("sidebar"))->width(),
+                 MainWindow::SidebarExpandedWidth);
+    QTRY_COMPARE(window->findChild<QSplitter *>()->sizes().first(),
+                 MainWindow::SidebarExpandedWidth);
+    QTRY_COMPARE(window->navigationEntries().at(1).button->text(),
+                 QStringLiteral("Driver Database"));
 }
 
 void TestSidebar::themeSwitchRestylesTheSidebar_data()

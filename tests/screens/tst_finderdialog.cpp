@@ -19,13 +19,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
+
+#include <atomic>
 
 namespace {
 
@@ -123,27 +125,23 @@ void TestFinderDialog::ranksTheCollectionBestFirst()
             QStringLiteral("–"));
 }
 
-// The ranking runs on the pool: the GUI thread keeps handling its events (a zero timer keeps
-// firing) and the table fills in several batches before the run ends.
+// The ranking runs on the pool: onFind returns at once with the run still going, and the table
+// fills in several batches before the run ends. The merges are paced by a row count here, so
+// that a machine that ranks every driver within one merge interval fills the table the same way.
 void TestFinderDialog::guiThreadKeepsRunningWhileRanking()
 {
     FinderDialog d(manyDrivers(3000), {});
+    d.setMergeEveryRows(1);
     QSignalSpy done(&d, &FinderDialog::runFinished);
-    int ticks = 0;
     int rowsSeenWhileRunning = 0;
-    QTimer tick;
-    tick.setInterval(0);
-    connect(&tick, &QTimer::timeout, &d, [&] {
-        ++ticks;
+    connect(d.results(), &QAbstractItemModel::rowsInserted, &d, [&] {
         if (d.isRunning())
             rowsSeenWhileRunning = std::max(rowsSeenWhileRunning, d.results()->rowCount());
     });
-    tick.start();
     d.onFind();
+    QVERIFY(d.isRunning()); // the GUI thread got control back before the ranking ended
     QVERIFY(waitForRun(done));
-    tick.stop();
-    QVERIFY2(ticks > 1, qPrintable(QString::number(ticks)));
-    QVERIFY(d.resultBatches() > 1);
+    QVERIFY2(d.resultBatches() > 1, qPrintable(QString::number(d.resultBatches())));
     QVERIFY(rowsSeenWhileRunning > 0);
     QCOMPARE(d.results()->rowCount(), 6000);
     // Merged batch by batch, the rows still stand in rank order.
@@ -156,8 +154,19 @@ void TestFinderDialog::guiThreadKeepsRunningWhileRanking()
 void TestFinderDialog::cancelStopsAndKeepsThePreviousResults()
 {
     const QList<DriverRecord> many = manyDrivers(20000);
+    // The workers rank the first drivers freely and then wait at a gate that Cancel opens, so
+    // that the run is still going when its first rows arrive however fast the machine is.
+    std::atomic<int> started{0};
+    QSemaphore gate;
     FinderDialog d(many, {});
     QSignalSpy done(&d, &FinderDialog::runFinished);
+    d.setMergeEveryRows(1);
+    d.setEvaluator([&](const DriverRecord &r, const finder::Constraints &c) {
+        if (started.fetch_add(1) >= 50)
+            gate.tryAcquire(1, 60000);
+        return finder::evaluateDriver(r, c);
+    });
+    const auto openGate = qScopeGuard([&gate] { gate.release(1 << 20); });
 
     // A complete run of the known collection first, by ranking only part of the list: the
     // table to come back to.
@@ -173,6 +182,7 @@ void TestFinderDialog::cancelStopsAndKeepsThePreviousResults()
     QVERIFY(arrived.wait(60000));
     QVERIFY(d.isRunning());
     d.onCancel();
+    gate.release(1 << 20);
     QCOMPARE(d.results()->rowCount(), 0); // back to the empty table it started from
     QVERIFY(waitForRun(done));
     QCOMPARE(done.first().first().toBool(), true);

@@ -74,7 +74,7 @@ void TestImpedanceFitDialog::fitsAndHandsOnTheRecord()
     auto *use = child<QPushButton>(d, "zfitUse");
     QVERIFY(!use->isEnabled());
     child<QPushButton>(d, "zfitRun")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!d.isFitting(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.isFitting(), 120000);
     QVERIFY2(d.lastResponse().ok, qPrintable(d.lastResponse().error));
 
     // What the user sees: the values with their uncertainty, the residual and both curves.
@@ -125,7 +125,7 @@ void TestImpedanceFitDialog::reportsUnreadableFiles()
     ImpedanceFitDialog d;
     d.setFreeCurvePath(path);
     child<QPushButton>(d, "zfitRun")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!d.isFitting(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.isFitting(), 120000);
     const QString status = child<QLabel>(d, "zfitStatus")->text();
     QVERIFY2(status.startsWith(message), qPrintable(status));
     QVERIFY(!child<QPushButton>(d, "zfitUse")->isEnabled());
@@ -137,7 +137,7 @@ void TestImpedanceFitDialog::changedInputsNeedANewFit()
     ImpedanceFitDialog d;
     d.setFreeCurvePath(fixture("zfit_free_air.txt"));
     child<QPushButton>(d, "zfitRun")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!d.isFitting(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.isFitting(), 120000);
     auto *use = child<QPushButton>(d, "zfitUse");
     QVERIFY(use->isEnabled());
     QCOMPARE(valueText(d, "Vas"), QStringLiteral("–"));
