@@ -106,6 +106,7 @@ private:
 
     // Unsaved work (mainwindow_session.cpp): the title mark, the recovery file and its offer.
     void buildSessionGuards();
+    void updateWindowTitle();
     void offerSessionRecovery();
     // Before a page's form is replaced: true when it holds nothing unsaved or the user agreed.
     bool mayReplaceDatasheet();

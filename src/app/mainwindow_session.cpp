@@ -9,6 +9,7 @@
 #include "widgets/theme.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QUndoStack>
@@ -19,6 +20,18 @@ void MainWindow::buildSessionGuards()
     recovery = new SessionRecovery(doc, this);
     setWindowModified(doc->isModified());
     connect(doc, &EnclosureDocument::modifiedChanged, this, &QWidget::setWindowModified);
+    connect(doc, &EnclosureDocument::projectPathChanged, this, &MainWindow::updateWindowTitle);
+    updateWindowTitle();
+}
+
+// The title names the project being edited, with the unsaved mark beside its name.
+void MainWindow::updateWindowTitle()
+{
+    const QString path = enclosurePage->document()->projectPath();
+    if (path.isEmpty())
+        setWindowTitle(QStringLiteral("Qarvel – Thiele/Small Parameter Manager[*]"));
+    else
+        setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*] – Qarvel"));
 }
 
 void MainWindow::offerSessionRecovery()
@@ -52,6 +65,8 @@ void MainWindow::offerSessionRecovery()
         return;
     }
     doc->resetModels(result.models, result.models.isEmpty() ? -1 : 0);
+    // The project they belonged to, if any, is where Save writes them again.
+    doc->setProjectPath(SessionRecovery::pendingProjectPath());
     // A fresh history, and the models count as unsaved: no project file holds them.
     doc->clearHistory(true);
     showEnclosureModel();

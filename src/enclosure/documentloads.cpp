@@ -12,8 +12,9 @@ boxmodelio::LoadResult loadProject(EnclosureDocument &doc, const QString &path,
     const boxmodelio::LoadResult result = doc.readProject(path, colourFor);
     if (!result.ok)
         return result;
-    doc.undoStack()->push(new ResetModelsCommand(
-        &doc, result.models, result.models.isEmpty() ? -1 : 0, QStringLiteral("Load project")));
+    doc.undoStack()->push(new ResetModelsCommand(&doc, result.models,
+                                                 result.models.isEmpty() ? -1 : 0,
+                                                 QStringLiteral("Load project"), path));
     doc.markSaved();
     return result;
 }

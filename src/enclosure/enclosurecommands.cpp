@@ -169,21 +169,25 @@ void MoveModelCommand::undo()
 }
 
 ResetModelsCommand::ResetModelsCommand(EnclosureDocument *doc, const QList<BoxModel> &models,
-                                       int current, const QString &text)
+                                       int current, const QString &text, const QString &projectPath)
     : QUndoCommand(text)
     , doc(doc)
     , after(models)
     , afterCurrent(current)
     , before(doc->models())
     , beforeCurrent(doc->currentIndex())
+    , afterPath(projectPath)
+    , beforePath(doc->projectPath())
 {}
 
 void ResetModelsCommand::redo()
 {
     doc->resetModels(after, afterCurrent);
+    doc->setProjectPath(afterPath);
 }
 
 void ResetModelsCommand::undo()
 {
     doc->resetModels(before, beforeCurrent);
+    doc->setProjectPath(beforePath);
 }

@@ -84,12 +84,14 @@ private:
     int to;
 };
 
-// Replaces every model at once (a loaded project, a restored session).
+// Replaces every model at once (a loaded project, a restored session). A loaded project also
+// becomes the document's project file, and undoing the load gives the previous one back, so that
+// Save never writes the models of before the load into the loaded file.
 class ResetModelsCommand : public QUndoCommand
 {
 public:
     ResetModelsCommand(EnclosureDocument *doc, const QList<BoxModel> &models, int current,
-                       const QString &text);
+                       const QString &text, const QString &projectPath);
 
     void redo() override;
     void undo() override;
@@ -100,6 +102,8 @@ private:
     int afterCurrent;
     QList<BoxModel> before;
     int beforeCurrent;
+    QString afterPath;
+    QString beforePath;
 };
 
 namespace enclosurecommands {

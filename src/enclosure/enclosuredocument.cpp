@@ -156,8 +156,17 @@ bool EnclosureDocument::saveProject(const QString &path, QString *error)
 {
     if (!boxmodelio::saveTsproj(path, list, error))
         return false;
+    setProjectPath(path);
     markSaved();
     return true;
+}
+
+void EnclosureDocument::setProjectPath(const QString &path)
+{
+    if (path == projectFile)
+        return;
+    projectFile = path;
+    emit projectPathChanged(projectFile);
 }
 
 bool EnclosureDocument::saveModel(int index, const QString &path, QString *error) const

@@ -79,9 +79,13 @@ public:
     // selection), so that edits before and after such a change are not merged into one step.
     quint64 selectionEpoch() const { return epoch; }
 
-    // Files. A successful project save marks the document saved. Loading files as undoable
-    // steps is documentloads.h's.
+    // Files. A successful project save marks the document saved and makes `path` its project
+    // file. Loading files as undoable steps is documentloads.h's.
     bool saveProject(const QString &path, QString *error);
+    // The project file the models were last saved to or loaded from; empty for a new project.
+    // Save writes there without asking.
+    const QString &projectPath() const { return projectFile; }
+    void setProjectPath(const QString &path);
     bool saveModel(int index, const QString &path, QString *error) const;
     // The colour of a loaded model that has none, by its position in the file.
     using ColourFor = std::function<QColor(int position)>;
@@ -99,6 +103,7 @@ signals:
     // The whole list (or every model's derived block) was replaced.
     void reset();
     void modifiedChanged(bool modified);
+    void projectPathChanged(const QString &path);
 
 private:
     // Stores `m` at `index` with its derived block and keeps its state beside it.
@@ -110,4 +115,5 @@ private:
     double c;
     QUndoStack *history = nullptr;
     quint64 epoch = 0;
+    QString projectFile;
 };

@@ -28,13 +28,6 @@ using namespace enclosureui;
 
 namespace {
 
-QPushButton *mkFileButton(const QString &text, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    stylerole::setRole(button, "tool");
-    return button;
-}
-
 QScrollArea *wrapInScrollArea(QWidget *panel, QWidget *parent)
 {
     auto *scroll = new QScrollArea(parent);
@@ -77,7 +70,10 @@ EnclosureWidget::EnclosureWidget(DriverDatabase *db, QWidget *parent, DriverRead
     save->setContext(Qt::WidgetWithChildrenShortcut);
     auto *open = new QShortcut(QKeySequence::Open, this);
     open->setContext(Qt::WidgetWithChildrenShortcut);
+    auto *saveAs = new QShortcut(QKeySequence::SaveAs, this);
+    saveAs->setContext(Qt::WidgetWithChildrenShortcut);
     connect(save, &QShortcut::activated, this, &EnclosureWidget::onSaveProject);
+    connect(saveAs, &QShortcut::activated, this, &EnclosureWidget::onSaveProjectAs);
     connect(open, &QShortcut::activated, this, &EnclosureWidget::onLoadProject);
 }
 
@@ -116,14 +112,6 @@ QWidget *EnclosureWidget::buildLeftPanel()
     panel->setMaximumWidth(640);
     modelPanel = new ModelListPanel(panel);
 
-    auto *filesHeader = mkHeader(QStringLiteral("FILES"), panel);
-    auto *saveModel = mkFileButton(QStringLiteral("Save Model  \u00b7  .tsbox"), panel);
-    auto *loadModel = mkFileButton(QStringLiteral("Load Model  \u00b7  .tsbox"), panel);
-    auto *saveProject = mkFileButton(QStringLiteral("Save Project  \u00b7  .tsproj"), panel);
-    auto *loadProject = mkFileButton(QStringLiteral("Load Project  \u00b7  .tsproj"), panel);
-    auto *exportPdf = mkFileButton(QStringLiteral("Export PDF  \u00b7  .pdf"), panel);
-    exportPdf->setToolTip(QStringLiteral("Export the current project as a PDF report"));
-
     errorLabel = new QLabel(panel);
     errorLabel->setObjectName(QStringLiteral("encErrorLabel"));
     errorLabel->setWordWrap(true);
@@ -137,12 +125,6 @@ QWidget *EnclosureWidget::buildLeftPanel()
     stylerole::setStatus(warningLabel, "warn");
     warningLabel->hide();
 
-    connect(saveModel, &QPushButton::clicked, this, &EnclosureWidget::onSaveModel);
-    connect(loadModel, &QPushButton::clicked, this, &EnclosureWidget::onLoadModel);
-    connect(saveProject, &QPushButton::clicked, this, &EnclosureWidget::onSaveProject);
-    connect(loadProject, &QPushButton::clicked, this, &EnclosureWidget::onLoadProject);
-    connect(exportPdf, &QPushButton::clicked, this, &EnclosureWidget::onExportPdf);
-
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(8, 10, 8, 8);
     layout->setSpacing(8);
@@ -150,14 +132,7 @@ QWidget *EnclosureWidget::buildLeftPanel()
     layout->addWidget(buildHistoryRow(panel));
     layout->addWidget(buildFinderButton(panel));
     layout->addWidget(mkHorizontalRule(panel));
-    layout->addWidget(filesHeader);
-    layout->addWidget(saveModel);
-    layout->addWidget(loadModel);
-    layout->addWidget(mkHorizontalRule(panel));
-    layout->addWidget(saveProject);
-    layout->addWidget(loadProject);
-    layout->addWidget(exportPdf);
-    layout->addWidget(buildCurveExportButton(panel));
+    layout->addWidget(buildFilesSection(panel));
     layout->addWidget(mkHorizontalRule(panel));
     layout->addWidget(buildRecentButton(panel));
     layout->addStretch();

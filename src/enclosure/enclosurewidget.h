@@ -118,7 +118,9 @@ private slots:
     void onViewDriverParams();
     void onSaveModel();
     void onLoadModel();
+    // Saves to the project's own file; asks for one only for a new project.
     void onSaveProject();
+    void onSaveProjectAs();
     void onLoadProject();
     void onExportPdf();
 
@@ -162,9 +164,11 @@ private:
     QWidget *buildFinderButton(QWidget *parent);
 
     // enclosurewidget_files.cpp
+    QWidget *buildFilesSection(QWidget *panel);
     // Default project and report file stem from the makes of the bound drivers.
     QString projectFileBaseName() const;
-    bool saveProjectInteractively();
+    enum class SaveTarget { ProjectFile, AskForFile };
+    bool saveProjectInteractively(SaveTarget target = SaveTarget::ProjectFile);
     void loadModelFrom(const QString &path);
     void loadProjectFrom(const QString &path);
 

@@ -6,6 +6,7 @@
 #include "db/driverdb.h"
 #include "driver/driverrecord.h"
 #include "enclosure/documentloads.h"
+#include "enclosure/enclosurewidget_parts.h"
 #include "enclosure/plotarea.h"
 #include "enclosure/recentfiles.h"
 #include "engine/boxmodelio.h"
@@ -13,6 +14,7 @@
 #include "engine/curves.h"
 #include "engine/userfile.h"
 #include "report/pdfreport.h"
+#include "widgets/lastfolder.h"
 #include "widgets/prompts.h"
 #include "widgets/savepath.h"
 #include "widgets/stylerole.h"
@@ -21,9 +23,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace enclosureui;
 
 namespace {
 
@@ -36,6 +42,13 @@ void warnIfNewerFormat(QWidget *parent, const boxmodelio::LoadResult &result)
     if (boxmodelio::isNewerFormat(result))
         prompts::warning(parent, boxmodelio::newerFormatTitle(),
                          boxmodelio::newerFormatText(result.version));
+}
+
+QPushButton *mkFileButton(const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    stylerole::setRole(button, "tool");
+    return button;
 }
 
 QString fileNameOnly(const QString &path)
@@ -133,9 +146,8 @@ void EnclosureWidget::onSaveModel()
         return;
     }
     const int index = doc->currentIndex();
-    const QString start = QDir::homePath() + QLatin1Char('/') +
-                          boxmodelio::sanitizeFilename(doc->at(index).name) +
-                          QStringLiteral(".tsbox");
+    const QString start = lastfolder::path(boxmodelio::sanitizeFilename(doc->at(index).name) +
+                                           QStringLiteral(".tsbox"));
     const QString path = withDefaultSuffix(
         prompts::saveFileName(this, QStringLiteral("Save Model"), start, kModelFilter),
         QStringLiteral("tsbox"));
@@ -152,8 +164,8 @@ void EnclosureWidget::onSaveModel()
 
 void EnclosureWidget::onLoadModel()
 {
-    const QString path =
-        prompts::openFileName(this, QStringLiteral("Load Model"), QDir::homePath(), kModelFilter);
+    const QString path = prompts::openFileName(this, QStringLiteral("Load Model"),
+                                               lastfolder::folder(), kModelFilter);
     if (!path.isEmpty())
         loadModelFrom(path);
 }
@@ -176,18 +188,31 @@ void EnclosureWidget::onSaveProject()
     saveProjectInteractively();
 }
 
-bool EnclosureWidget::saveProjectInteractively()
+void EnclosureWidget::onSaveProjectAs()
+{
+    saveProjectInteractively(SaveTarget::AskForFile);
+}
+
+bool EnclosureWidget::saveProjectInteractively(SaveTarget target)
 {
     if (doc->count() == 0) {
         prompts::information(this, QStringLiteral("No models"),
                              QStringLiteral("Add at least one model before saving a project."));
         return false;
     }
-    const QString start =
-        QDir::homePath() + QLatin1Char('/') + projectFileBaseName() + QStringLiteral(".tsproj");
-    const QString path = withDefaultSuffix(
-        prompts::saveFileName(this, QStringLiteral("Save Project"), start, kProjectFilter),
-        QStringLiteral("tsproj"));
+    // Save goes to the project's own file while its folder is still there; Save As, a new
+    // project or a file whose folder has gone ask where to save.
+    QString path = doc->projectPath();
+    if (target == SaveTarget::AskForFile || path.isEmpty() ||
+        !QFileInfo(path).absoluteDir().exists()) {
+        const QString start =
+            !path.isEmpty() && QFileInfo(path).absoluteDir().exists()
+                ? path
+                : lastfolder::path(projectFileBaseName() + QStringLiteral(".tsproj"));
+        path = withDefaultSuffix(
+            prompts::saveFileName(this, QStringLiteral("Save Project"), start, kProjectFilter),
+            QStringLiteral("tsproj"));
+    }
     if (path.isEmpty())
         return false;
     QString error;
@@ -218,7 +243,7 @@ void EnclosureWidget::onLoadProject()
     if (!maybeSaveChanges())
         return;
     const QString path = prompts::openFileName(this, QStringLiteral("Load Project"),
-                                               QDir::homePath(), kProjectFilter);
+                                               lastfolder::folder(), kProjectFilter);
     if (!path.isEmpty())
         loadProjectFrom(path);
 }
@@ -300,12 +325,11 @@ QWidget *EnclosureWidget::buildCurveExportButton(QWidget *panel)
         const QString stem =
             every ? projectFileBaseName() : boxmodelio::sanitizeFilename(models.first().name);
         const QString suffix = curveexport::suffix(kind);
-        const QString path =
-            withDefaultSuffix(prompts::saveFileName(this, QStringLiteral("Export Curves"),
-                                                    QDir::homePath() + QLatin1Char('/') + stem +
-                                                        QLatin1Char('.') + suffix,
-                                                    curveFilter(kind)),
-                              suffix);
+        const QString path = withDefaultSuffix(
+            prompts::saveFileName(this, QStringLiteral("Export Curves"),
+                                  lastfolder::path(stem + QLatin1Char('.') + suffix),
+                                  curveFilter(kind)),
+            suffix);
         if (path.isEmpty())
             return;
         const QStringList written =
@@ -326,4 +350,55 @@ QWidget *EnclosureWidget::buildCurveExportButton(QWidget *panel)
                     [exportCurves] { exportCurves(Kind::Zma, true); });
     button->setMenu(menu);
     return button;
+}
+
+// The FILES section of the left panel: models, projects, the report and the curve files.
+QWidget *EnclosureWidget::buildFilesSection(QWidget *panel)
+{
+    auto *section = new QWidget(panel);
+    auto *filesHeader = mkHeader(QStringLiteral("FILES"), section);
+    auto *saveModel = mkFileButton(QStringLiteral("Save Model  \u00b7  .tsbox"), section);
+    auto *loadModel = mkFileButton(QStringLiteral("Load Model  \u00b7  .tsbox"), section);
+    auto *saveProject = mkFileButton(QStringLiteral("Save Project  \u00b7  .tsproj"), section);
+    saveProject->setObjectName(QStringLiteral("encSaveProject"));
+    auto *saveProjectAs = mkFileButton(QStringLiteral("As\u2026"), section);
+    saveProjectAs->setObjectName(QStringLiteral("encSaveProjectAs"));
+    saveProjectAs->setToolTip(QStringLiteral("Save the project in a new file (Ctrl+Shift+S)"));
+    saveProjectAs->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    auto *loadProject = mkFileButton(QStringLiteral("Load Project  \u00b7  .tsproj"), section);
+    auto *exportPdf = mkFileButton(QStringLiteral("Export PDF  \u00b7  .pdf"), section);
+    exportPdf->setToolTip(QStringLiteral("Export the current project as a PDF report"));
+
+    connect(saveModel, &QPushButton::clicked, this, &EnclosureWidget::onSaveModel);
+    connect(loadModel, &QPushButton::clicked, this, &EnclosureWidget::onLoadModel);
+    connect(saveProject, &QPushButton::clicked, this, &EnclosureWidget::onSaveProject);
+    connect(saveProjectAs, &QPushButton::clicked, this, &EnclosureWidget::onSaveProjectAs);
+    connect(loadProject, &QPushButton::clicked, this, &EnclosureWidget::onLoadProject);
+    connect(exportPdf, &QPushButton::clicked, this, &EnclosureWidget::onExportPdf);
+    // The Save button names the file it writes to.
+    const auto nameSaveTarget = [saveProject](const QString &path) {
+        saveProject->setToolTip(
+            path.isEmpty()
+                ? QStringLiteral("Save the models as a project (Ctrl+S)")
+                : QStringLiteral("Save to %1 (Ctrl+S)").arg(QDir::toNativeSeparators(path)));
+    };
+    nameSaveTarget(doc->projectPath());
+    connect(doc, &EnclosureDocument::projectPathChanged, saveProject, nameSaveTarget);
+
+    auto *saveRow = new QHBoxLayout;
+    saveRow->setSpacing(6);
+    saveRow->addWidget(saveProject, 1);
+    saveRow->addWidget(saveProjectAs);
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(filesHeader);
+    layout->addWidget(saveModel);
+    layout->addWidget(loadModel);
+    layout->addWidget(mkHorizontalRule(section));
+    layout->addLayout(saveRow);
+    layout->addWidget(loadProject);
+    layout->addWidget(exportPdf);
+    layout->addWidget(buildCurveExportButton(section));
+    return section;
 }

@@ -2,6 +2,7 @@
 
 #include "enclosure/enclosuredocument.h"
 #include "engine/boxmodelio.h"
+#include "engine/userfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,6 +34,23 @@ QString SessionRecovery::filePath()
            QStringLiteral("/enclosure-session.tsproj");
 }
 
+namespace {
+
+QString projectNotePath()
+{
+    return SessionRecovery::filePath() + QStringLiteral(".project");
+}
+
+} // namespace
+
+QString SessionRecovery::pendingProjectPath()
+{
+    QByteArray bytes;
+    if (userfile::readRegularFile(projectNotePath(), 64 * 1024, bytes) != userfile::ReadStatus::Ok)
+        return QString();
+    return QString::fromUtf8(bytes).trimmed();
+}
+
 QDateTime SessionRecovery::pendingSince()
 {
     const QFileInfo info(filePath());
@@ -44,6 +62,7 @@ void SessionRecovery::discard()
     timer.stop();
     keepFile = false;
     QFile::remove(filePath());
+    QFile::remove(projectNotePath());
 }
 
 bool SessionRecovery::writeNow(QString *error)
@@ -56,6 +75,7 @@ bool SessionRecovery::writeNow(QString *error)
     }
     if (!doc->isModified()) {
         QFile::remove(filePath());
+        QFile::remove(projectNotePath());
         return true;
     }
     keepFile = false;
@@ -65,7 +85,15 @@ bool SessionRecovery::writeNow(QString *error)
             *error = QStringLiteral("Cannot create the folder of the recovery file.");
         return false;
     }
-    return boxmodelio::saveTsproj(path, doc->models(), error);
+    if (!boxmodelio::saveTsproj(path, doc->models(), error))
+        return false;
+    // Which project the models belong to is a convenience beside them: the models are safe
+    // even when this note cannot be written.
+    if (doc->projectPath().isEmpty())
+        QFile::remove(projectNotePath());
+    else
+        userfile::writeAtomically(projectNotePath(), doc->projectPath().toUtf8());
+    return true;
 }
 
 void SessionRecovery::onDocumentChanged()

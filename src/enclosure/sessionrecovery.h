@@ -27,6 +27,9 @@ public:
     static QString filePath();
     // When the file left by an earlier session was written; invalid when there is none.
     static QDateTime pendingSince();
+    // The project file the recovered models belonged to (empty for a project never saved), kept
+    // beside the recovery file so that a restored session saves where it did before.
+    static QString pendingProjectPath();
     // Removes the recovery file and forgets any write still waiting.
     void discard();
     // Writes the recovery file now (the timer's job); false with *error on failure.

@@ -7,6 +7,7 @@
 #include "plots/portvelocityplot.h"
 #include "plots/responseplot.h"
 #include "plots/voltageplot.h"
+#include "widgets/lastfolder.h"
 #include "widgets/prompts.h"
 #include "widgets/savepath.h"
 #include "widgets/theme.h"
@@ -14,7 +15,6 @@
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -37,7 +37,7 @@ QString defaultPath(const PlotBase &plot, const QString &suffix)
 {
     const std::optional<curvetable::PlotKind> kind = plotKind(plot);
     const QString stem = kind ? curvetable::plotKindName(*kind) : QStringLiteral("plot");
-    return QDir::homePath() + QLatin1Char('/') + stem + QLatin1Char('.') + suffix;
+    return lastfolder::path(stem + QLatin1Char('.') + suffix);
 }
 
 void askAndSaveData(PlotBase *plot)

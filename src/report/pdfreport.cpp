@@ -4,11 +4,11 @@
 #include "report/reporthtml.h"
 #include "report/reportplots.h"
 #include "report/reportselectiondialog.h"
+#include "widgets/lastfolder.h"
 #include "widgets/prompts.h"
 #include "widgets/savepath.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMarginsF>
@@ -137,11 +137,11 @@ bool PdfReport::exportToFile(QWidget *parent, const QList<BoxModel> &models,
 
     const QString stem =
         options.baseName.isEmpty() ? QStringLiteral("enclosure") : options.baseName;
-    const QString path = withDefaultSuffix(
-        prompts::saveFileName(parent, QStringLiteral("Export PDF"),
-                              QDir::homePath() + QLatin1Char('/') + stem + QStringLiteral(".pdf"),
-                              QStringLiteral("PDF Document (*.pdf)")),
-        QStringLiteral("pdf"));
+    const QString path =
+        withDefaultSuffix(prompts::saveFileName(parent, QStringLiteral("Export PDF"),
+                                                lastfolder::path(stem + QStringLiteral(".pdf")),
+                                                QStringLiteral("PDF Document (*.pdf)")),
+                          QStringLiteral("pdf"));
     if (path.isEmpty())
         return false;
 

@@ -5,10 +5,10 @@
 #include "db/driverdb.h"
 #include "db/sheetimport.h"
 #include "engine/userfile.h"
+#include "widgets/lastfolder.h"
 #include "widgets/prompts.h"
 #include "widgets/savepath.h"
 
-#include <QDir>
 #include <QProgressDialog>
 
 #include <algorithm>
@@ -39,7 +39,7 @@ QString issueLines(const QList<drivercsv::ParseIssue> &issues)
 void DriverListWidget::onImportCsv()
 {
     const QString path =
-        prompts::openFileName(this, tr("Import drivers"), QDir::homePath(),
+        prompts::openFileName(this, tr("Import drivers"), lastfolder::folder(),
                               tr("Driver files (*.csv *.tsv *.txt *.xml);;All files (*)"));
     if (path.isEmpty())
         return;
@@ -236,7 +236,7 @@ void DriverListWidget::onExportCsv()
 {
     const QString path =
         withDefaultSuffix(prompts::saveFileName(this, tr("Export to CSV"),
-                                                QDir::homePath() + QStringLiteral("/drivers.csv"),
+                                                lastfolder::path(QStringLiteral("drivers.csv")),
                                                 tr("CSV files (*.csv)")),
                           QStringLiteral("csv"));
     if (path.isEmpty())

@@ -1,5 +1,7 @@
 #include "widgets/prompts.h"
 
+#include "widgets/lastfolder.h"
+
 #include <QAbstractButton>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -149,7 +151,10 @@ QString openFileName(QWidget *parent, const QString &caption, const QString &dir
     Request r = messageRequest(Kind::OpenFileName, parent, caption, dir);
     r.filter = filter;
     const Reply reply = ask(r);
-    return reply.accepted ? reply.text : QString();
+    if (!reply.accepted || reply.text.isEmpty())
+        return QString();
+    lastfolder::remember(reply.text);
+    return reply.text;
 }
 
 QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
@@ -158,7 +163,10 @@ QString saveFileName(QWidget *parent, const QString &caption, const QString &dir
     Request r = messageRequest(Kind::SaveFileName, parent, caption, dir);
     r.filter = filter;
     const Reply reply = ask(r);
-    return reply.accepted ? reply.text : QString();
+    if (!reply.accepted || reply.text.isEmpty())
+        return QString();
+    lastfolder::remember(reply.text);
+    return reply.text;
 }
 
 QString getText(QWidget *parent, const QString &title, const QString &label, const QString &text,

@@ -31,6 +31,7 @@ private slots:
     void init();
     void cleanup();
     void titleMarksUnsavedModels();
+    void titleNamesTheProject();
     void closeAsksFirst_data();
     void closeAsksFirst();
     void recoveryAfterACrash_data();
@@ -119,6 +120,22 @@ void TestMainWindowSession::titleMarksUnsavedModels()
     QVERIFY(!w->isWindowModified());
 }
 
+void TestMainWindowSession::titleNamesTheProject()
+{
+    auto w = makeWindow();
+    model(*w);
+    const QString path = dir->filePath(QStringLiteral("Garage sub.tsproj"));
+    {
+        prompts::ScriptedPrompts p;
+        p.answerText(path);
+        QMetaObject::invokeMethod(w->enclosureModelPage(), "onSaveProject");
+    }
+    QCOMPARE(w->windowTitle(), QStringLiteral("Garage sub.tsproj[*] – Qarvel"));
+    QVERIFY(!w->isWindowModified());
+    w->enclosureModelPage()->findChild<QDoubleSpinBox *>(QStringLiteral("encVolume"))->setValue(70);
+    QVERIFY(w->isWindowModified());
+}
+
 void TestMainWindowSession::closeAsksFirst_data()
 {
     QTest::addColumn<int>("answer");
@@ -179,6 +196,9 @@ void TestMainWindowSession::recoveryAfterACrash()
     QFETCH(bool, restore);
     auto crashed = makeWindow();
     model(*crashed);
+    const QString projectFile = dir->filePath(QStringLiteral("before.tsproj"));
+    QVERIFY(crashed->enclosureModelPage()->document()->saveProject(projectFile, nullptr));
+    model(*crashed); // changed since
     QVERIFY(crashed->sessionRecovery()->writeNow());
     QVERIFY(QFile::exists(SessionRecovery::filePath()));
 
@@ -193,6 +213,9 @@ void TestMainWindowSession::recoveryAfterACrash()
 
     if (restore) {
         QCOMPARE(projectJson(*next), projectJson(*crashed));
+        // Saved before the crash, the models go back to their project file.
+        QCOMPARE(next->enclosureModelPage()->document()->projectPath(), projectFile);
+        QVERIFY(next->windowTitle().startsWith(QStringLiteral("before.tsproj")));
         // No project file holds them: they are unsaved, and the history starts here.
         QVERIFY(next->isWindowModified());
         QVERIFY(!next->enclosureModelPage()->document()->undoStack()->canUndo());

@@ -57,7 +57,7 @@ QList<prompts::Request> runAction(EnclosureWidget &page, Action action, const QS
     prompts::ScriptedPrompts prompts;
     prompts.answerText(path);
     const char *slot = action == Action::Model     ? "onSaveModel"
-                       : action == Action::Project ? "onSaveProject"
+                       : action == Action::Project ? "onSaveProjectAs"
                                                    : "onExportPdf";
     QMetaObject::invokeMethod(&page, slot);
     PdfReport::setDialogRunner(previous);

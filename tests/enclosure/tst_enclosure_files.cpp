@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QUndoStack>
 
 using namespace enclosuretest;
 
@@ -41,6 +42,8 @@ private slots:
     void unwritablePathReportsSaveError();
     void statusShowsNamesAsPlainText();
     void shortcutsSaveAndLoadProject();
+    void saveWritesToTheProjectFile();
+    void dialogsStartInTheLastFolder();
     void exportPdfPassesPageSettings();
 };
 
@@ -175,8 +178,8 @@ void TestEnclosureFiles::modelRoundTripKeepsEveryKeyAndTakesNewColour()
         clickButton(f, kLoadModel);
         QCOMPARE(p.asked()[0].kind, prompts::Kind::OpenFileName);
         QCOMPARE(p.asked()[0].title, QStringLiteral("Load Model"));
-        QCOMPARE(p.asked()[0].text, QDir::homePath());
-        QCOMPARE(p.asked().size(), 1); // no warning for a current-format file
+        QCOMPARE(p.asked()[0].text, f.dir.path()); // where the model was just saved
+        QCOMPARE(p.asked().size(), 1);             // no warning for a current-format file
     }
     const QList<BoxModel> &models = f.page->modelList();
     QCOMPARE(models.size(), 2);
@@ -429,6 +432,72 @@ void TestEnclosureFiles::shortcutsSaveAndLoadProject()
     QCOMPARE(p.asked().size(), 2);
     QCOMPARE(p.asked()[0].title, QStringLiteral("Save Project"));
     QCOMPARE(p.asked()[1].title, QStringLiteral("Load Project"));
+}
+
+// After the first save, or a load, Save writes to the project's file without asking; Save As
+// asks, starting at that file; undoing a load gives the previous file back, so that Save never
+// writes the models of before the load into the loaded file.
+void TestEnclosureFiles::saveWritesToTheProjectFile()
+{
+    Fixture f;
+    f.page->addDriverModel(f.idA);
+    const QString first = f.dir.filePath(QStringLiteral("first.tsproj"));
+    {
+        prompts::ScriptedPrompts p;
+        p.answerText(first);
+        clickButton(f, kSaveProject);
+        QCOMPARE(p.asked().size(), 1);
+    }
+    QCOMPARE(f.page->document()->projectPath(), first);
+
+    f.page->addDriverModel(f.idB);
+    {
+        prompts::ScriptedPrompts p; // no answers: any dialog would cancel the save
+        clickButton(f, kSaveProject);
+        QVERIFY(p.asked().isEmpty());
+    }
+    QVERIFY(!f.page->document()->isModified());
+    QCOMPARE(boxmodelio::loadTsprojFile(first).models.size(), 2);
+
+    const QString second = f.dir.filePath(QStringLiteral("second.tsproj"));
+    {
+        prompts::ScriptedPrompts p;
+        p.answerText(second);
+        f.child<QPushButton>("encSaveProjectAs")->click();
+        QCOMPARE(p.asked().size(), 1);
+        QCOMPARE(p.asked()[0].text, first);
+    }
+    QCOMPARE(f.page->document()->projectPath(), second);
+
+    // Loading the first project makes it the file; undoing the load gives the second back.
+    {
+        prompts::ScriptedPrompts p;
+        p.answerText(first);
+        clickButton(f, kLoadProject);
+    }
+    QCOMPARE(f.page->document()->projectPath(), first);
+    f.page->document()->undoStack()->undo();
+    QCOMPARE(f.page->document()->projectPath(), second);
+}
+
+void TestEnclosureFiles::dialogsStartInTheLastFolder()
+{
+    Fixture f;
+    f.page->addDriverModel(f.idA);
+    QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("boxes")));
+    const QString folder = f.dir.filePath(QStringLiteral("boxes"));
+    {
+        prompts::ScriptedPrompts p;
+        p.answerText(folder + QStringLiteral("/woofer.tsbox"));
+        clickButton(f, kSaveModel);
+    }
+    f.page->document()->markSaved(); // nothing unsaved: Load Project goes straight to its dialog
+    prompts::ScriptedPrompts p;
+    clickButton(f, kLoadModel);
+    clickButton(f, kLoadProject);
+    QCOMPARE(p.asked().size(), 2);
+    QCOMPARE(p.asked()[0].text, folder);
+    QCOMPARE(p.asked()[1].text, folder);
 }
 
 void TestEnclosureFiles::exportPdfPassesPageSettings()

@@ -66,7 +66,7 @@ void TestEnclosureLayout::skeleton()
         QCOMPARE(b->maximumHeight(), 26);
 
     const QList<QShortcut *> shortcuts = f.page->findChildren<QShortcut *>();
-    QCOMPARE(shortcuts.size(), 3); // save, open, recent files
+    QCOMPARE(shortcuts.size(), 4); // save, save as, open, recent files
     for (QShortcut *s : shortcuts)
         QCOMPARE(s->context(), Qt::WidgetWithChildrenShortcut);
 

@@ -302,10 +302,11 @@ void TestEnclosureUndo::recentFilesListAndForgetMissing()
         prompts::ScriptedPrompts p;
         p.answerText(first);
         buttonWithText(f, QStringLiteral("Save Project  \u00b7  .tsproj"))->click();
+        // Once the project has a file, Save writes to it: another file is Save As.
         p.answerText(second);
-        buttonWithText(f, QStringLiteral("Save Project  \u00b7  .tsproj"))->click();
+        f.child<QPushButton>("encSaveProjectAs")->click();
         p.answerText(first);
-        buttonWithText(f, QStringLiteral("Save Project  \u00b7  .tsproj"))->click();
+        f.child<QPushButton>("encSaveProjectAs")->click();
     }
     // Newest first, each file once.
     QCOMPARE(recentfiles::load(), QStringList({first, second}));
