@@ -3,6 +3,8 @@
 #include "widgets/screenfit.h"
 #include "widgets/theme.h"
 
+#include "qarvelversion.h"
+
 #include <QDialogButtonBox>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -46,7 +48,7 @@ AboutDialog::AboutDialog(QWidget *parent)
 QString AboutDialog::aboutHtml()
 {
     return QStringLiteral(
-        "<h3>Qarvel</h3>"
+        "<h3>Qarvel " QARVEL_VERSION "</h3>"
         "<p>Loudspeaker Thiele/Small parameter management and enclosure-modelling tool.</p>"
         "<p><b>What it does:</b></p>"
         "<ul>"
@@ -89,8 +91,10 @@ QString AboutDialog::shortcutsHtml()
         "<p><b>Global:</b></p><p>Ctrl+1 &mdash; Enclosure model<br>Ctrl+2 &mdash; Driver "
         "database<br>Ctrl+3 &mdash; Quick measurement<br>Ctrl+4 &mdash; Datasheet "
         "entry<br>Ctrl+5 &mdash; Guided wizard<br>Ctrl+, &mdash; Advanced settings<br>F1 "
-        "&mdash; About</p><p><b>Enclosure page:</b></p><p>Ctrl+S &mdash; save "
-        "project<br>Ctrl+O &mdash; load project</p><p><b>Database page:</b></p><p>Ctrl+F "
+        "&mdash; About<br>Ctrl+Q &mdash; Quit</p><p><b>Enclosure page:</b></p><p>Ctrl+S "
+        "&mdash; save project<br>Ctrl+Shift+S &mdash; save project as<br>Ctrl+O &mdash; load "
+        "project<br>Ctrl+Shift+O &mdash; recent files<br>Ctrl+Z &mdash; undo<br>Ctrl+Y or "
+        "Ctrl+Shift+Z &mdash; redo</p><p><b>Database page:</b></p><p>Ctrl+F "
         "&mdash; focus search<br>Ctrl+click &mdash; select multiple drivers (2&ndash;4) to "
         "compare</p>");
 }

@@ -73,6 +73,10 @@ void MainWindow::buildShortcuts()
     add(QKeySequence(QStringLiteral("Ctrl+5")), &MainWindow::launchWizard);
     add(QKeySequence(QStringLiteral("Ctrl+,")), &MainWindow::showAdvancedSettings);
     add(QKeySequence(QKeySequence::HelpContents), &MainWindow::showAbout);
+    // Quitting is closing the window: unsaved models are asked about first.
+    auto *quit = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Q")), this);
+    quit->setContext(Qt::ApplicationShortcut);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
 }
 
 // The database text sits in a permanent label at the right of the status bar, so that a passing

@@ -21,8 +21,9 @@ void TestAboutDialog::threeTabs_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("about") << 0 << "About"
-                           << QStringList{"Qarvel", "Driver database", "Measurement entry",
-                                          "Enclosure modeller", "Bugs & feedback:"};
+                           << QStringList{"Qarvel " QARVEL_VERSION, "Driver database",
+                                          "Measurement entry", "Enclosure modeller",
+                                          "Bugs & feedback:"};
     // The symbols must survive as characters: a lost encoding shows here first.
     QTest::newRow("formulas") << 1 << "Formulas"
                               << QStringList{"Z₁₂ = √(Rₑ·Zmax)",
@@ -32,7 +33,13 @@ void TestAboutDialog::threeTabs_data()
                                              "SPL₂.₈₃ᵥ = SPL₁ᵂ + 10·log₁₀(8/Rₑ)",
                                              "(1/2/4/6/8/16/32 Ω)"};
     QTest::newRow("shortcuts") << 2 << "Shortcuts"
-                               << QStringList{"Ctrl+5 — Guided wizard", "F1 — About",
+                               << QStringList{"Ctrl+5 — Guided wizard",
+                                              "F1 — About",
+                                              "Ctrl+Q — Quit",
+                                              "Ctrl+Z — undo",
+                                              "Ctrl+Y or Ctrl+Shift+Z — redo",
+                                              "Ctrl+Shift+O — recent files",
+                                              "Ctrl+Shift+S — save project as",
                                               "Ctrl+click — select multiple drivers (2–4) to "
                                               "compare"};
 }
@@ -67,3 +74,5 @@ void TestAboutDialog::closeButtonCloses()
 
 QTEST_MAIN(TestAboutDialog)
 #include "tst_aboutdialog.moc"
+
+#include "qarvelversion.h"

@@ -32,6 +32,7 @@ private slots:
     void cleanup();
     void titleMarksUnsavedModels();
     void titleNamesTheProject();
+    void quitKeyAsksFirst();
     void closeAsksFirst_data();
     void closeAsksFirst();
     void recoveryAfterACrash_data();
@@ -134,6 +135,22 @@ void TestMainWindowSession::titleNamesTheProject()
     QVERIFY(!w->isWindowModified());
     w->enclosureModelPage()->findChild<QDoubleSpinBox *>(QStringLiteral("encVolume"))->setValue(70);
     QVERIFY(w->isWindowModified());
+}
+
+// Ctrl+Q closes the window the way its close button does: unsaved models are asked about.
+void TestMainWindowSession::quitKeyAsksFirst()
+{
+    auto w = makeWindow();
+    model(*w);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    prompts::ScriptedPrompts p;
+    p.answer(QMessageBox::Cancel);
+    QTest::keyClick(w.get(), Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(p.asked().size(), 1);
+    QCOMPARE(p.asked().first().text, QStringLiteral("Save changes to the project?"));
+    QVERIFY(w->isVisible());
 }
 
 void TestMainWindowSession::closeAsksFirst_data()
