@@ -1,5 +1,7 @@
 #include "app/aboutdialog.h"
 
+#include "qarvelversion.h"
+
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTabWidget>
