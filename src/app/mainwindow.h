@@ -3,6 +3,7 @@
 #include "app/mainwindowpages.h"
 #include "app/sidebar.h"
 #include "driver/driverrecord.h"
+#include "enclosure/sessionrecovery.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -17,7 +18,6 @@ class QLabel;
 class QMenu;
 class QSplitter;
 class QStackedWidget;
-class SessionRecovery;
 
 // The one top-level window: owns the driver database, hosts the five pages on a stack at fixed
 // indices, routes the pages' requests between each other and carries the sidebar.
@@ -108,6 +108,7 @@ private:
     void buildSessionGuards();
     void updateWindowTitle();
     void offerSessionRecovery();
+    void restoreSession(const SessionRecovery::Orphan &orphan);
     // Before a page's form is replaced: true when it holds nothing unsaved or the user agreed.
     bool mayReplaceDatasheet();
     bool mayReplaceQuickForm();

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QUndoStack>
 
 void MainWindow::buildSessionGuards()
@@ -21,6 +22,19 @@ void MainWindow::buildSessionGuards()
     setWindowModified(doc->isModified());
     connect(doc, &EnclosureDocument::modifiedChanged, this, &QWidget::setWindowModified);
     connect(doc, &EnclosureDocument::projectPathChanged, this, &MainWindow::updateWindowTitle);
+    // A recovery file that cannot be written leaves the unsaved models unprotected: said once,
+    // in the status bar and the title, until a later write succeeds.
+    connect(recovery, &SessionRecovery::writeFailed, this, [this](const QString &error) {
+        statusBar()->showMessage(
+            QStringLiteral("The unsaved models cannot be protected against a crash: %1 "
+                           "Trying again; save the project to keep them.")
+                .arg(error));
+        updateWindowTitle();
+    });
+    connect(recovery, &SessionRecovery::writeRecovered, this, [this] {
+        statusBar()->showMessage(QStringLiteral("The unsaved models are protected again."), 5000);
+        updateWindowTitle();
+    });
     updateWindowTitle();
 }
 
@@ -28,47 +42,57 @@ void MainWindow::buildSessionGuards()
 void MainWindow::updateWindowTitle()
 {
     const QString path = enclosurePage->document()->projectPath();
-    if (path.isEmpty())
-        setWindowTitle(QStringLiteral("Qarvel – Thiele/Small Parameter Manager[*]"));
-    else
-        setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*] – Qarvel"));
+    QString title = path.isEmpty() ? QStringLiteral("Qarvel – Thiele/Small Parameter Manager[*]")
+                                   : QFileInfo(path).fileName() + QStringLiteral("[*] – Qarvel");
+    if (recovery && recovery->isFailing())
+        title += QStringLiteral(" (unsaved models not protected)");
+    setWindowTitle(title);
 }
 
+// Sessions of windows that did not end are offered newest first; one restored ends the offer
+// (the others wait for the next start), one given up is deleted. Sessions of windows that still
+// run are theirs, and never offered.
 void MainWindow::offerSessionRecovery()
 {
-    const QDateTime since = SessionRecovery::pendingSince();
-    if (!since.isValid())
-        return;
-    const auto answer =
-        prompts::question(this, QStringLiteral("Restore session"),
-                          QStringLiteral("Restore the unsaved enclosure session from %1?")
-                              .arg(QLocale().toString(since, QLocale::ShortFormat)),
-                          QMessageBox::Yes | QMessageBox::Discard, QMessageBox::Yes,
-                          {{QMessageBox::Yes, QStringLiteral("Restore")}});
-    if (answer != QMessageBox::Yes) {
-        recovery->discard();
+    for (const SessionRecovery::Orphan &orphan : SessionRecovery::claimOrphans()) {
+        const auto answer =
+            prompts::question(this, QStringLiteral("Restore session"),
+                              QStringLiteral("Restore the unsaved enclosure session from %1?")
+                                  .arg(QLocale().toString(orphan.since, QLocale::ShortFormat)),
+                              QMessageBox::Yes | QMessageBox::Discard, QMessageBox::Yes,
+                              {{QMessageBox::Yes, QStringLiteral("Restore")}});
+        if (answer != QMessageBox::Yes) {
+            SessionRecovery::removeOrphan(orphan);
+            continue;
+        }
+        restoreSession(orphan);
         return;
     }
+}
+
+void MainWindow::restoreSession(const SessionRecovery::Orphan &orphan)
+{
     EnclosureDocument *doc = enclosurePage->document();
     const QList<QColor> palette = Theme::instance()->curvePalette();
-    const boxmodelio::LoadResult result =
-        doc->readProject(SessionRecovery::filePath(), [&palette](int position) {
-            return palette.isEmpty() ? QColor(QStringLiteral("#D97706"))
-                                     : palette.at(position % palette.size());
-        });
+    const boxmodelio::LoadResult result = doc->readProject(orphan.path, [&palette](int position) {
+        return palette.isEmpty() ? QColor(QStringLiteral("#D97706"))
+                                 : palette.at(position % palette.size());
+    });
     if (!result.ok) {
         // The file stays where it is, so nothing is lost by a failed read.
-        recovery->keepFileOnExit();
         prompts::critical(this, QStringLiteral("Load error"),
                           QStringLiteral("The unsaved session could not be read:\n") +
-                              result.error + QStringLiteral("\n\n") + SessionRecovery::filePath());
+                              result.error + QStringLiteral("\n\n") + orphan.path);
         return;
     }
     doc->resetModels(result.models, result.models.isEmpty() ? -1 : 0);
     // The project they belonged to, if any, is where Save writes them again.
-    doc->setProjectPath(SessionRecovery::pendingProjectPath());
+    doc->setProjectPath(orphan.projectPath);
     // A fresh history, and the models count as unsaved: no project file holds them.
     doc->clearHistory(true);
+    // They are this window's session now, written to its own recovery file at once.
+    recovery->writeNow();
+    SessionRecovery::removeOrphan(orphan);
     showEnclosureModel();
 }
 

@@ -9,11 +9,62 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUndoStack>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace {
+
+const QString kPrefix = QStringLiteral("enclosure-session");
+const QString kSuffix = QStringLiteral(".tsproj");
+
+QString lockPathOf(const QString &file)
+{
+    return file + QStringLiteral(".lock");
+}
+
+// Which project the models belong to is kept in a note beside them.
+QString projectNoteOf(const QString &file)
+{
+    return file + QStringLiteral(".project");
+}
+
+QString readProjectNote(const QString &file)
+{
+    QByteArray bytes;
+    if (userfile::readRegularFile(projectNoteOf(file), 64 * 1024, bytes) !=
+        userfile::ReadStatus::Ok)
+        return QString();
+    return QString::fromUtf8(bytes).trimmed();
+}
+
+void removeSessionFiles(const QString &file)
+{
+    QFile::remove(file);
+    QFile::remove(projectNoteOf(file));
+}
+
+// A lock held for as long as its owner runs, however long that is: only a lock whose process
+// is gone counts as stale.
+void holdForLife(QLockFile &lock)
+{
+    lock.setStaleLockTime(0);
+}
+
+} // namespace
 
 SessionRecovery::SessionRecovery(EnclosureDocument *doc, QObject *parent)
     : QObject(parent)
     , doc(doc)
+    , ownFile(folder() + QLatin1Char('/') + kPrefix + QLatin1Char('-') +
+              QUuid::createUuid().toString(QUuid::WithoutBraces) + kSuffix)
+    , ownLock(lockPathOf(ownFile))
 {
+    holdForLife(ownLock);
+    // Without the lock (a folder that cannot be written) the file cannot be written either;
+    // the first write says so.
+    if (QDir().mkpath(folder()))
+        ownLock.tryLock(0);
     timer.setSingleShot(true);
     timer.setInterval(kDelayMs);
     connect(&timer, &QTimer::timeout, this, [this] { writeNow(); });
@@ -24,45 +75,42 @@ SessionRecovery::SessionRecovery(EnclosureDocument *doc, QObject *parent)
 
 SessionRecovery::~SessionRecovery()
 {
-    if (!keepFile)
-        discard();
+    discard();
 }
 
-QString SessionRecovery::filePath()
+QString SessionRecovery::folder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-           QStringLiteral("/enclosure-session.tsproj");
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-namespace {
-
-QString projectNotePath()
+QList<SessionRecovery::Orphan> SessionRecovery::claimOrphans()
 {
-    return SessionRecovery::filePath() + QStringLiteral(".project");
+    QList<Orphan> found;
+    const QFileInfoList files =
+        QDir(folder()).entryInfoList({kPrefix + QLatin1Char('*') + kSuffix}, QDir::Files);
+    for (const QFileInfo &info : files) {
+        auto lock = std::make_shared<QLockFile>(lockPathOf(info.absoluteFilePath()));
+        holdForLife(*lock);
+        // A live window holds its own lock; a dead one's lock is stale and taken over.
+        if (!lock->tryLock(0))
+            continue;
+        found.append({info.absoluteFilePath(), info.lastModified(),
+                      readProjectNote(info.absoluteFilePath()), lock});
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Orphan &a, const Orphan &b) { return a.since > b.since; });
+    return found;
 }
 
-} // namespace
-
-QString SessionRecovery::pendingProjectPath()
+void SessionRecovery::removeOrphan(const Orphan &orphan)
 {
-    QByteArray bytes;
-    if (userfile::readRegularFile(projectNotePath(), 64 * 1024, bytes) != userfile::ReadStatus::Ok)
-        return QString();
-    return QString::fromUtf8(bytes).trimmed();
-}
-
-QDateTime SessionRecovery::pendingSince()
-{
-    const QFileInfo info(filePath());
-    return info.isFile() ? info.lastModified() : QDateTime();
+    removeSessionFiles(orphan.path);
 }
 
 void SessionRecovery::discard()
 {
     timer.stop();
-    keepFile = false;
-    QFile::remove(filePath());
-    QFile::remove(projectNotePath());
+    removeSessionFiles(ownFile);
 }
 
 bool SessionRecovery::writeNow(QString *error)
@@ -74,26 +122,42 @@ bool SessionRecovery::writeNow(QString *error)
         return false;
     }
     if (!doc->isModified()) {
-        QFile::remove(filePath());
-        QFile::remove(projectNotePath());
+        removeSessionFiles(ownFile);
+        setFailing(false, QString());
         return true;
     }
-    keepFile = false;
-    const QString path = filePath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    QString why;
+    bool ok = QDir().mkpath(folder());
+    if (!ok)
+        why = QStringLiteral("Cannot create the folder of the recovery file.");
+    else
+        ok = boxmodelio::saveTsproj(ownFile, doc->models(), &why);
+    if (!ok) {
+        setFailing(true, why);
+        // Tried again later: a disk that was full may have room by then.
+        timer.start();
         if (error)
-            *error = QStringLiteral("Cannot create the folder of the recovery file.");
+            *error = why;
         return false;
     }
-    if (!boxmodelio::saveTsproj(path, doc->models(), error))
-        return false;
-    // Which project the models belong to is a convenience beside them: the models are safe
-    // even when this note cannot be written.
+    // The note is a convenience beside the models: they are safe even when it cannot be written.
     if (doc->projectPath().isEmpty())
-        QFile::remove(projectNotePath());
+        QFile::remove(projectNoteOf(ownFile));
     else
-        userfile::writeAtomically(projectNotePath(), doc->projectPath().toUtf8());
+        userfile::writeAtomically(projectNoteOf(ownFile), doc->projectPath().toUtf8());
+    setFailing(false, QString());
     return true;
+}
+
+void SessionRecovery::setFailing(bool on, const QString &error)
+{
+    if (on == failing)
+        return;
+    failing = on;
+    if (on)
+        emit writeFailed(error);
+    else
+        emit writeRecovered();
 }
 
 void SessionRecovery::onDocumentChanged()
@@ -103,6 +167,7 @@ void SessionRecovery::onDocumentChanged()
     if (!doc->isModified()) {
         // The saved project holds everything: nothing to recover.
         discard();
+        setFailing(false, QString());
         return;
     }
     // The first change of a burst starts the clock; later ones ride along, so that steady

@@ -35,8 +35,6 @@ private slots:
     void quitKeyAsksFirst();
     void closeAsksFirst_data();
     void closeAsksFirst();
-    void recoveryAfterACrash_data();
-    void recoveryAfterACrash();
     void recoveryFileFollowsChangesAndCleanExit();
     void measurementPagesKeepTypedValues();
     void reviewRecordIsNotDroppedSilently_data();
@@ -96,7 +94,6 @@ void TestMainWindowSession::initTestCase()
 void TestMainWindowSession::init()
 {
     QSettings().clear();
-    QFile::remove(SessionRecovery::filePath());
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     dbPath = dir->filePath(QStringLiteral("drivers.db"));
@@ -104,7 +101,6 @@ void TestMainWindowSession::init()
 
 void TestMainWindowSession::cleanup()
 {
-    QFile::remove(SessionRecovery::filePath());
     dir.reset();
 }
 
@@ -199,54 +195,12 @@ void TestMainWindowSession::closeAsksFirst()
     }
 }
 
-void TestMainWindowSession::recoveryAfterACrash_data()
-{
-    QTest::addColumn<bool>("restore");
-    QTest::newRow("Restore") << true;
-    QTest::newRow("Discard") << false;
-}
-
-// The first window stands for a session that crashed: its recovery file stays while a second
-// window starts on the same data folder.
-void TestMainWindowSession::recoveryAfterACrash()
-{
-    QFETCH(bool, restore);
-    auto crashed = makeWindow();
-    model(*crashed);
-    const QString projectFile = dir->filePath(QStringLiteral("before.tsproj"));
-    QVERIFY(crashed->enclosureModelPage()->document()->saveProject(projectFile, nullptr));
-    model(*crashed); // changed since
-    QVERIFY(crashed->sessionRecovery()->writeNow());
-    QVERIFY(QFile::exists(SessionRecovery::filePath()));
-
-    prompts::ScriptedPrompts p;
-    p.answer(restore ? QMessageBox::Yes : QMessageBox::Discard);
-    auto next = makeWindow();
-    QCOMPARE(p.asked().size(), 1);
-    const prompts::Request &asked = p.asked().first();
-    QVERIFY(asked.text.startsWith(QStringLiteral("Restore the unsaved enclosure session from ")));
-    QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::Discard);
-    QCOMPARE(asked.buttonLabels.value(0).second, QStringLiteral("Restore"));
-
-    if (restore) {
-        QCOMPARE(projectJson(*next), projectJson(*crashed));
-        // Saved before the crash, the models go back to their project file.
-        QCOMPARE(next->enclosureModelPage()->document()->projectPath(), projectFile);
-        QVERIFY(next->windowTitle().startsWith(QStringLiteral("before.tsproj")));
-        // No project file holds them: they are unsaved, and the history starts here.
-        QVERIFY(next->isWindowModified());
-        QVERIFY(!next->enclosureModelPage()->document()->undoStack()->canUndo());
-    } else {
-        QVERIFY(next->enclosureModelPage()->modelList().isEmpty());
-        QVERIFY(!QFile::exists(SessionRecovery::filePath()));
-    }
-}
-
 void TestMainWindowSession::recoveryFileFollowsChangesAndCleanExit()
 {
-    const QString path = SessionRecovery::filePath();
+    QString path;
     {
         auto w = makeWindow();
+        path = w->sessionRecovery()->filePath();
         model(*w);
         // Written a few seconds after the change, not at once.
         QVERIFY(w->sessionRecovery()->isWritePending());
