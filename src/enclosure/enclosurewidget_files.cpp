@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 using namespace enclosureui;
@@ -64,10 +65,26 @@ QString curveFilter(Kind kind)
                              : QStringLiteral("Impedance (*.zma)");
 }
 
-// The curves of these (effective) models at the plots' power, one file each: the first at
-// `path`, the others beside it as "<stem> - <model name>.<suffix>" so that none overwrites
-// another. Models without such a curve are skipped (and said when none has one). Returns the
-// files written; a failed write is reported and stops.
+// "<stem> - <model name>.<suffix>" beside the chosen file, numbered " (2)", " (3)", … where two
+// model names come out the same once made safe for a file name ("Sub α" and "Sub β" both
+// give "Sub"), so that no file of the export replaces another. Names are compared without
+// case, as some file systems do.
+QString curveTarget(const QFileInfo &chosen, const QString &modelName, Kind kind,
+                    QSet<QString> &taken)
+{
+    const QString base =
+        chosen.completeBaseName() + QStringLiteral(" - ") + boxmodelio::sanitizeFilename(modelName);
+    const QString suffix = QLatin1Char('.') + curveexport::suffix(kind);
+    QString name = base + suffix;
+    for (int n = 2; taken.contains(name.toCaseFolded()); ++n)
+        name = base + QStringLiteral(" (%1)").arg(n) + suffix;
+    taken.insert(name.toCaseFolded());
+    return chosen.dir().filePath(name);
+}
+
+// The curves of these (effective) models at the plots' power, one file each: a single model at
+// `path`, several beside it (curveTarget). Models without such a curve are skipped (and said when
+// none has one). Returns the files written; a failed write is reported and stops.
 QStringList writeCurves(QWidget *parent, Kind kind, const QList<BoxModel> &models, double power,
                         bool perDriver, const QString &path)
 {
@@ -75,16 +92,13 @@ QStringList writeCurves(QWidget *parent, Kind kind, const QList<BoxModel> &model
     const QFileInfo first(path);
     QStringList targets;
     QList<QByteArray> texts;
+    QSet<QString> taken;
     for (const BoxModel &m : models) {
         const QString text =
             curveexport::fileText(kind, m, curves::modelPower(m, power, perDriver), now);
         if (text.isEmpty())
             continue;
-        targets.append(models.size() == 1
-                           ? path
-                           : first.dir().filePath(first.completeBaseName() + QStringLiteral(" - ") +
-                                                  boxmodelio::sanitizeFilename(m.name) +
-                                                  QLatin1Char('.') + curveexport::suffix(kind)));
+        targets.append(models.size() == 1 ? path : curveTarget(first, m.name, kind, taken));
         texts.append(text.toUtf8());
     }
     if (targets.isEmpty()) {
@@ -334,10 +348,15 @@ QWidget *EnclosureWidget::buildCurveExportButton(QWidget *panel)
             return;
         const QStringList written =
             writeCurves(this, kind, models, plotArea->power(), plotArea->perDriver(), path);
+        // Every file written is named, so that none goes unnoticed.
+        QStringList names;
+        for (const QString &w : written)
+            names.append(fileNameOnly(w));
         if (!written.isEmpty())
-            showFileStatus(QStringLiteral("Exported: ") +
-                           (written.size() == 1 ? fileNameOnly(written.first())
-                                                : QStringLiteral("%1 files").arg(written.size())));
+            showFileStatus(written.size() == 1 ? QStringLiteral("Exported: ") + names.first()
+                                               : QStringLiteral("Exported %1 files: %2")
+                                                     .arg(written.size())
+                                                     .arg(names.join(QStringLiteral(", "))));
     };
     menu->addAction(QStringLiteral("Response of the current model (.frd)…"), this,
                     [exportCurves] { exportCurves(Kind::Frd, false); });

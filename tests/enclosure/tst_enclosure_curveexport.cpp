@@ -76,26 +76,34 @@ void TestEnclosureCurveExport::currentModelToOneFile()
     QCOMPARE(f.child<QLabel>("encErrorLabel")->text(), QStringLiteral("Exported: woofer.frd"));
 }
 
-// Two visible models and a hidden one: two files, the second beside the chosen one under its
-// model's name.
+// Three visible models and a hidden one: a file each beside the chosen one under its model's
+// name, numbered where two names are the same once made safe for a file ("Sub α", "Sub β"), and
+// every file named in the status.
 void TestEnclosureCurveExport::everyVisibleModelBesideTheChosenFile()
 {
     Fixture f;
     f.page->addDriverModel(f.idA);
     f.page->addDriverModel(f.idB);
     f.page->addDriverModel(f.idB);
-    BoxModel hidden = f.page->modelList()[2];
+    f.page->addDriverModel(f.idB);
+    f.page->document()->renameModel(0, QStringLiteral("Sub α"));
+    f.page->document()->renameModel(1, QStringLiteral("Sub β"));
+    f.page->document()->renameModel(2, QStringLiteral("Sub γ"));
+    BoxModel hidden = f.page->modelList()[3];
     hidden.visible = false;
-    f.page->document()->setModelAt(2, hidden);
+    f.page->document()->setModelAt(3, hidden);
     prompts::ScriptedPrompts p;
     const QString path = f.dir.filePath(QStringLiteral("project.zma"));
     p.answerText(path);
     trigger(f, QStringLiteral("Impedances of every visible model (.zma)…"));
-    const QStringList written = QDir(f.dir.path()).entryList({QStringLiteral("*.zma")});
-    QCOMPARE(written.size(), 2);
-    for (const QString &name : written)
+    QStringList written = QDir(f.dir.path()).entryList({QStringLiteral("*.zma")});
+    QCOMPARE(written.size(), 3);
+    for (const QString &name : std::as_const(written))
         QCOMPARE(dataLines(f.dir.filePath(name)).size(), curveexport::frequencies().size());
-    QCOMPARE(f.child<QLabel>("encErrorLabel")->text(), QStringLiteral("Exported: 2 files"));
+    const QString status = f.child<QLabel>("encErrorLabel")->text();
+    QVERIFY2(status.startsWith(QStringLiteral("Exported 3 files: ")), qPrintable(status));
+    for (const QString &name : std::as_const(written))
+        QVERIFY2(status.contains(name), qPrintable(name));
 }
 
 void TestEnclosureCurveExport::failedWriteIsReported()
