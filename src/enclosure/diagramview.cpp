@@ -1,7 +1,7 @@
 #include "enclosure/diagramview.h"
 
-#include "widgets/theme.h"
 #include "enclosure/diagrampainter.h"
+#include "widgets/theme.h"
 
 #include <QPainter>
 #include <QSizePolicy>

@@ -33,8 +33,26 @@ void EnclosureDocument::clearHistory(bool modified)
         history->resetClean();
 }
 
+namespace {
+
+// A name that the model file can hold: what the document holds is always what a saved project
+// reads back. Longer names (a driver with a make of thousands of characters, a copy of a name
+// at the bound) end in "…" at the bound, never inside a surrogate pair.
+QString boundedName(const QString &name)
+{
+    if (name.size() <= boxmodelio::kMaxNameLength)
+        return name;
+    QString kept = name.left(boxmodelio::kMaxNameLength - 1);
+    if (!kept.isEmpty() && kept.back().isHighSurrogate())
+        kept.chop(1);
+    return kept + QChar(0x2026);
+}
+
+} // namespace
+
 void EnclosureDocument::store(int index, BoxModel m)
 {
+    m.name = boundedName(m.name);
     modelstate::ModelState state = modelstate::derive(m, c);
     modelstate::apply(m, state);
     list[index] = std::move(m);

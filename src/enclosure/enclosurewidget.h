@@ -144,6 +144,9 @@ private:
     void updateRadiatorTab();
 
     // enclosurewidget_models.cpp
+    // Whether `n` more models fit in a project (kMaxProjectModels); says why not when they do
+    // not, so that the page never holds a project it could not open again.
+    bool mayAddModels(int n);
     void refreshAutoName(BoxModel &m) const;
     void onListReordered(const QList<int> &order);
     void onVisibilityToggled(int index);

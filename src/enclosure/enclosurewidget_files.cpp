@@ -186,6 +186,8 @@ void EnclosureWidget::onLoadModel()
 
 void EnclosureWidget::loadModelFrom(const QString &path)
 {
+    if (!mayAddModels(1))
+        return;
     // The stored colour may clash with a model already on the page: the palette decides.
     const boxmodelio::LoadResult result = documentloads::loadModel(*doc, path, nextColor());
     if (!result.ok) {

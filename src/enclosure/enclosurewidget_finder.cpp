@@ -39,7 +39,7 @@ FinderDialog *EnclosureWidget::openFinder()
 
 void EnclosureWidget::addFinderModels(const QList<BoxModel> &models)
 {
-    if (models.isEmpty())
+    if (models.isEmpty() || !mayAddModels(int(models.size())))
         return;
     // The auto names read the driver's label from the driver list, which must know it.
     refreshDriverList();

@@ -19,8 +19,22 @@ void EnclosureWidget::onModelSelected(int row)
     doc->select(row);
 }
 
+bool EnclosureWidget::mayAddModels(int n)
+{
+    if (doc->count() + n <= kMaxProjectModels)
+        return true;
+    prompts::warning(this, QStringLiteral("Too many models"),
+                     QStringLiteral("A project holds at most %1 models, and the page has %2. "
+                                    "Remove some before adding more.")
+                         .arg(kMaxProjectModels)
+                         .arg(doc->count()));
+    return false;
+}
+
 void EnclosureWidget::onAddModel()
 {
+    if (!mayAddModels(1))
+        return;
     BoxModel m;
     m.color = nextColor();
     refreshAutoName(m);
@@ -31,7 +45,7 @@ void EnclosureWidget::onAddModel()
 
 void EnclosureWidget::onDuplicateModel()
 {
-    if (!doc->hasCurrent())
+    if (!doc->hasCurrent() || !mayAddModels(1))
         return;
     BoxModel copy = doc->at(doc->currentIndex());
     copy.color = nextColor();
@@ -72,7 +86,7 @@ void EnclosureWidget::onRenameModel()
 
 void EnclosureWidget::addDriverModel(int driverId)
 {
-    if (!database || !database->isOpen())
+    if (!database || !database->isOpen() || !mayAddModels(1))
         return;
     bool ok = false;
     const DriverRecord r = loadUsableDriver(driverId, &ok);

@@ -1,7 +1,7 @@
 #include "enclosure/enclosurewidget_parts.h"
 
-#include "widgets/stylerole.h"
 #include "widgets/numericinputs.h"
+#include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
 #include <QComboBox>

@@ -9,8 +9,8 @@
 #include "plots/portvelocityplot.h"
 #include "plots/responseplot.h"
 #include "plots/voltageplot.h"
-#include "widgets/stylerole.h"
 #include "widgets/numericinputs.h"
+#include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
 #include <QButtonGroup>
@@ -25,10 +25,7 @@
 
 using namespace enclosureui;
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 PlotArea::PlotArea(QWidget *parent)
     : QTabWidget(parent)

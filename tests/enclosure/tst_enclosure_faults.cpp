@@ -28,6 +28,8 @@ private slots:
     void unreadableStoreIsShownAsSuch();
     void hostileProject_data();
     void hostileProject();
+    void whatThePageHoldsReadsBack_data();
+    void whatThePageHoldsReadsBack();
 };
 
 namespace {
@@ -242,6 +244,55 @@ void TestEnclosureFaults::hostileProject()
             f.page->grab();
         }
     }
+}
+
+void TestEnclosureFaults::whatThePageHoldsReadsBack_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("add at the model bound") << "add";
+    QTest::newRow("duplicate at the model bound") << "duplicate";
+    QTest::newRow("duplicate a name at the length bound") << "long name";
+    QTest::newRow("a driver with a make of thousands of characters") << "long driver";
+}
+
+// Whatever the page lets the user build, a project saved from it opens again: the page refuses
+// a model beyond the project bound with a message, and names end at the file's name bound.
+void TestEnclosureFaults::whatThePageHoldsReadsBack()
+{
+    QFETCH(QString, action);
+    enclosuretest::Fixture f;
+    EnclosureDocument *doc = f.page->document();
+    prompts::ScriptedPrompts prompts;
+    if (action == QLatin1String("add") || action == QLatin1String("duplicate")) {
+        QList<BoxModel> full(EnclosureWidget::kMaxProjectModels);
+        doc->resetModels(full, 0);
+        QMetaObject::invokeMethod(
+            f.page.get(), action == QLatin1String("add") ? "onAddModel" : "onDuplicateModel");
+        QCOMPARE(doc->count(), EnclosureWidget::kMaxProjectModels);
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked().first().title, QStringLiteral("Too many models"));
+    } else if (action == QLatin1String("long name")) {
+        f.page->addDriverModel(f.idA);
+        doc->renameModel(0, QString(boxmodelio::kMaxNameLength - 5, QLatin1Char('n')));
+        QMetaObject::invokeMethod(f.page.get(), "onDuplicateModel");
+        QCOMPARE(doc->count(), 2);
+    } else {
+        DriverRecord r =
+            enclosuretest::woofer(QString(6000, QLatin1Char('M')), QString(6000, QLatin1Char('W')));
+        QVERIFY(f.db->saveDriver(r));
+        f.page->refreshDriverList();
+        f.page->addDriverModel(r.id);
+        QCOMPARE(doc->count(), 1);
+    }
+    for (const BoxModel &m : doc->models())
+        QVERIFY(m.name.size() <= boxmodelio::kMaxNameLength);
+
+    const QString path = f.dir.filePath(QStringLiteral("all.tsproj"));
+    QString error;
+    QVERIFY2(doc->saveProject(path, &error), qPrintable(error));
+    const boxmodelio::LoadResult back = doc->readProject(path, [](int) { return QColor(Qt::red); });
+    QVERIFY2(back.ok, qPrintable(back.error));
+    QCOMPARE(back.models.size(), doc->count());
 }
 
 QTEST_MAIN(TestEnclosureFaults)
