@@ -153,10 +153,32 @@ QJsonArray pointsJson(const QList<double> &freqs, const QList<double> &y)
     return points;
 }
 
+// The unit of the plot's y values and its convention: the applied power is an RMS power, and
+// excursion and port velocity are the peaks of a sine of it.
+QString yUnit(PlotKind kind)
+{
+    switch (kind) {
+    case PlotKind::Spl:
+        return QStringLiteral("dB SPL at 1 m");
+    case PlotKind::GroupDelay:
+        return QStringLiteral("ms");
+    case PlotKind::Voltage:
+        return QStringLiteral("V RMS (current A RMS, impedance ohm)");
+    case PlotKind::Excursion:
+        return QStringLiteral("mm peak, for a sine of the applied RMS power");
+    case PlotKind::PortVelocity:
+        return QStringLiteral("m/s peak, for a sine of the applied RMS power");
+    case PlotKind::MaxSpl:
+        return QStringLiteral("dB SPL at 1 m, at the RMS power where the first limit binds");
+    }
+    return QString();
+}
+
 QJsonDocument curvesJson(const CurveOptions &o, const QList<BoxModel> &models, const PlotTable &t)
 {
     QJsonObject doc{
         {QStringLiteral("plot"), curvetable::plotKindName(o.kind)},
+        {QStringLiteral("yUnit"), yUnit(o.kind)},
         {QStringLiteral("power"), o.power},
         {QStringLiteral("perDriver"), o.perDriver},
     };

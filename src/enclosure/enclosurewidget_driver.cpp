@@ -269,8 +269,9 @@ void EnclosureWidget::onSizePortForXmax()
     const BoxModel &stored = doc->at(doc->currentIndex());
     portTab->showSizingNote(
         stored,
-        QStringLiteral("%1 %2 mm: at %3 W a cone reaches Xmax (%4 mm) at %5 Hz, and the ports' "
-                       "peak air velocity is then %6 m/s, the limit of their flare.")
+        QStringLiteral("%1 %2 mm: at %3 W RMS a cone's peak excursion reaches Xmax (%4 mm) at "
+                       "%5 Hz, and the ports' peak air velocity is then %6 m/s, the limit of "
+                       "their flare.")
             .arg(slot ? QStringLiteral("Slot height") : QStringLiteral("Diameter"),
                  QString::number(r.size_mm, 'f', 1), QString::number(r.power_W, 'f', 0),
                  QString::number(r.limit_mm, 'f', 1), QString::number(r.excursionFreq, 'f', 0),

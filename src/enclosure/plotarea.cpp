@@ -45,6 +45,15 @@ PlotArea::PlotArea(QWidget *parent)
     addTab(buildPlotPage(portVelocityPlot, false), QStringLiteral("PORT V"));
     addTab(maxSplPlot, QStringLiteral("MAX SPL"));
     setTabEnabled(4, false);
+    setTabToolTip(3, QStringLiteral("Peak cone displacement, for a sine of the applied RMS power "
+                                    "behind the subsonic filter; Xmax and Xlim are peak figures"));
+    setTabToolTip(4, QStringLiteral("Peak port air velocity, for a sine of the applied RMS power "
+                                    "behind the subsonic filter, with port compression"));
+    setTabToolTip(
+        5, QStringLiteral("Highest level before a cone's peak excursion reaches Xmax or a port's "
+                          "peak air velocity its limit, for a sine of the RMS power the read-out "
+                          "names, each with the port compression of that power; the dashed line "
+                          "is the rated RMS power Pe into Rₑ"));
 
     for (PlotBase *plot :
          {static_cast<PlotBase *>(voltagePlot), static_cast<PlotBase *>(excursionPlot),

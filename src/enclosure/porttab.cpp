@@ -60,8 +60,8 @@ PortTab::PortTab(QWidget *parent)
     sizeForXmax->setObjectName(QStringLiteral("encPortSizeForXmax"));
     stylerole::setRole(sizeForXmax, "chip");
     sizeForXmax->setToolTip(QStringLiteral(
-        "The smallest port whose peak air velocity stays under its flare's limit at the power "
-        "where a cone reaches Xmax"));
+        "The smallest port whose peak air velocity stays under its flare's limit at the RMS "
+        "power where a cone's peak excursion reaches Xmax (peaks of a sine of that power)"));
     sizeForXmax->hide();
     connect(sizeForXmax, &QPushButton::clicked, this, &PortTab::sizeForXmaxRequested);
     sizingNote = new QLabel(this);

@@ -197,7 +197,8 @@ BandpassResult BandpassCircuit::solve(double f, double power) const
     };
 
     // Self-consistent port velocities: each moves half-way to the velocity its own losses allow,
-    // at the constant voltage that puts the power into the drivers' DC resistance.
+    // at the constant voltage that puts the power into the drivers' DC resistance. The losses
+    // are reckoned on the RMS velocities; the peaks of the sine are reported.
     double vr = 0;
     double vf = 0;
     if (power > 0) {
@@ -224,8 +225,8 @@ BandpassResult BandpassCircuit::solve(double f, double power) const
     out.rearPortU = c.rearPortU;
     out.frontPortU = c.frontPortU;
     out.zin = c.zin;
-    out.rearPortVelocity = vr;
-    out.frontPortVelocity = vf;
+    out.rearPortVelocity = kSinePeakFactor * vr;
+    out.frontPortVelocity = kSinePeakFactor * vf;
     return out;
 }
 

@@ -22,8 +22,8 @@ struct BandpassResult
     std::complex<double> rearPortU;
     std::complex<double> frontPortU;
     double zin = 0;
-    double rearPortVelocity = 0;  // m/s
-    double frontPortVelocity = 0; // m/s
+    double rearPortVelocity = 0;  // m/s peak, at the requested (RMS) power
+    double frontPortVelocity = 0; // m/s peak, at the requested (RMS) power
 };
 
 // Passband figures of the small-signal response; all 0 when not computable.

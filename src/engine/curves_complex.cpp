@@ -35,15 +35,18 @@ cd radiatedPressure(cd u, double volts, double f)
     return cd(0.0, kTwoPi * f) * pp::kRho0 * u * volts / kTwoPi;
 }
 
+// The ports compress at the power that passes the high-pass filter; the filter's own response
+// is applied by the caller.
 std::optional<cd> circuitPressure(const BoxModel &m, double watts, double f)
 {
     const double volts = pp::driveVoltage(m, watts);
     if (!(volts > 0))
         return std::nullopt;
+    const double filtered = watts * hpfPowerScale(m, f);
     if (m.encType == BoxModel::Vented) {
         if (!pp::hasPortedData(m) || !(m.splRef > 0))
             return std::nullopt;
-        const PortedResult r = pp::portedSolve(m, f, watts);
+        const PortedResult r = pp::portedSolve(m, f, filtered);
         return radiatedPressure(r.coneU - r.portU, volts, f);
     }
     if (m.encType == BoxModel::PassiveRadiator) {
@@ -54,7 +57,7 @@ std::optional<cd> circuitPressure(const BoxModel &m, double watts, double f)
     }
     if (!hasTypeData(m))
         return std::nullopt;
-    const BandpassResult r = pp::bandpassSolve(m, f, watts);
+    const BandpassResult r = pp::bandpassSolve(m, f, filtered);
     return radiatedPressure(pp::bandpassOutputU(m, r), volts, f);
 }
 

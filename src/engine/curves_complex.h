@@ -12,10 +12,10 @@ namespace curves {
 
 // Pressure at 1 m in half space, Pa RMS, of the model driven at the constant voltage that puts
 // `watts` into its DC resistance, behind its high-pass filter: p = j*w*rho0*U*V / (2*pi*1 m) for
-// the radiated volume velocity U of a vented or bandpass circuit (solved at that power), the
-// second-order high-pass s^2 / (s^2 + s/qtc + 1), s = jf/fc, at the reference level of a sealed
-// box or infinite baffle. Its level is the SPL plot's main curve without a cabin. Empty where
-// the model has no SPL curve.
+// the radiated volume velocity U of a vented or bandpass circuit (its ports compressed at the
+// power that passes the filter), the second-order high-pass s^2 / (s^2 + s/qtc + 1), s = jf/fc,
+// at the reference level of a sealed box or infinite baffle. Its level is the SPL plot's main
+// curve without a cabin. Empty where the model has no SPL curve.
 std::optional<std::complex<double>> splPressure(const BoxModel &m, double watts, double f);
 
 // Electrical input impedance in ohm seen by one amplifier output at f and drive power (W): the

@@ -1,18 +1,24 @@
 #include "engine/curves_maxspl.h"
 
+#include "engine/bandpass.h"
+#include "engine/drive.h"
 #include "engine/largesignal.h"
 #include "engine/modelcircuits.h"
 #include "engine/ported.h"
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <limits>
+#include <numbers>
 
 namespace curves {
 
 namespace {
 
+using cd = std::complex<double>;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // Levels below this are not worth drawing (a ceiling at almost no power).
 constexpr double kFloorDb = -20.0;
@@ -47,12 +53,38 @@ double thermalPower(const BoxModel &m)
     return m.pe_W > 0 ? std::max(1, m.numDrivers) * m.pe_W : 0.0;
 }
 
+double levelAtPowerDb(const BoxModel &m, double f, double watts)
+{
+    return levelAtPowerDb(m, ModelCircuits(m), f, watts);
+}
+
+double levelAtPowerDb(const BoxModel &m, const ModelCircuits &c, double f, double watts)
+{
+    if (!(watts > 0) || !(f > 0))
+        return kNaN;
+    // A port's losses grow with its air velocity: the circuit is solved at the power itself,
+    // and its volume velocity radiates at that power's drive voltage.
+    const bool circuit = (c.ported && c.ported->valid()) || (c.bandpass && c.bandpass->valid());
+    if (circuit) {
+        cd u;
+        if (c.ported) {
+            const PortedResult r = c.ported->solve(f, watts);
+            u = r.coneU - r.portU;
+        } else {
+            u = pp::bandpassOutputU(m, c.bandpass->solve(f, watts));
+        }
+        return pp::halfSpaceSplDb(kTwoPi * f * std::abs(u), pp::driveVoltage(m, watts));
+    }
+    if (c.ported || c.bandpass)
+        return kNaN;
+    return splSmallSignalDb(m, makeSplContext(m), f) + 10.0 * std::log10(watts);
+}
+
 MaxSplModelCurves maxSplModelCurves(const BoxModel &m)
 {
     MaxSplModelCurves c;
     if (!maxSplContributes(m))
         return c;
-    const SplContext ctx = makeSplContext(m);
     const double thermal = thermalPower(m);
     c.ceiling = QList<double>(kMaxSplPoints, kNaN);
     QList<double> rated(kMaxSplPoints, kNaN);
@@ -60,14 +92,11 @@ MaxSplModelCurves maxSplModelCurves(const BoxModel &m)
     const ModelCircuits circuits(m);
     for (int k = 0; k < kMaxSplPoints; ++k) {
         const double f = gridFrequency(k, kMaxSplPoints);
-        const double level = splSmallSignalDb(m, ctx, f);
-        if (!std::isfinite(level))
-            continue;
         const MaxPower mp = maxPowerAt(m, circuits, f);
         if (mp.watts > 0)
-            c.ceiling[k] = keptLevel(level + 10.0 * std::log10(mp.watts));
+            c.ceiling[k] = keptLevel(levelAtPowerDb(m, circuits, f, mp.watts));
         if (thermal > 0) {
-            rated[k] = keptLevel(level + 10.0 * std::log10(thermal));
+            rated[k] = keptLevel(levelAtPowerDb(m, circuits, f, thermal));
             anyThermal = anyThermal || std::isfinite(rated[k]);
         }
     }
@@ -140,15 +169,15 @@ QList<CursorRow> maxSplCursor(const PlotInput &in, double f)
         const BoxModel &m = in.models[i];
         if (!maxSplContributes(m))
             continue;
-        const double level = splSmallSignalDb(m, makeSplContext(m), f);
-        const MaxPower mp = maxPowerAt(m, f);
+        const ModelCircuits circuits(m);
+        const MaxPower mp = maxPowerAt(m, circuits, f);
         const double thermal = thermalPower(m);
-        double shown = level + 10.0 * std::log10(mp.watts);
+        double shown = levelAtPowerDb(m, circuits, f, mp.watts);
         double watts = mp.watts;
         QString factor = mp.limiter == MaxPower::PortVelocity        ? QStringLiteral("port")
                          : mp.limiter == MaxPower::RadiatorExcursion ? QStringLiteral("PR Xmax")
                                                                      : QStringLiteral("Xmax");
-        const double atThermal = level + 10.0 * std::log10(thermal);
+        const double atThermal = levelAtPowerDb(m, circuits, f, thermal);
         if (thermal > 0 && mp.watts > thermal && std::isfinite(atThermal)) {
             shown = atThermal;
             watts = thermal;

@@ -31,7 +31,8 @@ struct ModelCurves
 };
 
 // Vented and bandpass: the absolute half-space level of each volume velocity at the constant
-// drive voltage of the applied power, solved at that power so that port compression shows.
+// drive voltage of the applied power, solved at the power that passes the high-pass filter so
+// that port compression shows at the velocity the port actually reaches.
 struct CircuitPoint
 {
     cd main;
@@ -70,7 +71,7 @@ ModelCurves ventedCurves(const BoxModel &m, double watts, const Cabin &cabin, in
 {
     const pp::PortedCircuit circuit(m);
     return circuitCurves(m, watts, cabin, n, subs, [&](double f) {
-        const PortedResult r = circuit.solve(f, watts);
+        const PortedResult r = circuit.solve(f, watts * hpfPowerScale(m, f));
         return CircuitPoint{r.coneU - r.portU, {r.coneU, r.portU}};
     });
 }
@@ -93,7 +94,7 @@ ModelCurves bandpassCurves(const BoxModel &m, double watts, const Cabin &cabin, 
     const pp::BandpassCircuit circuit(m);
     return circuitCurves(
         m, watts, cabin, n, subs && m.encType == BoxModel::Bandpass6, [&](double f) {
-            const BandpassResult r = circuit.solve(f, watts);
+            const BandpassResult r = circuit.solve(f, watts * hpfPowerScale(m, f));
             return CircuitPoint{pp::bandpassOutputU(m, r), {r.frontPortU, r.rearPortU}};
         });
 }

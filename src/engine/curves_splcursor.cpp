@@ -4,6 +4,7 @@
 #include "engine/curves_spl.h"
 
 #include "engine/drive.h"
+#include "engine/largesignal.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/splterms.h"
@@ -44,7 +45,7 @@ QList<CursorRow> splCursor(const PlotInput &in, const std::optional<cabingain::C
             std::complex<double> cone;
             std::complex<double> vent;
             if (vented) {
-                const PortedResult r = pp::portedSolve(m, f, watts);
+                const PortedResult r = pp::portedSolve(m, f, watts * hpfPowerScale(m, f));
                 cone = r.coneU;
                 vent = r.portU;
             } else {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <numbers>
+
 struct BoxModel;
 
 // One drive convention for every power-driven figure: the amplifier delivers the stated power
@@ -14,6 +16,11 @@ double circuitRe(const BoxModel &m);
 
 // Force factor of the wired drivers as one equivalent driver: N*BL in series, BL otherwise.
 double circuitBL(const BoxModel &m);
+
+// Peak over RMS value of a sine. The applied power is an RMS power: its drive voltage, and the
+// cone excursion and port air velocity it drives, peak at sqrt(2) times their RMS values, and
+// Xmax, Xlim and the port-velocity limits are peak figures.
+inline constexpr double kSinePeakFactor = std::numbers::sqrt2;
 
 // Voltage (V RMS) that puts `power` W into circuitRe; 0 without power or resistance.
 double driveVoltage(const BoxModel &m, double power);

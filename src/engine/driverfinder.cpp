@@ -7,6 +7,7 @@
 #include "engine/finderranking.h"
 #include "engine/findersizing.h"
 #include "engine/largesignal.h"
+#include "engine/modelcircuits.h"
 #include "engine/modelstate.h"
 #include "engine/ported.h"
 
@@ -120,7 +121,9 @@ unsigned figuresFor(Goal g)
 }
 
 // The highest level at f (dB SPL at 1 m) before the cone reaches Xmax, a port its velocity
-// limit, the drivers their thermal rating or the amplifier its power, whichever comes first.
+// limit (both peaks of the sine), the drivers their thermal rating or the amplifier its power,
+// whichever comes first: the response at that power, with its port compression, as the
+// maximum-SPL plot shows it.
 void measureCeiling(Candidate &out, const BoxModel &eff, const Constraints &c)
 {
     out.maxSplDb = kNaN;
@@ -129,9 +132,9 @@ void measureCeiling(Candidate &out, const BoxModel &eff, const Constraints &c)
     const double f = c.splFreq;
     if (!(f > 0) || !curves::maxSplContributes(eff))
         return;
-    const double level = splSmallSignalDb(eff, makeSplContext(eff), f);
-    const MaxPower mp = maxPowerAt(eff, f);
-    if (!std::isfinite(level) || !(mp.watts > 0))
+    const ModelCircuits circuits(eff);
+    const MaxPower mp = maxPowerAt(eff, circuits, f);
+    if (!(mp.watts > 0))
         return;
     double watts = mp.watts;
     Limit limit = mp.limiter == MaxPower::PortVelocity ? Limit::Port : Limit::Xmax;
@@ -144,7 +147,10 @@ void measureCeiling(Candidate &out, const BoxModel &eff, const Constraints &c)
         watts = c.powerW;
         limit = Limit::Amplifier;
     }
-    out.maxSplDb = level + 10.0 * std::log10(watts);
+    const double level = curves::levelAtPowerDb(eff, circuits, f, watts);
+    if (!std::isfinite(level))
+        return;
+    out.maxSplDb = level;
     out.maxSplPowerW = watts;
     out.limit = limit;
 }

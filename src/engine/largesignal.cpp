@@ -217,9 +217,9 @@ double coneDisplacement_mm(const BoxModel &m, const ModelCircuits &c, double f, 
                          : c.bandpass ? c.bandpass->solve(f, power).coneU
                                       : pp::radiatorSolve(m, f).coneU;
         // Each of the N cones carries 1/N of the volume velocity at the constant drive
-        // voltage; its velocity integrated once is the displacement.
-        return std::sqrt(pp::arith::norm(coneU)) * pp::driveVoltage(m, power) /
-               (m.numDrivers * sd * w) * 1000.0;
+        // voltage; its velocity integrated once is the displacement, at the sine's peak.
+        return std::sqrt(pp::arith::norm(coneU)) * pp::kSinePeakFactor *
+               pp::driveVoltage(m, power) / (m.numDrivers * sd * w) * 1000.0;
     }
 
     if (!hasSystemZData(m))
@@ -229,9 +229,9 @@ double coneDisplacement_mm(const BoxModel &m, const ModelCircuits &c, double f, 
     const double zm = std::sqrt(mo.rm * mo.rm + mo.xm * mo.xm);
     if (!(z1 > 0) || !(zm > 0))
         return 0.0;
-    // One driver's current at its share of the drive, force BL*I against the mechanical
+    // One driver's peak current at its share of the drive, force BL*I against the mechanical
     // impedance gives the velocity; x = u / w.
-    const double current = pp::perDriverVoltage(m, power) / z1;
+    const double current = pp::kSinePeakFactor * pp::perDriverVoltage(m, power) / z1;
     return current * m.BL / (w * zm) * 1000.0;
 }
 

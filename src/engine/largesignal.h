@@ -35,12 +35,14 @@ double systemImpedance(const BoxModel &m, double f, double power);
 // The same with the model's circuits formed once by the caller, for the many f of a curve.
 double systemImpedance(const BoxModel &m, const ModelCircuits &c, double f, double power);
 
-// Excursion of each cone in mm at f, driven at the constant voltage that puts `power` W (all
-// drivers together) into their DC resistance (pp::driveVoltage); 0 when not computable.
+// Peak excursion of each cone in mm at f, for a sine of the constant RMS voltage that puts
+// `power` W (all drivers together) into their DC resistance (pp::driveVoltage); 0 when not
+// computable.
 double coneDisplacement_mm(const BoxModel &m, double f, double power);
 double coneDisplacement_mm(const BoxModel &m, const ModelCircuits &c, double f, double power);
 
-// Largest total power (W) the model takes at f before a cone reaches Xmax, a port its velocity
-// limit or a passive radiator its Xmax, searched between 1e-4 and 20 000 W per driver.
+// Largest total RMS power (W) the model takes at f before the peak excursion of a cone reaches
+// Xmax, the peak air velocity of a port its limit or a passive radiator its Xmax, searched
+// between 1e-4 and 20 000 W per driver, each trial with the port compression of its power.
 MaxPower maxPowerAt(const BoxModel &m, double f);
 MaxPower maxPowerAt(const BoxModel &m, const ModelCircuits &c, double f);

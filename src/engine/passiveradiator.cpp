@@ -191,8 +191,8 @@ double radiatorDisplacement_mm(const BoxModel &m, double f, double power)
         return 0.0;
     const RadiatorResult r = radiatorSolve(m, f);
     // Each radiator carries 1/N of the radiators' volume velocity; its velocity integrated once
-    // is the displacement.
-    return std::abs(r.radiatorU) * driveVoltage(m, power) /
+    // is the displacement, at the sine's peak.
+    return std::abs(r.radiatorU) * kSinePeakFactor * driveVoltage(m, power) /
            (radiatorCount(m) * pistonArea_m2(m) * w) * 1000.0;
 }
 

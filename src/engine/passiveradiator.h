@@ -62,8 +62,9 @@ RadiatorResult radiatorSolve(const BoxModel &m, double f);
 // Far-field pressure up to a constant: 2*pi*f*|coneU - radiatorU|, per volt.
 double radiatorSplRaw(const BoxModel &m, double f);
 
-// Excursion of each radiator in mm at f, driven at the constant voltage that puts `power` W into
-// the drivers' DC resistance, on the same footing as the cone excursion; 0 when not computable.
+// Peak excursion of each radiator in mm at f, for a sine of the constant RMS voltage that puts
+// `power` W into the drivers' DC resistance, on the same footing as the cone excursion; 0 when
+// not computable.
 double radiatorDisplacement_mm(const BoxModel &m, double f, double power);
 
 } // namespace pp

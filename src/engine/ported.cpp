@@ -140,7 +140,8 @@ PortedResult PortedCircuit::solve(double f, double power) const
     if (power > 0) {
         // Port losses grow with the air velocity, which in turn depends on the losses: iterate
         // to the self-consistent velocity, half a step at a time to stay stable. The drive is
-        // the constant voltage that puts the power into the drivers' DC resistance.
+        // the constant voltage that puts the power into the drivers' DC resistance; the loss
+        // K*|v|/a is reckoned on the RMS velocity of the air.
         const double volts = drv.re > 0 && std::isfinite(drv.re) ? std::sqrt(power * drv.re) : 0.0;
         for (int i = 0; i < 24; ++i) {
             double target = 0;
@@ -155,7 +156,7 @@ PortedResult PortedCircuit::solve(double f, double power) const
     }
     if (!eval(p, v, r))
         return none();
-    r.portVelocity = v;
+    r.portVelocity = kSinePeakFactor * v;
     return r;
 }
 

@@ -12,7 +12,7 @@ struct PortedResult
     std::complex<double> coneU; // m^3/s per V, all cones together
     std::complex<double> portU; // m^3/s per V, all ports together
     double zin = 0;             // ohm, |electrical input impedance|
-    double portVelocity = 0;    // m/s reached at the requested power
+    double portVelocity = 0;    // m/s peak reached at the requested (RMS) power
 };
 
 // What splSmallSignalDb needs besides the model: the drive voltage of the 1 W level (1 W into

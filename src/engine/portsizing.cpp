@@ -65,7 +65,8 @@ double excursionLimitedPower(const BoxModel &eff, double limit_mm, double *at)
     if (!pp::hasPortedData(eff) || !(limit_mm > 0) || !(sd > 0) || !(volts1W > 0))
         return 0.0;
     // First estimate from the small-signal excursion, which grows with the voltage, i.e. with
-    // the square root of the power: each cone moves |U|/(N*Sd*w) per volt.
+    // the square root of the power: each cone moves |U|/(N*Sd*w) per volt, to a peak sqrt(2)
+    // times that of the RMS drive.
     const int n = std::max(1, eff.numDrivers);
     const pp::PortedCircuit circuit(eff);
     double estimate = 0;
@@ -73,7 +74,8 @@ double excursionLimitedPower(const BoxModel &eff, double limit_mm, double *at)
         const double f = curves::gridFrequency(k, curves::kGridPoints);
         const double perVolt_mm =
             std::abs(circuit.solve(f, 0.0).coneU) / (n * sd * kTwoPi * f) * 1000.0;
-        const double x1W = perVolt_mm * volts1W * std::sqrt(hpfPowerScale(eff, f));
+        const double x1W =
+            perVolt_mm * pp::kSinePeakFactor * volts1W * std::sqrt(hpfPowerScale(eff, f));
         if (x1W > 0 && std::isfinite(x1W)) {
             const double p = (limit_mm / x1W) * (limit_mm / x1W);
             if (estimate == 0 || p < estimate)

@@ -4,8 +4,9 @@
 
 struct BoxModel;
 
-// The smallest port that a vented box needs so that, at the power where a cone first reaches
-// its excursion limit, the peak air velocity in the ports stays under the limit of their flare.
+// The smallest port that a vented box needs so that, at the power where the peak excursion of a
+// cone first reaches its limit, the peak air velocity in the ports stays under the limit of
+// their flare; both peaks are those of a sine of that RMS power.
 // Ports smaller than that chuff and compress before the driver runs out of excursion; larger
 // ones only cost length and box volume.
 namespace portsizing {
@@ -22,7 +23,7 @@ struct Result
     bool ok = false;
     QString error;            // why nothing was sized
     double size_mm = 0;       // diameter of each round port, or height of each slot
-    double power_W = 0;       // total power at which a cone reaches the excursion limit
+    double power_W = 0;       // total RMS power at which a cone's peak reaches the limit
     double excursionFreq = 0; // Hz, where it does so first
     double limit_mm = 0;      // the excursion limit used (Xmax or Xlim)
     double velocityLimit = 0; // m/s, by the port's flare
@@ -30,15 +31,15 @@ struct Result
     double peakFreq = 0;      // Hz, where that peak lies
 };
 
-// Largest cone excursion (mm) between 10 Hz and 1 kHz at `power` W, with port compression
+// Largest peak cone excursion (mm) between 10 Hz and 1 kHz at `power` W, with port compression
 // solved and behind the high-pass filter, on the plots' 501-point grid; `at` receives the
 // frequency.
 double largestExcursion(const BoxModel &eff, double power, double *at = nullptr);
 
-// Total power (W) at which a cone first reaches `limit_mm` between 10 Hz and 1 kHz, at the
-// constant drive voltage of that power, behind the high-pass filter and with port compression,
-// as the excursion plot shows it; `at` receives the frequency. 0 when it cannot be computed.
-// Takes an effective vented model.
+// Total RMS power (W) at which a cone's peak excursion first reaches `limit_mm` between 10 Hz
+// and 1 kHz, at the constant drive voltage of that power, behind the high-pass filter and with
+// port compression, as the excursion plot shows it; `at` receives the frequency. 0 when it
+// cannot be computed. Takes an effective vented model.
 double excursionLimitedPower(const BoxModel &eff, double limit_mm, double *at = nullptr);
 
 // Peak port air velocity (m/s, all ports sharing the flow) between 10 Hz and 1 kHz at `power`

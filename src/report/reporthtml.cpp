@@ -175,6 +175,26 @@ QList<CmpRow> resultRows(double appliedPower)
     };
 }
 
+// What the excursion and port-velocity images show: peaks of a sine of the applied power, which
+// is an RMS power; empty for the other plots.
+QString plotConvention(const char *key, const PdfReportOptions &options)
+{
+    const QString power = QStringLiteral("%1 W %2").arg(
+        QString::number(options.appliedPower, 'g', 4),
+        options.perDriver ? QStringLiteral("per driver") : QStringLiteral("total"));
+    const QLatin1String k(key);
+    QString what;
+    if (k == QLatin1String("exc"))
+        what = QStringLiteral("Cone displacement in mm peak");
+    else if (k == QLatin1String("pv"))
+        what = QStringLiteral("Port air velocity in m/s peak");
+    else
+        return QString();
+    return QStringLiteral("<div style='color:#555; font-size:9pt;'>%1, for a sine of the applied "
+                          "RMS power (%2).</div>")
+        .arg(what, power);
+}
+
 const char *kHead =
     "<html><head><style>body { font-family: sans-serif; color: #111; }h1 { font-size: 22pt; "
     "margin-bottom: 4pt; }h2 { font-size: 16pt; margin-top: 6pt; margin-bottom: 4pt; }h3 { "
@@ -262,6 +282,7 @@ QString buildHtml(const PdfReportOptions &options, const QList<BoxModel> &models
         if (i == 0)
             html += legend;
         html += QStringLiteral("<h2>%1</h2>").arg(QLatin1String(titles[i]));
+        html += plotConvention(keys[i], options);
         // The image gets a block of its own: inline after the heading, the rich-text layout
         // would give the heading's line the image's height and push the pair onto two pages.
         html += QStringLiteral("<div class='plot'><img class='plot' src='plot://%1' "

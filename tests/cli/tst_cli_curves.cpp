@@ -2,6 +2,9 @@
 
 #include "engine/boxmodelio.h"
 #include "engine/cabingain.h"
+#include "engine/curves.h"
+#include "support/handcircuits.h"
+#include "support/woofers.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -71,6 +74,8 @@ private slots:
     void sealedLevelsMatchClosedForm();
     void powerPerDriverOrTotal();
     void cabinGainAddsItsTerm();
+    void largeSignalCurvesArePeaks_data();
+    void largeSignalCurvesArePeaks();
     void markers();
     void csvMatchesJson();
     void frdOfSealedIsTheClosedForm();
@@ -224,6 +229,59 @@ void TestCliCurves::cabinGainAddsItsTerm()
     }
     QVERIFY(std::abs(cabin.first().toArray().at(1).toDouble() -
                      plain.first().toArray().at(1).toDouble() - 10) < 0.5);
+}
+
+void TestCliCurves::largeSignalCurvesArePeaks_data()
+{
+    QTest::addColumn<int>("encType");
+    QTest::addColumn<QString>("plot");
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<QString>("unit");
+    const QString exc = QStringLiteral("mm peak, for a sine of the applied RMS power");
+    const QString pv = QStringLiteral("m/s peak, for a sine of the applied RMS power");
+    QTest::newRow("sealed excursion") << int(BoxModel::Sealed) << "exc"
+                                      << "main" << exc;
+    QTest::newRow("vented excursion") << int(BoxModel::Vented) << "exc"
+                                      << "main" << exc;
+    QTest::newRow("vented port velocity") << int(BoxModel::Vented) << "pv"
+                                          << "port" << pv;
+}
+
+// The excursion and port-velocity curves carry their convention and are the peaks of a sine of
+// the applied RMS power in the hand-worked circuit of the consistent 12-inch woofer in 60 L.
+void TestCliCurves::largeSignalCurvesArePeaks()
+{
+    QFETCH(int, encType);
+    QFETCH(QString, plot);
+    QFETCH(QString, series);
+    QFETCH(QString, unit);
+    BoxModel m = testdrivers::lumpedWoofer();
+    m.name = QStringLiteral("W");
+    m.encType = encType;
+    m.volumeL = 60;
+    m.fb = 30;
+    const QString file = tmp.filePath(QStringLiteral("w%1.tsbox").arg(encType));
+    QVERIFY(boxmodelio::saveTsbox(file, m));
+    const double watts = 10;
+    const QJsonObject doc = curvesOf({"--plot", plot, "--power", "10"}, file);
+    QCOMPARE(doc.value("yUnit").toString(), unit);
+    const QJsonArray pts = seriesPoints(doc, 0, series);
+    QCOMPARE(pts.size(), 501);
+    for (int k : {0, 75, 119, 200}) {
+        const double f = pts.at(k).toArray().at(0).toDouble();
+        const double got = pts.at(k).toArray().at(1).toDouble();
+        const double volts = std::sqrt(watts * m.Re);
+        double want = 0;
+        if (encType == BoxModel::Sealed) {
+            want = handcircuit::closedBoxPeakExcursion_mm(m, 60, f, volts);
+        } else {
+            const handcircuit::Vented v = handcircuit::vented(m, f, volts);
+            want = plot == QLatin1String("exc") ? handcircuit::ventedPeakExcursion_mm(m, v, f)
+                                                : handcircuit::ventedPeakPortVelocity(v);
+        }
+        QVERIFY2(std::abs(got / want - 1) < 1e-4,
+                 qPrintable(QStringLiteral("%1 Hz: %2 vs %3").arg(f).arg(got).arg(want)));
+    }
 }
 
 void TestCliCurves::markers()

@@ -51,6 +51,10 @@ void TestEnclosureLayout::skeleton()
     for (int i = 0; i < 6; ++i)
         QCOMPARE(plots->tabText(i), tabs[i]);
     QVERIFY(!plots->isTabEnabled(4));
+    // The large-signal plots say what their figures are.
+    for (int i : {3, 4, 5})
+        QVERIFY2(plots->tabToolTip(i).contains(QStringLiteral("for a sine of the")),
+                 qPrintable(plots->tabText(i)));
     auto *params = f.child<QTabWidget>("encParamTabs");
     QCOMPARE(params->tabText(0), QStringLiteral("DRIVER"));
     QCOMPARE(params->tabText(2), QStringLiteral("PORT"));

@@ -20,6 +20,9 @@
 // forms of voice coil, on a grid from below the tuning to far above the driver's band and at
 // small signal, program power and deep port compression. The kept values were recorded from the
 // engine before its kernels were rewritten; every later engine must reproduce them to rounding.
+// The large-signal figures alone were recorded again when excursion and port velocity became
+// the peaks of the sine (sqrt(2) times the earlier RMS values), the maximum-SPL levels the
+// response at their own power and the ports behind a filter compressed at the filtered drive.
 namespace solveroutputs {
 
 // One kept number. A complex value is kept as two, its real part marked `complexRe`, and is

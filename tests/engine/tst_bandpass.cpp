@@ -165,7 +165,8 @@ void TestBandpass::portVelocitiesAreSelfConsistent()
     const double rearNA = rp.count * pp::portArea(rp.shape, rp.width_mm, rp.height_mm);
     QCOMPARE(pp::bandpassSolve(model, f, 0).frontPortVelocity, 0.0);
     const BandpassResult r = pp::bandpassSolve(model, f, 200);
-    const double volts = std::sqrt(200 * 5.6); // 200 W into the DC resistance
+    // Peak of the sine whose RMS voltage puts 200 W into the DC resistance.
+    const double volts = std::sqrt(2.0) * std::sqrt(200 * 5.6);
     const double vf = volts * std::abs(r.frontPortU) / frontNA;
     QVERIFY(vf > 1);
     QVERIFY2(std::abs(r.frontPortVelocity - vf) < 2e-3 * vf,

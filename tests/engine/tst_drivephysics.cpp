@@ -189,8 +189,8 @@ void TestDrivePhysics::ventedNullAndPortPeakAtTuning()
     QVERIFY(coneDisplacement_mm(m, 0.5 * m.fb, 10) > 3 * xMin);
 }
 
-// Below resonance the cone is held by the suspension and the air spring: the static
-// displacement BL*I/k with I = V/Re and k = (1 + alpha)/Cms, shaped by the closed-box
+// Below resonance the cone is held by the suspension and the air spring: the static peak
+// displacement BL*I/k with I = sqrt(2)*V/Re and k = (1 + alpha)/Cms, shaped by the closed-box
 // displacement response 1 / |1 - (f/fc)^2 + j (f/fc)/Qtc|. Two drivers in twice the box move
 // each cone as far at twice the power.
 void TestDrivePhysics::sealedExcursionIsStaticDisplacement()
@@ -200,7 +200,7 @@ void TestDrivePhysics::sealedExcursionIsStaticDisplacement()
     const BoxModel m = ready(stored);
     const double cms = 1 / std::pow(2 * kPi * m.fs, 2) / (m.mms_g * 1e-3);
     const double k = (1 + m.alpha) / cms;
-    const double current = std::sqrt(1.0 / m.Re); // 1 W into Re
+    const double current = std::sqrt(2.0) * std::sqrt(1.0 / m.Re); // peak of 1 W RMS into Re
     const double f = 10;
     const double x = f / m.fc;
     const double shape = 1 / std::abs(cd(1 - x * x, x / m.qtc));

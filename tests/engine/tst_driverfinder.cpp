@@ -3,16 +3,21 @@
 
 #include "db/driverdb.h"
 #include "engine/boxmodel.h"
+#include "engine/curves_maxspl.h"
+#include "engine/curves_spl.h"
 #include "engine/driverfinder.h"
 #include "engine/finderfamilies.h"
 #include "engine/finderranking.h"
+#include "engine/largesignal.h"
 #include "support/finderdrivers.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 
 Q_DECLARE_METATYPE(finder::Goal)
 
@@ -48,6 +53,8 @@ private slots:
     void ranksStoredCollection_data();
     void ranksStoredCollection();
     void sealedFiguresMatchClosedBoxRelations();
+    void ceilingIsTheSplAtItsPower_data();
+    void ceilingIsTheSplAtItsPower();
     void sizing_data();
     void sizing();
     void incompleteAndInconsistentDataWarn();
@@ -148,6 +155,44 @@ void TestDriverFinder::sealedFiguresMatchClosedBoxRelations()
     const double peakDb = 20.0 * std::log10(q * q / std::sqrt(q * q - 0.25));
     QVERIFY2(std::abs(cand.rippleDb - peakDb) < 0.02,
              qPrintable(QStringLiteral("%1 vs %2").arg(cand.rippleDb).arg(peakDb)));
+}
+
+void TestDriverFinder::ceilingIsTheSplAtItsPower_data()
+{
+    QTest::addColumn<unsigned>("type");
+    QTest::addColumn<double>("amplifierW");
+    QTest::newRow("sealed") << unsigned(finder::SealedBit) << 5000.0;
+    QTest::newRow("vented") << unsigned(finder::VentedBit) << 5000.0;
+    QTest::newRow("vented, small amplifier") << unsigned(finder::VentedBit) << 20.0;
+    QTest::newRow("bandpass 4") << unsigned(finder::Bandpass4Bit) << 5000.0;
+}
+
+// The maximum-SPL goal judges each box by the level the SPL plot shows at the power where the
+// first limit binds (the cone's peak at Xmax, a port's peak velocity, the thermal rating or the
+// amplifier), with the port compression of that power.
+void TestDriverFinder::ceilingIsTheSplAtItsPower()
+{
+    QFETCH(unsigned, type);
+    QFETCH(double, amplifierW);
+    finder::Constraints c;
+    c.types = type;
+    c.maxVolumeL = 60;
+    c.goal = finder::Goal::MaxSpl;
+    c.powerW = amplifierW;
+    const int k = 150; // 39.8 Hz on the SPL plot's grid
+    c.splFreq = curves::gridFrequency(k, curves::kGridPoints);
+    const QList<finder::Candidate> out = finder::evaluateDriver(finderdrivers::loud(), c);
+    QCOMPARE(out.size(), 1);
+    const finder::Candidate &cand = out.first();
+    QVERIFY2(cand.sized, qPrintable(cand.warning));
+    const BoxModel eff = effectiveModel(cand.model);
+    const double limits[] = {maxPowerAt(eff, c.splFreq).watts, curves::thermalPower(eff),
+                             amplifierW};
+    QCOMPARE(cand.maxSplPowerW, *std::min_element(std::begin(limits), std::end(limits)));
+    const double plotted =
+        curves::splModelCurves(eff, cand.maxSplPowerW, std::nullopt).main.value(k);
+    QVERIFY2(std::abs(cand.maxSplDb - plotted) < 1e-9,
+             qPrintable(QStringLiteral("%1 vs %2").arg(cand.maxSplDb).arg(plotted)));
 }
 
 void TestDriverFinder::sizing_data()

@@ -176,12 +176,12 @@ void TestLargeSignal::oneWattIntoEightOhms()
 }
 
 // Far below fc the cone is held by the suspension and the air spring: x = BL*I / k with
-// k = wc^2 * M.
+// k = wc^2 * M and I the peak current of the sine, sqrt(2) times its RMS value.
 void TestLargeSignal::closedBoxExcursionIsStiffnessControlled()
 {
     const BoxModel m = sealed();
     const double p = 10;
-    const double current = std::sqrt(p / systemImpedance(m, 2, p));
+    const double current = std::sqrt(2.0) * std::sqrt(p / systemImpedance(m, 2, p));
     const double wc = 2 * std::numbers::pi * m.fc;
     const double expected = 11 * current / (wc * wc * 0.060) * 1000;
     const double got = coneDisplacement_mm(m, 2, p);

@@ -256,8 +256,8 @@ void TestPassiveRadiator::circuitMatchesTheMechanicalModel_data()
 }
 
 // The acoustic circuit against the mechanical equations solved here directly: the radiated
-// volume velocity, the radiator's excursion (its volume velocity over N*Sp) and the sign of its
-// output.
+// volume velocity, the radiator's peak excursion (its volume velocity over N*Sp) and the sign of
+// its output.
 void TestPassiveRadiator::circuitMatchesTheMechanicalModel()
 {
     QFETCH(double, f);
@@ -278,7 +278,7 @@ void TestPassiveRadiator::circuitMatchesTheMechanicalModel()
             1e-9 * kTwoPi * f * std::abs(radiated));
 
     const double watts = 50;
-    const double volts = std::sqrt(watts * m.Re);
+    const double volts = std::sqrt(2.0) * std::sqrt(watts * m.Re); // peak of the RMS drive
     const double x_mm = std::abs(u.radiator) * volts / (kTwoPi * f) * 1e3;
     QVERIFY(std::abs(pp::radiatorDisplacement_mm(m, f, watts) - x_mm) < 1e-9 * x_mm);
     const double xc_mm = std::abs(u.cone) * volts / (kTwoPi * f) * 1e3;

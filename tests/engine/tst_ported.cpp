@@ -98,8 +98,8 @@ void TestPorted::smallSignalHasNoPortVelocity()
     QCOMPARE(pp::portedSolve(m, 30, -5).portU, r.portU);
 }
 
-// The returned velocity is the one the port reaches at the constant drive voltage that puts
-// the power into the driver's DC resistance.
+// The returned velocity is the peak the port reaches at the constant drive voltage whose RMS
+// value puts the power into the driver's DC resistance: sqrt(2) times the RMS velocity.
 void TestPorted::portVelocityIsSelfConsistent()
 {
     BoxModel m = vented();
@@ -107,7 +107,7 @@ void TestPorted::portVelocityIsSelfConsistent()
     const double area = std::numbers::pi * 0.0375 * 0.0375;
     for (double p : {1.0, 100.0, 1000.0}) {
         const PortedResult r = pp::portedSolve(m, 30, p);
-        const double v = std::sqrt(5.6 * p) * std::abs(r.portU) / (2 * area);
+        const double v = std::sqrt(2.0) * std::sqrt(5.6 * p) * std::abs(r.portU) / (2 * area);
         QVERIFY2(std::abs(r.portVelocity - v) <= 1e-3 * v + 1e-4,
                  qPrintable(QStringLiteral("%1 W: %2 vs %3").arg(p).arg(r.portVelocity).arg(v)));
     }

@@ -106,10 +106,13 @@ void TestVoiceCoil::withoutInductanceEveryCurveKeepsItsBits_data()
     const QStringList expected = {
         // Recorded from the engine with a purely resistive motor, in the order of cases(), and
         // again when the circuit kernels moved to written-out complex arithmetic (which rounds
-        // differently; tst_solver_outputs holds them to the earlier values within 1e-13).
-        "c8e5386c66587c4f", "e7e7013618488582", "23e161374a38dbf4", "e7a3d0695cb6eb86",
-        "c2cdd30bc86bf736", "a1c5cc52193bea77", "d1bce986cf8c0df7", "9933ca3e1dba7a7a",
-        "ea48bc67c9ac8694", "c7a94a4fb5c65ac0", "5f31d7d22de52540",
+        // differently; tst_solver_outputs holds them to the earlier values within 1e-13), and
+        // when excursion and port velocity became the peaks of the sine, the ceilings the
+        // levels at their own power and the ports behind a filter compressed at the filtered
+        // drive (the small-signal curves among them kept their bits).
+        "9c6fc704ff4cc54",  "2a849b53e15855e2", "a29cc8dcf8916baf", "3261c1bcda713f90",
+        "2a96f84010d050a3", "de0a9580367949f4", "286403a5c02100a9", "248ed2a9e565b56b",
+        "d2171f6d153ddc23", "abb95e3a5c6e3a50", "25f8bc0fb3770816",
     };
     const QList<coilregression::Case> cases = coilregression::cases();
     QCOMPARE(cases.size(), expected.size());

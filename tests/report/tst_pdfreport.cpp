@@ -40,6 +40,8 @@ private slots:
     void passbandSplFollowsPower_data();
     void passbandSplFollowsPower();
     void documentOrder();
+    void plotsStateTheirConvention_data();
+    void plotsStateTheirConvention();
     void plotsShowEffectiveModels();
     void writesPdfWithExpectedPages_data();
     void writesPdfWithExpectedPages();
@@ -384,6 +386,44 @@ void TestPdfReport::documentOrder()
     }
     QCOMPARE(html.count(QStringLiteral("class='pagebreak'")), 2);
     QVERIFY(html.contains(QStringLiteral("<img class='plot' src='plot://pv' width='1000'>")));
+}
+
+void TestPdfReport::plotsStateTheirConvention_data()
+{
+    QTest::addColumn<double>("power");
+    QTest::addColumn<bool>("perDriver");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("100 W per driver") << 100.0 << true << QStringLiteral("100 W per driver");
+    QTest::newRow("2.5 W in total") << 2.5 << false << QStringLiteral("2.5 W total");
+}
+
+// Under its heading each large-signal plot says what its figure is: the peak of a sine of the
+// applied RMS power, with that power.
+void TestPdfReport::plotsStateTheirConvention()
+{
+    QFETCH(double, power);
+    QFETCH(bool, perDriver);
+    QFETCH(QString, said);
+    PdfReportOptions options;
+    options.appliedPower = power;
+    options.perDriver = perDriver;
+    const QString html = reporthtml::buildHtml(options, sealedModels(1));
+    const QStringList order = {
+        QStringLiteral("<h2>Cone Excursion</h2>"),
+        QStringLiteral("Cone displacement in mm peak, for a sine of the applied RMS power (%1).")
+            .arg(said),
+        QStringLiteral("plot://exc"),
+        QStringLiteral("<h2>Port Velocity</h2>"),
+        QStringLiteral("Port air velocity in m/s peak, for a sine of the applied RMS power (%1).")
+            .arg(said),
+        QStringLiteral("plot://pv")};
+    qsizetype at = 0;
+    for (const QString &mark : order) {
+        const qsizetype found = html.indexOf(mark, at);
+        QVERIFY2(found >= 0, qPrintable(mark));
+        at = found + 1;
+    }
+    QCOMPARE(html.count(QStringLiteral("for a sine of the applied RMS power")), 2);
 }
 
 void TestPdfReport::plotsShowEffectiveModels()
