@@ -38,6 +38,19 @@ double gain2(const Coeffs &c, double h, double x)
     return std::norm(s4 / (s4 + c.a1 * s * s * s + c.a2 * s * s + c.a3 * s + 1.0));
 }
 
+using AlignFn = AlignmentOutcome (*)(const BoxModel &);
+
+// The alignments by the index the tables below name them with.
+AlignFn alignment(int which)
+{
+    const AlignFn all[] = {alignQB3, alignSBB4, alignSC4, alignBesselVented,
+                           alignC4,  alignBB4,  alignB4QL};
+    return all[which];
+}
+
+// The fourth-order Butterworth's a1 = a3 = sqrt(4 + 2 sqrt 2) and a2 = 2 + sqrt 2.
+const double kB4a1 = std::sqrt(4 + 2 * std::sqrt(2.0));
+
 BoxModel driver(double qts, double ql = 7)
 {
     BoxModel m;
@@ -61,6 +74,12 @@ private slots:
     void familyShapeHoldsWithLosses();
     void everyFamilyStartsAtButterworth_data();
     void everyFamilyStartsAtButterworth();
+    void twoIdenticalSections_data();
+    void twoIdenticalSections();
+    void chebyshevFromItsRipple_data();
+    void chebyshevFromItsRipple();
+    void butterworthAtTheBoxLoss_data();
+    void butterworthAtTheBoxLoss();
     void sizesTheModel_data();
     void sizesTheModel();
     void refusesOutsideItsRange_data();
@@ -74,7 +93,7 @@ private slots:
 // a2 = 45/sqrt(105) = 4.3916, a3 = 10/105^(1/4) = 3.1239, hence h = a3/a1 = 0.9759,
 // Qt = 1/(a1 sqrt h) = 0.3162, alpha = a2 h - 1 - h^2 = 2.3333 and f3/fs = 1.4959.
 // QB3 at a1 = 3 (a2 = 4.5, a3 = (4.5^2 + 2)/6 = 3.7083): h = 1.2361, Qt = 0.2998,
-// alpha = 3.0345, f3/fs = 1.4692.
+// alpha = 3.0345, f3/fs = 1.4692. The Butterworth also starts the Chebyshev family (C4).
 void TestVentedAlignments::losslessTextbookBoxes_data()
 {
     QTest::addColumn<Family>("family");
@@ -83,11 +102,12 @@ void TestVentedAlignments::losslessTextbookBoxes_data()
     QTest::addColumn<double>("alpha");
     QTest::addColumn<double>("f3");
     QTest::newRow("B4 as the end of SC4") << Family::SC4 << 0.38268 << 1.0 << 1.41421 << 1.0;
-    QTest::newRow("B4 as the end of SBB4") << Family::SBB4 << 0.38268 << 1.0 << 1.41421 << 1.0;
+    QTest::newRow("B4 as the start of C4") << Family::C4 << 0.38269 << 1.0 << 1.41421 << 1.0;
     QTest::newRow("Bessel") << Family::BesselType << 0.31623 << 0.97590 << 2.33334 << 1.4959;
     QTest::newRow("QB3 a1 = 3") << Family::QB3 << 0.29980 << 1.23611 << 3.03447 << 1.4692;
-    // SBB4 at a1 = 3: h = 1, Qt = 1/3, alpha = a1^2/2 - 2 = 2.5.
-    QTest::newRow("SBB4 a1 = 3") << Family::SBB4 << 1.0 / 3.0 << 1.0 << 2.5 << 1.4543;
+    // SBB4 (s^2 + 1.5 s + 1)^2, a1 = 3: h = 1, Qt = 1/3, alpha = a2 - 2 = 2.25; each section
+    // is 1.5 dB down where (sqrt 2 - 1) W^4 - 0.25 W^2 - 1 = 0, W = 1.3728.
+    QTest::newRow("SBB4 a1 = 3") << Family::SBB4 << 1.0 / 3.0 << 1.0 << 2.25 << 1.3728;
 }
 
 void TestVentedAlignments::losslessTextbookBoxes()
@@ -116,6 +136,9 @@ void TestVentedAlignments::familyShapeHoldsWithLosses_data()
     QTest::newRow("SBB4, Qts 0.33") << Family::SBB4 << 0.33;
     QTest::newRow("SC4, Qts 0.30") << Family::SC4 << 0.30;
     QTest::newRow("Bessel, Qts 0.33") << Family::BesselType << 0.33;
+    QTest::newRow("C4, Qts 0.50") << Family::C4 << 0.50;
+    QTest::newRow("C4, Qts 0.65") << Family::C4 << 0.65;
+    QTest::newRow("BB4, Qts 0.50") << Family::BB4 << 0.50;
 }
 
 void TestVentedAlignments::familyShapeHoldsWithLosses()
@@ -131,8 +154,24 @@ void TestVentedAlignments::familyShapeHoldsWithLosses()
     const double w2 = c.a3 * c.a3 - 2 * c.a2;
     if (family == Family::QB3) {
         QVERIFY(std::abs(w6) < 1e-6 && std::abs(w4) < 1e-6 && w2 > 0);
-    } else if (family == Family::SBB4) {
-        QVERIFY(std::abs(w6) < 1e-6 && std::abs(w2) < 1e-6 && w4 > 0);
+    } else if (family == Family::SBB4 || family == Family::BB4) {
+        // Two identical sections (s^2 + 2 zeta s + 1)^2: a1 = a3 = 4 zeta, a2 = 2 + 4 zeta^2.
+        QVERIFY(std::abs(c.a1 - c.a3) < 1e-9);
+        QVERIFY(std::abs(c.a2 - (2 + c.a1 * c.a1 / 4)) < 1e-9);
+    } else if (family == Family::C4) {
+        // Equal ripple: |D(jW)|^2 = W^8 K (1 + eps^2 T4(Wc/W)^2) with T4(u) = 8u^4 - 8u^2 + 1,
+        // whose W^6, W^4 and W^2 terms are -16 E Wc^2, 80 E Wc^4 and -128 E Wc^6 (E = K eps^2):
+        // w4^2 = 25/8 w6 w2 for every ripple, and E^3 = w6^4 / 1024 with K(1 + eps^2) = 1.
+        QVERIFY(w6 < 0 && w2 < 0);
+        QVERIFY(std::abs(w4 * w4 / (w6 * w2) - 25.0 / 8.0) < 1e-6);
+        const double e = std::cbrt(w6 * w6 * w6 * w6 / 1024);
+        const double rippleDb = -10 * std::log10(1 - e);
+        QVERIFY2(rippleDb > 0 && rippleDb <= 1 + 1e-9, qPrintable(QString::number(rippleDb)));
+        // The response rises above its asymptote by the ripple and no further.
+        double peak = 0;
+        for (double x = b->f3; x < 20; x *= 1.001)
+            peak = std::max(peak, gain2(c, b->h, x));
+        QVERIFY(std::abs(10 * std::log10(peak) - rippleDb) < 1e-4);
     }
     QVERIFY(std::abs(10 * std::log10(gain2(c, b->h, b->f3)) + 3.0103) < 0.01);
     // Above f3 the response stays within 3 dB (no second crossing further up).
@@ -140,21 +179,24 @@ void TestVentedAlignments::familyShapeHoldsWithLosses()
         QVERIFY(gain2(c, b->h, x) > 0.5);
 }
 
-// QB3, SBB4 and SC4 all reach the fourth-order Butterworth box at their upper Qts; at QL 7 that
-// is the lossy B4 box of Qts 0.405, Vb 0.94 Vas, fb = fs, f3 = fs.
+// QB3 and SC4 reach the fourth-order Butterworth box at their upper Qts, C4 starts from it; at
+// QL 7 that is the lossy B4 box of Qts 0.405, Vb 0.94 Vas, fb = fs, f3 = fs.
 void TestVentedAlignments::everyFamilyStartsAtButterworth_data()
 {
     QTest::addColumn<Family>("family");
-    QTest::newRow("QB3") << Family::QB3;
-    QTest::newRow("SBB4") << Family::SBB4;
-    QTest::newRow("SC4") << Family::SC4;
+    QTest::addColumn<bool>("atTop");
+    QTest::newRow("QB3") << Family::QB3 << true;
+    QTest::newRow("SC4") << Family::SC4 << true;
+    QTest::newRow("C4") << Family::C4 << false;
 }
 
 void TestVentedAlignments::everyFamilyStartsAtButterworth()
 {
     QFETCH(Family, family);
+    QFETCH(bool, atTop);
     const ventedalign::QtRange r = ventedalign::qtRange(family, 7);
-    const std::optional<ventedalign::Box> b = ventedalign::align(family, r.hi, 7);
+    const double end = atTop ? r.hi : r.lo;
+    const std::optional<ventedalign::Box> b = ventedalign::align(family, end, 7);
     QVERIFY(b);
     const Coeffs butterworth{2.6131259, 3.4142136, 2.6131259};
     const Coeffs c = forward(b->qt, b->h, b->alpha, 7);
@@ -163,7 +205,147 @@ void TestVentedAlignments::everyFamilyStartsAtButterworth()
     QVERIFY(std::abs(c.a3 - butterworth.a3) < 1e-5);
     QVERIFY(std::abs(b->h - 1) < 1e-6);
     QVERIFY(std::abs(b->f3 - 1) < 1e-6);
-    QVERIFY(std::abs(r.hi - 0.4048) < 5e-4);
+    QVERIFY(std::abs(end - 0.4048) < 5e-4);
+}
+
+// SBB4 and BB4 are the response of two identical second-order sections,
+// s^4 / (s^2 + 2 zeta s + 1)^2. a1 = a3 in Small's relations forces h = 1 at any loss; then
+// a1 = 1/Qt + 1/QL = 4 zeta and a2 = 2 + alpha + 1/(Qt QL) = 2 + 4 zeta^2, so
+// alpha = (1/Qt - 1/QL)^2 / 4. Each section is 1.5 dB down at f3, where u = (f3/fs)^2 solves
+// (sqrt 2 - 1) u^2 + (2 - 4 zeta^2) u - 1 = 0. The two families meet at the Butterworth's a1,
+// the Qts 1/(a1 - 1/QL) where QB3 and SC4 end.
+void TestVentedAlignments::twoIdenticalSections_data()
+{
+    QTest::addColumn<Family>("family");
+    QTest::addColumn<double>("qts");
+    QTest::addColumn<double>("ql");
+    QTest::newRow("SBB4, Qts 0.25, QL 7") << Family::SBB4 << 0.25 << 7.0;
+    QTest::newRow("SBB4, Qts 0.35, QL 7") << Family::SBB4 << 0.35 << 7.0;
+    QTest::newRow("SBB4, Qts 0.30, QL 10") << Family::SBB4 << 0.30 << 10.0;
+    QTest::newRow("SBB4, Qts 0.22, lossless") << Family::SBB4 << 0.22 << kLossless;
+    QTest::newRow("SBB4 at the Butterworth Qts, QL 7")
+        << Family::SBB4 << 1 / (kB4a1 - 1 / 7.0) << 7.0;
+    QTest::newRow("BB4 at the Butterworth Qts, QL 7")
+        << Family::BB4 << 1 / (kB4a1 - 1 / 7.0) << 7.0;
+    QTest::newRow("BB4, Qts 0.45, QL 7") << Family::BB4 << 0.45 << 7.0;
+    QTest::newRow("BB4, Qts 0.60, QL 7") << Family::BB4 << 0.60 << 7.0;
+    QTest::newRow("BB4, Qts 0.50, QL 10") << Family::BB4 << 0.50 << 10.0;
+    QTest::newRow("BB4, Qts 0.60, lossless") << Family::BB4 << 0.60 << kLossless;
+}
+
+void TestVentedAlignments::twoIdenticalSections()
+{
+    QFETCH(Family, family);
+    QFETCH(double, qts);
+    QFETCH(double, ql);
+    const double alpha = std::pow(1 / qts - 1 / ql, 2) / 4;
+    const double zeta = (1 / qts + 1 / ql) / 4;
+    const double a = std::sqrt(2.0) - 1;
+    const double b = 2 - 4 * zeta * zeta;
+    const double f3 = std::sqrt((-b + std::sqrt(b * b + 4 * a)) / (2 * a));
+
+    const std::optional<ventedalign::Box> box = ventedalign::align(family, qts, ql);
+    QVERIFY(box);
+    QVERIFY(std::abs(box->qt / qts - 1) < 1e-12);
+    QVERIFY(std::abs(box->h - 1) < 1e-12);
+    QVERIFY2(std::abs(box->alpha / alpha - 1) < 1e-9, qPrintable(QString::number(box->alpha)));
+    QVERIFY2(std::abs(box->f3 / f3 - 1) < 1e-6, qPrintable(QString::number(box->f3)));
+}
+
+// C4 rows from the Chebyshev response itself, without losses: the low-pass poles
+// -sinh(v) sin(theta) + j cosh(v) cos(theta), theta = pi/8 and 3 pi/8, v = asinh(1/eps)/4,
+// eps^2 = 10^(r/10) - 1, multiplied out, turned into the high-pass by s -> 1/s and normalised;
+// the lossless box is then h = a3/a1, Qt = 1/sqrt(a1 a3), alpha = a2 h - 1 - h^2. The response
+// peaks by the ripple above its asymptote.
+void TestVentedAlignments::chebyshevFromItsRipple_data()
+{
+    QTest::addColumn<double>("rippleDb");
+    QTest::newRow("0.1 dB") << 0.1;
+    QTest::newRow("0.5 dB") << 0.5;
+    QTest::newRow("1 dB, the end of the family") << 1.0;
+}
+
+void TestVentedAlignments::chebyshevFromItsRipple()
+{
+    QFETCH(double, rippleDb);
+    const double eps = std::sqrt(std::pow(10, rippleDb / 10) - 1);
+    const double v = std::asinh(1 / eps) / 4;
+    // (s^2 + p1 s + q1)(s^2 + p2 s + q2) from the two conjugate pole pairs.
+    const double pi = 3.14159265358979323846;
+    double p[2], q[2];
+    for (int k = 0; k < 2; ++k) {
+        const double theta = (2 * k + 1) * pi / 8;
+        const double re = std::sinh(v) * std::sin(theta);
+        const double im = std::cosh(v) * std::cos(theta);
+        p[k] = 2 * re;
+        q[k] = re * re + im * im;
+    }
+    const double b0 = q[0] * q[1];
+    const double b1 = p[0] * q[1] + p[1] * q[0];
+    const double b2 = q[0] + q[1] + p[0] * p[1];
+    const double b3 = p[0] + p[1];
+    // High-pass b0 s^4 + b1 s^3 + b2 s^2 + b3 s + 1, scaled to unit end coefficients.
+    const Coeffs c{b1 / std::pow(b0, 0.75), b2 / std::sqrt(b0), b3 / std::pow(b0, 0.25)};
+    const double h = c.a3 / c.a1;
+    const double qt = 1 / std::sqrt(c.a1 * c.a3);
+    const double alpha = c.a2 * h - 1 - h * h;
+
+    const std::optional<ventedalign::Box> b =
+        ventedalign::align(Family::C4, rippleDb == 1.0 ? qt * (1 - 1e-12) : qt, kLossless);
+    QVERIFY(b);
+    QVERIFY2(std::abs(b->h / h - 1) < 1e-6, qPrintable(QString::number(b->h)));
+    QVERIFY2(std::abs(b->alpha / alpha - 1) < 1e-6, qPrintable(QString::number(b->alpha)));
+    double peak = 0;
+    for (double x = b->f3; x < 20; x *= 1.0005)
+        peak = std::max(peak, gain2(c, h, x));
+    QVERIFY2(std::abs(10 * std::log10(peak) - rippleDb) < 1e-4,
+             qPrintable(QString::number(10 * std::log10(peak))));
+    if (rippleDb == 1.0)
+        QVERIFY(std::abs(ventedalign::qtRange(Family::C4, kLossless).hi / qt - 1) < 1e-9);
+}
+
+// B4 (QL) is the Butterworth box at the model's loss: with h = 1, a1 = 1/Qt + 1/QL gives the
+// Qts it needs, Qt = 1/(a1 - 1/QL), and a2 = 2 + alpha + 1/(Qt QL) the box,
+// alpha = sqrt 2 - (a1 - 1/QL)/QL. It sizes a driver within 5 % of that Qts with the same box
+// and refuses one further away, naming the range. An unset QL counts as 7.
+void TestVentedAlignments::butterworthAtTheBoxLoss_data()
+{
+    QTest::addColumn<double>("ql");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("QL 7, the Butterworth's Qts") << 7.0 << 1.0 << true;
+    QTest::newRow("QL unset, as 7") << 0.0 << 1.0 << true;
+    QTest::newRow("QL 10, 4 % above") << 10.0 << 1.04 << true;
+    QTest::newRow("QL 15, 4 % below") << 15.0 << 0.96 << true;
+    QTest::newRow("QL 7, 6 % above") << 7.0 << 1.06 << false;
+    QTest::newRow("QL 7, 6 % below") << 7.0 << 0.94 << false;
+}
+
+void TestVentedAlignments::butterworthAtTheBoxLoss()
+{
+    QFETCH(double, ql);
+    QFETCH(double, factor);
+    QFETCH(bool, ok);
+    const double loss = ql > 0 ? ql : 7;
+    const double qtB4 = 1 / (kB4a1 - 1 / loss);
+    const double alpha = std::sqrt(2.0) - (kB4a1 - 1 / loss) / loss;
+    BoxModel m = driver(qtB4 * factor, ql);
+    m.numDrivers = 2;
+    const AlignmentOutcome o = alignB4QL(m);
+    QCOMPARE(o.ok, ok);
+    if (ok) {
+        QVERIFY(std::abs(*o.volumeL / (2 * 80 / alpha) - 1) < 1e-12);
+        QVERIFY(std::abs(*o.fb - 30) < 1e-12);
+        return;
+    }
+    QVERIFY(!o.volumeL && !o.fb);
+    QCOMPARE(o.title, QStringLiteral("B4 (QL) vented alignment"));
+    QCOMPARE(o.text,
+             QStringLiteral("B4 (QL) needs an effective Qts between %1 and %2 at QL 7 "
+                            "(effective Qts = %3). QB3, SBB4 and SC4 suit a lower Qts, "
+                            "C4 and BB4 a higher one.")
+                 .arg(QString::number(0.95 * qtB4, 'f', 3), QString::number(1.05 * qtB4, 'f', 3),
+                      QString::number(factor * qtB4, 'f', 3)));
 }
 
 // The alignment writes Vb = VasT / alpha and fb = h fs for the effective driver; two drivers
@@ -173,10 +355,13 @@ void TestVentedAlignments::sizesTheModel_data()
     QTest::addColumn<int>("which");
     QTest::addColumn<int>("drivers");
     QTest::addColumn<Family>("family");
-    QTest::newRow("QB3") << 0 << 1 << Family::QB3;
-    QTest::newRow("SBB4, two drivers") << 1 << 2 << Family::SBB4;
-    QTest::newRow("SC4") << 2 << 1 << Family::SC4;
-    QTest::newRow("Bessel") << 3 << 1 << Family::BesselType;
+    QTest::addColumn<double>("qts");
+    QTest::newRow("QB3") << 0 << 1 << Family::QB3 << 0.33;
+    QTest::newRow("SBB4, two drivers") << 1 << 2 << Family::SBB4 << 0.33;
+    QTest::newRow("SC4") << 2 << 1 << Family::SC4 << 0.33;
+    QTest::newRow("Bessel") << 3 << 1 << Family::BesselType << 0.33;
+    QTest::newRow("C4, two drivers") << 4 << 2 << Family::C4 << 0.5;
+    QTest::newRow("BB4") << 5 << 1 << Family::BB4 << 0.5;
 }
 
 void TestVentedAlignments::sizesTheModel()
@@ -184,14 +369,12 @@ void TestVentedAlignments::sizesTheModel()
     QFETCH(int, which);
     QFETCH(int, drivers);
     QFETCH(Family, family);
-    BoxModel m = driver(0.33);
+    QFETCH(double, qts);
+    BoxModel m = driver(qts);
     m.numDrivers = drivers;
-    const AlignmentOutcome o = which == 0   ? alignQB3(m)
-                               : which == 1 ? alignSBB4(m)
-                               : which == 2 ? alignSC4(m)
-                                            : alignBesselVented(m);
+    const AlignmentOutcome o = alignment(which)(m);
     QVERIFY(o.ok);
-    const std::optional<ventedalign::Box> b = ventedalign::align(family, 0.33, 7);
+    const std::optional<ventedalign::Box> b = ventedalign::align(family, qts, 7);
     QVERIFY(b);
     QCOMPARE(*o.volumeL, drivers * 80 / b->alpha);
     QCOMPARE(*o.fb, 30 * b->h);
@@ -215,6 +398,12 @@ void TestVentedAlignments::refusesOutsideItsRange_data()
     QTest::newRow("Bessel, Qts too high")
         << 3 << 0.40
         << "Bessel needs an effective Qts between 0.283 and 0.377 at QL 7 (effective Qts = 0.400).";
+    QTest::newRow("C4, Qts below B4")
+        << 4 << 0.35
+        << "C4 needs an effective Qts between 0.405 and 0.693 at QL 7 (effective Qts = 0.350).";
+    QTest::newRow("BB4, Qts too high")
+        << 5 << 0.8
+        << "BB4 needs an effective Qts between 0.405 and 0.721 at QL 7 (effective Qts = 0.800).";
     QTest::newRow("no Qts") << 0 << 0.0
                             << "QB3 needs an effective Qts between 0.116 and 0.405 at QL 7 "
                                "(effective Qts = 0.000).";
@@ -229,10 +418,7 @@ void TestVentedAlignments::refusesOutsideItsRange()
     QFETCH(double, qts);
     QFETCH(QString, text);
     const BoxModel m = driver(qts);
-    const AlignmentOutcome o = which == 0   ? alignQB3(m)
-                               : which == 1 ? alignSBB4(m)
-                               : which == 2 ? alignSC4(m)
-                                            : alignBesselVented(m);
+    const AlignmentOutcome o = alignment(which)(m);
     QVERIFY(!o.ok);
     QVERIFY(!o.volumeL && !o.fb);
     QCOMPARE(o.text, text);
