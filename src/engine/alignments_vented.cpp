@@ -4,6 +4,7 @@
 #include "engine/ventedalignments.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -21,6 +22,9 @@ double vasTotal(const BoxModel &eff)
 
 QString rangeRefusal(const QString &name, const ventedalign::QtRange &r, double ql, double qts)
 {
+    if (!std::isfinite(r.lo) || !std::isfinite(r.hi))
+        return QStringLiteral("%1 has no box at QL %2: the box losses are too high for it.")
+            .arg(name, QString::number(ql));
     return QStringLiteral("%1 needs an effective Qts between %2 and %3 at QL %4 "
                           "(effective Qts = %5).")
         .arg(name, QString::number(r.lo, 'f', 3), QString::number(r.hi, 'f', 3),

@@ -88,6 +88,29 @@ double qtAt(Family f, double param, double ql)
     return b ? b->qt : std::numeric_limits<double>::quiet_NaN();
 }
 
+// The part of a family's parameter range that has a box at loss ql. Heavy losses can leave one
+// end without one (alpha <= 0: the box would have to be infinite); the range then stops where
+// the boxes do, found by bisection from the end that has one. Empty (NaN) when neither has.
+ParamRange usableRange(Family f, double ql)
+{
+    const ParamRange r = paramRange(f);
+    const bool loOk = std::isfinite(qtAt(f, r.lo, ql));
+    const bool hiOk = std::isfinite(qtAt(f, r.hi, ql));
+    if (loOk && hiOk)
+        return r;
+    if (!loOk && !hiOk) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        return {nan, nan};
+    }
+    double good = loOk ? r.lo : r.hi;
+    double bad = loOk ? r.hi : r.lo;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = 0.5 * (good + bad);
+        (std::isfinite(qtAt(f, mid, ql)) ? good : bad) = mid;
+    }
+    return loOk ? ParamRange{r.lo, good} : ParamRange{good, r.hi};
+}
+
 } // namespace
 
 ParamRange paramRange(Family f)
@@ -171,7 +194,7 @@ Polynomial butterworth()
 
 QtRange qtRange(Family f, double ql)
 {
-    const ParamRange r = paramRange(f);
+    const ParamRange r = usableRange(f, ql);
     const double a = qtAt(f, r.lo, ql);
     const double b = qtAt(f, r.hi, ql);
     return {std::min(a, b), std::max(a, b)};
@@ -186,7 +209,7 @@ std::optional<Box> align(Family f, double qt, double ql)
     if (f == Family::SBB4 || f == Family::BB4)
         return boxFromPolynomial(familyPolynomial(f, 1.0 / qt + 1.0 / ql), ql);
     // Qt is monotonic along each family: bisect the parameter.
-    ParamRange r = paramRange(f);
+    ParamRange r = usableRange(f, ql);
     const bool rising = qtAt(f, r.hi, ql) > qtAt(f, r.lo, ql);
     for (int i = 0; i < 80; ++i) {
         const double mid = 0.5 * (r.lo + r.hi);

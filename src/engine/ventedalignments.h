@@ -72,7 +72,9 @@ struct ParamRange
 };
 ParamRange paramRange(Family f);
 
-// The range of driver total Q a family covers at loss ql.
+// The range of driver total Q a family covers at loss ql: between its two ends, or, where heavy
+// losses leave one end without a box, up to the last member that has one. NaN when no member
+// has a box.
 struct QtRange
 {
     double lo = 0;

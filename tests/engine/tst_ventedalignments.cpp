@@ -2,64 +2,28 @@
 #include "engine/boxmodel.h"
 #include "engine/ventedalignments.h"
 
+#include "support/ventedbox.h"
+
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
-#include <complex>
 #include <limits>
 
+using namespace ventedbox;
 using ventedalign::Family;
 
 Q_DECLARE_METATYPE(Family)
 
 namespace {
 
-constexpr double kLossless = 1e12; // a leakage QL so large that the box is lossless
-
-// The vented box's normalised polynomial from its parameters (Small 1973, leakage losses):
-// built here from the textbook relations, independently of the solver's inversion.
-struct Coeffs
-{
-    double a1, a2, a3;
-};
-
-Coeffs forward(double qt, double h, double alpha, double ql)
-{
-    const double sh = std::sqrt(h);
-    return {(ql + h * qt) / (sh * ql * qt), (h + (alpha + 1 + h * h) * qt * ql) / (h * qt * ql),
-            (h * ql + qt) / (sh * ql * qt)};
-}
-
-// |G|^2 at f/fs = x of the box (the normalised frequency is x / sqrt(h)).
-double gain2(const Coeffs &c, double h, double x)
-{
-    const std::complex<double> s(0.0, x / std::sqrt(h));
-    const std::complex<double> s4 = s * s * s * s;
-    return std::norm(s4 / (s4 + c.a1 * s * s * s + c.a2 * s * s + c.a3 * s + 1.0));
-}
-
 using AlignFn = AlignmentOutcome (*)(const BoxModel &);
 
 // The alignments by the index the tables below name them with.
 AlignFn alignment(int which)
 {
-    const AlignFn all[] = {alignQB3, alignSBB4, alignSC4, alignBesselVented,
-                           alignC4,  alignBB4,  alignB4QL};
+    const AlignFn all[] = {alignQB3, alignSBB4, alignSC4, alignBesselVented, alignC4, alignBB4};
     return all[which];
-}
-
-// The fourth-order Butterworth's a1 = a3 = sqrt(4 + 2 sqrt 2) and a2 = 2 + sqrt 2.
-const double kB4a1 = std::sqrt(4 + 2 * std::sqrt(2.0));
-
-BoxModel driver(double qts, double ql = 7)
-{
-    BoxModel m;
-    m.fs = 30;
-    m.Qts = qts;
-    m.Vas_L = 80;
-    m.QL = ql;
-    m.encType = BoxModel::Vented;
-    return m;
 }
 
 } // namespace
@@ -74,12 +38,6 @@ private slots:
     void familyShapeHoldsWithLosses();
     void everyFamilyStartsAtButterworth_data();
     void everyFamilyStartsAtButterworth();
-    void twoIdenticalSections_data();
-    void twoIdenticalSections();
-    void chebyshevFromItsRipple_data();
-    void chebyshevFromItsRipple();
-    void butterworthAtTheBoxLoss_data();
-    void butterworthAtTheBoxLoss();
     void sizesTheModel_data();
     void sizesTheModel();
     void refusesOutsideItsRange_data();
@@ -206,146 +164,6 @@ void TestVentedAlignments::everyFamilyStartsAtButterworth()
     QVERIFY(std::abs(b->h - 1) < 1e-6);
     QVERIFY(std::abs(b->f3 - 1) < 1e-6);
     QVERIFY(std::abs(end - 0.4048) < 5e-4);
-}
-
-// SBB4 and BB4 are the response of two identical second-order sections,
-// s^4 / (s^2 + 2 zeta s + 1)^2. a1 = a3 in Small's relations forces h = 1 at any loss; then
-// a1 = 1/Qt + 1/QL = 4 zeta and a2 = 2 + alpha + 1/(Qt QL) = 2 + 4 zeta^2, so
-// alpha = (1/Qt - 1/QL)^2 / 4. Each section is 1.5 dB down at f3, where u = (f3/fs)^2 solves
-// (sqrt 2 - 1) u^2 + (2 - 4 zeta^2) u - 1 = 0. The two families meet at the Butterworth's a1,
-// the Qts 1/(a1 - 1/QL) where QB3 and SC4 end.
-void TestVentedAlignments::twoIdenticalSections_data()
-{
-    QTest::addColumn<Family>("family");
-    QTest::addColumn<double>("qts");
-    QTest::addColumn<double>("ql");
-    QTest::newRow("SBB4, Qts 0.25, QL 7") << Family::SBB4 << 0.25 << 7.0;
-    QTest::newRow("SBB4, Qts 0.35, QL 7") << Family::SBB4 << 0.35 << 7.0;
-    QTest::newRow("SBB4, Qts 0.30, QL 10") << Family::SBB4 << 0.30 << 10.0;
-    QTest::newRow("SBB4, Qts 0.22, lossless") << Family::SBB4 << 0.22 << kLossless;
-    QTest::newRow("SBB4 at the Butterworth Qts, QL 7")
-        << Family::SBB4 << 1 / (kB4a1 - 1 / 7.0) << 7.0;
-    QTest::newRow("BB4 at the Butterworth Qts, QL 7")
-        << Family::BB4 << 1 / (kB4a1 - 1 / 7.0) << 7.0;
-    QTest::newRow("BB4, Qts 0.45, QL 7") << Family::BB4 << 0.45 << 7.0;
-    QTest::newRow("BB4, Qts 0.60, QL 7") << Family::BB4 << 0.60 << 7.0;
-    QTest::newRow("BB4, Qts 0.50, QL 10") << Family::BB4 << 0.50 << 10.0;
-    QTest::newRow("BB4, Qts 0.60, lossless") << Family::BB4 << 0.60 << kLossless;
-}
-
-void TestVentedAlignments::twoIdenticalSections()
-{
-    QFETCH(Family, family);
-    QFETCH(double, qts);
-    QFETCH(double, ql);
-    const double alpha = std::pow(1 / qts - 1 / ql, 2) / 4;
-    const double zeta = (1 / qts + 1 / ql) / 4;
-    const double a = std::sqrt(2.0) - 1;
-    const double b = 2 - 4 * zeta * zeta;
-    const double f3 = std::sqrt((-b + std::sqrt(b * b + 4 * a)) / (2 * a));
-
-    const std::optional<ventedalign::Box> box = ventedalign::align(family, qts, ql);
-    QVERIFY(box);
-    QVERIFY(std::abs(box->qt / qts - 1) < 1e-12);
-    QVERIFY(std::abs(box->h - 1) < 1e-12);
-    QVERIFY2(std::abs(box->alpha / alpha - 1) < 1e-9, qPrintable(QString::number(box->alpha)));
-    QVERIFY2(std::abs(box->f3 / f3 - 1) < 1e-6, qPrintable(QString::number(box->f3)));
-}
-
-// C4 rows from the Chebyshev response itself, without losses: the low-pass poles
-// -sinh(v) sin(theta) + j cosh(v) cos(theta), theta = pi/8 and 3 pi/8, v = asinh(1/eps)/4,
-// eps^2 = 10^(r/10) - 1, multiplied out, turned into the high-pass by s -> 1/s and normalised;
-// the lossless box is then h = a3/a1, Qt = 1/sqrt(a1 a3), alpha = a2 h - 1 - h^2. The response
-// peaks by the ripple above its asymptote.
-void TestVentedAlignments::chebyshevFromItsRipple_data()
-{
-    QTest::addColumn<double>("rippleDb");
-    QTest::newRow("0.1 dB") << 0.1;
-    QTest::newRow("0.5 dB") << 0.5;
-    QTest::newRow("1 dB, the end of the family") << 1.0;
-}
-
-void TestVentedAlignments::chebyshevFromItsRipple()
-{
-    QFETCH(double, rippleDb);
-    const double eps = std::sqrt(std::pow(10, rippleDb / 10) - 1);
-    const double v = std::asinh(1 / eps) / 4;
-    // (s^2 + p1 s + q1)(s^2 + p2 s + q2) from the two conjugate pole pairs.
-    const double pi = 3.14159265358979323846;
-    double p[2], q[2];
-    for (int k = 0; k < 2; ++k) {
-        const double theta = (2 * k + 1) * pi / 8;
-        const double re = std::sinh(v) * std::sin(theta);
-        const double im = std::cosh(v) * std::cos(theta);
-        p[k] = 2 * re;
-        q[k] = re * re + im * im;
-    }
-    const double b0 = q[0] * q[1];
-    const double b1 = p[0] * q[1] + p[1] * q[0];
-    const double b2 = q[0] + q[1] + p[0] * p[1];
-    const double b3 = p[0] + p[1];
-    // High-pass b0 s^4 + b1 s^3 + b2 s^2 + b3 s + 1, scaled to unit end coefficients.
-    const Coeffs c{b1 / std::pow(b0, 0.75), b2 / std::sqrt(b0), b3 / std::pow(b0, 0.25)};
-    const double h = c.a3 / c.a1;
-    const double qt = 1 / std::sqrt(c.a1 * c.a3);
-    const double alpha = c.a2 * h - 1 - h * h;
-
-    const std::optional<ventedalign::Box> b =
-        ventedalign::align(Family::C4, rippleDb == 1.0 ? qt * (1 - 1e-12) : qt, kLossless);
-    QVERIFY(b);
-    QVERIFY2(std::abs(b->h / h - 1) < 1e-6, qPrintable(QString::number(b->h)));
-    QVERIFY2(std::abs(b->alpha / alpha - 1) < 1e-6, qPrintable(QString::number(b->alpha)));
-    double peak = 0;
-    for (double x = b->f3; x < 20; x *= 1.0005)
-        peak = std::max(peak, gain2(c, h, x));
-    QVERIFY2(std::abs(10 * std::log10(peak) - rippleDb) < 1e-4,
-             qPrintable(QString::number(10 * std::log10(peak))));
-    if (rippleDb == 1.0)
-        QVERIFY(std::abs(ventedalign::qtRange(Family::C4, kLossless).hi / qt - 1) < 1e-9);
-}
-
-// B4 (QL) is the Butterworth box at the model's loss: with h = 1, a1 = 1/Qt + 1/QL gives the
-// Qts it needs, Qt = 1/(a1 - 1/QL), and a2 = 2 + alpha + 1/(Qt QL) the box,
-// alpha = sqrt 2 - (a1 - 1/QL)/QL. It sizes a driver within 5 % of that Qts with the same box
-// and refuses one further away, naming the range. An unset QL counts as 7.
-void TestVentedAlignments::butterworthAtTheBoxLoss_data()
-{
-    QTest::addColumn<double>("ql");
-    QTest::addColumn<double>("factor");
-    QTest::addColumn<bool>("ok");
-    QTest::newRow("QL 7, the Butterworth's Qts") << 7.0 << 1.0 << true;
-    QTest::newRow("QL unset, as 7") << 0.0 << 1.0 << true;
-    QTest::newRow("QL 10, 4 % above") << 10.0 << 1.04 << true;
-    QTest::newRow("QL 15, 4 % below") << 15.0 << 0.96 << true;
-    QTest::newRow("QL 7, 6 % above") << 7.0 << 1.06 << false;
-    QTest::newRow("QL 7, 6 % below") << 7.0 << 0.94 << false;
-}
-
-void TestVentedAlignments::butterworthAtTheBoxLoss()
-{
-    QFETCH(double, ql);
-    QFETCH(double, factor);
-    QFETCH(bool, ok);
-    const double loss = ql > 0 ? ql : 7;
-    const double qtB4 = 1 / (kB4a1 - 1 / loss);
-    const double alpha = std::sqrt(2.0) - (kB4a1 - 1 / loss) / loss;
-    BoxModel m = driver(qtB4 * factor, ql);
-    m.numDrivers = 2;
-    const AlignmentOutcome o = alignB4QL(m);
-    QCOMPARE(o.ok, ok);
-    if (ok) {
-        QVERIFY(std::abs(*o.volumeL / (2 * 80 / alpha) - 1) < 1e-12);
-        QVERIFY(std::abs(*o.fb - 30) < 1e-12);
-        return;
-    }
-    QVERIFY(!o.volumeL && !o.fb);
-    QCOMPARE(o.title, QStringLiteral("B4 (QL) vented alignment"));
-    QCOMPARE(o.text,
-             QStringLiteral("B4 (QL) needs an effective Qts between %1 and %2 at QL 7 "
-                            "(effective Qts = %3). QB3, SBB4 and SC4 suit a lower Qts, "
-                            "C4 and BB4 a higher one.")
-                 .arg(QString::number(0.95 * qtB4, 'f', 3), QString::number(1.05 * qtB4, 'f', 3),
-                      QString::number(factor * qtB4, 'f', 3)));
 }
 
 // The alignment writes Vb = VasT / alpha and fb = h fs for the effective driver; two drivers
