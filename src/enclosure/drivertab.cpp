@@ -160,6 +160,7 @@ void DriverTab::setModel(const BoxModel &m)
         voiceCoilLabel->setText(QStringLiteral("Voice coil: SVC"));
     showType(m.encType);
     showHints(m);
+    showAlignmentRanges(m);
 }
 
 void DriverTab::clear()
@@ -183,6 +184,7 @@ void DriverTab::clear()
     showDriver(-1);
     showType(BoxModel::Sealed);
     alignHint->hide();
+    showAlignmentRanges(BoxModel());
 }
 
 void DriverTab::showMounting(int mounting)

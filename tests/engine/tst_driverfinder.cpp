@@ -292,8 +292,8 @@ void TestDriverFinder::familyMembersMatchTheAlignments_data()
     QTest::addColumn<int>("family");
     QTest::addColumn<double>("ql");
 
-    const char *names[] = {"QB3", "SBB4", "SC4", "Bessel"};
-    for (int f = 0; f < 4; ++f) {
+    const char *names[] = {"QB3", "SBB4", "SC4", "Bessel", "C4", "BB4"};
+    for (int f = 0; f < 6; ++f) {
         QTest::addRow("%s, QL 7", names[f]) << f << 7.0;
         QTest::addRow("%s, QL 15", names[f]) << f << 15.0;
     }
