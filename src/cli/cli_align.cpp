@@ -168,6 +168,13 @@ int runAlign(const QStringList &args)
     }
 
     BoxModel stored = models->at(*index);
+    // A model without its driver's numbers is a wrong input, not a driver that does not suit
+    // the alignment.
+    if (!(stored.fs > 0) || !(stored.Qts > 0) || !(stored.Vas_L > 0)) {
+        return fail(path, QStringLiteral("model %1 has no driver to align: it needs fs, Qts and "
+                                         "Vas")
+                              .arg(*index));
+    }
     stored = modelstate::recomputed(stored, pp::g_C);
     const Sizing sizing = radiator ? tuneRadiators(*fp, stored) : alignModel(*alignment, stored);
     if (!sizing.ok) {

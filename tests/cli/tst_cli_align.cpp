@@ -48,6 +48,7 @@ private slots:
     void neverWritesOverItsProject();
     void errors_data();
     void errors();
+    void modelWithoutDriverIsAnInputError();
 
 private:
     QTemporaryDir tmp;
@@ -274,6 +275,21 @@ void TestCliAlign::errors()
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.oneErrorLine(), r.err.constData());
     QVERIFY2(r.errText().contains(message), r.err.constData());
+}
+
+// A model that has no driver's numbers is a wrong input (2), not a driver that does not suit
+// the alignment (3).
+void TestCliAlign::modelWithoutDriverIsAnInputError()
+{
+    const QString path = tmp.filePath(QStringLiteral("empty.tsbox"));
+    BoxModel empty;
+    empty.name = QStringLiteral("Empty");
+    QVERIFY(boxmodelio::saveTsbox(path, empty));
+    for (const char *name : {"b4", "bessel", "qb3", "bp4flat"}) {
+        const CliRun r = runCli({QStringLiteral("align"), QString::fromLatin1(name), path});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.errText().contains("has no driver to align"), r.err.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliAlign)

@@ -103,6 +103,8 @@ void TestCliResults::resultsOfSealedWorkedExample()
     const QJsonObject vented = models.at(1).toObject();
     QCOMPARE(vented.value("encType").toString(), QStringLiteral("vented"));
     QCOMPARE(vented.value("fc").toDouble(), 35.0);
+    QCOMPARE(vented.value("fb").toDouble(), 35.0); // the same tuning under its own name
+    QVERIFY(sealed.value("fb").isNull());
     QCOMPARE(vented.value("rows").toObject().value("qtc").toString(), kDash);
 
     const QJsonObject bandpass = models.at(2).toObject();
