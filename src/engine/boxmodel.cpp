@@ -1,5 +1,6 @@
 #include "engine/boxmodel.h"
 
+#include "driver/coilmodel.h"
 #include "driver/driverrecord.h"
 #include "engine/driverset.h"
 #include "engine/passiveradiator.h"
@@ -27,6 +28,10 @@ void copyDriverValues(BoxModel &m, const DriverRecord &r)
     m.Le_mH = r.Le * 1000.0;   // H -> mH
     m.fLe = r.fLe;
     m.KLe = r.KLe;
+    m.coilModel = coilmodel::isKnownKind(r.coil_model) ? r.coil_model : int(coilmodel::Kind::Le);
+    m.coilN = r.coil_n;
+    m.L2_mH = r.L2 * 1000.0; // H -> mH
+    m.R2 = r.R2;
     m.xmax_mm = r.Xmax;
     m.xlim_mm = r.Xlim;
     m.pe_W = r.Pe;
@@ -80,11 +85,15 @@ BoxModel effectiveModel(BoxModel m)
             m.Re /= 2.0;
             m.Le_mH /= 2.0;
             m.KLe /= 2.0;
+            m.L2_mH /= 2.0;
+            m.R2 /= 2.0;
         } else {
             m.BL *= 2.0;
             m.Re *= 2.0;
             m.Le_mH *= 2.0;
             m.KLe *= 2.0;
+            m.L2_mH *= 2.0;
+            m.R2 *= 2.0;
         }
         m.Vas_L /= 2.0;
         m.pe_W *= 2.0;

@@ -44,6 +44,11 @@ struct BoxModel
     double Le_mH = 0;  // mH, voice-coil inductance (measured at fLe); 0 = none
     double fLe = 0;    // Hz, frequency at which Le was measured
     double KLe = 0;    // H*s^(1-n), semi-inductance coefficient of a lossy coil; 0 = none
+    // The coil network (coilmodel::Kind) and the values only some networks use.
+    int coilModel = 0;
+    double coilN = 0; // semi-inductance exponent, 0 < n <= 1; 0 = derived from Le at fLe
+    double L2_mH = 0; // mH, second inductance of the L2 || R2 branch; 0 = none
+    double R2 = 0;    // ohm, resistance across L2; 0 = none
 
     // Enclosure; for bandpass types volumeL/fb/QL describe the rear chamber
     int encType = Sealed;
@@ -119,9 +124,10 @@ struct BoxModel
     bool visible = true;
 };
 
-// Copies the driver's small-signal values, coil inductance and limits into the model, converting
-// to the model's units (m^3 -> L, kg -> g, m^2 -> cm^2, H -> mH). Binding (driverId) and every
-// other field stay.
+// Copies the driver's small-signal values, voice-coil network and limits into the model,
+// converting to the model's units (m^3 -> L, kg -> g, m^2 -> cm^2, H -> mH). A coil model number
+// this build does not know binds as the plain inductance. Binding (driverId) and every other
+// field stay.
 void copyDriverValues(BoxModel &m, const DriverRecord &r);
 
 // A default model bound to the driver (driverId = r.id) with its values copied.

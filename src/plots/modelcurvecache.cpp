@@ -25,12 +25,13 @@ auto inputsBesideTheCoil(const BoxModel &m)
 
 auto curveInputs(const BoxModel &m)
 {
-    return std::tuple_cat(inputsBesideTheCoil(m), std::tie(m.Le_mH, m.fLe, m.KLe),
+    return std::tuple_cat(inputsBesideTheCoil(m),
+                          std::tie(m.Le_mH, m.fLe, m.KLe, m.coilModel, m.coilN, m.L2_mH, m.R2),
                           std::tie(m.numRadiators, m.prSp_cm2, m.prMmp_g, m.prCmp_mmPerN, m.prQmp,
                                    m.prAddedMass_g, m.prXmax_mm));
 }
 
-static_assert(sizeof(BoxModel) == 536, "BoxModel changed: compare its new fields in curveInputs");
+static_assert(sizeof(BoxModel) == 568, "BoxModel changed: compare its new fields in curveInputs");
 
 } // namespace
 

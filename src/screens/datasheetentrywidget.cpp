@@ -3,6 +3,7 @@
 #include "db/driverdb.h"
 #include "driver/driverconsistency.h"
 #include "driver/tscalculator.h"
+#include "screens/coilnetworktext.h"
 #include "screens/datasheetentrywidget_p.h"
 #include "screens/integrityreport.h"
 #include "widgets/numericinputs.h"
@@ -159,6 +160,11 @@ DriverRecord DatasheetEntryWidget::collectRecord() const
     r.fo = storedRecord.fo;
     r.Zmin = storedRecord.Zmin;
     r.f3 = storedRecord.f3;
+    // Nor is the coil network an impedance fit found beside Le and KLe.
+    r.coil_model = storedRecord.coil_model;
+    r.coil_n = storedRecord.coil_n;
+    r.L2 = storedRecord.L2;
+    r.R2 = storedRecord.R2;
 
     r.Z12 = TSCalculator::z12(r.Re, r.Zmax);
     r.R0 = TSCalculator::impedanceRatio(r.Re, r.Zmax);
@@ -189,6 +195,7 @@ void DatasheetEntryWidget::clear()
     stylerole::setStatus(statusLabel, "");
     editId = -1;
     storedRecord = DriverRecord();
+    showCoilNetwork(storedRecord);
     saveAsNewButton->setVisible(false);
     cleanState = inputState(this);
 }
@@ -244,6 +251,18 @@ void DatasheetEntryWidget::fillFields(const DriverRecord &r)
     }
     (r.is_dvc ? dvcRadio : svcRadio)->setChecked(true);
     (r.dvc_wiring == 1 ? parallelRadio : seriesRadio)->setChecked(true);
+    showCoilNetwork(r);
+}
+
+void DatasheetEntryWidget::showCoilNetwork(const DriverRecord &r)
+{
+    const bool shown = coilnetworktext::hasNetwork(r);
+    QString text = shown ? coilnetworktext::summary(r) : QString();
+    if (const QString warning = coilnetworktext::unknownModelWarning(r); !warning.isEmpty())
+        text += QStringLiteral("\n⚠ ") + warning;
+    coilNetworkLabel->setText(text);
+    coilNetworkLabel->setVisible(shown);
+    coilNetworkCaption->setVisible(shown);
 }
 
 void DatasheetEntryWidget::onSave()

@@ -87,6 +87,7 @@ private:
     bool validateForSave(const DriverRecord &record);
     void showStatus(const char *status, const QString &text);
     void fillFields(const DriverRecord &record);
+    void showCoilNetwork(const DriverRecord &record);
 
     DriverDatabase *database = nullptr;
     int editId = -1;
@@ -115,6 +116,9 @@ private:
     QWidget *wiringPanel = nullptr;
     QLabel *perCoilLabel = nullptr;
     QLabel *vdLabel = nullptr;
+    // The stored driver's coil network (from an impedance fit), read-only, with its caption.
+    QLabel *coilNetworkCaption = nullptr;
+    QLabel *coilNetworkLabel = nullptr;
 
     QPushButton *integrityButton = nullptr;
     QPushButton *saveButton = nullptr;

@@ -183,7 +183,18 @@ void DatasheetEntryWidget::addFormGroups(QVBoxLayout *page)
             "1W / 1m  (half-space, ρ=1.2 kg/m³, c=343 m/s). Enter from datasheet or click ← to "
             "compute. Blue buttons on Qes, Vas and BL derive those values from this SPL.");
     page->addWidget(sensitivity);
-    page->addWidget(buildFieldGroup("Additional Linear Parameters", Field::Znom, Field::KLe));
+    QGroupBox *additional =
+        buildFieldGroup("Additional Linear Parameters", Field::Znom, Field::KLe);
+    coilNetworkCaption = mkFormLabel("Coil network (stored, read-only):");
+    coilNetworkLabel = new QLabel;
+    coilNetworkLabel->setObjectName(QStringLiteral("coilNetwork"));
+    coilNetworkLabel->setTextFormat(Qt::PlainText);
+    coilNetworkLabel->setProperty("role", QStringLiteral("formula"));
+    coilNetworkLabel->setToolTip(
+        QStringLiteral("The voice-coil network of the stored driver, as its impedance fit found "
+                       "it. The enclosure circuits use it together with Lₑ and KLe above."));
+    formOf(additional)->addRow(coilNetworkCaption, coilNetworkLabel);
+    page->addWidget(additional);
     QGroupBox *largeSignal = buildFieldGroup("Large Signal Parameters", Field::Xmax, Field::Hg);
     vdLabel = new QLabel;
     vdLabel->setObjectName(QStringLiteral("vd"));

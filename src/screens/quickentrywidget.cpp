@@ -218,13 +218,18 @@ void QuickEntryWidget::onCalculate()
     emit recordCalculated(lastRecord);
 }
 
-// A small-signal measurement cannot produce excursion, power or gap data; re-measuring a stored
-// driver keeps what it already had so that saving the new measurement does not erase them.
+// A small-signal measurement cannot produce excursion, power or gap data, nor a coil network;
+// re-measuring a stored driver keeps what it already had so that saving the new measurement does
+// not erase them.
 void QuickEntryWidget::carryOverLargeSignal(DriverRecord &record) const
 {
     if (editingId < 0)
         return;
     record.KLe = reopened.KLe;
+    record.coil_model = reopened.coil_model;
+    record.coil_n = reopened.coil_n;
+    record.L2 = reopened.L2;
+    record.R2 = reopened.R2;
     record.Xmax = reopened.Xmax;
     record.Xlim = reopened.Xlim;
     record.Pe = reopened.Pe;

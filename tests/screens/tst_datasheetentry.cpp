@@ -125,6 +125,7 @@ private slots:
     void saveInsertsThenUpdates();
     void saveAsNewInserts();
     void loadedMeasurementKeepsRawReadings();
+    void storedCoilNetworkIsShownAndKept();
     void saveOnDeletedDriverKeepsForm();
     void saveValidation_data();
     void saveValidation();
@@ -428,6 +429,38 @@ void TestDatasheetEntry::loadedMeasurementKeepsRawReadings()
     QCOMPARE(back.date_measured, QDate(2024, 3, 1));
     QVERIFY(back.is_dvc);
     QCOMPARE(back.dvc_wiring, 1);
+}
+
+// The coil network an impedance fit stored is not on the form: it is shown read-only and saved
+// again with the driver, while a driver without one shows no such line.
+void TestDatasheetEntry::storedCoilNetworkIsShownAndKept()
+{
+    Fixture f;
+    QVERIFY(f.label("coilNetwork")->isHidden());
+    DriverRecord fitted = storedDriver();
+    fitted.Le = 0.00061;
+    fitted.coil_model = 2;
+    fitted.L2 = 0.00093;
+    fitted.R2 = 4.25;
+    QVERIFY(f.db->saveDriver(fitted));
+    f.page->loadRecord(f.db->loadDriver(fitted.id));
+    QVERIFY(!f.label("coilNetwork")->isHidden());
+    QCOMPARE(f.label("coilNetwork")->textFormat(), Qt::PlainText);
+    QCOMPARE(f.label("coilNetwork")->text(),
+             QStringLiteral("Lₑ + L₂ ∥ R₂ · L₂ = 0.930 mH · R₂ = 4.25 Ω"));
+
+    f.spin("Qms")->setValue(5.5);
+    f.page->onSave();
+    const DriverRecord back = f.db->loadDriver(fitted.id);
+    QCOMPARE(back.Qms, 5.5);
+    QCOMPARE(back.coil_model, 2);
+    QCOMPARE(back.L2, 0.00093);
+    QCOMPARE(back.R2, 4.25);
+
+    f.page->clear();
+    QVERIFY(f.label("coilNetwork")->isHidden());
+    f.page->loadRecord(storedDriver());
+    QVERIFY(f.label("coilNetwork")->isHidden());
 }
 
 void TestDatasheetEntry::saveOnDeletedDriverKeepsForm()

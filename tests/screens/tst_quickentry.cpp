@@ -438,6 +438,10 @@ void TestQuickEntry::remeasureCarriesLargeSignalData()
     stored.Znom = 4.0;
     stored.fLe = 500.0;
     stored.spl = 95.0;
+    stored.coil_model = 3;
+    stored.coil_n = 0.68;
+    stored.L2 = 0.00093;
+    stored.R2 = 4.25;
 
     QuickEntryWidget w(nullptr);
     QSignalSpy spy(&w, &QuickEntryWidget::recordCalculated);
@@ -455,6 +459,11 @@ void TestQuickEntry::remeasureCarriesLargeSignalData()
     QCOMPARE(r.Pe, 80.0);
     QCOMPARE(r.Hg, 6.0);
     QCOMPARE(r.Vd, 345.0);
+    // The coil network the impedance fit found, beside KLe.
+    QCOMPARE(r.coil_model, 3);
+    QCOMPARE(r.coil_n, 0.68);
+    QCOMPARE(r.L2, 0.00093);
+    QCOMPARE(r.R2, 4.25);
     // These follow the new measurement.
     QCOMPARE(r.Znom, 8.0);
     QCOMPARE(r.fLe, 1200.0);
