@@ -167,14 +167,17 @@ void TestCoilNetwork::plainAndSemiCoilsKeepTheirBits_data()
 {
     QTest::addColumn<BoxModel>("model");
     QTest::addColumn<QString>("digest");
-    const QStringList le = {"60e8f127fb3fec45", "a8d8f2c83336f914", "fc12ca43de60bd10",
-                            "3ede89dbed750189", "9875cbf272d86af4", "8f908bb4f02807b5",
-                            "12717d4cf8e5856b", "45ad88d35af1649e", "af67027a47eecf2b",
-                            "c49ff0bf40efc0d1", "65e5657f9a4f282b", "79b4147681480744"};
-    const QStringList semi = {"e819dc3ad33066be", "2922332e52d3c11",  "e6740f76f569780a",
-                              "ea5a5b0ede96dfbb", "acd695803020b7ba", "372e3adb83e1039f",
-                              "7ba0b4f2c15debca", "4b9dc4cd3c402174", "5669b2c9201fe4ba",
-                              "d8c5146dbbbf7a2c", "e8bc1a0367359243", "f81d23d87f99bca5"};
+    // Recorded from the engine before the L2 || R2 network existed, and again when excursion
+    // and port velocity became the peaks of the sine and the ceilings the levels at their own
+    // power (the small-signal curves among them kept their bits).
+    const QStringList le = {"cba50657e938bdc5", "1c33f658cae5b527", "ec22b86907f52b62",
+                            "1fe153e2240d78d1", "ed487bdfce7463d4", "e8d339a49f93a243",
+                            "84e7e8e95e50784a", "8a9bb84028b0adc2", "2c79dfe8a8518622",
+                            "562945fa4c49f3d9", "73b4a3e4725d53d0", "ba01c56b6656b524"};
+    const QStringList semi = {"f7a9c21128954421", "6b8031bd5f795d94", "ddda1c7f0075a444",
+                              "63ebe0a23e1fbf83", "9f2788993ad58c66", "2f8a4e7d4267d03e",
+                              "8239392bf9f179a3", "2bcd77a391a657a6", "f5bda4534df827b6",
+                              "4d330a6e3e17e6d6", "6cf15739163b050a", "954b80088f92752b"};
     QList<coilregression::Case> cases = coilregression::cases();
     cases.append({"passive radiator 12in", radiatorBox()});
     QCOMPARE(cases.size(), le.size());
