@@ -7,6 +7,7 @@
 #include "engine/finderranking.h"
 #include "engine/findersizing.h"
 #include "engine/largesignal.h"
+#include "engine/metrics.h"
 #include "engine/modelcircuits.h"
 #include "engine/modelstate.h"
 #include "engine/ported.h"
@@ -14,6 +15,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -27,24 +29,36 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kRipplePoints = 61;
 
 // The passband ripple of a high-pass response on a log grid from 10 Hz to 1 kHz, against its
-// level at 1 kHz (where the f-3 of the results is also referred): the peak above that level
-// plus any sag deeper than -3 dB above the cut-off. 0 for a response that rises monotonically.
+// pass-band level (the one its f-3 is measured from): the peak above that level plus any sag
+// deeper than -3 dB above the cut-off. The grid stops where the voice coil's roll-off takes
+// the response 3 dB under the pass band above its highest point: that slope is the driver's
+// top end, not a flaw of the box. 0 for a response that rises monotonically to its pass band.
 double highPassRipple(const BoxModel &eff, double f3)
 {
-    const SplContext ctx = makeSplContext(eff);
-    const double ref = splSmallSignalDb(eff, ctx, 1000.0);
+    const double ref = passBandLevelDb(eff);
     if (!std::isfinite(ref))
         return kNaN;
-    double peak = 0;
-    double sag = 0;
+    const SplContext ctx = makeSplContext(eff);
+    std::array<double, kRipplePoints> level{};
+    int top = 0;
     for (int i = 0; i < kRipplePoints; ++i) {
         const double f = 10.0 * std::pow(100.0, double(i) / (kRipplePoints - 1));
-        const double level = splSmallSignalDb(eff, ctx, f);
-        if (!std::isfinite(level))
+        level[i] = splSmallSignalDb(eff, ctx, f);
+        if (std::isfinite(level[i]) && !(level[i] <= level[top]))
+            top = i;
+    }
+    int end = top;
+    while (end < kRipplePoints && !(level[end] < ref - 3.0))
+        ++end;
+    double peak = 0;
+    double sag = 0;
+    for (int i = 0; i < end; ++i) {
+        if (!std::isfinite(level[i]))
             continue;
-        peak = std::max(peak, level - ref);
+        const double f = 10.0 * std::pow(100.0, double(i) / (kRipplePoints - 1));
+        peak = std::max(peak, level[i] - ref);
         if (f3 > 0 && f > f3)
-            sag = std::max(sag, ref - 3.0 - level);
+            sag = std::max(sag, ref - 3.0 - level[i]);
     }
     return peak + sag;
 }

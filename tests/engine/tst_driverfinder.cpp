@@ -10,6 +10,7 @@
 #include "engine/finderranking.h"
 #include "engine/largesignal.h"
 #include "support/finderdrivers.h"
+#include "support/lumpedbox.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +56,8 @@ private slots:
     void sealedFiguresMatchClosedBoxRelations();
     void ceilingIsTheSplAtItsPower_data();
     void ceilingIsTheSplAtItsPower();
+    void lowestCutOffReadsBelowTheCoilsSlope();
+    void coilRollOffIsNoRipple();
     void sizing_data();
     void sizing();
     void incompleteAndInconsistentDataWarn();
@@ -193,6 +196,80 @@ void TestDriverFinder::ceilingIsTheSplAtItsPower()
         curves::splModelCurves(eff, cand.maxSplPowerW, std::nullopt).main.value(k);
     QVERIFY2(std::abs(cand.maxSplDb - plotted) < 1e-9,
              qPrintable(QStringLiteral("%1 vs %2").arg(cand.maxSplDb).arg(plotted)));
+}
+
+namespace {
+
+// A complete driver of the finder's collection with a coil inductance (mH).
+DriverRecord withCoil(DriverRecord r, const QString &model, double leMH)
+{
+    r.model = model;
+    r.Le = leMH * 1e-3;
+    return r;
+}
+
+// The record as the hand-worked circuit's driver, in a box.
+BoxModel lumped(const DriverRecord &r, int encType, double volumeL, double fb, double ql)
+{
+    return lumpedbox::inBox(lumpedbox::driver(r.fs, r.mms * 1e3, r.BL, r.Re, r.Qms, r.Sd * 1e4),
+                            encType, volumeL, fb, ql);
+}
+
+} // namespace
+
+// Two 12-inch drivers in the same 60 L box at 30 Hz: "Coil" resonates a little higher, so its
+// box reaches less deep, but it has a 3 mH coil. Measured against the level the coil has
+// already lowered at 1 kHz, its cut-off would read several hertz lower and rank first.
+void TestDriverFinder::lowestCutOffReadsBelowTheCoilsSlope()
+{
+    const DriverRecord plain =
+        finderdrivers::completeDriver(QStringLiteral("Plain"), 28, 4.5, 0.45, 90, 340, 9, 300);
+    const DriverRecord coil = withCoil(
+        finderdrivers::completeDriver(QStringLiteral("Coil"), 29, 4.5, 0.45, 90, 340, 9, 300),
+        QStringLiteral("Coil"), 3.0);
+
+    finder::Constraints c;
+    c.types = finder::VentedBit;
+    c.maxVolumeL = 100;
+    c.fixedVolumeL = 60;
+    c.fixedTuningHz = 30;
+    c.goal = finder::Goal::LowestF3;
+    const QList<finder::Candidate> ranked = finder::rankDrivers({coil, plain}, c);
+    QCOMPARE(driverOrder(ranked), (QStringList{"Plain", "Coil"}));
+
+    const finder::Candidate &cand = ranked.last();
+    QVERIFY(cand.sized);
+    const double ql = cand.model.QL;
+    const double expected =
+        lumpedbox::minus3dB(lumped(coil, BoxModel::Vented, 60, 30, ql), 3.0, 5, 200);
+    QVERIFY2(std::abs(cand.f3 - expected) < 1e-6 * expected,
+             qPrintable(QStringLiteral("%1 vs %2").arg(cand.f3).arg(expected)));
+}
+
+// A closed Butterworth box does not peak; a coil adds only the small rise of its motor
+// resonance below its roll-off. The ripple is that rise above the pass band, read from the
+// hand-worked circuit, and not the coil's roll-off towards 1 kHz.
+void TestDriverFinder::coilRollOffIsNoRipple()
+{
+    const DriverRecord r = withCoil(finderdrivers::loud(), QStringLiteral("Loud coil"), 1.5);
+    finder::Constraints c;
+    c.types = finder::SealedBit;
+    c.goal = finder::Goal::Flattest;
+    const finder::Candidate cand = finder::evaluateDriver(r, c).first();
+    QVERIFY(cand.sized);
+
+    const BoxModel box = lumped(r, BoxModel::Sealed, cand.volumeL, 0, 7);
+    const double pass = lumpedbox::passBand(box);
+    double rise = 0;
+    for (double f = 10; f < 1000; f *= 1.002) {
+        const double level = lumpedbox::radiated(box, f, 1.5);
+        if (level < pass * lumpedbox::kHalfPower && f > 200)
+            break; // the coil's roll-off
+        rise = std::max(rise, 20.0 * std::log10(level / pass));
+    }
+    QVERIFY(rise > 0.1);
+    QVERIFY2(std::abs(cand.rippleDb - rise) < 0.05,
+             qPrintable(QStringLiteral("%1 vs %2").arg(cand.rippleDb).arg(rise)));
 }
 
 void TestDriverFinder::sizing_data()

@@ -278,10 +278,12 @@ void TestMetrics::ventedF3()
         QCOMPARE(r.f3, 0.0);
         return;
     }
+    // 3 dB under the mass-controlled cone above the box's resonances, Sd*Bl/(Re*mms) for
+    // 2*pi*f times the volume velocity per volt.
     const BoxModel e = effectiveModel(model);
-    const double ref = pp::portedSplRaw(e, 1000, 0);
+    const double pass = e.Sd_cm2 * 1e-4 * e.BL / (e.Re * e.mms_g * 1e-3);
     QVERIFY(r.f3 > 1 && r.f3 < 500);
-    QVERIFY(near(pp::portedSplRaw(e, r.f3, 0), ref * std::pow(10.0, -3.0 / 20), 1e-9));
+    QVERIFY(near(pp::portedSplRaw(e, r.f3, 0), pass / std::sqrt(2.0), 1e-9));
 }
 
 void TestMetrics::bandpassResults()
