@@ -30,12 +30,22 @@ CabinFit fitPrepared(const detail::FitData &d)
         return fit;
     fit.lift = lift;
     if (lift <= kNoCabinGainLiftDb) {
-        fit.outcome = CabinOutcome::NoCabinGain;
         // The misfit of adding nothing: the spread of the difference around its midband mean.
+        // "Nothing" must describe the difference as well as a cabin curve would have to.
         double sq = 0.0;
         for (int i : d.band)
             sq += (d.y[i] - d.midMean) * (d.y[i] - d.midMean);
         fit.rms = std::sqrt(sq / double(d.band.size()));
+        if (fit.rms <= kMaxFitRmsDb) {
+            fit.outcome = CabinOutcome::NoCabinGain;
+            return fit;
+        }
+        fit.outcome = CabinOutcome::Refused;
+        fit.error = QStringLiteral("The difference never rises above its 150\u2013400 Hz level "
+                                   "(largest rise %1 dB) but departs from it by %2 dB RMS over "
+                                   "10\u201380 Hz; a cabin fit may miss by at most %3 dB RMS.")
+                        .arg(QString::number(lift, 'f', 2), QString::number(fit.rms, 'f', 2),
+                             QString::number(kMaxFitRmsDb, 'g', 3));
         return fit;
     }
 
@@ -55,9 +65,10 @@ CabinFit fitPrepared(const detail::FitData &d)
         fit.outcome = CabinOutcome::Refused;
         fit.error = QStringLiteral("The difference does not level off in the 150\u2013400 Hz "
                                    "midband: the closest cabin curve (f0 %1 Hz, Q %2) would "
-                                   "need a gain beyond %3 dB.")
+                                   "need a gain beyond %3 dB, and still misses by %4 dB RMS "
+                                   "over 10\u201380 Hz.")
                         .arg(QString::number(env.f0, 'f', 1), QString::number(env.Q, 'f', 2),
-                             signedDb(detail::kMaxGain, 0));
+                             signedDb(detail::kMaxGain, 0), QString::number(rms, 'f', 2));
         return fit;
     }
     if (rms > kMaxFitRmsDb) {

@@ -239,9 +239,10 @@ void TestCabinGainFit::noCabinGain_data()
     QTest::newRow("6 dB quieter everywhere")
         << exportText(nearfieldLevel) << exportText([](double f) { return nearfieldLevel(f) - 6; })
         << 0.0;
-    // A dip is no gain; a rise of 0.8 dB stays under the 1 dB the cabin curve adds at b = 0.
-    QTest::newRow("a 3 dB dip at 50 Hz") << exportText(nearfieldLevel) << exportText([](double f) {
-        return nearfieldLevel(f) - 3.0 * std::exp(-std::pow(std::log2(f / 50.0) / 0.3, 2));
+    // A dip is no gain (this one departs 0.7 dB RMS from flat); a rise of 0.8 dB stays under
+    // the 1 dB the cabin curve adds at b = 0.
+    QTest::newRow("a 2 dB dip at 50 Hz") << exportText(nearfieldLevel) << exportText([](double f) {
+        return nearfieldLevel(f) - 2.0 * std::exp(-std::pow(std::log2(f / 50.0) / 0.3, 2));
     }) << 0.0;
     QTest::newRow("a 0.8 dB rise below 20 Hz")
         << exportText(nearfieldLevel)
@@ -269,42 +270,52 @@ void TestCabinGainFit::noCabinGain()
 
 void TestCabinGainFit::refused_data()
 {
+    QTest::addColumn<QString>("nearfield");
     QTest::addColumn<QString>("listening");
     QTest::addColumn<QString>("message");
     QTest::addColumn<double>("minRms"); // dB: the misfit is at least this
 
-    // |Z| in ohms where a level in dB belongs: this used to be "ok" at several dB RMS.
+    const QString near = readFixture("rew_nearfield.txt");
+    const QString impedance = readFixture("rew_impedance_as_listening.txt");
+    // |Z| in ohms where a level in dB belongs: this used to be "ok" at 9.2 dB RMS.
     QTest::newRow("impedance export as the listening sweep")
-        << readFixture("rew_impedance_as_listening.txt")
+        << near << impedance
         << "misses the measured difference by %1 dB RMS over 10–80 Hz; a cabin fit may miss "
            "by at most 1 dB RMS."
         << 5.0;
+    // The other way round the difference only falls: "no cabin gain" would hide its misfit.
+    QTest::newRow("impedance export as the nearfield sweep")
+        << impedance << near
+        << "never rises above its 150–400 Hz level (largest rise %2 dB) but departs from it by "
+           "%1 dB RMS over 10–80 Hz"
+        << 5.0;
     // A second-order low-pass that keeps falling 12 dB/octave through the midband: each larger
     // gain follows it better, none is a cabin.
-    QTest::newRow("a low-pass falling through the midband") << exportText([](double f) {
+    const QString lowPass = exportText([](double f) {
         const double x = f / 40.0;
         return nearfieldLevel(f) + 8 -
                10 * std::log10((1 - x * x) * (1 - x * x) + (x / 1.5) * (x / 1.5));
-    }) << "does not level off in the 150–400 Hz midband" << 0.0;
+    });
+    QTest::newRow("a low-pass falling through the midband")
+        << exportText(nearfieldLevel) << lowPass << "does not level off in the 150–400 Hz midband"
+        << 0.0;
 }
 
 void TestCabinGainFit::refused()
 {
+    QFETCH(QString, nearfield);
     QFETCH(QString, listening);
     QFETCH(QString, message);
     QFETCH(double, minRms);
-    const QString nearfield = listening.startsWith(QLatin1String("* Impedance"))
-                                  ? readFixture("rew_nearfield.txt")
-                                  : exportText(nearfieldLevel);
     const CabinFit fit = cabingain::fitFromSweepPair(nearfield, listening);
     QCOMPARE(fit.outcome, CabinOutcome::Refused);
     QVERIFY(!fit.ok);
     QVERIFY2(fit.rms >= minRms, qPrintable(describe(fit)));
     if (minRms > 0)
         QVERIFY(fit.rms > cabingain::kMaxFitRmsDb);
-    const QString expected = message.contains(QLatin1String("%1"))
-                                 ? message.arg(QString::number(fit.rms, 'f', 2))
-                                 : message;
+    QString expected = message;
+    expected.replace(QLatin1String("%1"), QString::number(fit.rms, 'f', 2));
+    expected.replace(QLatin1String("%2"), QString::number(fit.lift, 'f', 2));
     QVERIFY2(fit.error.contains(expected), qPrintable(fit.error));
 }
 
