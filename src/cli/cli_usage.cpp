@@ -73,7 +73,8 @@ QString usageText()
         "  -h, --help     Show this text.\n"
         "  -v, --version  Show the version.\n"
         "\n"
-        "Exit status: 0 success, 2 error (message on stderr), 3 alignment refused.\n");
+        "Exit status: 0 success, 2 error (message on stderr), 3 alignment refused or cabin\n"
+        "fit refused (misfit above 1 dB RMS; \"no cabin gain\" is a result, exit 0).\n");
 }
 
 } // namespace cli
