@@ -54,6 +54,7 @@ private slots:
     void ranksStoredCollection_data();
     void ranksStoredCollection();
     void sealedFiguresMatchClosedBoxRelations();
+    void boxesTheLimitsMakeAbsurdAreRefused();
     void ceilingIsTheSplAtItsPower_data();
     void ceilingIsTheSplAtItsPower();
     void lowestCutOffReadsBelowTheCoilsSlope();
@@ -99,9 +100,13 @@ void TestDriverFinder::ranksStoredCollection_data()
     QTest::newRow("lowest f3, sealed or vented")
         << both << finder::Goal::LowestF3 << 0.0 << QStringList{"Deep"};
     QTest::newRow("max SPL at 40 Hz") << both << finder::Goal::MaxSpl << 0.0 << QStringList{"Loud"};
-    // Butterworth boxes do not peak; Deep, clamped to 40 L, peaks a little; Boomy a lot.
-    QTest::newRow("flattest, sealed")
-        << sealed << finder::Goal::Flattest << 0.0 << QStringList{"Loud", "Deep", "Boomy", "Blank"};
+    // Flat from 35 Hz (the default): Deep, clamped to 40 L, reaches down to it with a slight
+    // peak; Boomy's peak strays less than the droop of Loud, whose Butterworth box is flat only
+    // above 80 Hz. From 100 Hz up Loud's box is flat and Boomy's peak counts.
+    QTest::newRow("flattest from 35 Hz, sealed")
+        << sealed << finder::Goal::Flattest << 0.0 << QStringList{"Deep", "Boomy", "Loud", "Blank"};
+    QTest::newRow("flattest from 100 Hz, sealed") << sealed << finder::Goal::Flattest << 100.0
+                                                  << QStringList{"Deep", "Loud", "Boomy", "Blank"};
     // Only Deep reaches 35 Hz; the others follow by how near they come.
     QTest::newRow("smallest for 35 Hz") << sealed << finder::Goal::SmallestForF3 << 35.0
                                         << QStringList{"Deep", "Boomy", "Loud", "Blank"};
@@ -158,6 +163,42 @@ void TestDriverFinder::sealedFiguresMatchClosedBoxRelations()
     const double peakDb = 20.0 * std::log10(q * q / std::sqrt(q * q - 0.25));
     QVERIFY2(std::abs(cand.rippleDb - peakDb) < 0.02,
              qPrintable(QStringLiteral("%1 vs %2").arg(cand.rippleDb).arg(peakDb)));
+    // Flatness from 35 Hz up: the RMS over the log grid (61 points, 10 Hz - 1 kHz) of the
+    // closed box's level against its pass band, 10 log10(x^4 / ((1 - x^2)^2 + x^2/q^2)),
+    // x = f/fc.
+    double sum = 0;
+    int n = 0;
+    for (int i = 0; i < 61; ++i) {
+        const double f = 10.0 * std::pow(100.0, i / 60.0);
+        if (f < 35.0 * (1 - 1e-9))
+            continue;
+        const double x = f / (r.fs * k);
+        const double db =
+            10.0 * std::log10(std::pow(x, 4) / (std::pow(1 - x * x, 2) + x * x / (q * q)));
+        sum += db * db;
+        ++n;
+    }
+    const double flat = std::sqrt(sum / n);
+    QVERIFY2(std::abs(cand.flatnessDb - flat) < 1e-6,
+             qPrintable(QStringLiteral("%1 vs %2").arg(cand.flatnessDb).arg(flat)));
+}
+
+// A box the limits squeeze into an absurd response (a 120 L driver in 1 L: Qtc about 4.8) is no
+// box for the driver: refused with the reason, never ranked first for its high, peaky f-3.
+void TestDriverFinder::boxesTheLimitsMakeAbsurdAreRefused()
+{
+    finder::Constraints c;
+    c.types = finder::SealedBit;
+    c.maxVolumeL = 1;
+    c.goal = finder::Goal::LowestF3;
+    const QList<finder::Candidate> out = finder::evaluateDriver(finderdrivers::deep(), c);
+    QCOMPARE(out.size(), 1);
+    QVERIFY(!out.first().sized);
+    QVERIFY2(out.first().warning.contains(QStringLiteral("no useful box within the limits")),
+             qPrintable(out.first().warning));
+    // Loud's clamped 1 L box stays within the bound and is still offered.
+    const QList<finder::Candidate> loud = finder::evaluateDriver(finderdrivers::loud(), c);
+    QVERIFY(loud.first().sized);
 }
 
 void TestDriverFinder::ceilingIsTheSplAtItsPower_data()
