@@ -249,7 +249,12 @@ void PhysicalPage::updateVoltageHints()
     const double v = field(QStringLiteral("vmeas")).toDouble();
     const double rs = field(QStringLiteral("rs")).toDouble();
     const QString unit = voltageUnit(field(QStringLiteral("voltageMode")).toInt());
-    vzSpin->setSuffix(QLatin1Char(' ') + unit);
+    // This runs on every typed digit. Setting a suffix rewrites the box's text from its value
+    // with all decimals ("0.1" becomes "0.1000") and leaves the cursor where it was, so the next
+    // digits would land after the last decimal and be refused: touch it only for a new unit.
+    const QString suffix = QLatin1Char(' ') + unit;
+    if (vzSpin->suffix() != suffix)
+        vzSpin->setSuffix(suffix);
 
     const bool typed = isTyped(this, QStringLiteral("Zmin")) &&
                        isTyped(this, QStringLiteral("vmeas")) &&
