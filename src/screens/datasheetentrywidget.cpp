@@ -128,7 +128,7 @@ QPushButton *DatasheetEntryWidget::suggestButton(Kind kind) const
 
 DriverRecord DatasheetEntryWidget::collectRecord() const
 {
-    DriverRecord r; // zeroed, invalid date, v_meas 1 V, r_series 50 Ω
+    DriverRecord r; // zeroed, invalid date; the setup comes from the loaded record below
     r.id = editId;
     r.make = makeEdit->text().trimmed();
     r.model = modelEdit->text().trimmed();
@@ -136,10 +136,8 @@ DriverRecord DatasheetEntryWidget::collectRecord() const
     r.date_measured = dateEdit->date();
     r.notes = notesEdit->toPlainText();
 
-    for (int i = 0; i < datasheetfields::FieldCount; ++i) {
-        const auto &spec = datasheetfields::spec(Field(i));
-        r.*spec.member = spins[i]->value() / spec.shownPerRecord;
-    }
+    for (int i = 0; i < datasheetfields::FieldCount; ++i)
+        r.*datasheetfields::spec(Field(i)).member = recordValue(Field(i));
     datasheetsuggest::completePistonGeometry(r.Dd, r.Sd);
     r.Vd = datasheetsuggest::displacement_cm3(r.Sd, r.Xmax);
 
@@ -166,6 +164,20 @@ DriverRecord DatasheetEntryWidget::collectRecord() const
     return r;
 }
 
+double DatasheetEntryWidget::recordValue(Field f) const
+{
+    // A box holds its value rounded to its decimals. The unrounded value it was loaded or
+    // suggested with is the one to keep while the box still shows it; a typed value is taken
+    // as typed.
+    const auto &spec = datasheetfields::spec(f);
+    const NoScrollSpinBox *box = spin(f);
+    const double exact = storedRecord.*spec.member;
+    if (exact > 0 && std::isfinite(exact) &&
+        box->textFromValue(exact * spec.shownPerRecord) == box->textFromValue(box->value()))
+        return exact;
+    return box->value() / spec.shownPerRecord;
+}
+
 void DatasheetEntryWidget::clear()
 {
     guard = true;
@@ -188,7 +200,11 @@ void DatasheetEntryWidget::clear()
     statusLabel->clear();
     stylerole::setStatus(statusLabel, "");
     editId = -1;
+    // A driver typed from a datasheet was not measured on a bench: it has no test voltage and
+    // no series resistor to record.
     storedRecord = DriverRecord();
+    storedRecord.v_meas = 0;
+    storedRecord.r_series = 0;
     saveAsNewButton->setVisible(false);
     cleanState = inputState(this);
 }

@@ -78,6 +78,8 @@ private:
 
     NoScrollSpinBox *spin(Field f) const { return spins[size_t(f)]; }
     datasheetsuggest::Values currentValues() const;
+    // The value of field f in the record's unit, unrounded where the box still shows it.
+    double recordValue(Field f) const;
     void updatePerCoilLine(const datasheetsuggest::Values &v);
     void updateVdLine(const datasheetsuggest::Values &v);
     void applySuggestion(datasheetsuggest::Kind kind);
@@ -90,6 +92,8 @@ private:
 
     DriverDatabase *database = nullptr;
     int editId = -1;
+    // The record last loaded, with every applied suggestion written in unrounded: the exact
+    // values behind the boxes, and the raw readings of a measurement that the form does not show.
     DriverRecord storedRecord;
     quint64 suggestedBits = 0;
     quint64 typedBits = 0;
