@@ -140,7 +140,6 @@ struct RowIndices
     QList<int> trailing; // in trailingNumericColumns() order
     QList<int> choices;  // in choiceColumns() order
     QList<int> origins;  // in originColumns() order
-    QDate today;         // the date of rows without a readable one: one reading of the clock
 };
 
 // Reads one data row (r = its parsed row index) into out; a row with neither make nor model
@@ -228,6 +227,10 @@ void readOrigins(const QList<QStringView> &row, int r, const QList<int> &indices
 void readRow(const QList<QStringView> &row, int r, const RowIndices &ix, ImportResult &out)
 {
     DriverRecord d;
+    // A file gives its drivers' test voltage, series resistor and date, or they have none: a
+    // datasheet was never on this bench, and the day of the import is not when it was measured.
+    d.v_meas = 0;
+    d.r_series = 0;
     d.make = shared(cell(row, ix.make).trimmed(), out, &DriverRecord::make);
     d.model = shared(cell(row, ix.model).trimmed(), out, &DriverRecord::model);
     if (d.make.isEmpty() && d.model.isEmpty())
@@ -237,11 +240,8 @@ void readRow(const QList<QStringView> &row, int r, const RowIndices &ix, ImportR
 
     const QStringView t = cell(row, ix.date).trimmed();
     d.date_measured = parseDate(t);
-    if (!d.date_measured.isValid()) {
-        if (!t.isEmpty())
-            out.issues.append({r, QStringLiteral("date"), t.toString()});
-        d.date_measured = ix.today;
-    }
+    if (!d.date_measured.isValid() && !t.isEmpty())
+        out.issues.append({r, QStringLiteral("date"), t.toString()});
 
     readNumbers(row, r, numericColumns(), ix.numbers, d, out);
     readNumbers(row, r, trailingNumericColumns(), ix.trailing, d, out);
@@ -303,8 +303,7 @@ ImportResult importCsv(const QString &text, const Progress &progress)
                   {},
                   {},
                   {},
-                  {},
-                  QDate::currentDate()};
+                  {}};
     ix.numbers.reserve(qsizetype(numericColumns().size()));
     for (const NumericColumn &c : numericColumns())
         ix.numbers.append(map.index(c.key));
