@@ -206,6 +206,7 @@ void DatasheetEntryWidget::clear()
     storedRecord.v_meas = 0;
     storedRecord.r_series = 0;
     saveAsNewButton->setVisible(false);
+    showRecordKind(storedRecord);
     cleanState = inputState(this);
 }
 
@@ -238,6 +239,7 @@ void DatasheetEntryWidget::loadRecord(const DriverRecord &record)
     guard = false;
 
     saveAsNewButton->setVisible(record.id >= 0);
+    showRecordKind(record);
     updateOriginColors();
     updateHints();
     // A stored driver is shown as stored; a calculated one waits for review and saving, and

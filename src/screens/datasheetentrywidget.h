@@ -101,6 +101,18 @@ private:
     // Every input as it was when the form last matched the store (or was cleared).
     QStringList cleanState;
 
+    // The page's heading and the two identification labels, which name what the record is: a
+    // datasheet typed in (date entered, source) or a measurement (date measured, measured by).
+    struct Heading
+    {
+        QLabel *title = nullptr;
+        QLabel *intro = nullptr;
+        QLabel *dateLabel = nullptr;
+        QLabel *byLabel = nullptr;
+    };
+    void showRecordKind(const DriverRecord &record);
+    Heading heading;
+
     QLineEdit *makeEdit = nullptr;
     QLineEdit *modelEdit = nullptr;
     QDateEdit *dateEdit = nullptr;

@@ -114,6 +114,8 @@ private slots:
 
     void everyFieldShowsAndKeepsItsRecordValue();
     void reviewKeepsUnroundedValues();
+    void headingNamesWhatTheRecordIs_data();
+    void headingNamesWhatTheRecordIs();
     void appliedSuggestionGoesInUnrounded_data();
     void appliedSuggestionGoesInUnrounded();
     void tabGoesDownTheForm();
@@ -220,6 +222,57 @@ void TestDatasheetEntry::reviewKeepsUnroundedValues()
     back = f.page->collectRecord();
     QCOMPARE(back.Qms, 4.5);
     QCOMPARE(back.Qes, r.Qes);
+}
+
+// A measurement stays a measurement on this page: its title, "Date measured" and "Measured by";
+// a datasheet is entered, with its source.
+void TestDatasheetEntry::headingNamesWhatTheRecordIs_data()
+{
+    QTest::addColumn<bool>("measured");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("dateLabel");
+    QTest::addColumn<QString>("byLabel");
+    QTest::newRow("measurement for review") << true << -1 << "Review – Measured T/S Parameters"
+                                            << "Date measured:"
+                                            << "Measured by:";
+    QTest::newRow("stored measurement") << true << 3 << "Edit – Measured T/S Parameters"
+                                        << "Date measured:"
+                                        << "Measured by:";
+    QTest::newRow("stored datasheet") << false << 3 << "Edit – T/S Parameters from Datasheet"
+                                      << "Date entered:"
+                                      << "Source:";
+}
+
+void TestDatasheetEntry::headingNamesWhatTheRecordIs()
+{
+    QFETCH(bool, measured);
+    QFETCH(int, id);
+    QFETCH(QString, title);
+    QFETCH(QString, dateLabel);
+    QFETCH(QString, byLabel);
+    Fixture f;
+    QCOMPARE(f.label("title")->text(), QStringLiteral("New Entry – T/S Parameters from Datasheet"));
+    DriverRecord r = storedDriver();
+    r.id = id;
+    r.measured_by = QStringLiteral("Kim");
+    if (!measured) {
+        r.Zmax = r.f1 = r.f2 = 0;
+        r.v_meas = r.r_series = 0;
+    }
+    f.page->loadRecord(r);
+    QCOMPARE(f.label("title")->text(), title);
+    QCOMPARE(f.label("dateLabel")->text(), dateLabel);
+    QCOMPARE(f.label("sourceLabel")->text(), byLabel);
+    QCOMPARE(f.edit("source")->text(), QStringLiteral("Kim"));
+    QCOMPARE(f.page->collectRecord().date_measured, r.date_measured);
+
+    f.page->clear();
+    QCOMPARE(f.label("title")->text(), QStringLiteral("New Entry – T/S Parameters from Datasheet"));
+    QCOMPARE(f.label("sourceLabel")->text(), QStringLiteral("Source:"));
+    // A datasheet typed in has no bench setup to record.
+    QCOMPARE(f.page->collectRecord().v_meas, 0.0);
+    QCOMPARE(f.page->collectRecord().r_series, 0.0);
 }
 
 void TestDatasheetEntry::appliedSuggestionGoesInUnrounded_data()
