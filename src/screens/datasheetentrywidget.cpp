@@ -157,6 +157,12 @@ DriverRecord DatasheetEntryWidget::collectRecord() const
     r.fo = storedRecord.fo;
     r.Zmin = storedRecord.Zmin;
     r.f3 = storedRecord.f3;
+    // The test voltage and resistor belong to the readings; a driver without a measured peak
+    // has none (older versions gave every datasheet 1 V through 50 Ω).
+    if (!(r.Zmax > 0)) {
+        r.v_meas = 0;
+        r.r_series = 0;
+    }
 
     r.Z12 = TSCalculator::z12(r.Re, r.Zmax);
     r.R0 = TSCalculator::impedanceRatio(r.Re, r.Zmax);

@@ -256,16 +256,20 @@ void TestDatasheetEntry::headingNamesWhatTheRecordIs()
     DriverRecord r = storedDriver();
     r.id = id;
     r.measured_by = QStringLiteral("Kim");
-    if (!measured) {
-        r.Zmax = r.f1 = r.f2 = 0;
-        r.v_meas = r.r_series = 0;
-    }
+    r.v_meas = 2.0;
+    r.r_series = 47.0;
+    if (!measured)
+        r.Zmax = r.f1 = r.f2 = 0; // the setup is what older versions gave every datasheet
     f.page->loadRecord(r);
     QCOMPARE(f.label("title")->text(), title);
     QCOMPARE(f.label("dateLabel")->text(), dateLabel);
     QCOMPARE(f.label("sourceLabel")->text(), byLabel);
     QCOMPARE(f.edit("source")->text(), QStringLiteral("Kim"));
-    QCOMPARE(f.page->collectRecord().date_measured, r.date_measured);
+    const DriverRecord back = f.page->collectRecord();
+    QCOMPARE(back.date_measured, r.date_measured);
+    // A measurement keeps its setup; a datasheet has none.
+    QCOMPARE(back.v_meas, measured ? 2.0 : 0.0);
+    QCOMPARE(back.r_series, measured ? 47.0 : 0.0);
 
     f.page->clear();
     QCOMPARE(f.label("title")->text(), QStringLiteral("New Entry – T/S Parameters from Datasheet"));
