@@ -143,7 +143,6 @@ struct RowIndices
     QList<int> origins;  // in originColumns() order
     int coilModel;       // column of coilModelColumn
     QList<int> coil;     // in coilNumericColumns() order
-    QDate today;         // the date of rows without a readable one: one reading of the clock
 };
 
 // Reads one data row (r = its parsed row index) into out; a row with neither make nor model
@@ -249,6 +248,10 @@ void readCoilModel(const QList<QStringView> &row, int r, int index, DriverRecord
 void readRow(const QList<QStringView> &row, int r, const RowIndices &ix, ImportResult &out)
 {
     DriverRecord d;
+    // A file gives its drivers' test voltage, series resistor and date, or they have none: a
+    // datasheet was never on this bench, and the day of the import is not when it was measured.
+    d.v_meas = 0;
+    d.r_series = 0;
     d.make = shared(cell(row, ix.make).trimmed(), out, &DriverRecord::make);
     d.model = shared(cell(row, ix.model).trimmed(), out, &DriverRecord::model);
     if (d.make.isEmpty() && d.model.isEmpty())
@@ -258,11 +261,8 @@ void readRow(const QList<QStringView> &row, int r, const RowIndices &ix, ImportR
 
     const QStringView t = cell(row, ix.date).trimmed();
     d.date_measured = parseDate(t);
-    if (!d.date_measured.isValid()) {
-        if (!t.isEmpty())
-            out.issues.append({r, QStringLiteral("date"), t.toString()});
-        d.date_measured = ix.today;
-    }
+    if (!d.date_measured.isValid() && !t.isEmpty())
+        out.issues.append({r, QStringLiteral("date"), t.toString()});
 
     readNumbers(row, r, numericColumns(), ix.numbers, d, out);
     readNumbers(row, r, trailingNumericColumns(), ix.trailing, d, out);
@@ -328,8 +328,7 @@ ImportResult importCsv(const QString &text, const Progress &progress)
                   {},
                   {},
                   map.index(coilModelColumn.key),
-                  {},
-                  QDate::currentDate()};
+                  {}};
     ix.numbers.reserve(qsizetype(numericColumns().size()));
     for (const NumericColumn &c : numericColumns())
         ix.numbers.append(map.index(c.key));

@@ -297,8 +297,9 @@ void TestDriverCsv::olderFileWithoutTrailingColumnsKeepsDefaults()
     const DriverRecord defaults;
     QCOMPARE(d.notes, QStringLiteral("old file"));
     QCOMPARE(d.spl, defaults.spl);
-    QCOMPARE(d.v_meas, defaults.v_meas);
-    QCOMPARE(d.r_series, defaults.r_series);
+    // Without the setup columns the driver has no setup: none is made up.
+    QCOMPARE(d.v_meas, 0.0);
+    QCOMPARE(d.r_series, 0.0);
     QCOMPARE(d.voltage_mode, defaults.voltage_mode);
     QCOMPARE(d.is_dvc, defaults.is_dvc);
     QCOMPARE(d.dvc_wiring, defaults.dvc_wiring);
@@ -409,8 +410,11 @@ void TestDriverCsv::implausibleCellsAreUnreadable()
         readable ? QList<ParseIssue>{} : QList<ParseIssue>{{1, column, text}};
     QVERIFY2(sameIssues(res.issues, want), qPrintable(describe(res.issues)));
     if (!readable) {
-        // Left at "missing", whatever field the column carries.
-        const DriverRecord defaults;
+        // Left at "missing", whatever field the column carries (a file without the setup
+        // columns has no setup either).
+        DriverRecord defaults;
+        defaults.v_meas = 0;
+        defaults.r_series = 0;
         for (double DriverRecord::*f : exchangedNumbers)
             QCOMPARE(res.drivers[0].*f, defaults.*f);
         QCOMPARE(res.drivers[0].is_dvc, defaults.is_dvc);
@@ -499,12 +503,12 @@ void TestDriverCsv::badCellsBecomeIssues()
 
     const DriverRecord &b = res.drivers[1];
     QCOMPARE(b.model, QString());
-    QCOMPARE(b.date_measured, QDate::currentDate());
+    QVERIFY(!b.date_measured.isValid()); // unreadable: listed, and no date made up
     QCOMPARE(b.Re, 0.0);
     QCOMPARE(b.fs, 1000.0);
 
     const DriverRecord &c = res.drivers[2];
-    QCOMPARE(c.date_measured, QDate::currentDate()); // empty date: today, no issue
+    QVERIFY(!c.date_measured.isValid()); // empty date: none, no issue
     QCOMPARE(c.fs, 0.0);
     QCOMPARE(c.Qts, 0.3);
 
@@ -608,7 +612,7 @@ void TestDriverCsv::datesReadAsYearMonthDay()
     for (qsizetype r = 0; r < cells.size(); ++r) {
         const QDate want = QDate::fromString(cells[r], QStringLiteral("yyyy-MM-dd"));
         const QDate got = res.drivers[r].date_measured;
-        QVERIFY2((want.isValid() ? got == want : got == QDate::currentDate()) &&
+        QVERIFY2((want.isValid() ? got == want : !got.isValid()) &&
                      issueRows.contains(int(r + 1)) == !want.isValid(),
                  qPrintable(cells[r]));
     }
