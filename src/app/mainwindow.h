@@ -99,6 +99,7 @@ private:
     void updateStatusBar();
     void restoreWindowState();
     void saveWindowState();
+    void fitOnScreen();
     void applyStoredEnvironment();
     void reopenInQuickForm(int id);
     // The stored driver, or nothing when the id names no real driver.
