@@ -97,6 +97,12 @@ QWidget *TsFields::buildForm(int which)
         box->setObjectName(QString::fromLatin1(r.name));
         box->findChild<QLineEdit *>()->installEventFilter(this);
         connect(box, &QDoubleSpinBox::valueChanged, this, &TsFields::edited);
+        // The value typed may be one the engine does not use (an mms that disagrees with Vas):
+        // once the typing ends the box shows what the curves use again.
+        connect(box, &QAbstractSpinBox::editingFinished, this, [this] {
+            if (shown)
+                setModel(*shown);
+        });
         layout->addRow(mkFormLabel(QString::fromUtf8(r.caption), form), box);
         boxes.append(box);
         derivedShown.append(std::numeric_limits<double>::quiet_NaN());
@@ -128,20 +134,33 @@ QWidget *TsFields::buildForm(int which)
 
 void TsFields::setModel(const BoxModel &m)
 {
+    shown = m;
     // What the typed values determine, in the engine's air: the same values every plot uses.
     const smallsignal::Completion completion = driverset::completion(m);
     const BoxModel derived = driverset::withDerivedDriver(m);
     for (int i = 0; i < 9; ++i) {
+        NoScrollSpinBox *box = boxes[i];
+        // The box being typed into shows what is typed.
+        if (!locked && box->hasFocus()) {
+            showDerived(i, false, box->value(), QString());
+            continue;
+        }
         const smallsignal::Param p = kRows[i].param;
         const bool isDerived = (completion.derived & p) != 0;
-        syncValue(boxes[i], (isDerived ? derived : m).*kRows[i].field);
-        showDerived(i, isDerived, boxes[i]->value(),
-                    smallsignal::paramList(completion.derivedFrom(p)));
+        syncValue(box, (isDerived ? derived : m).*kRows[i].field);
+        QString sources = smallsignal::paramList(completion.derivedFrom(p));
+        // A typed value the curves do not use: the closed-box values it contradicts stand.
+        const double typed = m.*kRows[i].field;
+        if (isDerived && typed > 0)
+            sources += QStringLiteral("; the typed %1 disagrees with them")
+                           .arg(box->textFromValue(typed) + box->suffix());
+        showDerived(i, isDerived, box->value(), sources);
     }
 }
 
 void TsFields::clear()
 {
+    shown.reset();
     for (int i = 0; i < 9; ++i) {
         syncValue(boxes[i], 0);
         showDerived(i, false, 0, QString());

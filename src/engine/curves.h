@@ -132,7 +132,7 @@ bool isCurrent(const PlotInput &in, int modelIndex);
 // Bandpass types of the enclosure.
 bool isBandpass(const BoxModel &m);
 
-// The data predicate of the model's enclosure type (sealed and infinite baffle: impedance data).
+// The circuit of the model's enclosure type can be solved (hasCircuitData): its response shape.
 bool hasTypeData(const BoxModel &m);
 
 } // namespace curves

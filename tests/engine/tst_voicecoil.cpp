@@ -106,9 +106,11 @@ void TestVoiceCoil::withoutInductanceEveryCurveKeepsItsBits_data()
     const QStringList expected = {
         // Recorded from the engine with a purely resistive motor, in the order of cases(), and
         // again when the circuit kernels moved to written-out complex arithmetic (which rounds
-        // differently; tst_solver_outputs holds them to the earlier values within 1e-13).
+        // differently; tst_solver_outputs holds them to the earlier values within 1e-13). The
+        // two 8-inch digests were recorded again when a driver whose Vas and mms disagree came
+        // to be modelled by its Vas/Qes set in every box.
         "c8e5386c66587c4f", "e7e7013618488582", "23e161374a38dbf4", "e7a3d0695cb6eb86",
-        "c2cdd30bc86bf736", "a1c5cc52193bea77", "d1bce986cf8c0df7", "9933ca3e1dba7a7a",
+        "c2cdd30bc86bf736", "9c69ce380a8b3bd4", "bc74d51c0a358468", "9933ca3e1dba7a7a",
         "ea48bc67c9ac8694", "c7a94a4fb5c65ac0", "5f31d7d22de52540",
     };
     const QList<coilregression::Case> cases = coilregression::cases();
