@@ -101,7 +101,7 @@ QWidget *TsFields::buildForm(int which)
         // once the typing ends the box shows what the curves use again.
         connect(box, &QAbstractSpinBox::editingFinished, this, [this] {
             if (shown)
-                setModel(*shown);
+                fill(*shown, nullptr);
         });
         layout->addRow(mkFormLabel(QString::fromUtf8(r.caption), form), box);
         boxes.append(box);
@@ -134,14 +134,24 @@ QWidget *TsFields::buildForm(int which)
 
 void TsFields::setModel(const BoxModel &m)
 {
+    // The box being typed into shows what is typed.
+    const NoScrollSpinBox *typing = nullptr;
+    for (const NoScrollSpinBox *box : std::as_const(boxes)) {
+        if (!locked && box->hasFocus())
+            typing = box;
+    }
+    fill(m, typing);
+}
+
+void TsFields::fill(const BoxModel &m, const NoScrollSpinBox *typing)
+{
     shown = m;
     // What the typed values determine, in the engine's air: the same values every plot uses.
     const smallsignal::Completion completion = driverset::completion(m);
     const BoxModel derived = driverset::withDerivedDriver(m);
     for (int i = 0; i < 9; ++i) {
         NoScrollSpinBox *box = boxes[i];
-        // The box being typed into shows what is typed.
-        if (!locked && box->hasFocus()) {
+        if (box == typing) {
             showDerived(i, false, box->value(), QString());
             continue;
         }

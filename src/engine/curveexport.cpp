@@ -4,6 +4,7 @@
 #include "engine/curves_complex.h"
 #include "engine/drive.h"
 #include "engine/largesignal.h"
+#include "engine/splterms.h"
 
 #include <QStringList>
 
@@ -73,16 +74,17 @@ QList<Point> points(Kind kind, const BoxModel &m, double watts)
         return out;
     // A driver without sensitivity data gives the response relative to its pass band, which
     // does not move with the power.
-    const double levelShift =
-        hasSensitivityData(m) || !(watts > 0) ? 0.0 : 10.0 * std::log10(watts);
+    const double levelWatts = curves::splterms::relativeWatts(m, watts);
+    const double levelShift = curves::splterms::relativeShiftDb(m);
     for (double f : grid) {
         Point p;
         p.f = f;
         if (kind == Kind::Frd) {
-            const std::optional<std::complex<double>> pressure = curves::splPressure(m, watts, f);
+            const std::optional<std::complex<double>> pressure =
+                curves::splPressure(m, levelWatts, f);
             if (!pressure)
                 return {};
-            p.magnitude = 20.0 * std::log10(std::abs(*pressure) / kRefPressure) - levelShift;
+            p.magnitude = 20.0 * std::log10(std::abs(*pressure) / kRefPressure) + levelShift;
             p.phaseDeg = phaseDegrees(*pressure);
         } else {
             // The impedance the voltage plot draws: at the power the high-pass lets through.

@@ -15,8 +15,9 @@
 // speed of sound change.
 namespace curves {
 
-// Line style of a curve, marker or legend sample; the values are those of Qt::PenStyle.
-enum class Pen : int { Solid = 1, Dash = 2, Dot = 3, DashDot = 4 };
+// Line style of a curve, marker or legend sample; the values are those of Qt::PenStyle. None
+// marks a legend row that only annotates the row above it (no sample line).
+enum class Pen : int { None = 0, Solid = 1, Dash = 2, Dot = 3, DashDot = 4 };
 
 // What a series shows.
 enum class Role : int {

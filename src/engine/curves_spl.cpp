@@ -186,7 +186,9 @@ QList<LegendRow> legendRows(const PlotInput &in, const Cabin &cabin)
         if (!inLegend(m))
             continue;
         const bool cur = isCurrent(in, i);
-        rows.append({i, legendName(m), Pen::Solid, cur, false});
+        rows.append({i, m.name, Pen::Solid, cur, false});
+        if (isRelativeLevel(m))
+            rows.append({i, relativeLegendText(), Pen::None, cur, true});
         if (m.encType == BoxModel::Vented) {
             rows.append({i, QStringLiteral("Cone"), Pen::Dash, cur, true});
             rows.append({i, QStringLiteral("Port"), Pen::Dot, cur, true});
@@ -225,11 +227,10 @@ double hpfTermDb(const BoxModel &m, double f)
 
 SplModelCurves splModelCurves(const BoxModel &m, double watts, const Cabin &cabin)
 {
-    ModelCurves c = modelCurves(m, watts, cabin, kGridPoints, true);
-    SplModelCurves out{std::move(c.main), {std::move(c.sub[0]), std::move(c.sub[1])}};
     // A level relative to the pass band does not grow with the power.
-    if (isRelativeLevel(m))
-        shifted(out, -powerDb(watts));
+    ModelCurves c = modelCurves(m, relativeWatts(m, watts), cabin, kGridPoints, true);
+    SplModelCurves out{std::move(c.main), {std::move(c.sub[0]), std::move(c.sub[1])}};
+    shifted(out, relativeShiftDb(m));
     return out;
 }
 

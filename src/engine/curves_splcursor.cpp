@@ -40,20 +40,20 @@ QList<CursorRow> splCursor(const PlotInput &in, const std::optional<cabingain::C
     const double anchor = relativeAnchorDb(in);
     for (int i = 0; i < in.models.size(); ++i) {
         const BoxModel &m = in.models[i];
-        const double watts = modelPower(m, in.power, in.perDriverMode);
+        const double watts = relativeWatts(m, modelPower(m, in.power, in.perDriverMode));
         const bool cur = isCurrent(in, i);
         const double base = powerDb(watts) + extraDb(m, cabin, f);
-        // Relative levels: no power term, and drawn with the pass band at the anchor.
+        // A relative level is drawn with its pass band at the anchor.
         const bool relative = isRelativeLevel(m);
-        const double toRelative = relative ? -powerDb(watts) : 0.0;
         const auto row = [&](const QString &name, double level, bool highlighted, bool sub) {
             if (!std::isfinite(level))
                 return;
-            if (relative)
-                rows.append({i, name, relativeText(level + toRelative), level + toRelative + anchor,
-                             highlighted, sub});
-            else
+            if (relative) {
+                const double shown = level + relativeShiftDb(m);
+                rows.append({i, name, relativeText(shown), shown + anchor, highlighted, sub});
+            } else {
                 rows.append({i, name, dbText(level), level, highlighted, sub});
+            }
         };
         if (hasConeAndVent(m)) {
             const double volts = pp::driveVoltage(m, watts);

@@ -63,6 +63,24 @@ bool isRelativeLevel(const BoxModel &m)
     return !hasSensitivityData(m);
 }
 
+namespace {
+
+// The stand-in motor of a relative level has its pass band at 0 dB SPL for 1 W (driverset);
+// at 1 pW its port velocity is a millionth of that at 1 W.
+constexpr double kRelativeWatts = 1e-12;
+
+} // namespace
+
+double relativeWatts(const BoxModel &m, double watts)
+{
+    return isRelativeLevel(m) ? kRelativeWatts : watts;
+}
+
+double relativeShiftDb(const BoxModel &m)
+{
+    return isRelativeLevel(m) ? -powerDb(kRelativeWatts) : 0.0;
+}
+
 bool hasSplCurve(const BoxModel &m)
 {
     if (hasConeAndVent(m))
@@ -93,11 +111,9 @@ double relativeAnchorDb(const PlotInput &in)
     return m.splRef + powerDb(modelPower(m, in.power, in.perDriverMode));
 }
 
-QString legendName(const BoxModel &m)
+QString relativeLegendText()
 {
-    if (!isRelativeLevel(m))
-        return m.name;
-    return m.name + QStringLiteral(" \u00b7 relative level (no sensitivity data)");
+    return QStringLiteral("relative level (no sensitivity data)");
 }
 
 } // namespace curves::splterms

@@ -33,6 +33,12 @@ bool coneAndVentHaveCurve(const BoxModel &m);
 // to its pass band (0 dB there); it is drawn with its pass band at relativeAnchorDb.
 bool isRelativeLevel(const BoxModel &m);
 
+// The power a model's level is computed at: the applied one, or for a relative level (which does
+// not grow with the power) a power so small that its stand-in cone cannot compress a port; and
+// what is added to the level computed at that power: 0, or what brings the pass band to 0 dB.
+double relativeWatts(const BoxModel &m, double watts);
+double relativeShiftDb(const BoxModel &m);
+
 // Whether the model's SPL curve is drawn (in the legend) with an absolute level, or at all.
 bool hasAbsoluteCurve(const BoxModel &m);
 bool hasSplCurve(const BoxModel &m);
@@ -42,7 +48,7 @@ bool hasSplCurve(const BoxModel &m);
 // that the shapes can be compared; 0 when every drawn level is relative.
 double relativeAnchorDb(const PlotInput &in);
 
-// The legend text of a model's main curve: its name, and for a relative level what it is.
-QString legendName(const BoxModel &m);
+// The legend row under a relative level's name that says what it is.
+QString relativeLegendText();
 
 } // namespace curves::splterms
