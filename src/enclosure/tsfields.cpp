@@ -151,7 +151,9 @@ void TsFields::fill(const BoxModel &m, const NoScrollSpinBox *typing)
     const BoxModel derived = driverset::withDerivedDriver(m);
     for (int i = 0; i < 9; ++i) {
         NoScrollSpinBox *box = boxes[i];
-        if (box == typing) {
+        // Only while it shows what the model holds: the value just typed, not one an undo or
+        // another model has since replaced.
+        if (box == typing && box->value() == m.*kRows[i].field) {
             showDerived(i, false, box->value(), QString());
             continue;
         }

@@ -55,7 +55,7 @@ protected:
 private:
     QWidget *buildForm(int which);
     // The model's values in the boxes, except in `typing` (the box being typed into), which keeps
-    // what is typed.
+    // the value typed into the model.
     void fill(const BoxModel &m, const NoScrollSpinBox *typing);
     void showDerived(int row, bool derived, double value, const QString &sources);
     void showTip(int row);

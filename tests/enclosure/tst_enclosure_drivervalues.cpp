@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QUndoStack>
 
 #include <cmath>
 #include <numbers>
@@ -272,6 +273,17 @@ void TestEnclosureDriverValues::typingADisagreeingValueKeepsItWhileTyping()
     QVERIFY(std::abs(box->value() - massFromVas(30, 0.05, 0.022) * 1000) <= 0.005);
     QVERIFY(ts->isDerived(QStringLiteral("encMms")));
     QCOMPARE(f.current().mms_g, 45.0);
+
+    // An undo while the box still has the focus shows the model's value there too, so that the
+    // next edit does not write the undone one back.
+    QTest::keyClicks(box, QStringLiteral("7"));
+    const double typed = f.current().mms_g;
+    QCOMPARE(box->value(), typed);
+    f.page->document()->undoStack()->undo();
+    QVERIFY(f.current().mms_g != typed);
+    QVERIFY(box->value() != typed);
+    f.box("encAddedMass")->setValue(5);
+    QVERIFY(f.current().mms_g != typed);
 }
 
 void TestEnclosureDriverValues::inductanceShownReadOnly()
