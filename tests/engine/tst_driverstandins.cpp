@@ -6,6 +6,7 @@
 #include "engine/curves_gd.h"
 #include "engine/curves_portvelocity.h"
 #include "engine/curves_spl.h"
+#include "engine/largesignal.h"
 #include "engine/metrics.h"
 #include "engine/ported.h"
 #include "support/woofers.h"
@@ -181,6 +182,13 @@ void TestDriverStandIns::levelNeedsNoConeAreaOrResistance()
     QVERIFY(near(m.splRef, full.splRef, 1e-12));
     QCOMPARE(hasExcursionData(m), !drop.contains(QStringLiteral("Sd")));
     QCOMPARE(hasSystemZData(m), !drop.contains(QStringLiteral("Re")));
+    // The motional impedance needs Re, Qes, Qms and the compliance ratio, not the cone area.
+    if (hasSystemZData(m)) {
+        for (int k = 0; k < curves::kGridPoints; k += 25) {
+            const double f = curves::gridFrequency(k, curves::kGridPoints);
+            QVERIFY(near(systemImpedance(m, f, 0.0), systemImpedance(full, f, 0.0), 1e-9));
+        }
+    }
 
     for (double watts : {1.0, 300.0}) {
         const QList<double> a = curves::splModelCurves(full, watts, std::nullopt).main;
