@@ -119,6 +119,10 @@ struct BoxModel
     double bpFHigh = 0;
     double bpRippleDb = 0;
     double bpPeakSpl = 0;
+    // Driver values an effective model stands in for (bits of smallsignal::Param): values the
+    // driver's numbers leave open, chosen so that the figures they do determine come out right
+    // (driverset::withStandIns). 0 in a stored model; never saved.
+    unsigned standIns = 0;
 
     QColor color;
     bool visible = true;
@@ -138,12 +142,20 @@ BoxModel modelForDriver(const DriverRecord &r);
 BoxModel withEffectiveMass(BoxModel m);
 
 // The driver's missing values derived from the typed ones (driverset::withDerivedDriver), then
-// withEffectiveMass, then an isobaric pair folded into one equivalent driver. Every solver
-// takes this model and never reads addedMass_g or mounting itself.
+// withEffectiveMass, then an isobaric pair folded into one equivalent driver, then stand-ins for
+// the values the driver leaves open (driverset::withStandIns). Every solver takes this model and
+// never reads addedMass_g or mounting itself.
 BoxModel effectiveModel(BoxModel m);
 
-// Enough data for impedance and excursion of the model's enclosure type.
+// What the figures of an effective model need. The circuit of its enclosure type can be solved
+// (the response shape: fs, Qts and Vas with the box, stand-ins filling the rest):
+bool hasCircuitData(const BoxModel &m);
+// ... and its absolute level is known: the reference efficiency from fs, Vas and Qes.
+bool hasSensitivityData(const BoxModel &m);
+// ... and its input impedance: Qes, Qms and Re besides (the impedance and voltage plots).
 bool hasSystemZData(const BoxModel &m);
+// ... and its cone excursion: Qes and the cone area Sd besides (excursion, maximum SPL).
+bool hasExcursionData(const BoxModel &m);
 
 namespace pp {
 
@@ -184,6 +196,10 @@ PortFields frontChamberPort(const BoxModel &m);
 bool hasPortedData(const BoxModel &m);
 bool hasBP4Data(const BoxModel &m);
 bool hasBP6Data(const BoxModel &m);
+// A bandpass model's front or rear port velocity is known: its port exists and the absolute
+// drive of the cone (hasSensitivityData).
 bool hasBandpassPortVelocityData(const BoxModel &m, bool front);
+// The same for the port of a vented box.
+bool hasVentedPortVelocityData(const BoxModel &m);
 
 } // namespace pp

@@ -164,9 +164,12 @@ ModelResults computeResults(const BoxModel &stored)
         return r;
     r.computed = true;
 
-    r.eta0 = kFourPiSq * e.fs * e.fs * e.fs * vasT / (c * c * c * e.Qes);
-    // The half-space level at 1 m of eta0 watts radiated from 1 W, in the engine's own air.
-    r.splRef = 10.0 * std::log10(std::max(1e-30, r.eta0)) + pp::referenceLevelDb(c);
+    // A driver without Qes (nor Qms beside Qts) has a response shape but no level.
+    if (hasSensitivityData(e)) {
+        r.eta0 = kFourPiSq * e.fs * e.fs * e.fs * vasT / (c * c * c * e.Qes);
+        // The half-space level at 1 m of eta0 watts radiated from 1 W, in the engine's own air.
+        r.splRef = 10.0 * std::log10(std::max(1e-30, r.eta0)) + pp::referenceLevelDb(c);
+    }
 
     const double vb = e.volumeL * 0.001; // m^3
     switch (e.encType) {
@@ -202,7 +205,7 @@ ModelResults computeResults(const BoxModel &stored)
         r.bpFLow = bp.fLow;
         r.bpFHigh = bp.fHigh;
         r.bpRippleDb = bp.rippleDb;
-        r.bpPeakSpl = bp.peakSpl;
+        r.bpPeakSpl = hasSensitivityData(e) ? bp.peakSpl : 0.0;
         r.f3 = bp.fLow;
         break;
     }

@@ -8,13 +8,14 @@ struct BoxModel;
 // infinite-baffle responses, the SPL markers and the report read back from the derived block.
 struct ModelResults
 {
-    // False when fs, Qts, Qes or Vas (or, except for an infinite baffle, the box volume) is
+    // False when fs, Qts or Vas (or, except for an infinite baffle, the box volume) is
     // missing; the six figures below are then 0 and the passband figures are not touched.
     bool computed = false;
-    double alpha = 0;  // compliance ratio VasT / Vb
-    double fc = 0;     // Hz: Fc (sealed), fs (IB), fb (vented), fp (radiator), front (bandpass)
-    double qtc = 0;    // total Q at fc (sealed, IB), else 0
-    double f3 = 0;     // Hz, low-frequency -3 dB under the pass band (below), 0 when not found
+    double alpha = 0; // compliance ratio VasT / Vb
+    double fc = 0;    // Hz: Fc (sealed), fs (IB), fb (vented), fp (radiator), front (bandpass)
+    double qtc = 0;   // total Q at fc (sealed, IB), else 0
+    double f3 = 0;    // Hz, low-frequency -3 dB under the pass band (below), 0 when not found
+    // Both 0 when the driver has no sensitivity data (no Qes, nor Qms beside Qts).
     double eta0 = 0;   // reference efficiency, a fraction
     double splRef = 0; // dB SPL at 1 W / 1 m
 

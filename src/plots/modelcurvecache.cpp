@@ -20,7 +20,7 @@ auto inputsBesideTheCoil(const BoxModel &m)
                     m.portInsertDepth_mm, m.portExtraSurfArea_cm2, m.portFlare, m.numDrivers,
                     m.mounting, m.wiringMode, m.isDVC, m.dvcWiring, m.xmax_mm, m.xlim_mm, m.pe_W,
                     m.addedMass_g, m.hpfOrder, m.hpfFreq, m.alpha, m.fc, m.qtc, m.f3, m.eta0,
-                    m.splRef, m.f2H, m.bpFLow, m.bpFHigh, m.bpRippleDb, m.bpPeakSpl);
+                    m.splRef, m.f2H, m.bpFLow, m.bpFHigh, m.bpRippleDb, m.bpPeakSpl, m.standIns);
 }
 
 auto curveInputs(const BoxModel &m)

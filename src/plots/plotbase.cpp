@@ -255,10 +255,14 @@ QString PlotBase::driverNote() const
 {
     // A model the plot draws has a legend row of its own.
     const QList<curves::LegendRow> rows = legendRows();
-    return plotnote::missingDriverNote(models, [&rows](int index) {
-        return std::any_of(rows.begin(), rows.end(),
-                           [index](const curves::LegendRow &r) { return r.modelIndex == index; });
-    });
+    return plotnote::missingDriverNote(
+        models,
+        [&rows](int index) {
+            return std::any_of(rows.begin(), rows.end(), [index](const curves::LegendRow &r) {
+                return r.modelIndex == index;
+            });
+        },
+        driverFigure());
 }
 
 void PlotBase::mouseMoveEvent(QMouseEvent *event)

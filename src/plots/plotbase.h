@@ -2,6 +2,7 @@
 
 #include "engine/boxmodel.h"
 #include "engine/curves.h"
+#include "engine/driverset.h"
 #include "engine/plotaxis.h"
 #include "plots/layerkey.h"
 #include "plots/plotdrawing.h"
@@ -53,8 +54,11 @@ public:
     virtual QString emptyText() const = 0;
     QList<LegendEntry> legendEntries() const;
     QList<CursorEntry> cursorEntries(double freq) const;
-    // The note naming what the drivers of undrawn models lack, or empty.
+    // The note naming what the drivers of undrawn models lack for the plot's figure, or empty.
     QString driverNote() const;
+    // What the plot draws of a driver, hence the values it needs (the response shape unless a
+    // plot says otherwise).
+    virtual driverset::Figure driverFigure() const { return driverset::Figure::Response; }
 
     // Whether the legend is drawn; the context menu's "Show legend" toggles it and each plot
     // remembers the choice in the settings.

@@ -169,14 +169,15 @@ void TestCoilNetwork::plainAndSemiCoilsKeepTheirBits_data()
     QTest::addColumn<QString>("digest");
     // Recorded from the engine before the L2 || R2 network existed, and again when excursion
     // and port velocity became the peaks of the sine and the ceilings the levels at their own
-    // power (the small-signal curves among them kept their bits).
+    // power (the small-signal curves among them kept their bits); the 8-inch rows again when a
+    // driver whose Vas and mms disagree came to be modelled by its Vas/Qes set.
     const QStringList le = {"cba50657e938bdc5", "1c33f658cae5b527", "ec22b86907f52b62",
-                            "1fe153e2240d78d1", "ed487bdfce7463d4", "e8d339a49f93a243",
-                            "84e7e8e95e50784a", "8a9bb84028b0adc2", "2c79dfe8a8518622",
+                            "1fe153e2240d78d1", "ed487bdfce7463d4", "f7b504d8230a8b6f",
+                            "69c9759f8cb3c82a", "8a9bb84028b0adc2", "2c79dfe8a8518622",
                             "562945fa4c49f3d9", "73b4a3e4725d53d0", "ba01c56b6656b524"};
     const QStringList semi = {"f7a9c21128954421", "6b8031bd5f795d94", "ddda1c7f0075a444",
-                              "63ebe0a23e1fbf83", "9f2788993ad58c66", "2f8a4e7d4267d03e",
-                              "8239392bf9f179a3", "2bcd77a391a657a6", "f5bda4534df827b6",
+                              "63ebe0a23e1fbf83", "9f2788993ad58c66", "e713dfa5039ee1b4",
+                              "a43bcbaa6bf44980", "2bcd77a391a657a6", "f5bda4534df827b6",
                               "4d330a6e3e17e6d6", "6cf15739163b050a", "954b80088f92752b"};
     QList<coilregression::Case> cases = coilregression::cases();
     cases.append({"passive radiator 12in", radiatorBox()});
