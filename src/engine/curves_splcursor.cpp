@@ -3,6 +3,7 @@
 
 #include "engine/curves_spl.h"
 
+#include "engine/bandpass.h"
 #include "engine/drive.h"
 #include "engine/largesignal.h"
 #include "engine/passiveradiator.h"
@@ -85,7 +86,25 @@ QList<CursorRow> splCursor(const PlotInput &in, const std::optional<cabingain::C
             for (const auto &p : parts)
                 row(p.name, pp::halfSpaceSplDb(w * std::abs(p.u), volts) + extraDb(m, cabin, f),
                     cur && !p.sub, p.sub);
-        } else if (!isBandpass(m) && closedHasCurve(m) && (m.splRef > 0 || relative)) {
+        } else if (isBandpass(m)) {
+            // The radiated output, and for a 6th-order box its two ports, as the plot draws
+            // them: solved at the power that passes the filter.
+            const double volts = pp::driveVoltage(m, watts);
+            if (!hasTypeData(m) || !(volts > 0))
+                continue;
+            const BandpassResult r = pp::BandpassCircuit(m).solve(f, watts * hpfPowerScale(m, f));
+            const double w = 2.0 * std::numbers::pi * f;
+            const auto level = [&](std::complex<double> u) {
+                return pp::halfSpaceSplDb(w * std::abs(u), volts) + extraDb(m, cabin, f);
+            };
+            const bool sixth = m.encType == BoxModel::Bandpass6;
+            row(sixth ? m.name + QStringLiteral(" (total)") : m.name,
+                level(pp::bandpassOutputU(m, r)), cur, false);
+            if (sixth) {
+                row(QStringLiteral("  front port"), level(r.frontPortU), false, true);
+                row(QStringLiteral("  rear port"), level(r.rearPortU), false, true);
+            }
+        } else if (closedHasCurve(m) && (m.splRef > 0 || relative)) {
             row(m.name, m.splRef + base + closedShapeDb(m, f), cur, false);
         }
     }

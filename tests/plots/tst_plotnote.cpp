@@ -150,6 +150,9 @@ void TestPlotNote::noteNamesMissingValues()
     p->resize(800, 400);
     p->setModels(models, 0);
     QCOMPARE(p->driverNote(), note);
+    // A plot with models it cannot draw never invites the user to add one: the note says why.
+    if (p->isEmptyState() && !note.isEmpty())
+        QVERIFY2(p->emptyStateMessage().isEmpty(), qPrintable(p->emptyStateMessage()));
     // Drawn along the bottom of the plot, on the page and in the report alike.
     if (note.isEmpty())
         QCOMPARE(warnPixels(*p), 0);
