@@ -118,6 +118,11 @@ void fillCurves(Result &r, const QList<CurveInput> &curves, const jointdata::Poi
         c.addedMass_g = curves[k].addedMass_g;
         c.boxVolume_L = curves[k].boxVolume_L;
         c.load = points.loads[k];
+        const ImpedanceCurve &curve = curves[k].curve;
+        c.firstHz = curve.freq.front();
+        c.lastHz = curve.freq.back();
+        c.size = curve.size();
+        c.hasPhase = curve.hasPhase();
         c.points = points.perCurve[k];
         c.rmsDb = db[k];
         c.rmsDeg = deg[k];

@@ -90,6 +90,9 @@ struct CurveResult
     double addedMass_g = 0;
     double boxVolume_L = 0;
     jointmodel::Load load;
+    double firstHz = 0, lastHz = 0; // the curve's span
+    qsizetype size = 0;             // its points
+    bool hasPhase = false;
     int points = 0;               // inside the fit range
     double rmsDb = std::nan("");  // RMS of 20·log10(|Z_fit|/|Z_measured|)
     double rmsDeg = std::nan(""); // RMS phase difference; NaN for a magnitude-only curve

@@ -173,18 +173,19 @@ void TestImpedanceFit::vasFromSecondCurve()
 
     impedancejob::Request req;
     req.freeText = samples::sweep(driver, sweep);
-    req.inputs.method = m;
     req.inputs.Sd_cm2 = driver.Sd * 1e4;
-    req.inputs.freeName = QStringLiteral("free.txt");
-    req.inputs.loadedName = QStringLiteral("second.txt");
+    req.freeName = QStringLiteral("free.txt");
+    impedancejob::LoadedCurve second;
+    second.name = QStringLiteral("second.txt");
     sweep.seed = 7; // a second measurement has noise of its own
     if (m == impedancerecord::VasMethod::AddedMass) {
-        req.inputs.addedMass_g = 15.0;
-        req.loadedText = samples::sweep(driver.withMass(0.015), sweep);
+        second.addedMass_g = 15.0;
+        second.text = samples::sweep(driver.withMass(0.015), sweep);
     } else {
-        req.inputs.boxVolume_L = 10.0;
-        req.loadedText = samples::sweep(driver.inBox(0.010), sweep);
+        second.boxVolume_L = 10.0;
+        second.text = samples::sweep(driver.inBox(0.010), sweep);
     }
+    req.loaded.append(second);
     const impedancejob::Response out = impedancejob::run(req);
     QVERIFY2(out.ok, qPrintable(out.error));
     const DriverRecord &r = out.record;
@@ -229,7 +230,7 @@ void TestImpedanceFit::refusesCurvesWithoutResonance()
     QFETCH(QByteArray, text);
     impedancejob::Request req;
     req.freeText = text;
-    req.inputs.freeName = QStringLiteral("flat.txt");
+    req.freeName = QStringLiteral("flat.txt");
     const impedancejob::Response out = impedancejob::run(req);
     QVERIFY(!out.ok);
     QVERIFY2(out.error.startsWith(QStringLiteral("flat.txt: No resonance peak")),
