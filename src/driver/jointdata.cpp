@@ -39,7 +39,7 @@ void append(Points &p, const ImpedanceCurve &c, int index, double fMin, double f
         p.lnMag.push_back(std::log(c.mag[i]));
         p.phase.push_back(phase ? c.phaseDeg[i] * kRadPerDeg : 0.0);
         const bool tail = i > top;
-        p.weight.push_back(std::sqrt(share / mean * (tail ? kTailWeight2 : 1.0)));
+        p.weight.push_back(std::sqrt(share / mean));
         p.tail.push_back(tail);
         p.curve.push_back(index);
     }
@@ -56,7 +56,9 @@ Points build(const QList<Curve> &curves, double fMin, double fMax)
         p.hasPhase.push_back(curves[k].curve->hasPhase());
         append(p, *curves[k].curve, int(k), fMin, fMax);
     }
-    p.scale.assign(2 * curves.size(), 1.0);
+    p.scale.assign(4 * curves.size(), 1.0);
+    for (std::size_t g = 2; g < p.scale.size(); g += 4)
+        p.scale[g] = p.scale[g + 1] = std::sqrt(kTailWeight2);
     return p;
 }
 

@@ -28,14 +28,17 @@ struct Points
     std::vector<int> curve;     // index into loads
     std::vector<jointmodel::Load> loads;
     std::vector<bool> hasPhase; // per curve
-    // Factor on the weights of each curve's magnitude (2·k) and phase (2·k + 1) residuals:
-    // the inverse of their scatter once a first fit has shown it (see jointfit).
+    // Factor on the weights of each curve's residuals by group: magnitude and phase, inside
+    // the fit range and in the tail above it (index group(i) and group(i) + 1). The tail's
+    // start at √kTailWeight2; a first fit then divides every group by its scatter (jointfit).
     std::vector<double> scale;
     std::vector<bool> tail;    // above the fit range
     std::vector<int> perCurve; // points of each curve inside the range
     int residuals = 0;         // real residuals: two per point with a phase, one without
 
     int size() const { return int(w.size()); }
+    // The magnitude group of point i; its phase group is the next.
+    int group(int i) const { return 4 * curve[i] + (tail[i] ? 2 : 0); }
 };
 
 // Weight² of a point above the fit range relative to one inside it.
@@ -44,9 +47,9 @@ inline constexpr double kTailWeight2 = 0.1;
 // The points of every curve from fMin (Hz) up. Each point weighs √(its share of the curve's
 // log-frequency span), normalised to a mean share of 1 per curve, so that every octave counts
 // alike and a dense linear sweep does not let its top octaves decide the fit. Above fMax, the
-// tail where the coil dominates, points weigh a tenth as much in the sum of squares: there the
-// curve still decides the coil, whose terms nothing else determines, but cannot pull Bl and
-// the masses, which the resonance region determines.
+// tail where the coil dominates, points weigh a tenth as much in the sum of squares (through
+// their group's scale): there the curve still decides the coil, whose terms nothing else
+// determines, but cannot pull Bl and the masses, which the resonance region determines.
 Points build(const QList<Curve> &curves, double fMin, double fMax);
 
 // The default upper end of the fit: 10·fs, or lower where the voice coil takes over — the

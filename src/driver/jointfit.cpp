@@ -161,16 +161,19 @@ bool setRange(Result &r, const QList<CurveInput> &curves, const Options &o, QStr
     return true;
 }
 
-// Weighs each curve's magnitude and phase residuals by the inverse of their scatter about the
-// best first fit. A measurement chain's ripple spoils the magnitude and leaves the phase (or
-// the other way round), and one curve may be noisier than another; weighted equally, the
-// spoilt residuals would pull the resonances, and with them Mms and Bl.
+// Weighs each curve's magnitude and phase residuals, in the range and in the tail, by the
+// inverse of their scatter about the best first fit. A measurement chain's ripple spoils the
+// magnitude and leaves the phase (or the other way round), one curve may be noisier than
+// another, and a cone's break-up puts bumps into the tail that no coil model follows; weighted
+// equally, the spoilt residuals would pull the resonances, and with them Mms and Bl.
 void reweigh(jointdata::Points &points, const jointselect::Fitted &best)
 {
     const jointsolver::Problem problem(points, best.layout, best.base);
     const std::vector<double> rms = problem.scatter(best.solution.x);
-    for (std::size_t g = 0; g < rms.size(); ++g)
-        points.scale[g] = std::isfinite(rms[g]) ? 1.0 / std::max(rms[g], kScatterFloor) : 1.0;
+    for (std::size_t g = 0; g < rms.size(); ++g) {
+        const double prior = (g / 2) % 2 == 1 ? std::sqrt(jointdata::kTailWeight2) : 1.0;
+        points.scale[g] = std::isfinite(rms[g]) ? prior / std::max(rms[g], kScatterFloor) : prior;
+    }
 }
 
 } // namespace

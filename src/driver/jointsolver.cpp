@@ -52,12 +52,12 @@ double Problem::cost(const Eigen::VectorXd &x) const
         const int c = pts->curve[i];
         const cd z =
             jointmodel::evaluate(d, lay, pre, pts->loads[c], pts->w[i], pts->lnw[i], dz.data());
-        const double rm =
-            pts->weight[i] * pts->scale[2 * c] * (0.5 * std::log(std::norm(z)) - pts->lnMag[i]);
+        const double rm = pts->weight[i] * pts->scale[pts->group(i)] *
+                          (0.5 * std::log(std::norm(z)) - pts->lnMag[i]);
         sum += rm * rm;
         if (pts->hasPhase[c]) {
-            const double rp =
-                pts->weight[i] * pts->scale[2 * c + 1] * wrapped(std::arg(z) - pts->phase[i]);
+            const double rp = pts->weight[i] * pts->scale[pts->group(i) + 1] *
+                              wrapped(std::arg(z) - pts->phase[i]);
             sum += rp * rp;
         }
     }
@@ -79,8 +79,8 @@ double Problem::normal(const Eigen::VectorXd &x, Eigen::MatrixXd &JtJ, Eigen::Ve
         const cd z =
             jointmodel::evaluate(d, lay, pre, pts->loads[c], pts->w[i], pts->lnw[i], dz.data());
         const cd inv = 1.0 / z;
-        const double wm = pts->weight[i] * pts->scale[2 * c];
-        const double wp = pts->weight[i] * pts->scale[2 * c + 1];
+        const double wm = pts->weight[i] * pts->scale[pts->group(i)];
+        const double wp = pts->weight[i] * pts->scale[pts->group(i) + 1];
         const double rm = wm * (0.5 * std::log(std::norm(z)) - pts->lnMag[i]);
         const bool phase = pts->hasPhase[c];
         const double rp = phase ? wp * wrapped(std::arg(z) - pts->phase[i]) : 0.0;
@@ -114,21 +114,20 @@ std::vector<double> Problem::scatter(const Eigen::VectorXd &x) const
     std::vector<double> sum(pts->scale.size(), 0.0), count(pts->scale.size(), 0.0);
     std::array<cd, kMaxParams> dz;
     for (int i = 0; i < pts->size(); ++i) {
-        if (pts->tail[i])
-            continue;
         const int c = pts->curve[i];
+        const int g = pts->group(i);
         const cd z =
             jointmodel::evaluate(d, lay, pre, pts->loads[c], pts->w[i], pts->lnw[i], dz.data());
         const double rm = pts->weight[i] * (0.5 * std::log(std::norm(z)) - pts->lnMag[i]);
         const double rp = pts->weight[i] * wrapped(std::arg(z) - pts->phase[i]);
-        sum[2 * c] += rm * rm;
-        sum[2 * c + 1] += rp * rp;
-        count[2 * c] += 1;
-        count[2 * c + 1] += 1;
+        sum[g] += rm * rm;
+        sum[g + 1] += rp * rp;
+        count[g] += 1;
+        count[g + 1] += 1;
     }
     std::vector<double> rms(sum.size(), std::nan(""));
     for (std::size_t g = 0; g < sum.size(); ++g) {
-        if (count[g] > 0 && (g % 2 == 0 || pts->hasPhase[g / 2]))
+        if (count[g] > 0 && (g % 2 == 0 || pts->hasPhase[g / 4]))
             rms[g] = std::sqrt(sum[g] / count[g]);
     }
     return rms;

@@ -28,8 +28,8 @@ public:
     double cost(const Eigen::VectorXd &x) const;
     // Σ r² at x, with the normal equations' matrix JᵀJ and gradient Jᵀr.
     double normal(const Eigen::VectorXd &x, Eigen::MatrixXd &JtJ, Eigen::VectorXd &Jtr) const;
-    // RMS of each curve's magnitude and phase residuals inside the fit range, weighted by log
-    // frequency but not by the scale (index as Points::scale; NaN for a missing phase).
+    // RMS of each group's residuals, weighted by log frequency but not by the scale (index as
+    // Points::scale; NaN for a missing phase or an empty tail).
     std::vector<double> scatter(const Eigen::VectorXd &x) const;
     // Unweighted RMS misfit per curve inside the fit range: dB of magnitude and degrees of phase
     // (NaN without).

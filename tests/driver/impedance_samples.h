@@ -22,20 +22,21 @@ constexpr double rhoC2 = 1.2 * 344.0 * 344.0; // Pa
 // cone area and the air spring Kb of a closed box it may be mounted on.
 struct Driver
 {
-    double Re = 6.0;     // ohm
-    double Le = 0.9e-3;  // H
-    double K = 0;        // H·s^(1−n); used instead of Le when > 0
-    double n = 0.68;     //
-    double L2 = 0;       // H, in parallel with R2, in series with the above
-    double R2 = 0;       // ohm
-    double BL = 7.5;     // T·m
-    double mms = 0.022;  // kg
-    double Cms = 0.8e-3; // m/N
-    double Rms = 1.2;    // kg/s
-    double Sd = 0.0133;  // m^2
-    double lambda = 0;   // creep factor
-    double wr = 0;       // rad/s, creep reference: the free-air 1/√(mms·Cms)
-    double Kb = 0;       // N/m, air spring of a closed box
+    double Re = 6.0;      // ohm
+    double Le = 0.9e-3;   // H
+    double K = 0;         // H·s^(1−n); used instead of Le when > 0
+    double n = 0.68;      //
+    double L2 = 0;        // H, in parallel with R2, in series with the above
+    double R2 = 0;        // ohm
+    double BL = 7.5;      // T·m
+    double mms = 0.022;   // kg
+    double Cms = 0.8e-3;  // m/N
+    double Rms = 1.2;     // kg/s
+    double Sd = 0.0133;   // m^2
+    double lambda = 0;    // creep factor
+    double wr = 0;        // rad/s, creep reference: the free-air 1/√(mms·Cms)
+    double Kb = 0;        // N/m, air spring of a closed box
+    double breakupHz = 0; // a cone break-up in the coil's range: a 4 Ω peak of Q 3 in series
 
     // The resonance where the mechanical reactance vanishes, by bisection (Hz). Without creep
     // or box it is 1/(2π·√(mms·Cms)).
@@ -109,7 +110,10 @@ struct Driver
     std::complex<double> impedance(double f) const
     {
         const double w = 2 * pi * f;
-        return Re + coil(w) + BL * BL / mech(w);
+        std::complex<double> breakup = 0;
+        if (breakupHz > 0)
+            breakup = 4.0 / std::complex<double>(1, 3 * (f / breakupHz - breakupHz / f));
+        return Re + coil(w) + BL * BL / mech(w) + breakup;
     }
 };
 
