@@ -101,11 +101,14 @@ QJsonArray massCheckJson(const jointfit::Result &fit)
 {
     QJsonArray out;
     for (const jointfit::MassCheck &m : fit.massChecks) {
-        out.append(QJsonObject{{QStringLiteral("name"), m.name},
-                               {QStringLiteral("addedMassG"), m.addedMass_g},
-                               {QStringLiteral("resonanceHz"), number(m.resonanceHz)},
-                               {QStringLiteral("impliedMmsG"), number(m.impliedMms_g)},
-                               {QStringLiteral("impliedMassG"), number(m.impliedMass_g)}});
+        out.append(
+            QJsonObject{{QStringLiteral("name"), m.name},
+                        {QStringLiteral("addedMassG"), m.addedMass_g},
+                        {QStringLiteral("resonanceHz"), number(m.resonanceHz)},
+                        {QStringLiteral("impliedMmsG"), number(m.impliedMms_g)},
+                        {QStringLiteral("impliedMmsSigmaG"), number(m.impliedMmsSigma_g)},
+                        {QStringLiteral("impliedMassG"), number(m.impliedMass_g)},
+                        {QStringLiteral("impliedMassSigmaG"), number(m.impliedMassSigma_g)}});
     }
     return out;
 }

@@ -103,9 +103,10 @@ QString massCheckLine(const jointfit::Result &fit)
         return {};
     QStringList parts;
     for (const jointfit::MassCheck &m : fit.massChecks) {
-        parts << QStringLiteral("%1 implies %2 g for the %3 g added (Mms %4 g)")
+        parts << QStringLiteral("%1 implies %2 ± %3 g for the %4 g added (Mms %5 g)")
                      .arg(m.name)
                      .arg(m.impliedMass_g, 0, 'f', 2)
+                     .arg(m.impliedMassSigma_g, 0, 'f', 2)
                      .arg(m.addedMass_g, 0, 'f', 2)
                      .arg(m.impliedMms_g, 0, 'f', 3);
     }

@@ -3,6 +3,7 @@
 #include "driver/impedancestart.h"
 #include "driver/jointdata.h"
 #include "driver/jointderived.h"
+#include "driver/jointmasscheck.h"
 #include "driver/jointselect.h"
 #include "driver/jointstart.h"
 
@@ -82,28 +83,13 @@ bool fitSingles(const QList<CurveInput> &curves, const Result &r, const Options 
 void fillMassChecks(Result &r, const QList<CurveInput> &curves,
                     const QList<jointstart::Single> &singles)
 {
-    const double fs = singles.front().fs;
-    double sumMms = 0;
+    QList<jointmasscheck::Mass> masses;
     for (qsizetype k = 1; k < curves.size(); ++k) {
-        if (curves[k].role != Role::AddedMass)
-            continue;
-        MassCheck m;
-        m.name = label(curves[k]);
-        m.addedMass_g = curves[k].addedMass_g;
-        m.resonanceHz = singles[k].fs;
-        const double shift = (fs / m.resonanceHz) * (fs / m.resonanceHz) - 1.0;
-        m.impliedMms_g = m.addedMass_g / shift;
-        sumMms += m.impliedMms_g;
-        r.massChecks.append(m);
+        if (curves[k].role == Role::AddedMass)
+            masses.append(
+                {label(curves[k]), curves[k].addedMass_g, {singles[k].fs, singles[k].fsSigma}});
     }
-    const qsizetype n = r.massChecks.size();
-    if (n < 2)
-        return;
-    for (MassCheck &m : r.massChecks) {
-        const double others = (sumMms - m.impliedMms_g) / double(n - 1);
-        const double shift = (fs / m.resonanceHz) * (fs / m.resonanceHz) - 1.0;
-        m.impliedMass_g = others * shift;
-    }
+    r.massChecks = jointmasscheck::check({singles.front().fs, singles.front().fsSigma}, masses);
 }
 
 void fillCurves(Result &r, const QList<CurveInput> &curves, const jointdata::Points &points,

@@ -114,14 +114,16 @@ struct Candidate
 // to that curve alone) against the free-air one gives the moving mass it implies,
 // Mms = Δm/((fs/fm)² − 1); with two or more masses, the mass each curve implies is what the
 // others' Mms predicts for its shift. A slipped mass or a suspension that changed between
-// sweeps shows as a mismatch.
+// sweeps shows as a mismatch larger than its uncertainty (one standard deviation).
 struct MassCheck
 {
     QString name;
     double addedMass_g = 0;
     double resonanceHz = 0; // of this curve alone
     double impliedMms_g = std::nan("");
+    double impliedMmsSigma_g = std::nan("");
     double impliedMass_g = std::nan(""); // NaN with a single mass
+    double impliedMassSigma_g = std::nan("");
 };
 
 struct Result

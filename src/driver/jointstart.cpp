@@ -65,6 +65,13 @@ Single single(const ImpedanceCurve &curve, double fMin, double fMax, double reDc
     out.fs = 1.0 / (kTwoPi * std::sqrt(r.Mms * r.Cms));
     out.Qms = kTwoPi * out.fs * r.Mms / r.Rms;
     out.Qes = kTwoPi * out.fs * r.Mms * r.Re / (r.Bl * r.Bl);
+    // ln fs = −½·(ln Mms + ln Cms) − ln 2π.
+    const Eigen::MatrixXd cov = jointsolver::covariance(sol, points.residuals);
+    if (cov.size() > 0) {
+        const double var =
+            0.25 * (cov(l.iMms, l.iMms) + cov(l.iCms, l.iCms) + 2 * cov(l.iMms, l.iCms));
+        out.fsSigma = var >= 0 ? out.fs * std::sqrt(var) : std::nan("");
+    }
     if (!sol.ok || !positive(out.fs) || !positive(out.Qms) || !positive(out.Qes) ||
         !positive(r.Re)) {
         out.error = QStringLiteral("The fit did not converge to a plausible driver.");

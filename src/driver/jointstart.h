@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <cmath>
+
 struct ImpedanceCurve;
 
 // Starting values of the joint fit: each curve fitted alone with a plain coil and a plain
@@ -18,7 +20,8 @@ struct Single
     bool ok = false;
     QString error;
     jointmodel::Driver driver;
-    double fs = 0; // Hz
+    double fs = 0;                 // Hz
+    double fsSigma = std::nan(""); // Hz, one standard deviation
     double Qms = 0;
     double Qes = 0;
 };

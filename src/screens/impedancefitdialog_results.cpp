@@ -104,13 +104,15 @@ QString massCheckText(const jointfit::Result &fit)
         return {};
     QStringList parts;
     for (const jointfit::MassCheck &m : fit.massChecks) {
-        QString part = QStringLiteral("%1 resonates at %2 Hz and implies Mms %3 g")
+        QString part = QStringLiteral("%1 resonates at %2 Hz and implies Mms %3 ± %4 g")
                            .arg(m.name)
                            .arg(m.resonanceHz, 0, 'f', 2)
-                           .arg(m.impliedMms_g, 0, 'f', 2);
+                           .arg(m.impliedMms_g, 0, 'f', 2)
+                           .arg(m.impliedMmsSigma_g, 0, 'f', 2);
         if (std::isfinite(m.impliedMass_g))
-            part += QStringLiteral(", and %1 g for the %2 g added (%3 %)")
+            part += QStringLiteral(", and %1 ± %2 g for the %3 g added (%4 %)")
                         .arg(m.impliedMass_g, 0, 'f', 2)
+                        .arg(m.impliedMassSigma_g, 0, 'f', 2)
                         .arg(m.addedMass_g, 0, 'f', 2)
                         .arg(100.0 * (m.impliedMass_g / m.addedMass_g - 1.0), 0, 'f', 1);
         parts << part;

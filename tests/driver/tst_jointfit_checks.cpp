@@ -134,6 +134,10 @@ void TestJointFitChecks::massCheckShowsASlippedMass()
     for (const auto &ch : checks)
         QVERIFY2(relErr(ch.got, ch.want) < 0.015,
                  qPrintable(QStringLiteral("%1, want %2").arg(ch.got).arg(ch.want)));
+    // The mismatch stands out against its uncertainty only when a mass went missing.
+    const double sigma = m30.impliedMassSigma_g;
+    QVERIFY2(sigma > 0 && sigma < 0.5, qPrintable(QString::number(sigma)));
+    QCOMPARE(std::abs(m30.impliedMass_g - 30.0) > 4 * sigma, actual30 != 30.0);
 }
 
 void TestJointFitChecks::defaultRangeEndsBeforeTheCoil_data()
