@@ -1,5 +1,6 @@
 #include "driver/jointselect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -16,6 +17,9 @@ constexpr double kFloorVariance = 1e-8;
 // Starting semi-inductance exponent and creep factor: typical of woofers.
 constexpr double kStartN = 0.7;
 constexpr double kStartCreep = 0.05;
+// Q factors outside these describe no loudspeaker.
+constexpr double kMinQ = 0.01;
+constexpr double kMaxQ = 1000.0;
 // The least lowering of the criterion that counts as evidence for the richer of two models.
 constexpr double kEvidence = 2.0;
 
@@ -25,16 +29,26 @@ double criterion(double cost, int residuals, int parameters)
     return n * std::log(std::max(cost / n, kFloorVariance)) + parameters * std::log(n);
 }
 
-bool plausible(const Driver &d)
+// A converged driver that makes sense: positive and finite, a semi-inductance exponent in
+// (0, 1], no negative creep, its free-air resonance inside the sweep and Q factors a driver
+// can have. Noise alone can otherwise converge to a "resonance" far outside the data.
+bool plausible(const Driver &d, const jointdata::Points &points)
 {
     const double v[] = {d.Re, d.Bl, d.Mms, d.Cms, d.Rms};
     for (double x : v) {
         if (!std::isfinite(x) || !(x > 0))
             return false;
     }
-    return std::isfinite(d.creep) && d.creep >= 0 && std::isfinite(d.coil.n) && d.coil.n > 0 &&
-           d.coil.n <= 1.0 && std::isfinite(d.coil.Le) && std::isfinite(d.coil.K) &&
-           std::isfinite(d.coil.L2) && std::isfinite(d.coil.R2);
+    if (!(std::isfinite(d.creep) && d.creep >= 0 && std::isfinite(d.coil.n) && d.coil.n > 0 &&
+          d.coil.n <= 1.0 && std::isfinite(d.coil.Le) && std::isfinite(d.coil.K) &&
+          std::isfinite(d.coil.L2) && std::isfinite(d.coil.R2)))
+        return false;
+    const auto [lo, hi] = std::minmax_element(points.w.cbegin(), points.w.cend());
+    const double ws = 1.0 / std::sqrt(d.Mms * d.Cms);
+    const double qms = ws * d.Mms / d.Rms;
+    const double qes = ws * d.Mms * d.Re / (d.Bl * d.Bl);
+    const auto sane = [](double q) { return std::isfinite(q) && q > kMinQ && q < kMaxQ; };
+    return lo != points.w.cend() && ws >= *lo && ws <= *hi && sane(qms) && sane(qes);
 }
 
 // K·(jω)^n with the reactance of inductance le at wTop.
@@ -71,7 +85,7 @@ void solve(const jointdata::Points &points, Fitted &f, const Eigen::VectorXd &x0
     f.solution = jointsolver::minimize(problem, x0);
     f.info.parameters = f.layout.count;
     const Driver d = problem.driver(f.solution.x);
-    f.info.ok = f.solution.ok && plausible(d);
+    f.info.ok = f.solution.ok && plausible(d, points);
     if (f.info.ok)
         f.info.bic = criterion(f.solution.cost, points.residuals, f.layout.count);
     std::vector<double> db, deg;

@@ -72,8 +72,10 @@ Single single(const ImpedanceCurve &curve, double fMin, double fMax, double reDc
             0.25 * (cov(l.iMms, l.iMms) + cov(l.iCms, l.iCms) + 2 * cov(l.iMms, l.iCms));
         out.fsSigma = var >= 0 ? out.fs * std::sqrt(var) : std::nan("");
     }
+    // A resonance outside the sweep is noise the fit took for one.
+    const bool inside = out.fs >= curve.freq.front() && out.fs <= curve.freq.back();
     if (!sol.ok || !positive(out.fs) || !positive(out.Qms) || !positive(out.Qes) ||
-        !positive(r.Re)) {
+        !positive(r.Re) || !inside) {
         out.error = QStringLiteral("The fit did not converge to a plausible driver.");
         return out;
     }
