@@ -210,8 +210,7 @@ Result fit(const QList<CurveInput> &curves, const Options &o)
     r.creepChosen = o.creep == Creep::Auto;
     r.residuals = points.residuals;
     jointderived::fill(r.params, problem, chosen.solution.x,
-                       jointsolver::covariance(chosen.solution, points.residuals), r.massKnown,
-                       o.Sd);
+                       jointsolver::covariance(problem, chosen.solution), r.massKnown, o.Sd);
     fillCurves(r, curves, points, problem, chosen.solution.x);
     fillMassChecks(r, curves, singles);
     r.ok = true;

@@ -64,16 +64,13 @@ double Problem::cost(const Eigen::VectorXd &x) const
     return std::isfinite(sum) ? sum : HUGE_VAL;
 }
 
-double Problem::normal(const Eigen::VectorXd &x, Eigen::MatrixXd &JtJ, Eigen::VectorXd &Jtr) const
+template <typename F> void Problem::forEachRow(const Eigen::VectorXd &x, F &&f) const
 {
     const jointmodel::Driver d = driver(x);
     const jointmodel::Precomputed pre(d);
     const int p = lay.count;
     std::array<cd, kMaxParams> dz;
     std::array<double, kMaxParams> gr, gi;
-    std::array<double, kMaxParams * kMaxParams> a{};
-    std::array<double, kMaxParams> b{};
-    double sum = 0;
     for (int i = 0; i < pts->size(); ++i) {
         const int c = pts->curve[i];
         const cd z =
@@ -84,19 +81,30 @@ double Problem::normal(const Eigen::VectorXd &x, Eigen::MatrixXd &JtJ, Eigen::Ve
         const double rm = wm * (0.5 * std::log(std::norm(z)) - pts->lnMag[i]);
         const bool phase = pts->hasPhase[c];
         const double rp = phase ? wp * wrapped(std::arg(z) - pts->phase[i]) : 0.0;
-        sum += rm * rm + rp * rp;
         // d ln Z/dθ = (dZ/dθ)/Z: its real part moves ln|Z|, its imaginary part the phase.
         for (int k = 0; k < p; ++k) {
             const cd g = dz[k] * inv;
             gr[k] = wm * g.real();
             gi[k] = phase ? wp * g.imag() : 0.0;
-            b[k] += gr[k] * rm + gi[k] * rp;
         }
+        f(gr, gi, rm, rp);
+    }
+}
+
+double Problem::normal(const Eigen::VectorXd &x, Eigen::MatrixXd &JtJ, Eigen::VectorXd &Jtr) const
+{
+    const int p = lay.count;
+    std::array<double, kMaxParams * kMaxParams> a{};
+    std::array<double, kMaxParams> b{};
+    double sum = 0;
+    forEachRow(x, [&](const auto &gr, const auto &gi, double rm, double rp) {
+        sum += rm * rm + rp * rp;
         for (int j = 0; j < p; ++j) {
+            b[j] += gr[j] * rm + gi[j] * rp;
             for (int k = j; k < p; ++k)
                 a[j * kMaxParams + k] += gr[j] * gr[k] + gi[j] * gi[k];
         }
-    }
+    });
     JtJ.resize(p, p);
     Jtr.resize(p);
     for (int j = 0; j < p; ++j) {
@@ -105,6 +113,19 @@ double Problem::normal(const Eigen::VectorXd &x, Eigen::MatrixXd &JtJ, Eigen::Ve
             JtJ(j, k) = JtJ(k, j) = a[j * kMaxParams + k];
     }
     return std::isfinite(sum) ? sum : HUGE_VAL;
+}
+
+Eigen::MatrixXd Problem::spread(const Eigen::VectorXd &x) const
+{
+    const int p = lay.count;
+    Eigen::MatrixXd B = Eigen::MatrixXd::Zero(p, p);
+    forEachRow(x, [&](const auto &gr, const auto &gi, double rm, double rp) {
+        for (int j = 0; j < p; ++j) {
+            for (int k = j; k < p; ++k)
+                B(j, k) += gr[j] * gr[k] * rm * rm + gi[j] * gi[k] * rp * rp;
+        }
+    });
+    return B.selfadjointView<Eigen::Upper>();
 }
 
 std::vector<double> Problem::scatter(const Eigen::VectorXd &x) const
@@ -231,15 +252,17 @@ Solution minimize(const Problem &problem, Eigen::VectorXd x, int maxIterations)
     return s;
 }
 
-Eigen::MatrixXd covariance(const Solution &s, int residuals)
+Eigen::MatrixXd covariance(const Problem &problem, const Solution &s)
 {
     const int p = int(s.x.size());
-    if (residuals <= p)
+    const int n = problem.points().residuals;
+    if (n <= p)
         return {};
     const Eigen::FullPivLU<Eigen::MatrixXd> lu(s.JtJ);
     if (!lu.isInvertible())
         return {};
-    return lu.inverse() * (s.cost / double(residuals - p));
+    const Eigen::MatrixXd inv = lu.inverse();
+    return inv * problem.spread(s.x) * inv * (double(n) / double(n - p));
 }
 
 } // namespace jointsolver

@@ -28,6 +28,8 @@ public:
     double cost(const Eigen::VectorXd &x) const;
     // Σ r² at x, with the normal equations' matrix JᵀJ and gradient Jᵀr.
     double normal(const Eigen::VectorXd &x, Eigen::MatrixXd &JtJ, Eigen::VectorXd &Jtr) const;
+    // Σ over the residuals of rᵢ²·Jᵢᵀ·Jᵢ, the spread of the residuals seen by the parameters.
+    Eigen::MatrixXd spread(const Eigen::VectorXd &x) const;
     // RMS of each group's residuals, weighted by log frequency but not by the scale (index as
     // Points::scale; NaN for a missing phase or an empty tail).
     std::vector<double> scatter(const Eigen::VectorXd &x) const;
@@ -37,6 +39,10 @@ public:
                         std::vector<double> &rmsDeg) const;
 
 private:
+    // Calls f(gr, gi, rm, rp) for every point: the weighted Jacobian rows of its magnitude and
+    // phase residuals and the residuals themselves (zero for a missing phase).
+    template <typename F> void forEachRow(const Eigen::VectorXd &x, F &&f) const;
+
     const jointdata::Points *pts;
     jointmodel::Layout lay;
     jointmodel::Driver fixed;
@@ -53,8 +59,10 @@ struct Solution
 
 Solution minimize(const Problem &problem, Eigen::VectorXd x0, int maxIterations = 200);
 
-// Covariance of x, s²·(JᵀJ)⁻¹ with s² = Σr²/(N − p), the misfit per degree of freedom; empty
-// when JᵀJ cannot be inverted (a parameter the data do not determine).
-Eigen::MatrixXd covariance(const Solution &s, int residuals);
+// Covariance of x from the residuals as they came out, (JᵀJ)⁻¹·(Σ rᵢ²·Jᵢᵀ·Jᵢ)·(JᵀJ)⁻¹·N/(N − p)
+// (the sandwich estimator): the weights say how much each residual should count, not how
+// large it is, so the scatter is taken point by point rather than from the weighted sum of
+// squares. Empty when JᵀJ cannot be inverted (a parameter the data do not determine).
+Eigen::MatrixXd covariance(const Problem &problem, const Solution &s);
 
 } // namespace jointsolver

@@ -66,7 +66,7 @@ Single single(const ImpedanceCurve &curve, double fMin, double fMax, double reDc
     out.Qms = kTwoPi * out.fs * r.Mms / r.Rms;
     out.Qes = kTwoPi * out.fs * r.Mms * r.Re / (r.Bl * r.Bl);
     // ln fs = −½·(ln Mms + ln Cms) − ln 2π.
-    const Eigen::MatrixXd cov = jointsolver::covariance(sol, points.residuals);
+    const Eigen::MatrixXd cov = jointsolver::covariance(problem, sol);
     if (cov.size() > 0) {
         const double var =
             0.25 * (cov(l.iMms, l.iMms) + cov(l.iCms, l.iCms) + 2 * cov(l.iMms, l.iCms));

@@ -18,6 +18,7 @@ private slots:
     void forcedModelsAreKept_data();
     void forcedModelsAreKept();
     void uncertaintyCoversTheError();
+    void uncertaintyIsTheScatter();
     void massCheckShowsASlippedMass_data();
     void massCheckShowsASlippedMass();
     void defaultRangeEndsBeforeTheCoil_data();
@@ -91,6 +92,45 @@ void TestJointFitChecks::uncertaintyCoversTheError()
         QVERIFY2(c.v.sigma < 0.05 * c.want, c.name);
     }
     QVERIFY(!p.K.known() && !p.n.known() && !p.creep.known());
+}
+
+// Over many measurements the errors scatter as much as the uncertainties say: the RMS of
+// error/σ is about 1 (0.13 of sampling scatter over these 30 × 8 values), pooled over the
+// fitted values and the mass check.
+void TestJointFitChecks::uncertaintyIsTheScatter()
+{
+    const samples::Driver d = samples::lr2Coil();
+    double sum = 0;
+    int count = 0;
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        QList<jointfit::CurveInput> c;
+        const std::pair<samples::Driver, double> curves[] = {
+            {d, 0}, {d.withMass(0.015), 15}, {d.withMass(0.030), 30}};
+        for (const auto &[driver, mass] : curves) {
+            c.append({curveOf(samples::sweep(driver, rough(100 * seed + count, true, 0.0))),
+                      mass > 0 ? jointfit::Role::AddedMass : jointfit::Role::FreeAir, mass, 0,
+                      QString()});
+            ++count;
+        }
+        const jointfit::Result r = jointfit::fit(c);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        const jointfit::Parameters &p = r.params;
+        const std::pair<jointfit::Value, double> checks[] = {
+            {p.Re, d.Re},
+            {p.fs, d.fs()},
+            {p.Qms, d.Qms()},
+            {p.Qes, d.Qes()},
+            {p.Bl, d.BL},
+            {p.Mms, d.mms},
+            {{r.massChecks[0].impliedMass_g, r.massChecks[0].impliedMassSigma_g}, 15.0},
+            {{r.massChecks[1].impliedMass_g, r.massChecks[1].impliedMassSigma_g}, 30.0}};
+        for (const auto &[v, want] : checks) {
+            const double z = (v.value - want) / v.sigma;
+            sum += z * z;
+        }
+    }
+    const double rmsZ = std::sqrt(sum / (30 * 8));
+    QVERIFY2(rmsZ > 0.7 && rmsZ < 1.25, qPrintable(QString::number(rmsZ)));
 }
 
 void TestJointFitChecks::massCheckShowsASlippedMass_data()
