@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 // A swept impedance as measurement programs export it: ascending frequencies (Hz), the
 // magnitude (ohm) and, when the export carries it, the phase (degrees).
 struct ImpedanceCurve
@@ -11,6 +13,9 @@ struct ImpedanceCurve
     QList<double> freq;     // Hz, strictly rising
     QList<double> mag;      // ohm, > 0
     QList<double> phaseDeg; // degrees; empty for a magnitude-only export
+    // Values a measurement program wrote into the file's header (name, value as written, e.g.
+    // "Qts", "0.41"): shown beside the fit for comparison, never used as data.
+    QList<std::pair<QString, QString>> header;
 
     qsizetype size() const { return freq.size(); }
     bool hasPhase() const { return !phaseDeg.isEmpty(); }
