@@ -1,5 +1,7 @@
 #include "screens/impedancefitdialog.h"
 
+#include "screens/fitvaluetext.h"
+
 #include "screens/impedancefitplot.h"
 
 #include <QLabel>
@@ -214,12 +216,5 @@ void ImpedanceFitDialog::setValue(const QString &key, double value, double sigma
         label->setText(QStringLiteral("–"));
         return;
     }
-    QString text = QString::number(value, 'f', decimals);
-    // An uncertainty below the shown precision keeps two significant digits instead of
-    // reading as an exact 0.
-    if (std::isfinite(sigma))
-        text += sigma >= 0.5 * std::pow(10.0, -decimals)
-                    ? QStringLiteral(" ± %1").arg(sigma, 0, 'f', decimals)
-                    : QStringLiteral(" ± %1").arg(sigma, 0, 'g', 2);
-    label->setText(text);
+    label->setText(fitValueText(value, sigma, decimals));
 }
