@@ -182,8 +182,8 @@ QGroupBox *ImpedanceFitDialog::buildInputGroup()
     ddSpin->setObjectName(QStringLiteral("zfitDd"));
     reSpin = mkSpin(200, 3, 0.01, QStringLiteral(" Ω"), group);
     reSpin->setObjectName(QStringLiteral("zfitRe"));
-    form->addRow(mkFormLabel(QStringLiteral("Sᵈ – effective piston area:"), group), sdSpin);
-    form->addRow(mkFormLabel(QStringLiteral("Dᵈ – or piston diameter:"), group), ddSpin);
+    form->addRow(mkFormLabel(QStringLiteral("Sd – effective piston area:"), group), sdSpin);
+    form->addRow(mkFormLabel(QStringLiteral("Dd – or piston diameter:"), group), ddSpin);
     form->addRow(mkFormLabel(QStringLiteral("Rₑ – DC resistance (optional):"), group), reSpin);
 
     fitButton = new QPushButton(QStringLiteral("  Fit  "), group);
