@@ -104,10 +104,12 @@ QColor Theme::textSecondary() const
     return pick("#5C5448", "#BAB3A4");
 }
 // Muted and unit texts keep 4.5 : 1 against every background they sit on, the status bar and
-// the sunken fields included.
+// the sunken fields included. Muted text is also the italic of formulas and notes, whose strokes
+// are narrower than a pixel and never reach this colour on screen: the dark mode's shade has the
+// margin for that (5.6 : 1 named, above 5 : 1 as the slanted glyphs are drawn).
 QColor Theme::textMuted() const
 {
-    return pick("#675F4C", "#8A8579");
+    return pick("#675F4C", "#979286");
 }
 QColor Theme::textDisabled() const
 {
