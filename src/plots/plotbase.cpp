@@ -4,6 +4,7 @@
 #include "plots/plotframe.h"
 #include "plots/plotnote.h"
 #include "widgets/theme.h"
+#include "widgets/themepaper.h"
 
 #include <QAction>
 #include <QMouseEvent>
@@ -143,20 +144,59 @@ void PlotBase::invalidateModelCurves()
 
 QColor PlotBase::modelColor(int index) const
 {
+    if (Theme::instance()->onPaper() && index >= 0 && index < models.size()) {
+        QList<QColor> screen;
+        screen.reserve(models.size());
+        for (const BoxModel &m : models)
+            screen.append(m.color);
+        return paper::modelColours(screen)[index];
+    }
     if (index >= 0 && index < models.size() && models[index].color.isValid())
         return models[index].color;
     const QList<QColor> palette = Theme::instance()->curvePalette();
     return palette[std::max(0, index) % palette.size()];
 }
 
+bool PlotBase::isCurrent(int index) const
+{
+    if (Theme::instance()->onPaper())
+        return index >= 0 && index < models.size();
+    return index >= 0 && index == currentIndex;
+}
+
+QPen PlotBase::mainPen(int index, int penStyle) const
+{
+    if (Theme::instance()->onPaper())
+        return paperCurvePen(modelColor(index), index, penStyle);
+    return plotframe::mainCurvePen(modelColor(index), isCurrent(index), penStyle);
+}
+
+QPen PlotBase::subPen(int index, int currentAlpha, double currentWidth, int otherAlpha,
+                      int penStyle) const
+{
+    const QColor c = modelColor(index);
+    if (Theme::instance()->onPaper())
+        return paperSubCurvePen(c, penStyle);
+    return isCurrent(index) ? plotframe::curvePen(c, currentAlpha, currentWidth, penStyle)
+                            : plotframe::otherSubCurvePen(c, otherAlpha, penStyle);
+}
+
 QList<LegendEntry> PlotBase::legendEntries() const
 {
     QList<LegendEntry> out;
+    const bool onPaper = Theme::instance()->onPaper();
     const QList<curves::LegendRow> rows = legendRows();
     for (const curves::LegendRow &r : rows) {
         const QColor c =
             r.modelIndex < 0 ? Theme::instance()->plotTickLabel() : modelColor(r.modelIndex);
-        out.append({c, r.text, int(r.pen), r.highlighted, r.secondary});
+        LegendEntry e{c, r.text, int(r.pen), r.highlighted, r.secondary};
+        // On paper each row's sample is its curve's own pen, and every model reads as current.
+        if (onPaper && r.modelIndex >= 0) {
+            e.pen = r.secondary ? paperSubCurvePen(c, int(r.pen))
+                                : paperCurvePen(c, r.modelIndex, int(r.pen));
+            e.highlighted = true;
+        }
+        out.append(e);
     }
     return out;
 }
