@@ -28,7 +28,7 @@ inline constexpr std::array<const char *, 6> keys = {"spl", "gd", "volt", "exc",
 
 // Size in the document's pixels of a legend's line sample, and the image resource that holds
 // the sample of the model at this place ("swatch://M<n>", n from 1).
-inline constexpr int kSwatchWidth = 40;
+inline constexpr int kSwatchWidth = 56;
 inline constexpr int kSwatchHeight = 14;
 QString swatchKey(int modelIndex);
 

@@ -334,7 +334,7 @@ void TestPdfReport::namesAreEscapedAndUnnamedShown()
     QVERIFY(html.contains(QStringLiteral("<h1>x&lt;y</h1>")));
     QVERIFY(
         html.contains(QStringLiteral("2 model(s): &lt;i&gt;A&amp;B&lt;/i&gt;, (unnamed)</div>")));
-    QVERIFY(html.contains(QStringLiteral("<tr><td><img src='swatch://M2' width='40' height='14'>"
+    QVERIFY(html.contains(QStringLiteral("<tr><td><img src='swatch://M2' width='56' height='14'>"
                                          "</td><td><b>M2</b></td><td>(unnamed)</td></tr>")));
     QVERIFY(!html.contains(QStringLiteral("<i>A")));
     QVERIFY(reporthtml::buildHtml({}, models).contains(QStringLiteral("<h1>Qarvel Report</h1>")));
