@@ -1,17 +1,20 @@
 #pragma once
 
 #include "app/mainwindowpages.h"
+#include "app/shortcutlist.h"
 #include "app/sidebar.h"
 #include "driver/driverrecord.h"
 #include "enclosure/sessionrecovery.h"
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 
 class DriverDatabase;
+class GettingStartedDialog;
 class QCloseEvent;
 class QEvent;
 class QLabel;
@@ -55,6 +58,13 @@ public:
     QMenu *newEntryMenu() const { return sidebar->newEntryMenu(); }
     bool isSidebarExpanded() const { return sidebar->isExpanded(); }
 
+    QMenu *helpMenu() const { return sidebar->helpMenu(); }
+    // Every keyboard shortcut of the window and its pages (all pages are built for it), by
+    // section, with what it does.
+    QList<ShortcutEntry> shortcutList();
+    // The "Getting started" page while it is open, else null.
+    GettingStartedDialog *gettingStarted() const;
+
     // The interactive report looked for beside the program and one folder above it; empty when
     // neither exists.
     static QString findInteractiveReport(const QString &applicationDir);
@@ -74,6 +84,10 @@ public slots:
     void onDeleteRequested(int id);
     void onUseDriverRequested(int id);
     void showAbout();
+    // mainwindow_help.cpp: the welcome panel's and the Help menu's destinations.
+    void openExample();
+    void showGettingStarted();
+    void showShortcuts();
     void showAdvancedSettings();
     void openInteractiveReport();
     void toggleSidebar();
@@ -117,6 +131,9 @@ private:
     bool mayReplaceQuickForm();
 
     void connectSidebar();
+    void connectHelp();
+    void importDrivers();
+    void showAboutAt(int tab);
 
     std::unique_ptr<DriverDatabase> database;
     QStackedWidget *stack = nullptr;
@@ -129,6 +146,7 @@ private:
     QSplitter *splitter = nullptr;
     Sidebar *sidebar = nullptr;
     SessionRecovery *recovery = nullptr;
+    QPointer<GettingStartedDialog> gettingStartedDialog;
     // False until the enclosure page's driver choice was first filled: that waits until the
     // window has been painted once.
     bool driverChoiceFilled = false;

@@ -57,8 +57,7 @@ void addModelRows()
     for (const QString &file : exampleFiles()) {
         const boxmodelio::LoadResult r = boxmodelio::loadTsprojFile(QDir(kExamples).filePath(file));
         for (int i = 0; i < r.models.size(); ++i)
-            QTest::newRow(qPrintable(file + QStringLiteral(" / ") + r.models[i].name))
-                << file << i;
+            QTest::newRow(qPrintable(file + QStringLiteral(" / ") + r.models[i].name)) << file << i;
     }
 }
 
@@ -145,7 +144,8 @@ void TestExamples::exampleLoadsWithoutWarnings()
         QVERIFY2(!m.name.isEmpty(), qPrintable(QString::number(i)));
         // The drivers travel in the models, not in a database the user does not have.
         QCOMPARE(m.driverId, -1);
-        QVERIFY2(warnings->isHidden(), qPrintable(m.name + QStringLiteral(": ") + warnings->text()));
+        QVERIFY2(warnings->isHidden(),
+                 qPrintable(m.name + QStringLiteral(": ") + warnings->text()));
         QVERIFY2(page.document()->stateAt(i).results.computed, qPrintable(m.name));
     }
 }
@@ -221,13 +221,14 @@ void TestExamples::modelDrawsOnEveryPlot()
         plot->setPower(10);
         plot->setModels({m}, 0);
         const QString what = QString::fromLatin1(plot->metaObject()->className());
-        QVERIFY2(plot->driverNote().isEmpty(), qPrintable(what + QStringLiteral(": ") +
-                                                           plot->driverNote()));
+        QVERIFY2(plot->driverNote().isEmpty(),
+                 qPrintable(what + QStringLiteral(": ") + plot->driverNote()));
         if (qobject_cast<PortVelocityPlot *>(plot.get()) && !ported) {
             QVERIFY2(plot->isEmptyState(), qPrintable(what));
             continue;
         }
-        QVERIFY2(!plot->isEmptyState(), qPrintable(what + QStringLiteral(": ") + plot->emptyText()));
+        QVERIFY2(!plot->isEmptyState(),
+                 qPrintable(what + QStringLiteral(": ") + plot->emptyText()));
         bool named = false;
         for (const LegendEntry &e : plot->legendEntries())
             named = named || e.text.contains(m.name);
