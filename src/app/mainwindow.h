@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/gettingstarteddialog.h"
 #include "app/mainwindowpages.h"
 #include "app/shortcutlist.h"
 #include "app/sidebar.h"
@@ -14,7 +15,6 @@
 #include <memory>
 
 class DriverDatabase;
-class GettingStartedDialog;
 class QCloseEvent;
 class QEvent;
 class QLabel;
@@ -58,17 +58,17 @@ public:
     QMenu *newEntryMenu() const { return sidebar->newEntryMenu(); }
     bool isSidebarExpanded() const { return sidebar->isExpanded(); }
 
+    // The interactive report looked for beside the program and one folder above it; empty when
+    // neither exists.
+    static QString findInteractiveReport(const QString &applicationDir);
+    static QString interactiveReportRelativePath();
+
     QMenu *helpMenu() const { return sidebar->helpMenu(); }
     // Every keyboard shortcut of the window and its pages (all pages are built for it), by
     // section, with what it does.
     QList<ShortcutEntry> shortcutList();
     // The "Getting started" page while it is open, else null.
-    GettingStartedDialog *gettingStarted() const;
-
-    // The interactive report looked for beside the program and one folder above it; empty when
-    // neither exists.
-    static QString findInteractiveReport(const QString &applicationDir);
-    static QString interactiveReportRelativePath();
+    GettingStartedDialog *gettingStarted() const { return gettingStartedDialog; }
 
 public slots:
     void showEnclosureModel();

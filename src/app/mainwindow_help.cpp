@@ -106,11 +106,6 @@ void MainWindow::showGettingStarted()
     gettingStartedDialog->activateWindow();
 }
 
-GettingStartedDialog *MainWindow::gettingStarted() const
-{
-    return gettingStartedDialog;
-}
-
 void MainWindow::showShortcuts()
 {
     showAboutAt(AboutDialog::ShortcutsTab);
