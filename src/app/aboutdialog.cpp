@@ -26,7 +26,7 @@ QTextBrowser *makeBrowser(const QString &html, QWidget *parent)
 
 } // namespace
 
-AboutDialog::AboutDialog(QWidget *parent)
+AboutDialog::AboutDialog(QWidget *parent, const QList<ShortcutEntry> &shortcuts)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Qarvel – About"));
@@ -35,7 +35,8 @@ AboutDialog::AboutDialog(QWidget *parent)
     tabWidget = new QTabWidget(this);
     tabWidget->addTab(makeBrowser(aboutHtml(), tabWidget), QStringLiteral("About"));
     tabWidget->addTab(makeBrowser(formulasHtml(), tabWidget), QStringLiteral("Formulas"));
-    tabWidget->addTab(makeBrowser(shortcutsHtml(), tabWidget), QStringLiteral("Shortcuts"));
+    tabWidget->addTab(makeBrowser(shortcutsHtml(shortcuts), tabWidget),
+                      QStringLiteral("Shortcuts"));
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -88,16 +89,10 @@ QString AboutDialog::formulasHtml()
         "(1/2/4/6/8/16/32 Ω)</p>");
 }
 
-QString AboutDialog::shortcutsHtml()
+QString AboutDialog::shortcutsHtml(const QList<ShortcutEntry> &shortcuts)
 {
-    return QStringLiteral(
-        "<p><b>Global:</b></p><p>Ctrl+1 &mdash; Enclosure model<br>Ctrl+2 &mdash; Driver "
-        "database<br>Ctrl+3 &mdash; Quick measurement<br>Ctrl+4 &mdash; Datasheet "
-        "entry<br>Ctrl+5 &mdash; Guided wizard<br>Ctrl+, &mdash; Advanced settings<br>F1 "
-        "&mdash; About<br>Ctrl+Q &mdash; Quit</p><p><b>Enclosure page:</b></p><p>Ctrl+S "
-        "&mdash; save project<br>Ctrl+Shift+S &mdash; save project as<br>Ctrl+O &mdash; load "
-        "project<br>Ctrl+Shift+O &mdash; recent files<br>Ctrl+Z &mdash; undo<br>Ctrl+Y or "
-        "Ctrl+Shift+Z &mdash; redo</p><p><b>Database page:</b></p><p>Ctrl+F "
-        "&mdash; focus search<br>Ctrl+click &mdash; select multiple drivers (2&ndash;4) to "
-        "compare</p>");
+    // The keys come from the window as it is; the one mouse gesture worth knowing is no shortcut.
+    return shortcutlist::html(shortcuts) +
+           QStringLiteral("<p><b>With the mouse:</b></p><p>Ctrl+click in the driver list "
+                          "&mdash; select several drivers (2&ndash;4) to compare</p>");
 }

@@ -40,6 +40,7 @@ MainWindow::MainWindow(const QString &databasePath, QWidget *parent)
     buildCentralWidget();
     connectSidebar();
     buildShortcuts();
+    connectHelp();
     buildStatusBar();
     updateStatusBar();
     restoreWindowState();
@@ -226,9 +227,7 @@ void MainWindow::onUseDriverRequested(int id)
 
 void MainWindow::showAbout()
 {
-    auto *dialog = new AboutDialog(this);
-    dialog->exec();
-    dialog->deleteLater();
+    showAboutAt(AboutDialog::AboutTab);
 }
 
 // Window-modal without a nested event loop: the dialog reports OK through its signals and is

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "app/gettingstarteddialog.h"
 #include "app/mainwindowpages.h"
+#include "app/shortcutlist.h"
 #include "app/sidebar.h"
 #include "driver/driverrecord.h"
 #include "enclosure/sessionrecovery.h"
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -68,6 +71,13 @@ public:
     static QString findInteractiveReport(const QString &applicationDir);
     static QString interactiveReportRelativePath();
 
+    QMenu *helpMenu() const { return sidebar->helpMenu(); }
+    // Every keyboard shortcut of the window and its pages (all pages are built for it), by
+    // section, with what it does.
+    QList<ShortcutEntry> shortcutList();
+    // The "Getting started" page while it is open, else null.
+    GettingStartedDialog *gettingStarted() const { return gettingStartedDialog; }
+
 public slots:
     void showEnclosureModel();
     void showDatabase();
@@ -82,6 +92,10 @@ public slots:
     void onDeleteRequested(int id);
     void onUseDriverRequested(int id);
     void showAbout();
+    // mainwindow_help.cpp: the welcome panel's and the Help menu's destinations.
+    void openExample();
+    void showGettingStarted();
+    void showShortcuts();
     void showAdvancedSettings();
     void openInteractiveReport();
     void toggleSidebar();
@@ -126,6 +140,9 @@ private:
     bool mayReplaceQuickForm();
 
     void connectSidebar();
+    void connectHelp();
+    void importDrivers();
+    void showAboutAt(int tab);
 
     // mainwindow_open.cpp
     void openFile(const QString &path);
@@ -144,6 +161,7 @@ private:
     QSplitter *splitter = nullptr;
     Sidebar *sidebar = nullptr;
     SessionRecovery *recovery = nullptr;
+    QPointer<GettingStartedDialog> gettingStartedDialog;
     // False until the enclosure page's driver choice was first filled: that waits until the
     // window has been painted once.
     bool driverChoiceFilled = false;

@@ -66,21 +66,31 @@ void MainWindow::updateActiveNav()
 
 void MainWindow::buildShortcuts()
 {
-    const auto add = [this](const QKeySequence &keys, void (MainWindow::*slot)()) {
+    // Each key carries what it does: the About box lists them from here.
+    const auto add = [this](const QKeySequence &keys, void (MainWindow::*slot)(),
+                            const QString &what) {
         auto *shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setWhatsThis(what);
         connect(shortcut, &QShortcut::activated, this, slot);
     };
-    add(QKeySequence(QStringLiteral("Ctrl+1")), &MainWindow::showEnclosureModel);
-    add(QKeySequence(QStringLiteral("Ctrl+2")), &MainWindow::showDatabase);
-    add(QKeySequence(QStringLiteral("Ctrl+3")), &MainWindow::showQuickMeasurement);
-    add(QKeySequence(QStringLiteral("Ctrl+4")), &MainWindow::showDatasheetEntry);
-    add(QKeySequence(QStringLiteral("Ctrl+5")), &MainWindow::launchWizard);
-    add(QKeySequence(QStringLiteral("Ctrl+,")), &MainWindow::showAdvancedSettings);
-    add(QKeySequence(QKeySequence::HelpContents), &MainWindow::showAbout);
+    add(QKeySequence(QStringLiteral("Ctrl+1")), &MainWindow::showEnclosureModel,
+        QStringLiteral("Enclosure model"));
+    add(QKeySequence(QStringLiteral("Ctrl+2")), &MainWindow::showDatabase,
+        QStringLiteral("Driver database"));
+    add(QKeySequence(QStringLiteral("Ctrl+3")), &MainWindow::showQuickMeasurement,
+        QStringLiteral("Quick measurement"));
+    add(QKeySequence(QStringLiteral("Ctrl+4")), &MainWindow::showDatasheetEntry,
+        QStringLiteral("Datasheet entry"));
+    add(QKeySequence(QStringLiteral("Ctrl+5")), &MainWindow::launchWizard,
+        QStringLiteral("Guided wizard"));
+    add(QKeySequence(QStringLiteral("Ctrl+,")), &MainWindow::showAdvancedSettings,
+        QStringLiteral("Advanced settings"));
+    add(QKeySequence(QKeySequence::HelpContents), &MainWindow::showAbout, QStringLiteral("About"));
     // Quitting is closing the window: unsaved models are asked about first.
     auto *quit = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Q")), this);
     quit->setContext(Qt::ApplicationShortcut);
+    quit->setWhatsThis(QStringLiteral("Quit"));
     connect(quit, &QShortcut::activated, this, &QWidget::close);
 }
 

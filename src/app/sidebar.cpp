@@ -17,6 +17,7 @@ namespace {
 
 const QString kProductName = QStringLiteral("Qarvel");
 const QString kNewEntryLabel = QStringLiteral("New Entry");
+const QString kHelpLabel = QStringLiteral("Help");
 constexpr int kAnimationMs = 180;
 
 QFrame *makeSeparator(QWidget *parent)
@@ -54,6 +55,8 @@ Sidebar::Sidebar(QWidget *parent)
         ->setToolTip(QStringLiteral("Open the interactive Thiele/Small report in your browser"));
     addNavButton(layout, QStringLiteral("info"), QStringLiteral("About"))
         ->setToolTip(QStringLiteral("About  (F1)"));
+    addNavButton(layout, QStringLiteral("help"), kHelpLabel)
+        ->setToolTip(QStringLiteral("Getting started, examples and keyboard shortcuts"));
     layout->addStretch();
 
     dbLabel = new QLabel(this);
@@ -69,6 +72,7 @@ Sidebar::Sidebar(QWidget *parent)
         navEntries[i].button->setAutoExclusive(false);
     }
     buildNewEntryMenu();
+    buildHelpMenu();
     connectNavButtons();
     connect(Theme::instance(), &Theme::themeChanged, this, &Sidebar::applyState);
     applyState();
@@ -171,6 +175,21 @@ void Sidebar::buildNewEntryMenu()
                          &Sidebar::datasheetRequested);
 }
 
+// Where help lives in a window without a menu bar: beside About, as the entries' own menu.
+void Sidebar::buildHelpMenu()
+{
+    helpEntryMenu = new QMenu(this);
+    helpEntryMenu->setObjectName(QStringLiteral("sidebarHelpMenu"));
+    helpEntryMenu->addAction(QStringLiteral("Getting started"), this,
+                             &Sidebar::gettingStartedRequested);
+    helpEntryMenu->addAction(QStringLiteral("Examples\u2026"), this, &Sidebar::examplesRequested);
+    helpEntryMenu->addSeparator();
+    helpEntryMenu->addAction(QStringLiteral("What's this?\tShift+F1"), this,
+                             &Sidebar::whatsThisRequested);
+    helpEntryMenu->addAction(QStringLiteral("Keyboard shortcuts"), this,
+                             &Sidebar::shortcutsRequested);
+}
+
 // A click toggles a checkable entry by itself; after the window has answered the request the
 // entries show the active section again, whether or not the page changed.
 void Sidebar::connectNavButtons()
@@ -191,6 +210,10 @@ void Sidebar::connectNavButtons()
     connect(navEntries[3].button, &QPushButton::clicked, this, &Sidebar::advancedSettingsRequested);
     connect(navEntries[4].button, &QPushButton::clicked, this, &Sidebar::educateRequested);
     connect(navEntries[5].button, &QPushButton::clicked, this, &Sidebar::aboutRequested);
+    QPushButton *helpButton = navEntries[6].button;
+    connect(helpButton, &QPushButton::clicked, this, [this, helpButton] {
+        helpEntryMenu->exec(helpButton->mapToGlobal(QPoint(0, helpButton->height())));
+    });
 }
 
 void Sidebar::applyActiveSection()
@@ -240,8 +263,9 @@ void Sidebar::applyState()
         entry.button->setIconSize(QSize(18, 18));
         QString text;
         if (expanded)
-            text =
-                entry.label == kNewEntryLabel ? entry.label + QStringLiteral("  ▾") : entry.label;
+            text = entry.label == kNewEntryLabel || entry.label == kHelpLabel
+                       ? entry.label + QStringLiteral("  ▾")
+                       : entry.label;
         entry.button->setText(text);
     }
 }

@@ -15,7 +15,7 @@ class QVBoxLayout;
 struct NavEntry
 {
     QPushButton *button = nullptr; // owned by the sidebar widget
-    QString iconKey;               // "box", "db", "pencil", "gear", "book" or "info"
+    QString iconKey;               // "box", "db", "pencil", "gear", "book", "info" or "help"
     QString label;                 // text shown while the sidebar is expanded
 };
 
@@ -37,6 +37,7 @@ public:
 
     const QList<NavEntry> &entries() const { return navEntries; }
     QMenu *newEntryMenu() const { return entryMenu; }
+    QMenu *helpMenu() const { return helpEntryMenu; }
     bool isExpanded() const { return expanded; }
 
     void setActiveSection(Section section);
@@ -58,6 +59,11 @@ signals:
     void advancedSettingsRequested();
     void educateRequested();
     void aboutRequested();
+    // The Help menu's entries.
+    void gettingStartedRequested();
+    void examplesRequested();
+    void whatsThisRequested();
+    void shortcutsRequested();
     // Each step of the collapse or expand animation, in pixels.
     void animatedWidthChanged(int width);
 
@@ -65,6 +71,7 @@ private:
     void buildTitle(QVBoxLayout *layout);
     QPushButton *addNavButton(QVBoxLayout *layout, const QString &iconKey, const QString &label);
     void buildNewEntryMenu();
+    void buildHelpMenu();
     void connectNavButtons();
     void applyActiveSection();
     void applyState();
@@ -75,6 +82,7 @@ private:
     QLabel *subtitleLabel = nullptr;
     QLabel *dbLabel = nullptr;
     QMenu *entryMenu = nullptr;
+    QMenu *helpEntryMenu = nullptr;
     QPointer<QVariantAnimation> animation;
     Section active = Section::None;
     bool expanded = true;

@@ -1,6 +1,7 @@
 #include "enclosure/chamberstab.h"
 
 #include "enclosure/enclosurewidget_parts.h"
+#include "enclosure/helptexts.h"
 #include "enclosure/resulttexts.h"
 #include "widgets/numericinputs.h"
 #include "widgets/stylerole.h"
@@ -20,6 +21,7 @@ ChambersTab::ChambersTab(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("encChambersPanel"));
+    setWhatsThis(helptexts::chambersTab());
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(12);

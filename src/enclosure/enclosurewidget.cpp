@@ -2,6 +2,7 @@
 
 #include "enclosure/chamberstab.h"
 #include "enclosure/enclosurewidget_parts.h"
+#include "enclosure/helptexts.h"
 #include "enclosure/modellistpanel.h"
 #include "enclosure/plotarea.h"
 #include "enclosure/porttab.h"
@@ -61,6 +62,7 @@ EnclosureWidget::EnclosureWidget(DriverDatabase *db, QWidget *parent, DriverRead
     if (driverRead == DriverRead::AtOnce)
         refreshDriverList();
     showCurrent();
+    updateWelcome();
 
     // The list's text colours come from the theme.
     connect(Theme::instance(), &Theme::themeChanged, this, &EnclosureWidget::updateModelList);
@@ -68,10 +70,19 @@ EnclosureWidget::EnclosureWidget(DriverDatabase *db, QWidget *parent, DriverRead
     // Page shortcuts, active only while the focus is inside the page.
     auto *save = new QShortcut(QKeySequence::Save, this);
     save->setContext(Qt::WidgetWithChildrenShortcut);
+    save->setWhatsThis(QStringLiteral("Save project"));
     auto *open = new QShortcut(QKeySequence::Open, this);
     open->setContext(Qt::WidgetWithChildrenShortcut);
-    auto *saveAs = new QShortcut(QKeySequence::SaveAs, this);
+    open->setWhatsThis(QStringLiteral("Load project"));
+    // Not every desktop binds Save As (a plain X11 session has no key for it): then the key the
+    // "As…" button names.
+    QList<QKeySequence> saveAsKeys = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    if (saveAsKeys.isEmpty())
+        saveAsKeys.append(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    auto *saveAs = new QShortcut(this);
+    saveAs->setKeys(saveAsKeys);
     saveAs->setContext(Qt::WidgetWithChildrenShortcut);
+    saveAs->setWhatsThis(QStringLiteral("Save project as"));
     connect(save, &QShortcut::activated, this, &EnclosureWidget::onSaveProject);
     connect(saveAs, &QShortcut::activated, this, &EnclosureWidget::onSaveProjectAs);
     connect(open, &QShortcut::activated, this, &EnclosureWidget::onLoadProject);
@@ -82,8 +93,7 @@ void EnclosureWidget::buildUi()
     auto *outer = mkSplitter(Qt::Horizontal, this);
     outer->addWidget(buildLeftPanel());
     auto *inner = mkSplitter(Qt::Vertical, outer);
-    plotArea = new PlotArea(inner);
-    inner->addWidget(plotArea);
+    inner->addWidget(buildPlotStack(inner));
     inner->addWidget(buildParamTabs());
     inner->setStretchFactor(0, 4);
     inner->setStretchFactor(1, 0);
@@ -162,6 +172,11 @@ QTabWidget *EnclosureWidget::buildParamTabs()
     paramTabs->addTab(wrapInScrollArea(chambersTab, paramTabs), QStringLiteral("CHAMBERS"));
     paramTabs->addTab(wrapInScrollArea(portTab, paramTabs), QStringLiteral("PORT"));
     paramTabs->addTab(wrapInScrollArea(radiatorTab, paramTabs), QStringLiteral("RADIATOR"));
+    // What each tab's quantities mean, in its panel (Shift+F1 there) and on the tab itself.
+    driverTab->setWhatsThis(helptexts::driverTab());
+    const QWidget *panels[] = {driverTab, chambersTab, portTab, radiatorTab};
+    for (int i = 0; i < 4; ++i)
+        paramTabs->setTabWhatsThis(i, panels[i]->whatsThis());
     paramTabs->setTabEnabled(3, false);
     // Rows shown or hidden while the PORT tab was not current change its size unnoticed.
     connect(paramTabs, &QTabWidget::currentChanged, this, [this](int index) {
@@ -271,6 +286,7 @@ void EnclosureWidget::updateModelList()
 {
     modelPanel->setModels(doc->models(), doc->currentIndex());
     paramTabs->setEnabled(doc->count() > 0);
+    updateWelcome();
 }
 
 // The PORT parameter tab exists only for ported models; the PORT V plot tab also for a passive

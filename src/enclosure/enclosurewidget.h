@@ -20,7 +20,9 @@ class RadiatorTab;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QStackedWidget;
 class QTabWidget;
+class WelcomePanel;
 struct AlignmentOutcome;
 struct DriverRecord;
 
@@ -71,6 +73,11 @@ public:
     void showCabinManager();
     // The manager while it is open, else null.
     CabinManagerDialog *cabinManager() const;
+
+    // The first-start panel shown in place of the plots while the page has no model and the
+    // store no driver (enclosurewidget_welcome.cpp).
+    WelcomePanel *welcomePanel() const { return welcome; }
+    bool isWelcomeShown() const;
 
     // Before anything replaces or drops the models: when they are unsaved, asks "Save changes
     // to the project?" (Save / Discard / Cancel). True when the caller may go on (saved, or
@@ -143,6 +150,10 @@ private:
     // enclosurewidget_radiator.cpp: the RADIATOR tab exists only for passive-radiator models.
     void updateRadiatorTab();
 
+    // enclosurewidget_welcome.cpp: the plots, or the welcome panel in their place.
+    QWidget *buildPlotStack(QWidget *parent);
+    void updateWelcome();
+
     // enclosurewidget_models.cpp
     // Whether `n` more models fit in a project (kMaxProjectModels); says why not when they do
     // not, so that the page never holds a project it could not open again.
@@ -195,6 +206,8 @@ private:
 
     ModelListPanel *modelPanel = nullptr;
     PlotArea *plotArea = nullptr;
+    QStackedWidget *plotStack = nullptr;
+    WelcomePanel *welcome = nullptr;
     QTabWidget *paramTabs = nullptr;
     DriverTab *driverTab = nullptr;
     ChambersTab *chambersTab = nullptr;

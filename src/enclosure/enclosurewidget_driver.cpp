@@ -53,6 +53,7 @@ void EnclosureWidget::refreshDriverList()
     } else if (errorLabel->text().startsWith(kDriverReadError)) {
         errorLabel->clear();
     }
+    updateWelcome();
 }
 
 // The stored driver when it can drive a model: found, named, and with fs, Qts and Vas.

@@ -95,10 +95,12 @@ QWidget *EnclosureWidget::buildHistoryRow(QWidget *parent)
     QAction *undo = stack->createUndoAction(this, QStringLiteral("Undo"));
     undo->setObjectName(QStringLiteral("encUndoAction"));
     undo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Z"))});
+    undo->setWhatsThis(QStringLiteral("Undo the last change"));
     QAction *redo = stack->createRedoAction(this, QStringLiteral("Redo"));
     redo->setObjectName(QStringLiteral("encRedoAction"));
     redo->setShortcuts(
         {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+    redo->setWhatsThis(QStringLiteral("Redo the change undone last"));
     // Active anywhere in the window while the page is shown (a hidden page takes no keys).
     for (QAction *action : {undo, redo}) {
         action->setShortcutContext(Qt::WindowShortcut);
@@ -130,6 +132,7 @@ QPushButton *EnclosureWidget::buildRecentButton(QWidget *parent)
 
     auto *shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+O")), this);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    shortcut->setWhatsThis(QStringLiteral("Recent files"));
     connect(shortcut, &QShortcut::activated, button, &QPushButton::showMenu);
     return button;
 }

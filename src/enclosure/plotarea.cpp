@@ -3,6 +3,7 @@
 #include "enclosure/cabinmanagerdialog.h"
 #include "enclosure/cabinsettings.h"
 #include "enclosure/enclosurewidget_parts.h"
+#include "enclosure/helptexts.h"
 #include "plots/excursionplot.h"
 #include "plots/groupdelayplot.h"
 #include "plots/maxsplplot.h"
@@ -45,6 +46,10 @@ PlotArea::PlotArea(QWidget *parent)
     addTab(buildPlotPage(portVelocityPlot, false), QStringLiteral("PORT V"));
     addTab(maxSplPlot, QStringLiteral("MAX SPL"));
     setTabEnabled(4, false);
+    for (int i = 0; i < count(); ++i) {
+        widget(i)->setWhatsThis(helptexts::plotTab(i));
+        setTabWhatsThis(i, helptexts::plotTab(i));
+    }
     setTabToolTip(3, QStringLiteral("Peak cone displacement, for a sine of the applied RMS power "
                                     "behind the subsonic filter; Xmax and Xlim are peak figures"));
     setTabToolTip(4, QStringLiteral("Peak port air velocity, for a sine of the applied RMS power "

@@ -1,5 +1,6 @@
 #include "enclosure/porttab.h"
 
+#include "enclosure/helptexts.h"
 #include "widgets/stylerole.h"
 
 #include "enclosure/diagramview.h"
@@ -24,6 +25,7 @@ PortTab::PortTab(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("encPortPanel"));
+    setWhatsThis(helptexts::portTab());
     title = new QLabel(this);
     title->setObjectName(QStringLiteral("encPortTitle"));
     stylerole::setRole(title, "sectionTitle");

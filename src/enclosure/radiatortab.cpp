@@ -1,6 +1,7 @@
 #include "enclosure/radiatortab.h"
 
 #include "enclosure/enclosurewidget_parts.h"
+#include "enclosure/helptexts.h"
 #include "engine/passiveradiator.h"
 #include "widgets/numericinputs.h"
 
@@ -23,6 +24,7 @@ RadiatorTab::RadiatorTab(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("encRadiatorPanel"));
+    setWhatsThis(helptexts::radiatorTab());
     buildUi();
 
     connect(count, &QSpinBox::valueChanged, this, &RadiatorTab::emitEdit);

@@ -253,6 +253,7 @@ void DriverListWidget::connectSignals()
 
     auto *find = new QShortcut(QKeySequence::Find, this);
     find->setContext(Qt::WidgetWithChildrenShortcut);
+    find->setWhatsThis(tr("Search the drivers"));
     connect(find, &QShortcut::activated, this, [this] {
         searchEdit->setFocus(Qt::ShortcutFocusReason);
         searchEdit->selectAll();

@@ -72,6 +72,20 @@ void drawInfo(QPainter &p, const QColor &c)
     p.drawLine(QPointF(9, 8.3), QPointF(9, 12.4));
 }
 
+// A question mark in a ring: the hook, its stem and the dot.
+void drawHelp(QPainter &p, const QColor &c)
+{
+    p.drawEllipse(QRectF(2.7, 2.7, 12.6, 12.6));
+    QPainterPath hook;
+    hook.moveTo(6.9, 7.4);
+    hook.cubicTo(6.9, 5.0, 11.1, 5.0, 11.1, 7.4);
+    hook.cubicTo(11.1, 9.0, 9.0, 9.0, 9.0, 10.6);
+    p.drawPath(hook);
+    p.setBrush(c);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(8.1, 11.9, 1.8, 1.8));
+}
+
 } // namespace
 
 QPixmap navPixmap(const QString &key, const QColor &colour)
@@ -97,5 +111,7 @@ QPixmap navPixmap(const QString &key, const QColor &colour)
         drawBook(p);
     else if (key == QLatin1String("info"))
         drawInfo(p, colour);
+    else if (key == QLatin1String("help"))
+        drawHelp(p, colour);
     return pm;
 }

@@ -34,16 +34,15 @@ void TestAboutDialog::threeTabs_data()
                                              "(ρ=1.2 kg/m³, c=344 m/s)",
                                              "SPL₂.₈₃ᵥ = SPL₁ᵂ + 10·log₁₀(8/Rₑ)",
                                              "(1/2/4/6/8/16/32 Ω)"};
+    // The shortcuts tab lists what it is given, by section; descriptions are text, not markup.
     QTest::newRow("shortcuts") << 2 << "Shortcuts"
-                               << QStringList{"Ctrl+5 — Guided wizard",
+                               << QStringList{"Global:",
+                                              "Ctrl+5 — Guided wizard",
                                               "F1 — About",
-                                              "Ctrl+Q — Quit",
-                                              "Ctrl+Z — undo",
-                                              "Ctrl+Y or Ctrl+Shift+Z — redo",
-                                              "Ctrl+Shift+O — recent files",
-                                              "Ctrl+Shift+S — save project as",
-                                              "Ctrl+click — select multiple drivers (2–4) to "
-                                              "compare"};
+                                              "Enclosure page:",
+                                              "Ctrl+Shift+Z or Ctrl+Y — Redo <last>",
+                                              "Ctrl+click in the driver list — select several "
+                                              "drivers (2–4) to compare"};
 }
 
 void TestAboutDialog::threeTabs()
@@ -51,7 +50,12 @@ void TestAboutDialog::threeTabs()
     QFETCH(int, tab);
     QFETCH(QString, title);
     QFETCH(QStringList, lines);
-    AboutDialog dialog;
+    const QList<ShortcutEntry> shortcuts = {
+        {QStringLiteral("Global"), QStringLiteral("Ctrl+5"), QStringLiteral("Guided wizard")},
+        {QStringLiteral("Global"), QStringLiteral("F1"), QStringLiteral("About")},
+        {QStringLiteral("Enclosure page"), QStringLiteral("Ctrl+Shift+Z or Ctrl+Y"),
+         QStringLiteral("Redo <last>")}};
+    AboutDialog dialog(nullptr, shortcuts);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Qarvel – About"));
     QCOMPARE(dialog.tabs()->count(), 3);
     QCOMPARE(dialog.tabs()->tabText(tab), title);

@@ -110,10 +110,11 @@ void TestSidebar::cleanup()
 void TestSidebar::buildsTheEntriesInOrder()
 {
     const QList<NavEntry> &entries = window->navigationEntries();
-    QCOMPARE(entries.size(), 6);
-    const QStringList labels = {"Enclosure Model",   "Driver Database", "New Entry",
-                                "Advanced Settings", "Educate",         "About"};
-    const QStringList keys = {"box", "db", "pencil", "gear", "book", "info"};
+    QCOMPARE(entries.size(), 7);
+    const QStringList labels = {
+        "Enclosure Model", "Driver Database", "New Entry", "Advanced Settings",
+        "Educate",         "About",           "Help"};
+    const QStringList keys = {"box", "db", "pencil", "gear", "book", "info", "help"};
     for (int i = 0; i < entries.size(); ++i) {
         QCOMPARE(entries[i].label, labels[i]);
         QCOMPARE(entries[i].iconKey, keys[i]);
@@ -121,6 +122,7 @@ void TestSidebar::buildsTheEntriesInOrder()
         QCOMPARE(entries[i].button->isCheckable(), i < 3);
     }
     QCOMPARE(entries[2].button->text(), QStringLiteral("New Entry  ▾"));
+    QCOMPARE(entries[6].button->text(), QStringLiteral("Help  ▾"));
     QCOMPARE(entries[1].button->toolTip(), QStringLiteral("Driver Database  (Ctrl+2)"));
     QCOMPARE(window->findChild<QWidget *>(QStringLiteral("sidebar"))->width(),
              MainWindow::SidebarExpandedWidth);
@@ -317,6 +319,7 @@ void TestSidebar::iconsAreDrawn_data()
     QTest::newRow("gear") << "gear" << QPointF(14.3, 9);
     QTest::newRow("book") << "book" << QPointF(9, 9);
     QTest::newRow("info") << "info" << QPointF(9, 10.5);
+    QTest::newRow("help") << "help" << QPointF(11.1, 7.4);
 }
 
 void TestSidebar::iconsAreDrawn()
