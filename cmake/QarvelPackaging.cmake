@@ -1,6 +1,6 @@
 # The installed layout and the Debian package (`make package`, i.e. cpack in the build folder):
 #   <bindir>                       qarvel, qarvel-cli
-#   <datadir>/qarvel               the interactive report, and examples/ when the source has them
+#   <datadir>/qarvel               the interactive report and examples/
 #   <datadir>/applications         the desktop entry
 #   <datadir>/icons/hicolor        the icon in every usual size, drawn from the one SVG
 #   <datadir>/mime/packages        the types of project and model files
@@ -75,10 +75,7 @@ add_custom_target(qarvel_package_files ALL DEPENDS ${generated})
 # The programs, their data and what a desktop needs to list and open them.
 install(TARGETS qarvel qarvel-cli RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES "${res}/${QARVEL_REPORT_NAME}" DESTINATION "${CMAKE_INSTALL_DATADIR}/qarvel")
-# Example projects live in resources/examples/ when there are some.
-if(IS_DIRECTORY "${res}/examples")
-  install(DIRECTORY "${res}/examples/" DESTINATION "${CMAKE_INSTALL_DATADIR}/qarvel/examples")
-endif()
+# The example projects are installed beside the program's other data by src/CMakeLists.txt.
 install(FILES "${res}/qarvel.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${res}/qarvel.svg" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 install(FILES "${res}/qarvel-mime.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/mime/packages"
