@@ -10,9 +10,11 @@ using impedancetext::isOneOf;
 
 namespace {
 
-// What a column holds, from the words of its title. A level (a sound pressure, a voltage or a
+// What a column holds, from the words of its title, in order of precedence: a word naming
+// another quantity decides over the words of an impedance, the phase over the frequency over
+// the magnitude ("Impedance Phase" is a phase). A level (a sound pressure, a voltage or a
 // current) and the real and imaginary parts of Z are told apart so the file can be refused.
-enum class Role { Unknown, Frequency, Magnitude, Phase, Level, Parts, Other };
+enum class Role { Level, Parts, Other, Phase, Frequency, Magnitude, Unknown };
 
 bool isDbWord(QByteArrayView w)
 {
@@ -37,14 +39,12 @@ bool isUnit(QByteArrayView w)
     return isFrequencyUnit(w) || isOhmWord(w) || isDbWord(w) || isPhaseUnit(w);
 }
 
-Role wordRole(QByteArrayView w, bool inDb)
+Role wordRole(QByteArrayView w)
 {
     if (isOneOf(w, {"spl", "dbspl", "dbv", "dbu", "dbfs", "dbm", "dbr", "v", "volt", "volts",
                     "voltage", "mv", "current", "amp", "amps", "ma", "pa", "gain", "level"}))
         return Role::Level;
-    // "re" is also the reference of a level: "dB re 1 Ω".
-    if (isOneOf(w, {"real", "imag", "imaginary", "resistance", "reactance", "r", "x"}) ||
-        (!inDb && isOneOf(w, {"re", "im"})))
+    if (isOneOf(w, {"real", "imag", "imaginary", "resistance", "reactance", "r", "x"}))
         return Role::Parts;
     if (isOneOf(w, {"coherence", "coh", "thd", "distortion", "time", "delay"}))
         return Role::Other;
@@ -68,93 +68,114 @@ bool isDigits(QByteArrayView w)
     return true;
 }
 
+constexpr qsizetype kMaxWords = 12;
+
+// One column's title, summed up word by word so that joining two titles costs nothing more.
 struct Column
 {
     QList<QByteArrayView> words;
     QByteArrayView text;
-    Role role = Role::Unknown;
-    bool known = true; // every word is a title word (or a bare count, as in "dB re 1 Ω")
-};
+    Role best = Role::Unknown; // of the words other than "re" and "im"
+    bool reIm = false;         // "Re(Z)", or the reference of a level: "dB re 1 Ω"
+    bool db = false;
+    bool known = true;    // every word a title word, or a count as in "dB re 1 Ω"
+    bool allUnits = true; // every word a unit
 
-// The column's role by precedence: a word naming another quantity decides over the words of
-// an impedance, the phase over the frequency over the magnitude ("Impedance Phase" is a phase).
-void classify(Column &c)
-{
-    bool inDb = false;
-    for (QByteArrayView w : std::as_const(c.words))
-        inDb = inDb || isDbWord(w);
-    static constexpr Role order[] = {Role::Level, Role::Parts,     Role::Other,
-                                     Role::Phase, Role::Frequency, Role::Magnitude};
-    int best = int(std::size(order));
-    c.known = !c.words.isEmpty();
-    for (QByteArrayView w : std::as_const(c.words)) {
-        const Role r = wordRole(w, inDb);
-        if (r == Role::Unknown) {
-            c.known = c.known && isDigits(w);
-            continue;
+    Role role() const { return reIm && !db ? std::min(best, Role::Parts) : best; }
+    bool onlyUnits() const { return allUnits && !words.isEmpty(); }
+
+    // False once the title cannot be one: a word that names nothing, or more words than any
+    // title has.
+    bool take(QByteArrayView w)
+    {
+        if (words.size() >= kMaxWords) {
+            known = false;
+            return false;
         }
-        for (int i = 0; i < best; ++i) {
-            if (order[i] == r)
-                best = i;
+        words.append(w);
+        allUnits = allUnits && isUnit(w);
+        db = db || isDbWord(w);
+        if (isOneOf(w, {"re", "im"})) {
+            reIm = true;
+            return true;
         }
+        const Role r = wordRole(w);
+        if (r == Role::Unknown)
+            known = known && isDigits(w);
+        else
+            best = std::min(best, r);
+        return known;
     }
-    c.role = best < int(std::size(order)) ? order[best] : Role::Unknown;
-}
+
+    void join(const Column &next)
+    {
+        words += next.words;
+        text = QByteArrayView(text.data(), next.text.end() - text.data());
+        best = std::min(best, next.best);
+        reIm = reIm || next.reIm;
+        db = db || next.db;
+        known = known && next.known && words.size() <= kMaxWords;
+        allUnits = allUnits && next.allUnits;
+    }
+};
 
 Column columnOf(QByteArrayView text)
 {
     Column c;
     c.text = impedancetext::trimmed(text);
-    c.words = impedancetext::words(c.text);
-    classify(c);
-    return c;
-}
-
-bool allUnits(const Column &c)
-{
-    for (QByteArrayView w : c.words) {
-        if (!isUnit(w))
-            return false;
+    qsizetype pos = 0;
+    QByteArrayView w;
+    while (impedancetext::nextWord(c.text, pos, w) && c.take(w)) {
     }
-    return !c.words.isEmpty();
+    return c;
 }
 
 // Titles separated by blanks: a bracketed unit ("Freq (Hz)") or a unit of the same quantity
 // ("Mag dB") belongs to the title before it, and neighbours naming one quantity are one title
 // ("Impedance Magnitude").
-QList<Column> blankSeparated(QByteArrayView line)
+QList<Column> blankSeparated(const QList<QByteArrayView> &pieces)
 {
     QList<Column> out;
-    for (QByteArrayView piece : impedancetext::split(line, " \t")) {
+    for (QByteArrayView piece : pieces) {
         Column c = columnOf(piece);
         const bool bracketed = piece.front() == '(' || piece.front() == '[';
         // "dB SPL": the unit first, then what it measures.
-        const bool measured = !out.isEmpty() && allUnits(out.back()) &&
-                              (c.role == Role::Level || c.role == Role::Parts);
-        if (!out.isEmpty() &&
-            (bracketed || measured || (c.role != Role::Unknown && c.role == out.back().role))) {
-            Column &prev = out.back();
-            prev.words += c.words;
-            prev.text = QByteArrayView(prev.text.data(), piece.end() - prev.text.data());
-            classify(prev);
-            continue;
+        const bool measured = !out.isEmpty() && out.back().onlyUnits() &&
+                              (c.role() == Role::Level || c.role() == Role::Parts);
+        if (!out.isEmpty() && (bracketed || measured ||
+                               (c.role() != Role::Unknown && c.role() == out.back().role()))) {
+            out.back().join(c);
+        } else {
+            out.append(c);
         }
-        out.append(c);
+        if (!out.back().known)
+            break; // read() dismisses the line
     }
     return out;
 }
+
+// A row of titles has a few columns of a few words each; a line of many pieces is prose or
+// data, dismissed before any work per piece.
+constexpr qsizetype kMaxPieces = 48;
 
 QList<Column> columnsOf(QByteArrayView line)
 {
     for (char sep : {'\t', ';', ','}) {
         if (!line.contains(sep))
             continue;
+        const QList<QByteArrayView> pieces = impedancetext::split(line, QByteArrayView(&sep, 1));
         QList<Column> out;
-        for (QByteArrayView piece : impedancetext::split(line, QByteArrayView(&sep, 1)))
+        if (pieces.size() > kMaxPieces)
+            return out;
+        for (QByteArrayView piece : pieces) {
             out.append(columnOf(piece));
+            if (!out.back().known)
+                break; // read() dismisses the line
+        }
         return out;
     }
-    return blankSeparated(line);
+    const QList<QByteArrayView> pieces = impedancetext::split(line, " \t");
+    return pieces.size() > kMaxPieces ? QList<Column>() : blankSeparated(pieces);
 }
 
 void readUnits(const QList<Column> &cols, Titles &t)
@@ -181,13 +202,13 @@ Titles read(QByteArrayView line)
 {
     Titles t;
     const QList<Column> cols = columnsOf(impedancetext::trimmed(line));
-    if (cols.size() < 2 || cols.size() > 16 || cols[0].role != Role::Frequency)
+    if (cols.size() < 2 || cols.size() > 16 || cols[0].role() != Role::Frequency)
         return t;
     for (const Column &c : cols) {
         if (!c.known)
             return t; // prose, not a row of titles
     }
-    const Role second = cols[1].role;
+    const Role second = cols[1].role();
     if (second == Role::Level || second == Role::Parts) {
         t.notImpedance =
             second == Role::Level
@@ -202,15 +223,15 @@ Titles read(QByteArrayView line)
         t.magnitude = 1;
         t.phase = 2;
         for (int i = 2; i < cols.size(); ++i) {
-            if (cols[i].role == Role::Phase) {
+            if (cols[i].role() == Role::Phase) {
                 t.phase = i;
                 break;
             }
         }
         // A titled column after |Z| that is not a phase: the file has none.
-        if (t.phase == 2 && cols.size() > 2 && cols[2].role != Role::Phase)
+        if (t.phase == 2 && cols.size() > 2 && cols[2].role() != Role::Phase)
             t.phase = -1;
-    } else if (second == Role::Phase && cols.size() > 2 && cols[2].role == Role::Magnitude) {
+    } else if (second == Role::Phase && cols.size() > 2 && cols[2].role() == Role::Magnitude) {
         t.phase = 1;
         t.magnitude = 2;
     } else {

@@ -240,7 +240,7 @@ bool figureAt(const QList<Token> &t, qsizetype i, Figure &f)
 
 void add(const Figure &f, qsizetype lineNo, QList<HeaderValue> &values)
 {
-    const QString name = QString::fromLatin1(f.q->name);
+    const QLatin1String name(f.q->name);
     for (const HeaderValue &v : std::as_const(values)) {
         if (v.name == name)
             return;

@@ -90,18 +90,15 @@ QList<QByteArrayView> split(QByteArrayView line, QByteArrayView separators)
     return out;
 }
 
-QList<QByteArrayView> words(QByteArrayView text)
+bool nextWord(QByteArrayView text, qsizetype &pos, QByteArrayView &word)
 {
-    QList<QByteArrayView> out;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && isWordByte(text[i]))
-            continue;
-        if (i > start)
-            out.append(text.sliced(start, i - start));
-        start = i + 1;
-    }
-    return out;
+    while (pos < text.size() && !isWordByte(text[pos]))
+        ++pos;
+    const qsizetype start = pos;
+    while (pos < text.size() && isWordByte(text[pos]))
+        ++pos;
+    word = text.sliced(start, pos - start);
+    return pos > start;
 }
 
 QString shown(QByteArrayView token)

@@ -28,9 +28,10 @@ bool leadingNumber(QByteArrayView token, double &out, QByteArrayView &rest);
 // Splits at runs of the given separator characters; empty pieces are dropped.
 QList<QByteArrayView> split(QByteArrayView line, QByteArrayView separators);
 
-// Words of a column title or unit: runs of ASCII letters and digits and of UTF-8 symbol bytes;
-// everything else separates ("Freq(Hz)" → "Freq", "Hz"; "|Z|/Ω" → "Z", "Ω").
-QList<QByteArrayView> words(QByteArrayView text);
+// The next word of a column title at or after `pos`, moving `pos` past it; false when there is
+// none. Words are runs of ASCII letters and digits and of UTF-8 symbol bytes; everything else
+// separates ("Freq(Hz)" → "Freq", "Hz"; "|Z|/Ω" → "Z", "Ω").
+bool nextWord(QByteArrayView text, qsizetype &pos, QByteArrayView &word);
 
 // A token for a message: at most 24 bytes of it, as UTF-8.
 QString shown(QByteArrayView token);

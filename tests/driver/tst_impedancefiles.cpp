@@ -197,6 +197,8 @@ void TestImpedanceFiles::readsColumnTitles_data()
         << underTitles("Freq(Hz) Mag(dB) Phase(deg)") << file << 30.0 << fromDb << -30.0;
     QTest::newRow("dBΩ and radians")
         << underTitles("Freq(Hz) Z(dB\xCE\xA9) Phase(rad)") << file << 30.0 << fromDb << fromRad;
+    QTest::newRow("dB re 1 ohm") << underTitles("Freq(Hz)\tZ (dB re 1 \xCE\xA9)\tPhase(deg)")
+                                 << file << 30.0 << fromDb << -30.0;
     QTest::newRow("a titled third column that is not a phase")
         << underTitles("Freq(Hz) Z(ohm) Coherence") << file << 30.0 << 7.0 << none;
     QTest::newRow("an untitled third column is the phase")
