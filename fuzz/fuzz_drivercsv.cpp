@@ -20,10 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(!d.make.isEmpty() || !d.model.isEmpty());
         FUZZ_CHECK(d.date_measured.isValid());
         // Every number that reaches the database and the engine is a finite value.
-        for (double v : {d.Re,  d.fs, d.Zmax, d.f1,  d.f2,  d.delta_m, d.fo,   d.Dd, d.Zmin, d.f3,
-                         d.Z12, d.R0, d.Qms,  d.Qes, d.Qts, d.mms,     d.Rms,  d.BL, d.Cms,  d.Sd,
-                         d.Vas, d.Le, d.Znom, d.fLe, d.KLe, d.Xmax,    d.Xlim, d.Pe, d.Hg,   d.Vd})
+        for (double v :
+             {d.Re,   d.fs,  d.Zmax, d.f1,   d.f2,   d.delta_m, d.fo, d.Dd,  d.Zmin,   d.f3,  d.Z12,
+              d.R0,   d.Qms, d.Qes,  d.Qts,  d.mms,  d.Rms,     d.BL, d.Cms, d.Sd,     d.Vas, d.Le,
+              d.Znom, d.fLe, d.KLe,  d.Xmax, d.Xlim, d.Pe,      d.Hg, d.Vd,  d.coil_n, d.L2,  d.R2})
             FUZZ_CHECK(std::isfinite(v));
+        // Only coil models this build knows come out of a file.
+        FUZZ_CHECK(d.coil_model >= 0 && d.coil_model <= 3);
     }
     for (const drivercsv::ParseIssue &i : r.issues)
         FUZZ_CHECK(i.row >= 1 && !i.column.isEmpty());

@@ -55,6 +55,11 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(const PlotRangeSettings &currentR
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton *reset =
         buttons->addButton(QStringLiteral("Reset to defaults"), QDialogButtonBox::ResetRole);
+    reset->setObjectName(QStringLiteral("settingsReset"));
+    // OK is the main button; Reset throws every change away, so it never takes Enter (nor the
+    // main button's look) even while it has the focus.
+    reset->setAutoDefault(false);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
 
     // The settings scroll above the buttons, so that OK and Cancel stay on a small screen.
     auto *body = new QWidget(this);

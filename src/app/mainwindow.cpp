@@ -149,7 +149,7 @@ void MainWindow::launchImpedanceFit()
 void MainWindow::onRecordReady(DriverRecord record)
 {
     // A computed record is always reviewed, and saved, on the datasheet page.
-    if (!mayReplaceDatasheet()) {
+    if (!mayReplaceDatasheet(true)) {
         stack->setCurrentIndex(DatasheetPage);
         return;
     }
@@ -171,7 +171,7 @@ void MainWindow::onEditRequested(int id)
     // Any stored row opens here, an incomplete one (no fs, no model name) included: this page
     // is where it is completed.
     const DriverRecord record = database->loadDriver(id);
-    if (record.id < 0 || !mayReplaceDatasheet())
+    if (record.id < 0 || !mayReplaceDatasheet(false))
         return;
     ensurePage(DatasheetPage);
     datasheetPage->loadRecord(record);

@@ -99,6 +99,7 @@ private:
     void updateStatusBar();
     void restoreWindowState();
     void saveWindowState();
+    void fitOnScreen();
     void applyStoredEnvironment();
     void reopenInQuickForm(int id);
     // The stored driver, or nothing when the id names no real driver.
@@ -110,7 +111,10 @@ private:
     void offerSessionRecovery();
     void restoreSession(const SessionRecovery::Orphan &orphan);
     // Before a page's form is replaced: true when it holds nothing unsaved or the user agreed.
-    bool mayReplaceDatasheet();
+    // With new readings (a measurement just calculated) the question defaults to them, the
+    // newest work; a stored driver opened for editing is safe in the store, so it defaults to
+    // keeping the page.
+    bool mayReplaceDatasheet(bool withNewReadings);
     bool mayReplaceQuickForm();
 
     void connectSidebar();

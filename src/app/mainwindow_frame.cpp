@@ -4,14 +4,19 @@
 #include "app/mainwindow.h"
 
 #include "db/driverdb.h"
+#include "widgets/screenfit.h"
 
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -122,10 +127,29 @@ void MainWindow::restoreWindowState()
 {
     QSettings settings;
     const QVariant geometry = settings.value(QLatin1String(kGeometryKey));
-    if (geometry.isValid())
-        restoreGeometry(geometry.toByteArray());
+    if (geometry.isValid() && restoreGeometry(geometry.toByteArray()))
+        fitOnScreen();
     if (!settings.value(QLatin1String(kSidebarKey), true).toBool())
         sidebar->setExpanded(false);
+}
+
+// A window saved on a larger screen opens no larger than this one and wholly on it, so that its
+// title bar and every edge stay within reach.
+void MainWindow::fitOnScreen()
+{
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen || isMaximized() || isFullScreen())
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize size = screenfit::fitted(this->size(), available);
+    if (size != this->size())
+        resize(size);
+    QRect frame(pos(), size + QSize(screenfit::kFrameWidth, screenfit::kFrameHeight));
+    frame.moveLeft(std::clamp(frame.left(), available.left(),
+                              std::max(available.left(), available.right() - frame.width() + 1)));
+    frame.moveTop(std::clamp(frame.top(), available.top(),
+                             std::max(available.top(), available.bottom() - frame.height() + 1)));
+    move(frame.topLeft());
 }
 
 void MainWindow::saveWindowState()

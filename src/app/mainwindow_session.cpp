@@ -108,16 +108,32 @@ void MainWindow::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
-bool MainWindow::mayReplaceDatasheet()
+bool MainWindow::mayReplaceDatasheet(bool withNewReadings)
 {
     // A page never built holds nothing.
     if (!datasheetPage || !datasheetPage->hasUnsavedWork())
         return true;
+    const DriverRecord shown = datasheetPage->collectRecord();
+    QString name = QStringLiteral("%1 %2").arg(shown.make, shown.model).trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("a driver without a name");
+    const QString incoming = withNewReadings ? QStringLiteral("Use the new readings")
+                                             : QStringLiteral("Open the stored driver");
+    const QString text =
+        QStringLiteral("The datasheet page holds %1, not saved.\n\n").arg(name) +
+        (withNewReadings
+             ? QStringLiteral("%1: the page shows the driver just measured; the unsaved one on "
+                              "it is discarded.\nKeep the page: the unsaved driver stays on it; "
+                              "the new readings are discarded.")
+             : QStringLiteral("%1: the page shows the stored driver; the unsaved one on it is "
+                              "discarded.\nKeep the page: the unsaved driver stays on it; the "
+                              "stored driver stays in the database as it is."))
+            .arg(incoming);
     return prompts::question(
-               this, QStringLiteral("Unsaved driver"),
-               QStringLiteral("The datasheet page holds a driver that is not saved.\n"
-                              "Replace it? (No keeps it on the page and drops the new one.)"),
-               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+               this, QStringLiteral("Unsaved driver"), text, QMessageBox::Yes | QMessageBox::No,
+               withNewReadings ? QMessageBox::Yes : QMessageBox::No,
+               {{QMessageBox::Yes, incoming},
+                {QMessageBox::No, QStringLiteral("Keep the page")}}) == QMessageBox::Yes;
 }
 
 bool MainWindow::mayReplaceQuickForm()

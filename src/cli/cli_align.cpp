@@ -27,15 +27,12 @@ struct Alignment
 };
 
 constexpr Alignment kAlignments[] = {
-    {"bessel", alignBessel},
-    {"butterworth", alignButterworth},
-    {"b4", alignB4},
-    {"qb3", alignQB3},
-    {"sbb4", alignSBB4},
-    {"sc4", alignSC4},
-    {"be4", alignBesselVented},
-    {"bp4flat", alignBP4Flat},
-    {"bp6flat", alignBP6Flat},
+    {"bessel", alignBessel},   {"butterworth", alignButterworth},
+    {"b4", alignB4},           {"b4ql", alignB4QL},
+    {"qb3", alignQB3},         {"sbb4", alignSBB4},
+    {"sc4", alignSC4},         {"be4", alignBesselVented},
+    {"c4", alignC4},           {"bb4", alignBB4},
+    {"bp4flat", alignBP4Flat}, {"bp6flat", alignBP6Flat},
 };
 
 // Not a box alignment: the mass on each radiator of a passive-radiator model for --fp.
@@ -140,9 +137,10 @@ int runAlign(const QStringList &args)
     const Alignment *alignment = findAlignment(name);
     const bool radiator = name == kRadiatorTuning;
     if (!alignment && !radiator) {
-        return fail(command, QStringLiteral("unknown alignment '%1' (bessel, butterworth, b4, "
-                                            "qb3, sbb4, sc4, be4, bp4flat, bp6flat or pr)")
-                                 .arg(name));
+        return fail(command,
+                    QStringLiteral("unknown alignment '%1' (bessel, butterworth, b4, b4ql, qb3, "
+                                   "sbb4, sc4, be4, c4, bb4, bp4flat, bp6flat or pr)")
+                        .arg(name));
     }
     const std::optional<double> fp = tuningOption(parser);
     if (radiator && !fp)
@@ -170,6 +168,13 @@ int runAlign(const QStringList &args)
     }
 
     BoxModel stored = models->at(*index);
+    // A model without its driver's numbers is a wrong input, not a driver that does not suit
+    // the alignment.
+    if (!(stored.fs > 0) || !(stored.Qts > 0) || !(stored.Vas_L > 0)) {
+        return fail(path, QStringLiteral("model %1 has no driver to align: it needs fs, Qts and "
+                                         "Vas")
+                              .arg(*index));
+    }
     stored = modelstate::recomputed(stored, pp::g_C);
     const Sizing sizing = radiator ? tuneRadiators(*fp, stored) : alignModel(*alignment, stored);
     if (!sizing.ok) {

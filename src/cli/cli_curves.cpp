@@ -3,6 +3,7 @@
 #include "cli/clicurveexport.h"
 #include "cli/climodels.h"
 #include "engine/curvetable.h"
+#include "engine/splterms.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -174,8 +175,9 @@ QString yUnit(PlotKind kind)
     return QString();
 }
 
-QJsonDocument curvesJson(const CurveOptions &o, const QList<BoxModel> &models, const PlotTable &t)
+QJsonDocument curvesJson(const CurveOptions &o, const curves::PlotInput &in, const PlotTable &t)
 {
+    const QList<BoxModel> &models = in.models;
     QJsonObject doc{
         {QStringLiteral("plot"), curvetable::plotKindName(o.kind)},
         {QStringLiteral("yUnit"), yUnit(o.kind)},
@@ -194,9 +196,16 @@ QJsonDocument curvesJson(const CurveOptions &o, const QList<BoxModel> &models, c
                                       {QStringLiteral("style"), curvetable::penName(s.pen)},
                                       {QStringLiteral("points"), pointsJson(t.freqs, s.y)}});
         }
-        modelsOut.append(QJsonObject{{QStringLiteral("name"), models[i].name},
-                                     {QStringLiteral("series"), series},
-                                     {QStringLiteral("markers"), t.markers.value(i)}});
+        QJsonObject model{{QStringLiteral("name"), models[i].name},
+                          {QStringLiteral("series"), series},
+                          {QStringLiteral("markers"), t.markers.value(i)}};
+        // A driver without sensitivity data has its level relative to its pass band, which the
+        // plot puts at passBandDb (0, or the level of a model with an absolute one).
+        if (o.kind == PlotKind::Spl && curves::splterms::isRelativeLevel(models[i])) {
+            model.insert(QStringLiteral("relativeLevel"), true);
+            model.insert(QStringLiteral("passBandDb"), curves::splterms::relativeAnchorDb(in));
+        }
+        modelsOut.append(model);
     }
     doc.insert(QStringLiteral("models"), modelsOut);
     return QJsonDocument(doc);
@@ -246,7 +255,7 @@ int runCurves(const QStringList &args)
     else
         // Curves run to hundreds of thousands of points: on one line the output is a quarter of
         // the indented size and is written in a fraction of the time.
-        printJson(curvesJson(options, in.models, table), QJsonDocument::Compact);
+        printJson(curvesJson(options, in, table), QJsonDocument::Compact);
     return kExitOk;
 }
 

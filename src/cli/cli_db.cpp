@@ -6,6 +6,7 @@
 #include "db/drivercsv.h"
 #include "db/driverdb.h"
 #include "db/driverstream.h"
+#include "db/importcheck.h"
 #include "engine/userfile.h"
 
 #include <QCommandLineParser>
@@ -62,8 +63,8 @@ int streamDrivers(const DriverDatabase &db, const std::optional<QString> &search
     // leave half a list on stdout that a script would take for the store's contents.
     QTemporaryFile spool;
     if (!spool.open())
-        return fail(db.path(), QStringLiteral("Cannot create a temporary file: ") +
-                                   spool.errorString());
+        return fail(db.path(),
+                    QStringLiteral("Cannot create a temporary file: ") + spool.errorString());
     spool.write("[\n");
     bool first = true;
     bool written = true;
@@ -83,8 +84,8 @@ int streamDrivers(const DriverDatabase &db, const std::optional<QString> &search
         return fail(db.path(), QStringLiteral("Database error: ") + why);
     written = written && spool.write(first ? "]\n" : "\n]\n") > 0 && spool.flush();
     if (!written)
-        return fail(db.path(), QStringLiteral("Cannot write a temporary file: ") +
-                                   spool.errorString());
+        return fail(db.path(),
+                    QStringLiteral("Cannot write a temporary file: ") + spool.errorString());
     spool.seek(0);
     while (!spool.atEnd()) {
         const QByteArray chunk = spool.read(1 << 16);
@@ -146,6 +147,43 @@ QJsonArray flaggedJson(const QList<importcheck::FlaggedDriver> &flagged)
     return out;
 }
 
+// Drivers of the file that the store already holds (importcheck::sameDriver): skipped (the
+// default: nothing stored changes and nothing is doubled), written over the stored ones, or
+// added again. The file's list keeps only the drivers still to be added.
+struct DuplicateCounts
+{
+    int found = 0;
+    int skipped = 0;
+    int replaced = 0;
+};
+
+bool settleDuplicates(DriverDatabase &db, const QString &mode, QList<DriverRecord> &drivers,
+                      DuplicateCounts &counts)
+{
+    bool read = false;
+    const DriverSummaries stored = db.driverSummaries(&read);
+    if (!read)
+        return false;
+    const QList<importcheck::Duplicate> dups = importcheck::findDuplicates(drivers, stored);
+    counts.found = int(dups.size());
+    if (dups.isEmpty() || mode == QLatin1String("keep"))
+        return true;
+    QList<DriverRecord> taken;
+    for (qsizetype i = dups.size() - 1; i >= 0; --i) {
+        DriverRecord r = drivers.takeAt(dups[i].index);
+        r.id = dups[i].storedId;
+        taken.prepend(std::move(r));
+    }
+    if (mode == QLatin1String("replace")) {
+        if (!db.updateDrivers(taken))
+            return false;
+        counts.replaced = counts.found;
+    } else {
+        counts.skipped = counts.found;
+    }
+    return true;
+}
+
 int importDrivers(const QCommandLineParser &parser, const QString &in)
 {
     QByteArray bytes;
@@ -175,6 +213,7 @@ int importDrivers(const QCommandLineParser &parser, const QString &in)
     // Moved, not copied: storing writes the new ids, which would detach a shared copy.
     QList<DriverRecord> drivers = std::move(parsed.drivers);
     const bool overwrite = parser.isSet(QStringLiteral("overwrite"));
+    DuplicateCounts dups;
     int stored = 0;
     if (overwrite) {
         // One transaction: on failure the old rows stay untouched.
@@ -182,8 +221,16 @@ int importDrivers(const QCommandLineParser &parser, const QString &in)
             return fail(db->path(), QStringLiteral("Import error: ") + db->lastError());
         stored = int(drivers.size());
     } else {
-        stored = db->addDrivers(drivers);
-        if (stored == 0)
+        const QString mode = parser.value(QStringLiteral("duplicates"));
+        if (!settleDuplicates(*db, mode, drivers, dups))
+            return fail(db->path(), QStringLiteral("Import error: ") + db->lastError());
+        if (dups.skipped > 0)
+            warn(in, QStringLiteral("%1 driver%2 already in the database skipped (--duplicates "
+                                    "replace or keep to change that).")
+                         .arg(dups.skipped)
+                         .arg(plural(dups.skipped)));
+        stored = drivers.isEmpty() ? 0 : db->addDrivers(drivers);
+        if (stored == 0 && !drivers.isEmpty())
             return fail(db->path(), QStringLiteral("Import error: ") + db->lastError());
     }
     const int failed = int(drivers.size()) - stored;
@@ -191,6 +238,9 @@ int importDrivers(const QCommandLineParser &parser, const QString &in)
         {QStringLiteral("mode"), overwrite ? QStringLiteral("overwrite") : QStringLiteral("add")},
         {QStringLiteral("imported"), stored},
         {QStringLiteral("failed"), failed},
+        {QStringLiteral("duplicates"), dups.found},
+        {QStringLiteral("skipped"), dups.skipped},
+        {QStringLiteral("replaced"), dups.replaced},
         {QStringLiteral("total"), db->driverCount()},
         {QStringLiteral("issues"), issues},
         {QStringLiteral("flagged"), flaggedJson(parsed.flagged)},
@@ -223,6 +273,9 @@ int runDb(const QStringList &args)
     parser.addOption(
         {QStringLiteral("db"), QStringLiteral("Database file."), QStringLiteral("PATH")});
     parser.addOption({QStringLiteral("overwrite"), QStringLiteral("Replace every stored driver.")});
+    parser.addOption({QStringLiteral("duplicates"),
+                      QStringLiteral("Drivers already stored: skip, replace or keep."),
+                      QStringLiteral("MODE"), QStringLiteral("skip")});
     if (!parseArguments(parser, command, args))
         return kExitError;
     const QStringList pos = parser.positionalArguments();
@@ -238,6 +291,17 @@ int runDb(const QStringList &args)
         return kExitError;
     if (parser.isSet(QStringLiteral("overwrite")) && action != QLatin1String("import"))
         return fail(command, QStringLiteral("--overwrite applies only to import"));
+    if (parser.isSet(QStringLiteral("duplicates"))) {
+        const QString mode = parser.value(QStringLiteral("duplicates"));
+        if (action != QLatin1String("import") || parser.isSet(QStringLiteral("overwrite")))
+            return fail(command,
+                        QStringLiteral("--duplicates applies only to import without --overwrite"));
+        if (mode != QLatin1String("skip") && mode != QLatin1String("replace") &&
+            mode != QLatin1String("keep"))
+            return fail(
+                command,
+                QStringLiteral("--duplicates must be skip, replace or keep, not '%1'").arg(mode));
+    }
     if (parser.isSet(QStringLiteral("db")) && parser.value(QStringLiteral("db")).isEmpty())
         return fail(command, QStringLiteral("--db needs a file path"));
 

@@ -74,7 +74,7 @@ bool readTypes(const QString &text, finder::Constraints &c)
     return true;
 }
 
-// "f3", "maxspl@F", "flat", "smallest-for-f3=F" or "mix".
+// "f3", "maxspl@F", "flat" (flat from 35 Hz up), "flat@F", "smallest-for-f3=F" or "mix".
 bool readGoal(const QString &text, finder::Constraints &c)
 {
     const auto frequency = [&text](qsizetype from) {
@@ -87,6 +87,9 @@ bool readGoal(const QString &text, finder::Constraints &c)
         c.goal = finder::Goal::Flattest;
     } else if (text == QLatin1String("mix")) {
         c.goal = finder::Goal::Weighted;
+    } else if (text.startsWith(QLatin1String("flat@")) && frequency(5)) {
+        c.goal = finder::Goal::Flattest;
+        c.targetF3 = *frequency(5);
     } else if (text.startsWith(QLatin1String("maxspl@")) && frequency(7)) {
         c.goal = finder::Goal::MaxSpl;
         c.splFreq = *frequency(7);
@@ -94,9 +97,9 @@ bool readGoal(const QString &text, finder::Constraints &c)
         c.goal = finder::Goal::SmallestForF3;
         c.targetF3 = *frequency(16);
     } else {
-        fail(
-            QStringLiteral("--goal"),
-            QStringLiteral("'%1' is not f3, maxspl@HZ, flat, smallest-for-f3=HZ or mix").arg(text));
+        fail(QStringLiteral("--goal"),
+             QStringLiteral("'%1' is not f3, maxspl@HZ, flat, flat@HZ, smallest-for-f3=HZ or mix")
+                 .arg(text));
         return false;
     }
     return true;

@@ -70,6 +70,12 @@ QJsonObject resultsJson(const BoxModel &m)
         {QStringLiteral("encType"), encTypeName(m)},
         {QStringLiteral("alpha"), number(m.alpha)},
         {QStringLiteral("fc"), number(m.fc)},
+        // A vented box's or radiator box's "fc" is its tuning; "fb" names it as such (null for
+        // the boxes that have no tuning of that name).
+        {QStringLiteral("fb"),
+         m.encType == BoxModel::Vented || m.encType == BoxModel::PassiveRadiator
+             ? number(m.fc)
+             : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("qtc"), number(m.qtc)},
         {QStringLiteral("f3"), number(m.f3)},
         {QStringLiteral("eta0"), number(m.eta0)},

@@ -70,6 +70,7 @@ QJsonArray finderJson(const QList<finder::Candidate> &rows, const finder::Constr
             {QStringLiteral("maxSplFreqHz"), c.splFreq},
             {QStringLiteral("limit"), finder::limitName(cand.limit)},
             {QStringLiteral("rippleDb"), number(cand.rippleDb)},
+            {QStringLiteral("flatnessDb"), number(cand.flatnessDb)},
             {QStringLiteral("warning"), cand.warning},
         });
     }

@@ -4,7 +4,6 @@
 #include "db/importnumber.h"
 #include "driver/paramcheck.h"
 
-#include <QDate>
 #include <QFileInfo>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamReader>
@@ -72,6 +71,9 @@ bool readValue(QStringView text, const Attribute &a, double &x)
 void readSpeaker(const QXmlStreamAttributes &attributes, int row, drivercsv::ImportResult &out)
 {
     DriverRecord d;
+    // A collection holds datasheet values: no test voltage, no series resistor, no date.
+    d.v_meas = 0;
+    d.r_series = 0;
     QString voiceCoils;
     for (const QXmlStreamAttribute &attr : attributes) {
         const QStringView name = attr.name();
@@ -99,7 +101,6 @@ void readSpeaker(const QXmlStreamAttributes &attributes, int row, drivercsv::Imp
     // The record has no place for a coil count; only a driver with more than one coil says so.
     if (!voiceCoils.isEmpty() && voiceCoils != QLatin1String("1"))
         d.notes = QStringLiteral("Voice coils: %1").arg(importnumber::shortened(voiceCoils));
-    d.date_measured = QDate::currentDate();
     out.drivers.append(d);
 }
 

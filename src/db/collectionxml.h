@@ -20,7 +20,8 @@ inline constexpr int kMaxSpeakers = 200000;
 // which no driver spreadsheet does. Used to recognise a collection by content.
 bool looksLikeXml(const QByteArray &bytes);
 
-// The speakers as new records (id -1, today's date), in file order. A missing attribute stays
+// The speakers as new records (id -1; no date and no measurement setup, which a collection
+// does not carry), in file order. A missing attribute stays
 // 0; an attribute that is not a number (or carries a unit other than its own) is 0 and listed
 // as an issue with the speaker's 1-based position as row and the attribute name as column.
 // A document that is not well-formed, or whose root is not <speakers>, gives success false

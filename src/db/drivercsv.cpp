@@ -1,6 +1,7 @@
 #include "db/drivercsv.h"
 
 #include "db/drivercsvcolumns.h"
+#include "driver/coilmodel.h"
 
 #include <QDate>
 
@@ -44,6 +45,16 @@ void appendDate(QString &out, const QDate &date)
     out += QLatin1StringView(text, sizeof text);
 }
 
+// The model's word; a number this build does not know (a newer build's model) as its digits,
+// which an import reports as unreadable rather than taking for another model.
+void appendCoilModel(QString &out, int model)
+{
+    if (coilmodel::isKnownKind(model))
+        out += QLatin1StringView(coilModelColumn.words[model]);
+    else
+        out += QString::number(model);
+}
+
 } // namespace
 
 QString header()
@@ -64,6 +75,9 @@ QString header()
             add(c.header);
         for (const OriginColumn &c : originColumns())
             add(c.header);
+        add(coilModelColumn.header);
+        for (const NumericColumn &c : coilNumericColumns())
+            add(c.header);
         return h;
     }();
     return text;
@@ -81,6 +95,9 @@ QStringList columnKeys()
     for (const ChoiceColumn &c : choiceColumns())
         keys << QString::fromLatin1(c.key);
     for (const OriginColumn &c : originColumns())
+        keys << QString::fromLatin1(c.key);
+    keys << QString::fromLatin1(coilModelColumn.key);
+    for (const NumericColumn &c : coilNumericColumns())
         keys << QString::fromLatin1(c.key);
     return keys;
 }
@@ -136,6 +153,12 @@ QString exportCsv(const QList<DriverRecord> &drivers)
         for (const OriginColumn &c : originColumns()) {
             out += comma;
             out += QString::number(r.*c.field & kKnownFieldBits);
+        }
+        out += comma;
+        appendCoilModel(out, r.coil_model);
+        for (const NumericColumn &c : coilNumericColumns()) {
+            out += comma;
+            out += number(r.*c.field);
         }
         out += QLatin1Char('\n');
     }

@@ -12,8 +12,9 @@
 
 // Drivers as comma-separated text: one header line, then one driver per line. Identification,
 // the measured and derived numbers, the notes, then the sensitivity, the measurement set-up, the
-// voice-coil settings and which values were calculated or typed. Numbers are in the record's
-// units (SI, with Xmax, Xlim, Hg in mm and Vd in cm^3). No file or database work happens here.
+// voice-coil settings, which values were calculated or typed, and the voice-coil network.
+// Numbers are in the record's units (SI, with Xmax, Xlim, Hg in mm and Vd in cm^3). No file or
+// database work happens here.
 namespace drivercsv {
 
 // One numeric or date cell that could not be read.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <span>
 #include <utility>
 
@@ -140,7 +141,8 @@ struct RowIndices
     QList<int> trailing; // in trailingNumericColumns() order
     QList<int> choices;  // in choiceColumns() order
     QList<int> origins;  // in originColumns() order
-    QDate today;         // the date of rows without a readable one: one reading of the clock
+    int coilModel;       // column of coilModelColumn
+    QList<int> coil;     // in coilNumericColumns() order
 };
 
 // Reads one data row (r = its parsed row index) into out; a row with neither make nor model
@@ -225,9 +227,31 @@ void readOrigins(const QList<QStringView> &row, int r, const QList<int> &indices
     }
 }
 
+// The coil model's word (any case) or number; anything else is unreadable, and the coil is
+// then the plain inductance the file's Le, fLe and KLe describe.
+void readCoilModel(const QList<QStringView> &row, int r, int index, DriverRecord &d,
+                   ImportResult &out)
+{
+    const QStringView v = cell(row, index).trimmed();
+    if (v.isEmpty())
+        return;
+    for (int k = 0; k < int(std::size(coilModelColumn.words)); ++k) {
+        if (v.compare(QLatin1StringView(coilModelColumn.words[k]), Qt::CaseInsensitive) == 0 ||
+            v == QString::number(k)) {
+            d.coil_model = k;
+            return;
+        }
+    }
+    out.issues.append({r, QString::fromLatin1(coilModelColumn.key), importnumber::shortened(v)});
+}
+
 void readRow(const QList<QStringView> &row, int r, const RowIndices &ix, ImportResult &out)
 {
     DriverRecord d;
+    // A file gives its drivers' test voltage, series resistor and date, or they have none: a
+    // datasheet was never on this bench, and the day of the import is not when it was measured.
+    d.v_meas = 0;
+    d.r_series = 0;
     d.make = shared(cell(row, ix.make).trimmed(), out, &DriverRecord::make);
     d.model = shared(cell(row, ix.model).trimmed(), out, &DriverRecord::model);
     if (d.make.isEmpty() && d.model.isEmpty())
@@ -237,16 +261,15 @@ void readRow(const QList<QStringView> &row, int r, const RowIndices &ix, ImportR
 
     const QStringView t = cell(row, ix.date).trimmed();
     d.date_measured = parseDate(t);
-    if (!d.date_measured.isValid()) {
-        if (!t.isEmpty())
-            out.issues.append({r, QStringLiteral("date"), t.toString()});
-        d.date_measured = ix.today;
-    }
+    if (!d.date_measured.isValid() && !t.isEmpty())
+        out.issues.append({r, QStringLiteral("date"), t.toString()});
 
     readNumbers(row, r, numericColumns(), ix.numbers, d, out);
     readNumbers(row, r, trailingNumericColumns(), ix.trailing, d, out);
     readChoices(row, r, ix.choices, d, out);
     readOrigins(row, r, ix.origins, d, out);
+    readCoilModel(row, r, ix.coilModel, d, out);
+    readNumbers(row, r, coilNumericColumns(), ix.coil, d, out);
     out.drivers.append(d);
 }
 
@@ -279,7 +302,7 @@ ImportResult importCsv(const QString &text, const Progress &progress)
     ImportResult out;
     RowReader reader(text);
     QList<QStringView> row;
-    row.reserve(64); // an exported row has 36 fields
+    row.reserve(64); // an exported row has 49 fields
     if (!reader.next(row)) {
         out.error = QStringLiteral("File is empty.");
         return out;
@@ -304,7 +327,8 @@ ImportResult importCsv(const QString &text, const Progress &progress)
                   {},
                   {},
                   {},
-                  QDate::currentDate()};
+                  map.index(coilModelColumn.key),
+                  {}};
     ix.numbers.reserve(qsizetype(numericColumns().size()));
     for (const NumericColumn &c : numericColumns())
         ix.numbers.append(map.index(c.key));
@@ -314,6 +338,8 @@ ImportResult importCsv(const QString &text, const Progress &progress)
         ix.choices.append(map.index(c.key));
     for (const OriginColumn &c : originColumns())
         ix.origins.append(map.index(c.key));
+    for (const NumericColumn &c : coilNumericColumns())
+        ix.coil.append(map.index(c.key));
 
     // Rows become records as they are read, so memory follows the drivers, not the parsed
     // text of every cell. The list is sized once from the line count, an upper bound on the

@@ -122,6 +122,30 @@ inline std::span<const OriginColumn> originColumns()
     return originColumnTable;
 }
 
+// After the bit sets, the voice-coil network: its model (coilmodel::Kind) as a word, then the
+// values only some models use, in the record's units. Files without these columns describe the
+// coil by Le, fLe and KLe alone (model 0).
+struct CoilModelColumn
+{
+    const char *header;
+    const char *key;
+    const char *words[4]; // by model number
+};
+
+inline constexpr CoilModelColumn coilModelColumn = {
+    "coil_model", "coil_model", {"le", "semi", "le+l2r2", "semi+l2r2"}};
+
+inline constexpr NumericColumn coilNumericColumnTable[] = {
+    {"coil_n", "coil_n", &DriverRecord::coil_n}, // semi-inductance exponent; 0 = derived
+    {"L2_H", "l2_h", &DriverRecord::L2},
+    {"R2_ohm", "r2_ohm", &DriverRecord::R2},
+};
+
+inline std::span<const NumericColumn> coilNumericColumns()
+{
+    return coilNumericColumnTable;
+}
+
 // Every bit DriverRecord::FieldBit defines.
 inline constexpr quint64 kKnownFieldBits = (quint64(1) << 12) - 1;
 

@@ -62,6 +62,9 @@ public:
     // kept. Returns the number stored. When the transaction itself fails, nothing is kept,
     // every record keeps the id it came with, and 0 is returned with lastError() set.
     int addDrivers(QList<DriverRecord> &records);
+    // Writes each record over the stored driver of its id, in one transaction: either every
+    // one is updated, or none is and false is returned (also when a driver no longer exists).
+    bool updateDrivers(const QList<DriverRecord> &records);
 
     // Readers: *ok (when given) is false when the store could not be read (closed, damaged,
     // out of temporary space); the result is then empty and lastError() says why. A read that

@@ -234,3 +234,31 @@ int DriverDatabase::addDrivers(QList<DriverRecord> &records)
     restoreIds(records, ids);
     return 0;
 }
+
+bool DriverDatabase::updateDrivers(const QList<DriverRecord> &records)
+{
+    if (!requireWritable())
+        return false;
+    if (!db.transaction()) {
+        error = db.lastError().text();
+        return false;
+    }
+    QSqlQuery q(db);
+    if (!q.prepare(driversql::updateDriver))
+        return rollBack(q.lastError().text());
+    for (const DriverRecord &r : records) {
+        q.bindValue(QStringLiteral(":id"), r.id);
+        driversql::bindRecord(q, r);
+        if (!q.exec())
+            return rollBack(QStringLiteral("Could not save driver %1: %2")
+                                .arg(describe(r), q.lastError().text()));
+        if (q.numRowsAffected() == 0)
+            return rollBack(
+                QStringLiteral("Driver %1 no longer exists in the database.").arg(r.id));
+    }
+    if (!db.commit())
+        return rollBack(db.lastError().text());
+    if (!records.isEmpty())
+        emit driversChanged();
+    return true;
+}

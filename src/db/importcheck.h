@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/driversummary.h"
 #include "driver/driverrecord.h"
 #include "driver/paramcheck.h"
 
@@ -23,5 +24,24 @@ paramcheck::DriverParams paramsOf(const DriverRecord &r);
 
 // Every driver with at least one warning, in list order.
 QList<FlaggedDriver> flagDrivers(const QList<DriverRecord> &drivers);
+
+// A driver of a file that the store already holds.
+struct Duplicate
+{
+    int index = -1;    // position in the imported list
+    int storedId = -1; // the stored driver it repeats
+    QString name;      // make and model
+};
+
+// Whether an imported driver repeats a stored one: the same make and model (letter case and
+// runs of spaces aside) and the same key small-signal values, fs, Re, Qts, Vas and BL, each
+// missing in both or agreeing within kSameValueTolerance. A re-measured driver differs in them
+// and is not a repeat.
+bool sameDriver(const DriverRecord &incoming, const DriverSummary &stored);
+constexpr double kSameValueTolerance = 1e-4; // relative
+
+// Every imported driver that repeats a stored one, in list order, with the first stored driver
+// it repeats.
+QList<Duplicate> findDuplicates(const QList<DriverRecord> &incoming, const DriverSummaries &stored);
 
 } // namespace importcheck

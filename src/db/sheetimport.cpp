@@ -5,7 +5,6 @@
 #include "db/importnumber.h"
 #include "driver/paramcheck.h"
 
-#include <QDate>
 #include <QRegularExpression>
 
 namespace sheetimport {
@@ -118,11 +117,12 @@ drivercsv::ImportResult importSheet(const QList<QStringList> &rows,
         return out;
     out.success = true;
     const QStringList header = rows.isEmpty() ? QStringList() : rows.first();
-    const QDate today = QDate::currentDate();
     for (qsizetype r = 1; r < rows.size(); ++r) {
         const QStringList &row = rows[r];
         DriverRecord d;
-        d.date_measured = today;
+        // A spreadsheet of datasheet values has no test setup and no date of measurement.
+        d.v_meas = 0;
+        d.r_series = 0;
         const qsizetype n = std::min(row.size(), mapping.columns.size());
         for (qsizetype c = 0; c < n; ++c) {
             const sheetmapping::ColumnMapping &m = mapping.columns[c];

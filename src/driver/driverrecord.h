@@ -71,6 +71,9 @@ struct DriverRecord
     double KLe = 0;  // H*s^(1-n)
     // The coil model the values above belong to (coilmodel::Kind: 0 plain Le, 1 semi-inductance
     // KLe·(jω)^n, 2 Le + L2 ∥ R2, 3 KLe·(jω)^n + L2 ∥ R2) and the parameters only some models use.
+    // Records from before the model was stored hold 0 beside a KLe: a semi-inductance. A number
+    // outside 0..3 read from the driver file (a newer build's model) is kept as stored; the
+    // enclosure computes that coil from Le and KLe alone.
     int coil_model = 0;
     double coil_n = 0; // semi-inductance exponent, 0 < n <= 1; 0 = derived from Le at fLe
     double L2 = 0;     // H

@@ -109,6 +109,9 @@ constexpr FieldLimit limitTable[] = {
     {&DriverRecord::Znom, 1000, 1},    // ohm
     {&DriverRecord::fLe, 100000, 1},   // Hz
     {&DriverRecord::KLe, 100, 1},      // H*s^(1-n)
+    {&DriverRecord::coil_n, 1, 1},     // semi-inductance exponent, at most 1 (a pure inductance)
+    {&DriverRecord::L2, 100, 1e-3},    // mH
+    {&DriverRecord::R2, 1000, 1},      // ohm
     {&DriverRecord::Xmax, 200, 1},     // mm
     {&DriverRecord::Xlim, 200, 1},     // mm
     {&DriverRecord::Pe, 10000, 1},     // W

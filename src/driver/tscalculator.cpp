@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <complex>
 #include <numbers>
 
 namespace {
@@ -57,6 +58,57 @@ double driverVoltage(double v, double r, double z)
     if (!(total > 0))
         return 0.0;
     return v * z / total;
+}
+
+double dividerVoltage(double v, double r, double z, double phaseDeg)
+{
+    const std::complex<double> zc = std::polar(z, phaseDeg * std::numbers::pi / 180.0);
+    const double total = std::abs(r + zc);
+    if (!(total > 0))
+        return 0.0;
+    return v * z / total;
+}
+
+double sideFrequencyPhaseDeg(double re, double zmax)
+{
+    if (!(re > 0 && zmax > re))
+        return 0.0;
+    const double r0 = zmax / re;
+    return std::atan((r0 - 1) / (2 * std::sqrt(r0))) * 180.0 / std::numbers::pi;
+}
+
+double sideFrequencyTarget(double v, double rs, double re, double zmax)
+{
+    if (!(v > 0 && rs > 0 && re > 0 && zmax > re))
+        return 0.0;
+    return dividerVoltage(v, rs, z12(re, zmax), sideFrequencyPhaseDeg(re, zmax));
+}
+
+double f3Target(double v, double rs, double zmin)
+{
+    if (!(v > 0 && rs > 0 && zmin > 0))
+        return 0.0;
+    return dividerVoltage(v, rs, std::numbers::sqrt2 * zmin, kF3PhaseDeg);
+}
+
+double inductanceFromF3(const DriverRecord &r)
+{
+    if (!(r.f3 > 0 && r.Zmin > 0 && r.Re > 0))
+        return 0.0;
+    std::complex<double> motional = 0.0;
+    if (r.Qms > 0 && r.fs > 0 && r.Zmax > r.Re) {
+        const double x = r.Qms * (r.f3 / r.fs - r.fs / r.f3);
+        motional = (r.Zmax - r.Re) / std::complex<double>(1.0, x);
+    }
+    const double resistance = r.Re + motional.real();
+    const double square = 2 * r.Zmin * r.Zmin - resistance * resistance;
+    if (!(square > 0))
+        return 0.0;
+    // The coil's reactance: the total above the resistance, plus what the motional part cancels.
+    const double coil = std::sqrt(square) - motional.imag();
+    if (!(coil > 0))
+        return 0.0;
+    return coil / (twoPi * r.f3);
 }
 
 bool validateInputs(const DriverRecord &r, QString &message)
@@ -153,11 +205,10 @@ void calculate(DriverRecord &r)
     if (r.Cms > 0 && r.Sd > 0)
         r.Vas = r.Cms * rho * c * c * r.Sd * r.Sd; // m^3 of air as stiff as the suspension
 
-    // Above the minimum the impedance rises by 3 dB where the coil reactance equals Re, so
-    // Le = Re/(2 pi f3), plus the fixed 0.025 mH (half of a 0.05 mH step) that every stored
-    // measurement carries.
-    if (r.f3 > 0 && r.Re > 0) {
-        r.Le = (20000.0 * r.Re / (twoPi * r.f3) + 0.5) * 0.001 / 20.0; // H
+    // Above the minimum the impedance has risen by 3 dB at f3; the coil inductance follows from
+    // the measured minimum and the motional impedance worked out above.
+    if (const double le = inductanceFromF3(r); le > 0) {
+        r.Le = le; // H
         if (r.fLe <= 0)
             r.fLe = r.f3;
     }

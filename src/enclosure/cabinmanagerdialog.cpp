@@ -130,13 +130,14 @@ bool CabinManagerDialog::store()
     const bool saved = saveCabinEnvs(envs);
     refillList();
     if (!saved)
-        setStatus(QStringLiteral("Could not save the environments to the settings."));
+        setStatus(QStringLiteral("Could not save the environments to the settings."), "error");
     return saved;
 }
 
-void CabinManagerDialog::setStatus(const QString &text)
+void CabinManagerDialog::setStatus(const QString &text, const char *tone)
 {
     statusLabel->setText(text);
+    stylerole::setStatus(statusLabel, tone);
 }
 
 void CabinManagerDialog::onRowChanged(int row)
@@ -203,18 +204,41 @@ void CabinManagerDialog::onImportFit()
         QString error;
         if (!cabingain::readExportFile(paths[i], texts[i], &error)) {
             setStatus(
-                QStringLiteral("Could not read %1: %2").arg(QFileInfo(paths[i]).fileName(), error));
+                QStringLiteral("Could not read %1: %2").arg(QFileInfo(paths[i]).fileName(), error),
+                "error");
             return;
         }
     }
 
-    const cabingain::CabinFit fit = cabingain::fitFromSweepPair(texts[0], texts[1]);
-    if (!fit.ok) {
+    showFit(cabingain::fitFromSweepPair(texts[0], texts[1]), listenPath);
+}
+
+void CabinManagerDialog::showFit(const cabingain::CabinFit &fit, const QString &listenPath)
+{
+    using cabingain::CabinOutcome;
+    // Only a fitted environment reaches the form; the stored list is never touched here.
+    switch (fit.outcome) {
+    case CabinOutcome::Failed:
         setStatus(fit.error.isEmpty()
                       ? QStringLiteral("Fit failed \u2014 are these REW text exports with data "
                                        "below 80 Hz?")
-                      : QStringLiteral("Fit failed \u2014 ") + fit.error);
+                      : QStringLiteral("Fit failed \u2014 ") + fit.error,
+                  "error");
         return;
+    case CabinOutcome::Refused:
+        setStatus(QStringLiteral("Fit refused \u2014 %1 Are both files SPL sweeps from the same "
+                                 "session and level? Nothing was changed.")
+                      .arg(fit.error),
+                  "warn");
+        return;
+    case CabinOutcome::NoCabinGain:
+        setStatus(cabingain::noCabinGainText(fit) +
+                      QStringLiteral(" This seat needs no cabin curve: choose Off on the SPL tab. "
+                                     "Nothing was changed."),
+                  "info");
+        return;
+    case CabinOutcome::Fitted:
+        break;
     }
     // A value outside a field's range is clamped by the field; the status keeps the fitted one.
     f0Spin->setValue(fit.f0);
@@ -225,5 +249,6 @@ void CabinManagerDialog::onImportFit()
     setStatus(QStringLiteral("Fitted f0 = %1 Hz, Q = %2, gain %3 dB vs midband \u2014 RMS %4 dB "
                              "over 10\u201380 Hz. Name it and press Add / update.")
                   .arg(QString::number(fit.f0, 'f', 1), QString::number(fit.Q, 'f', 2),
-                       QString::number(fit.gain, 'f', 1), QString::number(fit.rms, 'f', 2)));
+                       QString::number(fit.gain, 'f', 1), QString::number(fit.rms, 'f', 2)),
+              "ok");
 }

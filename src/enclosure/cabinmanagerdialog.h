@@ -31,7 +31,10 @@ private:
     void onAddUpdate();
     void onDeleteSelected();
     void onImportFit();
-    void setStatus(const QString &text);
+    void showFit(const cabingain::CabinFit &fit, const QString &listenPath);
+    // The status line; tone is a status colour of the style sheet ("ok", "warn", "error",
+    // "info") or empty for the caption's own.
+    void setStatus(const QString &text, const char *tone = "");
 
     QList<cabingain::NamedCabinEnv> envs;
 

@@ -111,7 +111,7 @@ QWidget *ChambersTab::buildResultsGrid()
         {"Qtc:", "",
          "Total system Q at Fc. 0.707 = maximally flat (B2); below \u22480.5 overdamped, above "
          "\u22481.1 underdamped/peaky. For bandpass this row shows passband ripple instead."},
-        {"f\u208b\u2083:", "Hz", "Low-frequency \u22123 dB corner of the modelled response."},
+        {"f\u208b\u2083:", "Hz", nullptr}, // resulttexts::f3Tip
         {"\u03b7\u2080:", "%", "Reference efficiency \u2014 acoustic output per electrical watt."},
         {"SPL:", "dB", "Reference sensitivity at 1 W / 1 m implied by \u03b7\u2080."},
     };
@@ -129,8 +129,9 @@ QWidget *ChambersTab::buildResultsGrid()
         value->setTextFormat(Qt::RichText);
         auto *unit = new QLabel(QString::fromUtf8(rows[i].unit), grid);
         unit->setObjectName(QStringLiteral("ResultUnit"));
-        caption->setToolTip(QString::fromUtf8(rows[i].tip));
-        value->setToolTip(QString::fromUtf8(rows[i].tip));
+        const QString tip = rows[i].tip ? QString::fromUtf8(rows[i].tip) : resulttexts::f3Tip();
+        caption->setToolTip(tip);
+        value->setToolTip(tip);
         layout->addWidget(caption, i, 0);
         layout->addWidget(value, i, 1);
         layout->addWidget(unit, i, 2);

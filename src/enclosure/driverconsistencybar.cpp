@@ -40,9 +40,11 @@ DriverConsistencyBar::DriverConsistencyBar(QWidget *parent)
     message->setTextFormat(Qt::PlainText);
     stylerole::setRole(message, "caption");
     stylerole::setStatus(message, "warn");
-    keepVasQes =
-        mkKeepButton(QStringLiteral("Keep Vas/Qes"), "encKeepVasQes",
-                     QStringLiteral("Recompute mms and BL from fₛ, Vas, Sd, Qes and Rₑ"), this);
+    keepVasQes = mkKeepButton(
+        QStringLiteral("Keep Vas/Qes"), "encKeepVasQes",
+        QStringLiteral("Store the mms and BL that every curve already derives from fₛ, "
+                       "Vas, Sd, Qes and Rₑ"),
+        this);
     keepMmsBL = mkKeepButton(
         QStringLiteral("Keep mms/BL"), "encKeepMmsBL",
         QStringLiteral("Recompute Vas, Qes and Qts from fₛ, mms, BL, Rₑ, Qms and Sd"), this);
@@ -65,16 +67,25 @@ DriverConsistencyBar::DriverConsistencyBar(QWidget *parent)
     setVisible(false);
 }
 
-void DriverConsistencyBar::showCheck(const smallsignal::ConsistencyCheck &check)
+void DriverConsistencyBar::showCheck(const smallsignal::ConsistencyCheck &check,
+                                     const smallsignal::Set &typed)
 {
     const bool disagree = check.checkable && !check.consistent();
     if (disagree) {
-        message->setText(QStringLiteral("\u26a0 Vas/Qes and mms/BL disagree: ") + describe(check));
+        message->setText(QStringLiteral("\u26a0 Vas/Qes and mms/BL disagree: %1; the curves use "
+                                        "Vas/Qes.")
+                             .arg(describe(check)));
+        keepMmsBL->setToolTip(
+            QStringLiteral("Use the typed mms %1 g and BL %2 T\u00b7m: recompute Vas, Qes and Qts "
+                           "from f\u209b, mms, BL, R\u2091, Qms and Sd")
+                .arg(QString::number(typed.mms * 1e3, 'f', 2), QString::number(typed.BL, 'f', 2)));
         message->setToolTip(
-            QStringLiteral("Sealed and infinite-baffle curves use Vas, Qts and Qes; vented and "
-                           "bandpass curves use fₛ, mms, BL, Rₑ, Qms and Sd.\nThese values "
-                           "disagree by more than %1 %, so the same driver behaves differently "
-                           "by box type.")
+            QStringLiteral("The two halves of the driver disagree by more than %1 %. Until you "
+                           "choose, every box type uses fₛ, Vas, Qts and Qes, with mms, BL (and "
+                           "Qms where Qts disagrees) derived from them: the values shown muted "
+                           "above.\n\u201cKeep Vas/Qes\u201d stores those derived values; "
+                           "\u201cKeep mms/BL\u201d recomputes Vas, Qes and Qts from the typed fₛ, "
+                           "mms, BL, Rₑ, Qms and Sd.")
                 .arg(smallsignal::kConsistencyTolerance * 100.0));
     }
     setVisible(disagree);

@@ -98,7 +98,7 @@ void DriverTab::commitDriver(const BoxModel &m)
 {
     model = m;
     ts->setModel(m);
-    consistencyBar->showCheck(driverset::consistency(m));
+    consistencyBar->showCheck(driverset::consistency(m), driverset::of(m));
     showHints(m);
     emit modelEdited(m);
 }
@@ -136,7 +136,7 @@ void DriverTab::setModel(const BoxModel &m)
     model = m;
     ts->setModel(m);
     ts->showInductance(m.Le_mH);
-    consistencyBar->showCheck(driverset::consistency(m));
+    consistencyBar->showCheck(driverset::consistency(m), driverset::of(m));
     syncInt(driverCount, std::max(1, m.numDrivers));
     const int mounting = m.mounting == BoxModel::Isobaric ? BoxModel::Isobaric : BoxModel::Normal;
     syncData(mountingCombo, mounting);
@@ -160,13 +160,14 @@ void DriverTab::setModel(const BoxModel &m)
         voiceCoilLabel->setText(QStringLiteral("Voice coil: SVC"));
     showType(m.encType);
     showHints(m);
+    showAlignmentRanges(m);
 }
 
 void DriverTab::clear()
 {
     model.reset();
     ts->clear();
-    consistencyBar->showCheck(smallsignal::ConsistencyCheck());
+    consistencyBar->showCheck(smallsignal::ConsistencyCheck(), smallsignal::Set());
     syncValue(addedMass, 0);
     syncIndex(hpfCombo, 0);
     syncValue(hpfFreq, 20);
@@ -183,6 +184,7 @@ void DriverTab::clear()
     showDriver(-1);
     showType(BoxModel::Sealed);
     alignHint->hide();
+    showAlignmentRanges(BoxModel());
 }
 
 void DriverTab::showMounting(int mounting)

@@ -15,6 +15,7 @@ class NoScrollSpinBox;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
+class QAction;
 class QPushButton;
 class QVBoxLayout;
 class TsFields;
@@ -28,8 +29,8 @@ class DriverTab : public QWidget
 {
     Q_OBJECT
 public:
-    // The first five have a button each; the vented families after B4 share the "Alignment"
-    // menu.
+    // The first five have a button each; the vented alignments after them share the
+    // "Alignment" menu.
     enum class Alignment {
         Bessel,
         Butterworth,
@@ -39,7 +40,10 @@ public:
         QB3,
         SBB4,
         SC4,
-        BesselVented
+        BesselVented,
+        B4QL,
+        C4,
+        BB4
     };
 
     explicit DriverTab(QWidget *parent = nullptr);
@@ -73,6 +77,8 @@ private:
     void buildCountAndMounting(QWidget *column, QVBoxLayout *v);
     void buildMassAndFilter(QWidget *column, QVBoxLayout *v);
     QWidget *buildAlignColumn();
+    void buildVentedMenu(QWidget *column, QVBoxLayout *v);
+    void showAlignmentRanges(const BoxModel &m);
     void connectControls();
     void emitEdit();
     void commitDriver(const BoxModel &m);
@@ -100,4 +106,5 @@ private:
     QLabel *alignHint = nullptr;
     QList<QPushButton *> alignButtons; // in Alignment order, up to BP6Flat
     QPushButton *ventedAlignMenu = nullptr;
+    QList<QAction *> ventedAlignActions; // in kVentedEntries order (drivertab_ui.cpp)
 };

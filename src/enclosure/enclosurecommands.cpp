@@ -36,7 +36,7 @@ QString editText(const QStringList &keys)
         {QStringLiteral("Vas_L"), QStringLiteral("Vas")},
         {QStringLiteral("Re"), QStringLiteral("R\u2091")},
         {QStringLiteral("mms_g"), QStringLiteral("mms")},
-        {QStringLiteral("Sd_cm2"), QStringLiteral("S\u1d48")},
+        {QStringLiteral("Sd_cm2"), QStringLiteral("Sd")},
         {QStringLiteral("volumeL"), QStringLiteral("box volume")},
         {QStringLiteral("volumeFront_L"), QStringLiteral("front volume")},
         {QStringLiteral("fbFront"), QStringLiteral("front fb")},
@@ -59,10 +59,50 @@ QString editText(const QStringList &keys)
         {QStringLiteral("prQmp"), QStringLiteral("radiator Qmp")},
         {QStringLiteral("prAddedMass_g"), QStringLiteral("radiator added mass")},
         {QStringLiteral("prXmax_mm"), QStringLiteral("radiator Xmax")},
+        {QStringLiteral("Qts"), QStringLiteral("Qts")},
+        {QStringLiteral("Qes"), QStringLiteral("Qes")},
+        {QStringLiteral("Qms"), QStringLiteral("Qms")},
+        {QStringLiteral("BL"), QStringLiteral("BL")},
+        {QStringLiteral("QL"), QStringLiteral("QL")},
+        {QStringLiteral("fb"), QStringLiteral("tuning")},
+        {QStringLiteral("Le_mH"), QStringLiteral("Lₑ")},
+        {QStringLiteral("fLe"), QStringLiteral("Lₑ frequency")},
+        {QStringLiteral("KLe"), QStringLiteral("coil semi-inductance")},
+        {QStringLiteral("coilModel"), QStringLiteral("coil model")},
+        {QStringLiteral("coilN"), QStringLiteral("coil exponent")},
+        {QStringLiteral("L2_mH"), QStringLiteral("L₂")},
+        {QStringLiteral("R2"), QStringLiteral("R₂")},
+        {QStringLiteral("pe_W"), QStringLiteral("Pe")},
+        {QStringLiteral("xmax_mm"), QStringLiteral("Xmax")},
+        {QStringLiteral("xlim_mm"), QStringLiteral("Xlim")},
+        {QStringLiteral("wiringMode"), QStringLiteral("driver wiring")},
+        {QStringLiteral("isDVC"), QStringLiteral("dual voice coil")},
+        {QStringLiteral("dvcWiring"), QStringLiteral("voice-coil wiring")},
+        {QStringLiteral("encType"), QStringLiteral("enclosure type")},
+        {QStringLiteral("isVented"), QStringLiteral("enclosure type")},
+        {QStringLiteral("isInfiniteBaffle"), QStringLiteral("enclosure type")},
+        {QStringLiteral("mounting"), QStringLiteral("mounting")},
+        {QStringLiteral("driverId"), QStringLiteral("driver")},
+        {QStringLiteral("name"), QStringLiteral("name")},
+        {QStringLiteral("autoName"), QStringLiteral("name")},
+        {QStringLiteral("color"), QStringLiteral("colour")},
+        {QStringLiteral("visible"), QStringLiteral("visibility")},
+        {QStringLiteral("portWallThick_mm"), QStringLiteral("port wall thickness")},
+        {QStringLiteral("portExtraSurfArea_cm2"), QStringLiteral("port bracing")},
+        {QStringLiteral("numPortsFront"), QStringLiteral("front port count")},
+        {QStringLiteral("portFrontWidth_mm"), QStringLiteral("front port size")},
+        {QStringLiteral("portFrontHeight_mm"), QStringLiteral("front port height")},
+        {QStringLiteral("portFrontShape"), QStringLiteral("front port shape")},
+        {QStringLiteral("portFrontFlare"), QStringLiteral("front port flare")},
+        {QStringLiteral("portFrontWalls"), QStringLiteral("front port walls")},
+        {QStringLiteral("portFrontInsertDepth_mm"), QStringLiteral("front port insertion")},
+        {QStringLiteral("portFrontWallThick_mm"), QStringLiteral("front port wall thickness")},
+        {QStringLiteral("portFrontExtraSurfArea_cm2"), QStringLiteral("front port bracing")},
     };
-    if (keys.size() != 1)
+    // A file key never reaches the user: a field without a label is named as the model.
+    if (keys.size() != 1 || !labels.contains(keys.first()))
         return QStringLiteral("Edit model");
-    return QStringLiteral("Edit ") + labels.value(keys.first(), keys.first());
+    return QStringLiteral("Edit ") + labels.value(keys.first());
 }
 
 } // namespace enclosurecommands

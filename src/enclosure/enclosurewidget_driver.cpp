@@ -237,6 +237,15 @@ void EnclosureWidget::onAlign(DriverTab::Alignment which)
     case DriverTab::Alignment::BesselVented:
         alignCurrentWith(alignBesselVented);
         break;
+    case DriverTab::Alignment::B4QL:
+        alignCurrentWith(alignB4QL);
+        break;
+    case DriverTab::Alignment::C4:
+        alignCurrentWith(alignC4);
+        break;
+    case DriverTab::Alignment::BB4:
+        alignCurrentWith(alignBB4);
+        break;
     }
 }
 

@@ -74,7 +74,9 @@ ModelListPanel::ModelListPanel(QWidget *parent)
     view->setDragDropMode(QAbstractItemView::InternalMove);
     view->setDefaultDropAction(Qt::MoveAction);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setTextElideMode(Qt::ElideMiddle);
+    // A long entry keeps the start of its name, what tells the models apart; the figures after
+    // it give way first (the whole text is in the tooltip).
+    view->setTextElideMode(Qt::ElideRight);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setWordWrap(false);
     view->setContextMenuPolicy(Qt::CustomContextMenu);

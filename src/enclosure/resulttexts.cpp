@@ -72,6 +72,15 @@ Rows rows(const BoxModel &m, const QColor &muted)
     return t;
 }
 
+QString f3Tip()
+{
+    return QStringLiteral(
+        "Low-frequency corner of the small-signal response, \u22123 dB under the pass-band "
+        "level: the level the box reaches above its resonances before the voice coil rolls "
+        "it off, never a point on the coil's own slope. Bandpass: the lower and upper "
+        "corners, \u22123 dB under the passband peak without the coil's roll-off.");
+}
+
 QString summary(const BoxModel &m)
 {
     switch (m.encType) {

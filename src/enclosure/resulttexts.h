@@ -31,6 +31,9 @@ QString qualitySuffix(double qtc, const QColor &muted);
 
 Rows rows(const BoxModel &m, const QColor &muted);
 
+// The tooltip of the f₋₃ row: which level the corner is measured from.
+QString f3Tip();
+
 // "[Fc=42.4, Qtc=0.566]", "[fb=35.0, F3=38.2]" or "[BP4 40–120 Hz]".
 QString summary(const BoxModel &m);
 

@@ -97,6 +97,12 @@ QWidget *TsFields::buildForm(int which)
         box->setObjectName(QString::fromLatin1(r.name));
         box->findChild<QLineEdit *>()->installEventFilter(this);
         connect(box, &QDoubleSpinBox::valueChanged, this, &TsFields::edited);
+        // The value typed may be one the engine does not use (an mms that disagrees with Vas):
+        // once the typing ends the box shows what the curves use again.
+        connect(box, &QAbstractSpinBox::editingFinished, this, [this] {
+            if (shown)
+                fill(*shown, nullptr);
+        });
         layout->addRow(mkFormLabel(QString::fromUtf8(r.caption), form), box);
         boxes.append(box);
         derivedShown.append(std::numeric_limits<double>::quiet_NaN());
@@ -128,20 +134,45 @@ QWidget *TsFields::buildForm(int which)
 
 void TsFields::setModel(const BoxModel &m)
 {
+    // The box being typed into shows what is typed.
+    const NoScrollSpinBox *typing = nullptr;
+    for (const NoScrollSpinBox *box : std::as_const(boxes)) {
+        if (!locked && box->hasFocus())
+            typing = box;
+    }
+    fill(m, typing);
+}
+
+void TsFields::fill(const BoxModel &m, const NoScrollSpinBox *typing)
+{
+    shown = m;
     // What the typed values determine, in the engine's air: the same values every plot uses.
     const smallsignal::Completion completion = driverset::completion(m);
     const BoxModel derived = driverset::withDerivedDriver(m);
     for (int i = 0; i < 9; ++i) {
+        NoScrollSpinBox *box = boxes[i];
+        // Only while it shows what the model holds: the value just typed, not one an undo or
+        // another model has since replaced.
+        if (box == typing && box->value() == m.*kRows[i].field) {
+            showDerived(i, false, box->value(), QString());
+            continue;
+        }
         const smallsignal::Param p = kRows[i].param;
         const bool isDerived = (completion.derived & p) != 0;
-        syncValue(boxes[i], (isDerived ? derived : m).*kRows[i].field);
-        showDerived(i, isDerived, boxes[i]->value(),
-                    smallsignal::paramList(completion.derivedFrom(p)));
+        syncValue(box, (isDerived ? derived : m).*kRows[i].field);
+        QString sources = smallsignal::paramList(completion.derivedFrom(p));
+        // A typed value the curves do not use: the closed-box values it contradicts stand.
+        const double typed = m.*kRows[i].field;
+        if (isDerived && typed > 0)
+            sources += QStringLiteral("; the typed %1 disagrees with them")
+                           .arg(box->textFromValue(typed) + box->suffix());
+        showDerived(i, isDerived, box->value(), sources);
     }
 }
 
 void TsFields::clear()
 {
+    shown.reset();
     for (int i = 0; i < 9; ++i) {
         syncValue(boxes[i], 0);
         showDerived(i, false, 0, QString());

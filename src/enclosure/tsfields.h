@@ -5,6 +5,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <optional>
+
 class NoScrollSpinBox;
 class QPushButton;
 
@@ -12,9 +14,10 @@ class QPushButton;
 // read-only Lₑ; Qms, Rₑ, mms, BL, Sd). They start read-only: the values normally come from the
 // bound driver, and a double-click or the "Edit values" button asks before they may be
 // overridden by hand. A value the model
-// lacks but its other values determine (a datasheet gives no mms or BL) is shown as the engine
-// derives it, in the muted style with a tooltip naming its sources; it is never written back into
-// the model unless the user types over it.
+// lacks but its other values determine (a datasheet gives no mms or BL), or that gives way to the
+// closed-box values it disagrees with, is shown as the engine uses it, in the muted style with a
+// tooltip naming its sources; it is never written back into the model unless the user types over
+// it. The box being typed into keeps what is typed until the typing ends.
 class TsFields : public QWidget
 {
     Q_OBJECT
@@ -51,6 +54,9 @@ protected:
 
 private:
     QWidget *buildForm(int which);
+    // The model's values in the boxes, except in `typing` (the box being typed into), which keeps
+    // the value typed into the model.
+    void fill(const BoxModel &m, const NoScrollSpinBox *typing);
     void showDerived(int row, bool derived, double value, const QString &sources);
     void showTip(int row);
 
@@ -59,6 +65,7 @@ private:
     // Per box: the value it showed when a derived value was put into it, NaN for a typed value.
     QList<double> derivedShown;
     QList<QString> derivedSources; // per box: what a derived value comes from, else empty
+    std::optional<BoxModel> shown; // the model last shown
     QPushButton *editButton = nullptr;
     bool locked = true;
 };

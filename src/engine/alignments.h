@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ventedalignments.h"
+
 #include <QString>
 
 #include <optional>
@@ -30,14 +32,25 @@ AlignmentOutcome alignButterworth(const BoxModel &eff);
 // Vented fourth-order Butterworth, from a fit around Qts 0.4 where Vb = VasT and fb = fs.
 AlignmentOutcome alignB4(const BoxModel &eff);
 // Vented alignments from the loss-aware fourth-order families (see ventedalign), at the box's
-// loss QL (7 when not set): the driver's effective Qts picks the member, which sets Vb and fb.
-// Each refuses a driver whose Qts lies outside its family's range at that QL.
+// loss QL (ventedAlignmentQL): the driver's effective Qts picks the member, which sets Vb and
+// fb. Each refuses a driver whose Qts lies outside its family's range at that QL.
+// The box's leakage loss QL as the vented alignments take it: 7 when it was never set.
+double ventedAlignmentQL(const BoxModel &m);
+// The fourth-order Butterworth at the box's QL: fb = fs and the Vb of that lossy box, for a
+// driver whose effective Qts lies within 5 % of the Qts the Butterworth needs at that QL.
+AlignmentOutcome alignB4QL(const BoxModel &eff);
+// The effective Qts alignB4QL accepts at loss ql.
+ventedalign::QtRange b4QLQtRange(double ql);
 // Quasi-third-order Butterworth: small box tuned above fs.
 AlignmentOutcome alignQB3(const BoxModel &eff);
-// Sub-Butterworth fourth order: tuned near fs, flat at both ends of the band.
+// Sub-boombox: two identical second-order sections, tuned at fs, below the Butterworth's Qts.
 AlignmentOutcome alignSBB4(const BoxModel &eff);
 // Sub-Chebyshev fourth order: the Chebyshev family continued below Butterworth.
 AlignmentOutcome alignSC4(const BoxModel &eff);
+// Chebyshev fourth order, up to 1 dB ripple: above the Butterworth's Qts.
+AlignmentOutcome alignC4(const BoxModel &eff);
+// Boombox: the sub-boombox's sections above the Butterworth's Qts, with a bass hump.
+AlignmentOutcome alignBB4(const BoxModel &eff);
 // Bessel-type fourth order: near maximally flat group delay.
 AlignmentOutcome alignBesselVented(const BoxModel &eff);
 // 4th-order bandpass: the Q 0.707 sealed rear chamber, front tuning searched for least ripple.

@@ -2,6 +2,7 @@
 
 #include "engine/boxmodel.h"
 #include "engine/drive.h"
+#include "engine/voicecoil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,13 +19,10 @@ struct Passband
     double fHigh = 0;
 };
 
-// Peak of the small-signal output on `points` log-spaced frequencies from 1 Hz to fMax, then
-// the -3 dB edges by geometric bisection on either side of it (or the grid ends when the
-// response is still inside the band there).
-Passband findPassband(const BoxModel &m, int points, double fMax, int rounds)
+// Peak of the small-signal output on `points` log-spaced frequencies from 1 Hz to fMax.
+Passband gridPeak(const pp::BandpassCircuit &circuit, int points, double fMax)
 {
     Passband p;
-    const pp::BandpassCircuit circuit(m);
     const double logMax = std::log10(fMax);
     for (int j = 0; j < points; ++j) {
         const double f = std::pow(10.0, j / double(points - 1) * logMax);
@@ -34,10 +32,23 @@ Passband findPassband(const BoxModel &m, int points, double fMax, int rounds)
             p.fPeak = f;
         }
     }
+    return p;
+}
+
+// The peak of the response, then its -3 dB edges by geometric bisection on either side of it
+// (or the grid ends when the response is still inside the band there). The edges are 3 dB
+// under `passLevel` when it is given, else under the peak; a response whose peak stays under
+// that has no band.
+Passband findPassband(const BoxModel &m, int points, double fMax, int rounds, double passLevel = 0)
+{
+    const pp::BandpassCircuit circuit(m);
+    Passband p = gridPeak(circuit, points, fMax);
     if (!(p.peak > 0))
         return p;
 
-    const double t = p.peak * kMinus3dB;
+    const double t = (passLevel > 0 ? passLevel : p.peak) * kMinus3dB;
+    if (!(p.peak >= t))
+        return p;
     if (circuit.output(1.0) >= t) {
         p.fLow = 1.0;
     } else {
@@ -68,6 +79,19 @@ bool hasData(const BoxModel &m)
     return m.encType == BoxModel::Bandpass6 ? pp::hasBP6Data(m) : pp::hasBP4Data(m);
 }
 
+// The bandpass's pass-band level: the peak of its output without the voice coil, whose
+// roll-off and motor resonance would otherwise move the level the edges are measured from.
+// 0 (the response's own peak) for a driver without a coil.
+double coilFreePeak(const BoxModel &m, int points, double fMax)
+{
+    if (!pp::hasCoilInductance(m))
+        return 0.0;
+    BoxModel bare = m;
+    bare.Le_mH = 0;
+    bare.KLe = 0;
+    return gridPeak(pp::BandpassCircuit(bare), points, fMax).peak;
+}
+
 } // namespace
 
 BandpassMetrics bandpassMetrics(const BoxModel &m)
@@ -75,7 +99,7 @@ BandpassMetrics bandpassMetrics(const BoxModel &m)
     BandpassMetrics r;
     if (!hasData(m))
         return r;
-    const Passband p = findPassband(m, 400, 500.0, 64);
+    const Passband p = findPassband(m, 400, 500.0, 64, coilFreePeak(m, 400, 500.0));
     if (!(p.peak > 0))
         return r;
     // The half-space level at the voltage that puts 1 W into the drivers' DC resistance.

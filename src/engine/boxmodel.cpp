@@ -1,6 +1,8 @@
 #include "engine/boxmodel.h"
 
+#include "driver/coilmodel.h"
 #include "driver/driverrecord.h"
+#include "driver/smallsignal.h"
 #include "engine/driverset.h"
 #include "engine/passiveradiator.h"
 
@@ -24,9 +26,16 @@ void copyDriverValues(BoxModel &m, const DriverRecord &r)
     m.BL = r.BL;
     m.mms_g = r.mms * 1000.0;  // kg -> g
     m.Sd_cm2 = r.Sd * 10000.0; // m^2 -> cm^2
-    m.Le_mH = r.Le * 1000.0;   // H -> mH
+    // A record with only the cone's effective diameter gives its area, pi*Dd^2/4.
+    if (!(r.Sd > 0) && r.Dd > 0 && std::isfinite(r.Dd))
+        m.Sd_cm2 = std::numbers::pi * r.Dd * r.Dd / 4.0 * 10000.0;
+    m.Le_mH = r.Le * 1000.0; // H -> mH
     m.fLe = r.fLe;
     m.KLe = r.KLe;
+    m.coilModel = coilmodel::isKnownKind(r.coil_model) ? r.coil_model : int(coilmodel::Kind::Le);
+    m.coilN = r.coil_n;
+    m.L2_mH = r.L2 * 1000.0; // H -> mH
+    m.R2 = r.R2;
     m.xmax_mm = r.Xmax;
     m.xlim_mm = r.Xlim;
     m.pe_W = r.Pe;
@@ -80,17 +89,22 @@ BoxModel effectiveModel(BoxModel m)
             m.Re /= 2.0;
             m.Le_mH /= 2.0;
             m.KLe /= 2.0;
+            m.L2_mH /= 2.0;
+            m.R2 /= 2.0;
         } else {
             m.BL *= 2.0;
             m.Re *= 2.0;
             m.Le_mH *= 2.0;
             m.KLe *= 2.0;
+            m.L2_mH *= 2.0;
+            m.R2 *= 2.0;
         }
         m.Vas_L /= 2.0;
         m.pe_W *= 2.0;
         m.mounting = BoxModel::Normal;
     }
-    return m;
+    // Last, so that the values stood in for belong to the driver the box sees.
+    return driverset::withStandIns(std::move(m));
 }
 
 namespace pp {
@@ -154,6 +168,8 @@ bool hasBP6Data(const BoxModel &m)
 
 bool hasBandpassPortVelocityData(const BoxModel &m, bool front)
 {
+    if (!hasSensitivityData(m))
+        return false;
     if (m.encType == BoxModel::Bandpass6) {
         const PortFields p = front ? frontChamberPort(m) : rearPort(m);
         return hasBP6Data(m) && portArea(p.shape, p.width_mm, p.height_mm) > 0;
@@ -164,9 +180,35 @@ bool hasBandpassPortVelocityData(const BoxModel &m, bool front)
     return portArea(p.shape, p.width_mm, p.height_mm) > 0;
 }
 
+bool hasVentedPortVelocityData(const BoxModel &m)
+{
+    const PortFields p = rearPort(m);
+    return m.encType == BoxModel::Vented && hasPortedData(m) && m.Re > 0 && hasSensitivityData(m) &&
+           portArea(p.shape, p.width_mm, p.height_mm) > 0;
+}
+
 } // namespace pp
 
+bool hasSensitivityData(const BoxModel &m)
+{
+    return !(m.standIns & smallsignal::Qes);
+}
+
 bool hasSystemZData(const BoxModel &m)
+{
+    constexpr unsigned motor = smallsignal::Qes | smallsignal::Qms | smallsignal::Re;
+    return hasCircuitData(m) && !(m.standIns & motor);
+}
+
+bool hasExcursionData(const BoxModel &m)
+{
+    // The cone's volume velocity per root watt follows from the reference efficiency; its
+    // travel needs the area it is spread over.
+    constexpr unsigned cone = smallsignal::Qes | smallsignal::Sd;
+    return hasCircuitData(m) && !(m.standIns & cone);
+}
+
+bool hasCircuitData(const BoxModel &m)
 {
     switch (m.encType) {
     case BoxModel::Vented:

@@ -44,6 +44,11 @@ struct BoxModel
     double Le_mH = 0;  // mH, voice-coil inductance (measured at fLe); 0 = none
     double fLe = 0;    // Hz, frequency at which Le was measured
     double KLe = 0;    // H*s^(1-n), semi-inductance coefficient of a lossy coil; 0 = none
+    // The coil network (coilmodel::Kind) and the values only some networks use.
+    int coilModel = 0;
+    double coilN = 0; // semi-inductance exponent, 0 < n <= 1; 0 = derived from Le at fLe
+    double L2_mH = 0; // mH, second inductance of the L2 || R2 branch; 0 = none
+    double R2 = 0;    // ohm, resistance across L2; 0 = none
 
     // Enclosure; for bandpass types volumeL/fb/QL describe the rear chamber
     int encType = Sealed;
@@ -114,14 +119,19 @@ struct BoxModel
     double bpFHigh = 0;
     double bpRippleDb = 0;
     double bpPeakSpl = 0;
+    // Driver values an effective model stands in for (bits of smallsignal::Param): values the
+    // driver's numbers leave open, chosen so that the figures they do determine come out right
+    // (driverset::withStandIns). 0 in a stored model; never saved.
+    unsigned standIns = 0;
 
     QColor color;
     bool visible = true;
 };
 
-// Copies the driver's small-signal values, coil inductance and limits into the model, converting
-// to the model's units (m^3 -> L, kg -> g, m^2 -> cm^2, H -> mH). Binding (driverId) and every
-// other field stay.
+// Copies the driver's small-signal values, voice-coil network and limits into the model,
+// converting to the model's units (m^3 -> L, kg -> g, m^2 -> cm^2, H -> mH). A coil model number
+// this build does not know binds as the plain inductance. Binding (driverId) and every other
+// field stay.
 void copyDriverValues(BoxModel &m, const DriverRecord &r);
 
 // A default model bound to the driver (driverId = r.id) with its values copied.
@@ -132,12 +142,20 @@ BoxModel modelForDriver(const DriverRecord &r);
 BoxModel withEffectiveMass(BoxModel m);
 
 // The driver's missing values derived from the typed ones (driverset::withDerivedDriver), then
-// withEffectiveMass, then an isobaric pair folded into one equivalent driver. Every solver
-// takes this model and never reads addedMass_g or mounting itself.
+// withEffectiveMass, then an isobaric pair folded into one equivalent driver, then stand-ins for
+// the values the driver leaves open (driverset::withStandIns). Every solver takes this model and
+// never reads addedMass_g or mounting itself.
 BoxModel effectiveModel(BoxModel m);
 
-// Enough data for impedance and excursion of the model's enclosure type.
+// What the figures of an effective model need. The circuit of its enclosure type can be solved
+// (the response shape: fs, Qts and Vas with the box, stand-ins filling the rest):
+bool hasCircuitData(const BoxModel &m);
+// ... and its absolute level is known: the reference efficiency from fs, Vas and Qes.
+bool hasSensitivityData(const BoxModel &m);
+// ... and its input impedance: Qes, Qms and Re besides (the impedance and voltage plots).
 bool hasSystemZData(const BoxModel &m);
+// ... and its cone excursion: Qes and the cone area Sd besides (excursion, maximum SPL).
+bool hasExcursionData(const BoxModel &m);
 
 namespace pp {
 
@@ -178,6 +196,10 @@ PortFields frontChamberPort(const BoxModel &m);
 bool hasPortedData(const BoxModel &m);
 bool hasBP4Data(const BoxModel &m);
 bool hasBP6Data(const BoxModel &m);
+// A bandpass model's front or rear port velocity is known: its port exists and the absolute
+// drive of the cone (hasSensitivityData).
 bool hasBandpassPortVelocityData(const BoxModel &m, bool front);
+// The same for the port of a vented box.
+bool hasVentedPortVelocityData(const BoxModel &m);
 
 } // namespace pp

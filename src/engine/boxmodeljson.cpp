@@ -1,5 +1,7 @@
 #include "engine/boxmodelio.h"
 
+#include "driver/coilmodel.h"
+
 #include <QJsonValue>
 #include <QLatin1StringView>
 
@@ -110,6 +112,19 @@ private:
     const QJsonObject &obj;
 };
 
+// Files from before the coil network was stored describe the coil by Le and KLe alone (model
+// 0). A model number this build does not know reads as that plain coil, and an exponent outside
+// (0, 1] as unset (derived from Le at fLe).
+void readCoilNetwork(const Reader &r, BoxModel &m)
+{
+    const int kind = r.integer("coilModel", int(coilmodel::Kind::Le));
+    m.coilModel = coilmodel::isKnownKind(kind) ? kind : int(coilmodel::Kind::Le);
+    const double n = r.num("coilN", 0);
+    m.coilN = n > 0 && n <= 1 ? n : 0;
+    m.L2_mH = r.num("L2_mH", 0);
+    m.R2 = r.num("R2", 0);
+}
+
 void readDriver(const Reader &r, BoxModel &m)
 {
     m.fs = r.num("fs", 0);
@@ -125,6 +140,7 @@ void readDriver(const Reader &r, BoxModel &m)
     m.Le_mH = r.num("Le_mH", 0);
     m.fLe = r.num("fLe", 0);
     m.KLe = r.num("KLe", 0);
+    readCoilNetwork(r, m);
     m.isDVC = r.boolean("isDVC", false);
     m.dvcWiring = r.integer("dvcWiring", 0);
     m.xmax_mm = r.num("xmax_mm", 0);
@@ -206,6 +222,10 @@ QJsonObject modelToJson(const BoxModel &m)
         {L1("Le_mH"), m.Le_mH},
         {L1("fLe"), m.fLe},
         {L1("KLe"), m.KLe},
+        {L1("coilModel"), m.coilModel},
+        {L1("coilN"), m.coilN},
+        {L1("L2_mH"), m.L2_mH},
+        {L1("R2"), m.R2},
         {L1("volumeL"), m.volumeL},
         {L1("encType"), encTypeKey(m.encType)},
         {L1("isVented"), ported},

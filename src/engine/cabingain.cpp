@@ -1,5 +1,6 @@
 #include "engine/cabingain.h"
 
+#include "engine/cabingainmodel.h"
 #include "engine/userfile.h"
 
 #include <QStringView>
@@ -26,15 +27,19 @@ double gainCurveDb(const CabinEnv &env, double f)
     return env.gain;
 }
 
-double cabinTermDb(const std::optional<CabinEnv> &env, double f)
+double detail::softFloorDb(double b)
 {
-    if (!env || !(f > 0.0))
-        return 0.0;
-    const double b = gainCurveDb(*env, f);
     const double root = std::sqrt(b * b + 4.0);
     // (b + √(b² + 4))/2, written for negative b as 2/(√(b² + 4) − b) so that the small
     // positive result does not vanish in the cancellation.
     return b >= 0.0 ? (b + root) / 2.0 : 2.0 / (root - b);
+}
+
+double cabinTermDb(const std::optional<CabinEnv> &env, double f)
+{
+    if (!env || !(f > 0.0))
+        return 0.0;
+    return detail::softFloorDb(gainCurveDb(*env, f));
 }
 
 namespace {
@@ -159,12 +164,6 @@ namespace {
 // Smoothing width: a Gaussian whose full width at half height is 1/6 octave (σ = FWHM/2.355).
 constexpr double kSigmaOct = 0.07077140835102619;
 
-double gridFrequency(int i)
-{
-    // 10 Hz · 40^(i/239): equal ratios from exactly 10 Hz to exactly 400 Hz.
-    return 10.0 * std::pow(40.0, i / double(kGridPoints - 1));
-}
-
 // Gaussian weight by the distance between two grid points in grid steps; the grid is uniform
 // in log frequency, so the weight depends on that distance alone.
 const std::array<double, kGridPoints> &smoothingKernel()
@@ -225,20 +224,10 @@ double interpolate(const QList<double> &freqs, const QList<double> &values, qsiz
 
 } // namespace
 
-void logResample(const QList<double> &freqs, const QList<double> &values, QList<double> &gridFreqs,
-                 QList<double> &smoothed)
+void detail::smoothGrid(const GridValues &raw, GridValues &smoothed)
 {
-    const qsizetype n = std::min(freqs.size(), values.size());
-    std::array<double, kGridPoints> raw{};
-    gridFreqs.resize(kGridPoints);
-    for (int i = 0; i < kGridPoints; ++i) {
-        gridFreqs[i] = gridFrequency(i);
-        raw[i] = n > 0 ? interpolate(freqs, values, n, gridFreqs[i]) : 0.0;
-    }
-
     const auto &kernel = smoothingKernel();
     const auto &den = smoothingWeightSums();
-    smoothed.resize(kGridPoints);
     for (int j = 0; j < kGridPoints; ++j) {
         // The same sum in the same order as over |k − j|, in two runs without the sign test.
         double num = 0.0;
@@ -248,6 +237,27 @@ void logResample(const QList<double> &freqs, const QList<double> &values, QList<
             num += kernel[k - j] * raw[k];
         smoothed[j] = num / den[j];
     }
+}
+
+double detail::gridFrequency(int i)
+{
+    // 10 Hz · 40^(i/239): equal ratios from exactly 10 Hz to exactly 400 Hz.
+    return 10.0 * std::pow(40.0, i / double(kGridPoints - 1));
+}
+
+void logResample(const QList<double> &freqs, const QList<double> &values, QList<double> &gridFreqs,
+                 QList<double> &smoothed)
+{
+    const qsizetype n = std::min(freqs.size(), values.size());
+    detail::GridValues raw{};
+    gridFreqs.resize(kGridPoints);
+    for (int i = 0; i < kGridPoints; ++i) {
+        gridFreqs[i] = detail::gridFrequency(i);
+        raw[i] = n > 0 ? interpolate(freqs, values, n, gridFreqs[i]) : 0.0;
+    }
+    detail::GridValues out{};
+    detail::smoothGrid(raw, out);
+    smoothed = QList<double>(out.cbegin(), out.cend());
 }
 
 } // namespace cabingain

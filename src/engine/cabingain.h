@@ -31,17 +31,35 @@ struct NamedCabinEnv
     CabinEnv env() const { return {f0, Q, gain}; }
 };
 
-// Result of a fit; the defaults are the values of a failed fit.
+// What a fit concluded.
+enum class CabinOutcome {
+    Failed,      // the measurements could not be read or compared
+    Fitted,      // an environment whose curve follows the difference within kMaxFitRmsDb
+    NoCabinGain, // the difference never rises more than kNoCabinGainLiftDb above the midband
+    Refused,     // the best environment misses the difference by more than kMaxFitRmsDb
+};
+
+// Result of a fit; the defaults are the values of a failed fit. f0, Q, gain, rms and level
+// describe the best environment of a fitted or a refused fit; only a fitted one is ok.
 struct CabinFit
 {
-    bool ok = false;
+    CabinOutcome outcome = CabinOutcome::Failed;
+    bool ok = false;  // outcome is Fitted: an environment the user may store
     double f0 = 30.0; // Hz
     double Q = 3.0;
     double gain = 6.0;  // plateau above the midband, dB
     double rms = 0.0;   // remaining RMS misfit over 10–80 Hz, dB
     double level = 0.0; // fitted plateau level of the difference curve, dB
-    QString error;      // why a fit from files failed, for the user; empty otherwise
+    double lift = 0.0;  // largest rise of the difference over 10–80 Hz above its midband mean, dB
+    QString error;      // why a fit failed or was refused, for the user; empty otherwise
 };
+
+// Largest RMS misfit (dB, over 10–80 Hz) a fitted environment may leave: beyond it the curve
+// describes something other than the cabin and is refused.
+inline constexpr double kMaxFitRmsDb = 1.0;
+// A difference that rises no more than this above its midband mean (dB) carries no cabin gain:
+// it is what the SPL plot's term adds where the cabin curve only reaches the midband (b = 0).
+inline constexpr double kNoCabinGainLiftDb = 1.0;
 
 // What a measurement must cover for a fit: the cabin is fitted over 10–80 Hz, and a response
 // that starts above 20 Hz or stops below 80 Hz leaves too much of that band to the flat
@@ -82,21 +100,25 @@ bool readExportFile(const QString &path, QString &text, QString *error = nullptr
 void logResample(const QList<double> &freqs, const QList<double> &values, QList<double> &gridFreqs,
                  QList<double> &smoothed);
 
-// Misfit of the low-pass shape (f0, Q) to a gain curve once the best constant level is taken
-// off: RMS of the residuals g − shape around their mean, in dB. meanResidual, when given,
-// receives that level.
-double fitScore(const QList<double> &freqs, const QList<double> &gains, double f0, double Q,
-                double *meanResidual = nullptr);
-
-// Fits f0 and Q to a gain curve over 10–80 Hz (at least 12 points) by a coarse and a fine grid
-// search. gain is left at its default; level holds the fitted plateau.
+// Fits an environment to a gain curve (frequencies, gains in dB) sampled as it is, without
+// smoothing: the curve the SPL plot adds, (b + √(b² + 4))/2 of cabinTermDb, is compared with
+// the gains over 10–80 Hz (at least 12 points), both relative to their means over 150–400 Hz
+// (or as they are when no point lies there). A coarse grid of f0 and Q, then a
+// Levenberg–Marquardt refinement of f0, Q and gain. A curve of an environment gives back that
+// environment; see CabinOutcome for the other conclusions.
 CabinFit fitCabin(const QList<double> &freqs, const QList<double> &gains);
 
 // The whole fit from the texts of a nearfield and a listening-position sweep, taken at the same
-// level: their difference cancels the system and leaves the cabin. gain is set relative to the
-// 150–400 Hz mean of the difference. A text with fewer than two points, or whose points do not
-// span the fit band (see kCoverageLowHz), fails with error naming the file and the reason.
+// level: their difference cancels the system and leaves the cabin. Both are put on the common
+// grid and smoothed by logResample, and so is every environment's curve the fit compares with
+// their difference, so that the curve of an environment measured this way gives back that
+// environment. gain is relative to the 150–400 Hz mean of the difference. A text with fewer
+// than two points, or whose points do not span the fit band (see kCoverageLowHz), fails with
+// error naming the file and the reason.
 CabinFit fitFromSweepPair(const QString &nearfieldText, const QString &listeningText);
+
+// The sentence that reports a fit without cabin gain, with the difference's largest rise.
+QString noCabinGainText(const CabinFit &fit);
 
 // The stored form of a list of environments: compact JSON, an array of objects with the keys
 // "name", "f0", "Q" and "gain", in list order.

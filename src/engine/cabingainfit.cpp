@@ -1,6 +1,6 @@
 #include "engine/cabingain.h"
 
-#include <QVarLengthArray>
+#include "engine/cabingainmodel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,100 +8,97 @@
 
 namespace cabingain {
 
-double fitScore(const QList<double> &freqs, const QList<double> &gains, double f0, double Q,
-                double *meanResidual)
-{
-    const qsizetype n = std::min(freqs.size(), gains.size());
-    if (n == 0) {
-        if (meanResidual)
-            *meanResidual = 0.0;
-        return 0.0;
-    }
-    // Residual = measured value minus the model's low-pass shape; the constant part of it is
-    // the plateau level, the spread around it the misfit.
-    QVarLengthArray<double, 256> r(n);
-    double sum = 0.0;
-    for (qsizetype i = 0; i < n; ++i) {
-        r[i] = gains[i] - lowPassShapeDb(freqs[i], f0, Q);
-        sum += r[i];
-    }
-    const double mean = sum / n;
-    double sq = 0.0;
-    for (qsizetype i = 0; i < n; ++i)
-        sq += (r[i] - mean) * (r[i] - mean);
-    if (meanResidual)
-        *meanResidual = mean;
-    return std::sqrt(sq / n);
-}
-
 namespace {
 
-struct Best
+QString signedDb(double v, int decimals)
 {
-    double score = 1e30;
-    double f0 = 30.0;
-    double Q = 3.0;
-};
+    return (v >= 0.0 ? QStringLiteral("+") : QString()) + QString::number(v, 'f', decimals);
+}
 
-// Scans f0 (outer loop) and Q (inner loop) over inclusive ranges; a candidate wins only with a
-// strictly lower score, so among equal scores the first in scan order stays. The values are
-// start + k·step, and the small tolerance keeps the end points that rounding would push out.
-void scan(const QList<double> &f, const QList<double> &g, double f0From, double f0To, double f0Step,
-          double qFrom, double qTo, double qStep, Best &best)
+// The conclusion from a prepared difference: no cabin gain where it never rises above the
+// midband by more than the plot's floor adds, else the least-squares environment, refused when
+// it misses the difference by more than kMaxFitRmsDb.
+CabinFit fitPrepared(const detail::FitData &d)
 {
-    constexpr double tol = 1e-9;
-    for (int i = 0;; ++i) {
-        const double f0 = f0From + i * f0Step;
-        if (f0 > f0To + tol)
-            break;
-        for (int j = 0;; ++j) {
-            const double Q = qFrom + j * qStep;
-            if (Q > qTo + tol)
-                break;
-            const double s = fitScore(f, g, f0, Q);
-            if (s < best.score)
-                best = {s, f0, Q};
+    CabinFit fit;
+    if (d.band.size() < 12)
+        return fit;
+    // Levels so far out of range that they give no finite difference: that is no fit, not one
+    // with a NaN misfit.
+    const double lift = detail::lift(d);
+    if (!std::isfinite(lift) || !std::isfinite(d.midMean))
+        return fit;
+    fit.lift = lift;
+    if (lift <= kNoCabinGainLiftDb) {
+        // The misfit of adding nothing: the spread of the difference around its midband mean.
+        // "Nothing" must describe the difference as well as a cabin curve would have to.
+        double sq = 0.0;
+        for (int i : d.band)
+            sq += (d.y[i] - d.midMean) * (d.y[i] - d.midMean);
+        fit.rms = std::sqrt(sq / double(d.band.size()));
+        if (fit.rms <= kMaxFitRmsDb) {
+            fit.outcome = CabinOutcome::NoCabinGain;
+            return fit;
         }
+        fit.outcome = CabinOutcome::Refused;
+        fit.error = QStringLiteral("The difference never rises above its 150\u2013400 Hz level "
+                                   "(largest rise %1 dB) but departs from it by %2 dB RMS over "
+                                   "10\u201380 Hz; a cabin fit may miss by at most %3 dB RMS.")
+                        .arg(QString::number(lift, 'f', 2), QString::number(fit.rms, 'f', 2),
+                             QString::number(kMaxFitRmsDb, 'g', 3));
+        return fit;
     }
+
+    const CabinEnv env = detail::refine(d, detail::gridStart(d));
+    double offset = 0.0;
+    const double rms = detail::misfit(d, env, &offset);
+    if (!std::isfinite(rms) || !std::isfinite(offset) || !std::isfinite(env.gain))
+        return CabinFit{};
+    fit.f0 = env.f0;
+    fit.Q = env.Q;
+    fit.gain = env.gain;
+    fit.rms = rms;
+    fit.level = env.gain + offset;
+    // A difference that keeps falling through the midband is followed best by ever larger
+    // gains, each of which the plot would add to the deep bass: no plateau, no cabin gain.
+    if (env.gain >= detail::kMaxGain) {
+        fit.outcome = CabinOutcome::Refused;
+        fit.error = QStringLiteral("The difference does not level off in the 150\u2013400 Hz "
+                                   "midband: the closest cabin curve (f0 %1 Hz, Q %2) would "
+                                   "need a gain beyond %3 dB, and still misses by %4 dB RMS "
+                                   "over 10\u201380 Hz.")
+                        .arg(QString::number(env.f0, 'f', 1), QString::number(env.Q, 'f', 2),
+                             signedDb(detail::kMaxGain, 0), QString::number(rms, 'f', 2));
+        return fit;
+    }
+    if (rms > kMaxFitRmsDb) {
+        fit.outcome = CabinOutcome::Refused;
+        fit.error = QStringLiteral("The closest cabin curve (f0 %1 Hz, Q %2, gain %3 dB) misses "
+                                   "the measured difference by %4 dB RMS over 10\u201380 Hz; a "
+                                   "cabin fit may miss by at most %5 dB RMS.")
+                        .arg(QString::number(env.f0, 'f', 1), QString::number(env.Q, 'f', 2),
+                             signedDb(env.gain, 1), QString::number(rms, 'f', 2),
+                             QString::number(kMaxFitRmsDb, 'g', 3));
+        return fit;
+    }
+    fit.outcome = CabinOutcome::Fitted;
+    fit.ok = true;
+    return fit;
 }
 
 } // namespace
 
+QString noCabinGainText(const CabinFit &fit)
+{
+    return QStringLiteral("No cabin gain \u2014 over 10\u201380 Hz the listening-position sweep "
+                          "rises no more than %1 dB above the nearfield, relative to their "
+                          "150\u2013400 Hz midband (largest rise %2 dB).")
+        .arg(QString::number(kNoCabinGainLiftDb, 'g', 3), QString::number(fit.lift, 'f', 2));
+}
+
 CabinFit fitCabin(const QList<double> &freqs, const QList<double> &gains)
 {
-    CabinFit fit;
-    QList<double> f;
-    QList<double> g;
-    const qsizetype n = std::min(freqs.size(), gains.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        if (freqs[i] >= 10.0 && freqs[i] <= 80.0) {
-            f.append(freqs[i]);
-            g.append(gains[i]);
-        }
-    }
-    if (f.size() < 12)
-        return fit;
-
-    Best best;
-    scan(f, g, 15.0, 70.0, 0.5, 0.4, 6.0, 0.1, best); // 111 × 57 candidates
-    const double f0c = best.f0;
-    const double Qc = best.Q;
-    scan(f, g, std::max(10.0, f0c - 1.0), f0c + 1.0, 0.05, std::max(0.2, Qc - 0.2), Qc + 0.2, 0.02,
-         best);
-
-    // Levels so far out of range that the residuals overflow give no score at all: that is no
-    // fit, not a fit at the starting pair with a NaN misfit.
-    double level = 0.0;
-    const double rms = fitScore(f, g, best.f0, best.Q, &level);
-    if (!std::isfinite(rms) || !std::isfinite(level))
-        return fit;
-
-    fit.ok = true;
-    fit.f0 = best.f0;
-    fit.Q = best.Q;
-    fit.rms = rms;
-    fit.level = level;
-    return fit;
+    return fitPrepared(detail::prepare(freqs, gains, false));
 }
 
 namespace {
@@ -157,22 +154,9 @@ CabinFit fitFromSweepPair(const QString &nearfieldText, const QString &listening
     for (qsizetype i = 0; i < grid.size(); ++i)
         diff[i] = listenS[i] - nearS[i];
 
-    CabinFit fit = fitCabin(grid, diff);
-    if (!fit.ok)
-        return failedFit(QStringLiteral("The measurements give too few points below 80 Hz."));
-
-    double midSum = 0.0;
-    int midCount = 0;
-    for (qsizetype i = 0; i < grid.size(); ++i) {
-        if (grid[i] >= 150.0 && grid[i] <= 400.0) {
-            midSum += diff[i];
-            ++midCount;
-        }
-    }
-    if (midCount > 0)
-        fit.gain = fit.level - midSum / midCount;
-    if (!std::isfinite(fit.gain))
-        return failedFit(QStringLiteral("The measurements give no finite gain."));
+    CabinFit fit = fitPrepared(detail::prepare(grid, diff, true));
+    if (fit.outcome == CabinOutcome::Failed)
+        return failedFit(QStringLiteral("The measurements give no finite difference."));
     return fit;
 }
 

@@ -1,8 +1,10 @@
 #include "engine/curveexport.h"
 
+#include "driver/smallsignal.h"
 #include "engine/curves_complex.h"
 #include "engine/drive.h"
 #include "engine/largesignal.h"
+#include "engine/splterms.h"
 
 #include <QStringList>
 
@@ -41,6 +43,15 @@ QString powerText(double watts)
     return QString::number(watts, 'g', 4);
 }
 
+// The power, with the voltage that delivers it when the drivers' resistance is known.
+QString powerLine(const BoxModel &m, double watts)
+{
+    if (m.standIns & smallsignal::Re)
+        return QStringLiteral("* Power: %1 W").arg(powerText(watts));
+    return QStringLiteral("* Power: %1 W (%2 V)")
+        .arg(powerText(watts), QString::number(pp::driveVoltage(m, watts), 'f', 2));
+}
+
 } // namespace
 
 QList<double> frequencies()
@@ -61,14 +72,19 @@ QList<Point> points(Kind kind, const BoxModel &m, double watts)
     out.reserve(grid.size());
     if (kind == Kind::Zma && !hasSystemZData(m))
         return out;
+    // A driver without sensitivity data gives the response relative to its pass band, which
+    // does not move with the power.
+    const double levelWatts = curves::splterms::relativeWatts(m, watts);
+    const double levelShift = curves::splterms::relativeShiftDb(m);
     for (double f : grid) {
         Point p;
         p.f = f;
         if (kind == Kind::Frd) {
-            const std::optional<std::complex<double>> pressure = curves::splPressure(m, watts, f);
+            const std::optional<std::complex<double>> pressure =
+                curves::splPressure(m, levelWatts, f);
             if (!pressure)
                 return {};
-            p.magnitude = 20.0 * std::log10(std::abs(*pressure) / kRefPressure);
+            p.magnitude = 20.0 * std::log10(std::abs(*pressure) / kRefPressure) + levelShift;
             p.phaseDeg = phaseDegrees(*pressure);
         } else {
             // The impedance the voltage plot draws: at the power the high-pass lets through.
@@ -93,11 +109,13 @@ QString fileText(Kind kind, const BoxModel &m, double watts, const QDateTime &wh
         frd ? QStringLiteral("* Qarvel modelled frequency response")
             : QStringLiteral("* Qarvel modelled input impedance"),
         QStringLiteral("* Model: %1").arg(oneLine(m.name)),
-        QStringLiteral("* Power: %1 W (%2 V)")
-            .arg(powerText(watts), QString::number(pp::driveVoltage(m, watts), 'f', 2)),
+        powerLine(m, watts),
         QStringLiteral("* Date: %1").arg(when.toUTC().toString(Qt::ISODate)),
-        frd ? QStringLiteral("* Frequency (Hz)  SPL at 1 m (dB)  Phase (degrees)")
-            : QStringLiteral("* Frequency (Hz)  |Z| (ohm)  Phase (degrees)"),
+        !frd ? QStringLiteral("* Frequency (Hz)  |Z| (ohm)  Phase (degrees)")
+        : hasSensitivityData(m)
+            ? QStringLiteral("* Frequency (Hz)  SPL at 1 m (dB)  Phase (degrees)")
+            : QStringLiteral("* Frequency (Hz)  Relative level (no sensitivity data), dB re pass "
+                             "band  Phase (degrees)"),
     };
     for (const Point &p : pts)
         lines.append(QStringLiteral("%1 %2 %3")

@@ -43,7 +43,7 @@ bool isBandpass(const BoxModel &m)
 
 bool hasTypeData(const BoxModel &m)
 {
-    return hasSystemZData(m);
+    return hasCircuitData(m);
 }
 
 } // namespace curves

@@ -15,8 +15,9 @@
 // speed of sound change.
 namespace curves {
 
-// Line style of a curve, marker or legend sample; the values are those of Qt::PenStyle.
-enum class Pen : int { Solid = 1, Dash = 2, Dot = 3, DashDot = 4 };
+// Line style of a curve, marker or legend sample; the values are those of Qt::PenStyle. None
+// marks a legend row that only annotates the row above it (no sample line).
+enum class Pen : int { None = 0, Solid = 1, Dash = 2, Dot = 3, DashDot = 4 };
 
 // What a series shows.
 enum class Role : int {
@@ -132,7 +133,7 @@ bool isCurrent(const PlotInput &in, int modelIndex);
 // Bandpass types of the enclosure.
 bool isBandpass(const BoxModel &m);
 
-// The data predicate of the model's enclosure type (sealed and infinite baffle: impedance data).
+// The circuit of the model's enclosure type can be solved (hasCircuitData): its response shape.
 bool hasTypeData(const BoxModel &m);
 
 } // namespace curves

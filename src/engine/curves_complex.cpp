@@ -44,13 +44,13 @@ std::optional<cd> circuitPressure(const BoxModel &m, double watts, double f)
         return std::nullopt;
     const double filtered = watts * hpfPowerScale(m, f);
     if (m.encType == BoxModel::Vented) {
-        if (!pp::hasPortedData(m) || !(m.splRef > 0))
+        if (!pp::hasPortedData(m) || !(m.splRef > 0 || !hasSensitivityData(m)))
             return std::nullopt;
         const PortedResult r = pp::portedSolve(m, f, filtered);
         return radiatedPressure(r.coneU - r.portU, volts, f);
     }
     if (m.encType == BoxModel::PassiveRadiator) {
-        if (!pp::hasRadiatorData(m) || !(m.splRef > 0))
+        if (!pp::hasRadiatorData(m) || !(m.splRef > 0 || !hasSensitivityData(m)))
             return std::nullopt;
         const RadiatorResult r = pp::radiatorSolve(m, f);
         return radiatedPressure(r.coneU - r.radiatorU, volts, f);

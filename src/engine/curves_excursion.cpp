@@ -77,7 +77,7 @@ double radiatorExcursionMm(const BoxModel &m, double watts, double f)
 QList<double> excursionModelCurve(const BoxModel &m, double watts)
 {
     QList<double> x;
-    if (!hasTypeData(m))
+    if (!hasExcursionData(m))
         return x;
     x.resize(kGridPoints);
     const ModelCircuits circuits(m);
@@ -168,7 +168,7 @@ QList<CursorRow> excursionCursor(const PlotInput &in, double f)
         return rows;
     for (int i = 0; i < in.models.size(); ++i) {
         const BoxModel &m = in.models[i];
-        if (!hasTypeData(m))
+        if (!hasExcursionData(m))
             continue;
         const double x = excursionMm(m, modelPower(m, in.power, in.perDriverMode), f);
         if (!std::isfinite(x))

@@ -45,7 +45,7 @@ QString thermalLegend(const BoxModel &m)
 
 bool maxSplContributes(const BoxModel &m)
 {
-    return hasTypeData(m) && m.xmax_mm > 0;
+    return hasExcursionData(m) && m.xmax_mm > 0;
 }
 
 double thermalPower(const BoxModel &m)

@@ -70,8 +70,7 @@ QList<PVCurve> portCurves(const BoxModel &m, int modelIndex)
 {
     QList<PVCurve> out;
     if (m.encType == BoxModel::Vented) {
-        const pp::PortFields p = pp::rearPort(m);
-        if (pp::hasPortedData(m) && m.Re > 0 && pp::portArea(p.shape, p.width_mm, p.height_mm) > 0)
+        if (pp::hasVentedPortVelocityData(m))
             out.append({modelIndex, PVCurve::Vented, QString(), Pen::Solid, {}});
     } else if (isBandpass(m)) {
         if (pp::hasBandpassPortVelocityData(m, true))

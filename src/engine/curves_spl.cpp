@@ -153,14 +153,25 @@ plotaxis::Range autoRange(const QList<SplModelCurves> &perModel)
     return plotaxis::levelRange(lo, hi);
 }
 
-// Whether a model gets a legend group: it has the data its curve needs and a known level.
+// Whether a model gets a legend group: it has the data its curve needs and a known level, or
+// a level relative to its pass band.
 bool inLegend(const BoxModel &m)
 {
-    if (hasConeAndVent(m))
-        return coneAndVentHaveCurve(m);
-    if (isBandpass(m))
-        return hasTypeData(m) && m.bpPeakSpl > 0;
-    return closedHasCurve(m);
+    return hasSplCurve(m);
+}
+
+// Every curve of a model moved by `db`.
+void shifted(SplModelCurves &c, double db)
+{
+    for (QList<double> *y : {&c.main, &c.sub[0], &c.sub[1]}) {
+        for (double &v : *y)
+            v += db;
+    }
+}
+
+QString relativeTitle()
+{
+    return QStringLiteral("Relative level (no sensitivity data)  (dB re pass band)");
 }
 
 QString signedDb(double gain)
@@ -177,6 +188,8 @@ QList<LegendRow> legendRows(const PlotInput &in, const Cabin &cabin)
             continue;
         const bool cur = isCurrent(in, i);
         rows.append({i, m.name, Pen::Solid, cur, false});
+        if (isRelativeLevel(m))
+            rows.append({i, relativeLegendText(), Pen::None, cur, true});
         if (m.encType == BoxModel::Vented) {
             rows.append({i, QStringLiteral("Cone"), Pen::Dash, cur, true});
             rows.append({i, QStringLiteral("Port"), Pen::Dot, cur, true});
@@ -215,8 +228,11 @@ double hpfTermDb(const BoxModel &m, double f)
 
 SplModelCurves splModelCurves(const BoxModel &m, double watts, const Cabin &cabin)
 {
-    ModelCurves c = modelCurves(m, watts, cabin, kGridPoints, true);
-    return {std::move(c.main), {std::move(c.sub[0]), std::move(c.sub[1])}};
+    // A level relative to the pass band does not grow with the power.
+    ModelCurves c = modelCurves(m, relativeWatts(m, watts), cabin, kGridPoints, true);
+    SplModelCurves out{std::move(c.main), {std::move(c.sub[0]), std::move(c.sub[1])}};
+    shifted(out, relativeShiftDb(m));
+    return out;
 }
 
 SplData splDataFromModels(const PlotInput &in, const Cabin &cabin,
@@ -225,11 +241,19 @@ SplData splDataFromModels(const PlotInput &in, const Cabin &cabin,
     SplData d;
     d.freqs = frequencyGrid(kGridPoints);
     const qsizetype n = std::min(in.models.size(), perModel.size());
+    // Relative levels sit with their pass band at the level of an absolute one, if any.
+    QList<SplModelCurves> placed = perModel.mid(0, n);
+    const double anchor = relativeAnchorDb(in);
+    bool allRelative = true;
     for (int i = 0; i < n; ++i) {
         const BoxModel &m = in.models[i];
-        const SplModelCurves &c = perModel[i];
+        SplModelCurves &c = placed[i];
         if (c.main.isEmpty())
             continue;
+        if (isRelativeLevel(m))
+            shifted(c, anchor);
+        else
+            allRelative = false;
         d.empty = d.empty && !hasFinite(c.main);
         d.series.append({i, Role::Main, Pen::Solid, false, c.main});
         if (m.encType == BoxModel::Vented && !c.sub[0].isEmpty()) {
@@ -249,14 +273,16 @@ SplData splDataFromModels(const PlotInput &in, const Cabin &cabin,
         d.yRange.max = user->max;
         d.yRange.step = 5.0;
     } else {
-        d.yRange = autoRange(perModel.mid(0, n));
+        d.yRange = autoRange(placed);
     }
     d.yRange.ticks = plotaxis::ticks(d.yRange.min, d.yRange.min, d.yRange.max, 5.0, 0.01,
                                      plotaxis::Labels::Integer);
 
-    d.yTitle = QStringLiteral("SPL  (dB, %1 %2 / 1 m)")
-                   .arg(QString::number(in.power, 'g', 3),
-                        in.perDriverMode ? QStringLiteral("W/driver") : QStringLiteral("W"));
+    d.yTitle = !d.empty && allRelative
+                   ? relativeTitle()
+                   : QStringLiteral("SPL  (dB, %1 %2 / 1 m)")
+                         .arg(QString::number(in.power, 'g', 3),
+                              in.perDriverMode ? QStringLiteral("W/driver") : QStringLiteral("W"));
     if (d.empty)
         return d;
     d.legend = legendRows(in, cabin);
@@ -302,9 +328,12 @@ QList<LevelLine> splLevelLines(const PlotInput &in, int index, const plotaxis::R
     if (index < 0 || index >= in.models.size())
         return out;
     const BoxModel &m = in.models[index];
-    if (!(m.splRef > 0))
+    const bool relative = isRelativeLevel(m);
+    if (relative ? !hasSplCurve(m) : !(m.splRef > 0))
         return out;
-    const double ref = m.splRef + powerDb(modelPower(m, in.power, in.perDriverMode));
+    // A relative level's pass band is where the plot puts it.
+    const double ref = relative ? relativeAnchorDb(in)
+                                : m.splRef + powerDb(modelPower(m, in.power, in.perDriverMode));
     const auto add = [&](LevelLine::Kind kind, int model, double v, const QString &text) {
         if (v >= range.min && v <= range.max)
             out.append({kind, model, v, text, Pen::Dash});

@@ -3,6 +3,7 @@
 
 #include "engine/curves_spl.h"
 
+#include "engine/bandpass.h"
 #include "engine/drive.h"
 #include "engine/largesignal.h"
 #include "engine/passiveradiator.h"
@@ -24,6 +25,12 @@ QString dbText(double level)
     return QStringLiteral("%1 dB").arg(level, 0, 'f', 1);
 }
 
+// A relative level is read re its pass band, wherever the plot has put that.
+QString relativeText(double level)
+{
+    return QStringLiteral("%1 dB re pass band").arg(level, 0, 'f', 1);
+}
+
 } // namespace
 
 QList<CursorRow> splCursor(const PlotInput &in, const std::optional<cabingain::CabinEnv> &cabin,
@@ -32,11 +39,24 @@ QList<CursorRow> splCursor(const PlotInput &in, const std::optional<cabingain::C
     QList<CursorRow> rows;
     if (!(f > 0))
         return rows;
+    const double anchor = relativeAnchorDb(in);
     for (int i = 0; i < in.models.size(); ++i) {
         const BoxModel &m = in.models[i];
-        const double watts = modelPower(m, in.power, in.perDriverMode);
+        const double watts = relativeWatts(m, modelPower(m, in.power, in.perDriverMode));
         const bool cur = isCurrent(in, i);
         const double base = powerDb(watts) + extraDb(m, cabin, f);
+        // A relative level is drawn with its pass band at the anchor.
+        const bool relative = isRelativeLevel(m);
+        const auto row = [&](const QString &name, double level, bool highlighted, bool sub) {
+            if (!std::isfinite(level))
+                return;
+            if (relative) {
+                const double shown = level + relativeShiftDb(m);
+                rows.append({i, name, relativeText(shown), shown + anchor, highlighted, sub});
+            } else {
+                rows.append({i, name, dbText(level), level, highlighted, sub});
+            }
+        };
         if (hasConeAndVent(m)) {
             const double volts = pp::driveVoltage(m, watts);
             if (!coneAndVentHaveCurve(m) || !(volts > 0))
@@ -63,16 +83,29 @@ QList<CursorRow> splCursor(const PlotInput &in, const std::optional<cabingain::C
                 {m.name + QStringLiteral(" (total)"), cone - vent, false},
                 {QStringLiteral("  cone"), cone, true},
                 {vented ? QStringLiteral("  port") : QStringLiteral("  radiator"), vent, true}};
-            for (const auto &p : parts) {
-                const double level =
-                    pp::halfSpaceSplDb(w * std::abs(p.u), volts) + extraDb(m, cabin, f);
-                if (std::isfinite(level))
-                    rows.append({i, p.name, dbText(level), level, cur && !p.sub, p.sub});
+            for (const auto &p : parts)
+                row(p.name, pp::halfSpaceSplDb(w * std::abs(p.u), volts) + extraDb(m, cabin, f),
+                    cur && !p.sub, p.sub);
+        } else if (isBandpass(m)) {
+            // The radiated output, and for a 6th-order box its two ports, as the plot draws
+            // them: solved at the power that passes the filter.
+            const double volts = pp::driveVoltage(m, watts);
+            if (!hasTypeData(m) || !(volts > 0))
+                continue;
+            const BandpassResult r = pp::BandpassCircuit(m).solve(f, watts * hpfPowerScale(m, f));
+            const double w = 2.0 * std::numbers::pi * f;
+            const auto level = [&](std::complex<double> u) {
+                return pp::halfSpaceSplDb(w * std::abs(u), volts) + extraDb(m, cabin, f);
+            };
+            const bool sixth = m.encType == BoxModel::Bandpass6;
+            row(sixth ? m.name + QStringLiteral(" (total)") : m.name,
+                level(pp::bandpassOutputU(m, r)), cur, false);
+            if (sixth) {
+                row(QStringLiteral("  front port"), level(r.frontPortU), false, true);
+                row(QStringLiteral("  rear port"), level(r.rearPortU), false, true);
             }
-        } else if (!isBandpass(m) && closedHasCurve(m) && m.splRef > 0) {
-            const double level = m.splRef + base + closedShapeDb(m, f);
-            if (std::isfinite(level))
-                rows.append({i, m.name, dbText(level), level, cur, false});
+        } else if (closedHasCurve(m) && (m.splRef > 0 || relative)) {
+            row(m.name, m.splRef + base + closedShapeDb(m, f), cur, false);
         }
     }
     return rows;

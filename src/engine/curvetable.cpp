@@ -270,6 +270,8 @@ QString penName(curves::Pen pen)
         return QStringLiteral("dot");
     case curves::Pen::DashDot:
         return QStringLiteral("dashDot");
+    case curves::Pen::None:
+        return QStringLiteral("none");
     case curves::Pen::Solid:
         break;
     }

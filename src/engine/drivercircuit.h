@@ -12,10 +12,10 @@ namespace pp {
 
 // The voice coil of the wired drivers above their DC resistance, with everything that does not
 // depend on frequency formed once: the semi-inductance exponent and its phase, or the plain
-// inductance. Gives the same values as circuitCoilImpedance.
+// inductance, or the L2 || R2 network. Gives the same values as circuitCoilImpedance.
 struct PreparedCoil
 {
-    enum Kind { None, Inductance, SemiInductance };
+    enum Kind { None, Inductance, SemiInductance, Network };
     Kind kind = None;
     double leMH = 0;  // mH, Inductance
     double kle = 0;   // KLe, SemiInductance
@@ -24,6 +24,8 @@ struct PreparedCoil
     double sinN = 0;  // sin(n*pi/2)
     double count = 1; // drivers
     bool series = false;
+    // Network: the first inductance and L2 || R2, in SI units.
+    coilmodel::Params network;
 
     PreparedCoil() = default;
     explicit PreparedCoil(const BoxModel &m)
@@ -32,7 +34,10 @@ struct PreparedCoil
     {
         if (!hasCoilInductance(m))
             return;
-        if (m.KLe > 0 && std::isfinite(m.KLe)) {
+        if (hasShuntedBranch(coilKind(m))) {
+            kind = Network;
+            network = coilParams(m);
+        } else if (m.KLe > 0 && std::isfinite(m.KLe)) {
             kind = SemiInductance;
             kle = m.KLe;
             n = semiInductanceExponent(m);
@@ -53,7 +58,9 @@ struct PreparedCoil
         else if (kind == SemiInductance) {
             const double mag = kle * std::pow(w, n);
             z = {mag * cosN, mag * sinN};
-        } else
+        } else if (kind == Network)
+            z = coilmodel::impedance(network, w);
+        else
             z = {0.0, w * leMH * 1e-3};
         return series ? std::complex<double>(count * z.real(), count * z.imag())
                       : std::complex<double>(z.real() / count, z.imag() / count);

@@ -7,6 +7,7 @@
 #include "engine/finderranking.h"
 #include "engine/findersizing.h"
 #include "engine/largesignal.h"
+#include "engine/metrics.h"
 #include "engine/modelcircuits.h"
 #include "engine/modelstate.h"
 #include "engine/ported.h"
@@ -14,6 +15,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -26,25 +28,77 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Points per decade of the ripple scan between 10 Hz and 1 kHz.
 constexpr int kRipplePoints = 61;
 
+// The level of the response on the ripple grid, its pass-band level (a bandpass's: its own
+// peak) and where the scan ends: the first point under that level by 3 dB above the highest
+// point, where the voice coil's (or a bandpass's upper) roll-off begins.
+struct ScannedResponse
+{
+    std::array<double, kRipplePoints> level{};
+    double ref = kNaN;
+    int end = 0;
+};
+
+double rippleGridFrequency(int i)
+{
+    return 10.0 * std::pow(100.0, double(i) / (kRipplePoints - 1));
+}
+
+ScannedResponse scanResponse(const BoxModel &eff)
+{
+    ScannedResponse r;
+    const SplContext ctx = makeSplContext(eff);
+    int top = 0;
+    for (int i = 0; i < kRipplePoints; ++i) {
+        r.level[i] = splSmallSignalDb(eff, ctx, rippleGridFrequency(i));
+        if (std::isfinite(r.level[i]) && !(r.level[i] <= r.level[top]))
+            top = i;
+    }
+    const bool bandpass = eff.encType == BoxModel::Bandpass4 || eff.encType == BoxModel::Bandpass6;
+    r.ref = bandpass ? r.level[top] : passBandLevelDb(eff);
+    if (!std::isfinite(r.ref))
+        return r;
+    r.end = top;
+    while (r.end < kRipplePoints && !(r.level[r.end] < r.ref - 3.0))
+        ++r.end;
+    return r;
+}
+
+// RMS deviation (dB) from the flat line at the pass-band level over the grid points from
+// fLow to the end of the scan, each point weighted alike (the grid is logarithmic).
+double flatness(const BoxModel &eff, double fLow)
+{
+    const ScannedResponse r = scanResponse(eff);
+    if (!std::isfinite(r.ref))
+        return kNaN;
+    double sum = 0;
+    int n = 0;
+    for (int i = 0; i < r.end; ++i) {
+        if (rippleGridFrequency(i) < fLow * (1 - 1e-9) || !std::isfinite(r.level[i]))
+            continue;
+        sum += (r.level[i] - r.ref) * (r.level[i] - r.ref);
+        ++n;
+    }
+    return n > 0 ? std::sqrt(sum / n) : kNaN;
+}
+
 // The passband ripple of a high-pass response on a log grid from 10 Hz to 1 kHz, against its
-// level at 1 kHz (where the f-3 of the results is also referred): the peak above that level
-// plus any sag deeper than -3 dB above the cut-off. 0 for a response that rises monotonically.
+// pass-band level (the one its f-3 is measured from): the peak above that level plus any sag
+// deeper than -3 dB above the cut-off. The scan stops where the voice coil's roll-off takes
+// the response 3 dB under the pass band above its highest point: that slope is the driver's
+// top end, not a flaw of the box. 0 for a response that rises monotonically to its pass band.
 double highPassRipple(const BoxModel &eff, double f3)
 {
-    const SplContext ctx = makeSplContext(eff);
-    const double ref = splSmallSignalDb(eff, ctx, 1000.0);
-    if (!std::isfinite(ref))
+    const ScannedResponse r = scanResponse(eff);
+    if (!std::isfinite(r.ref))
         return kNaN;
     double peak = 0;
     double sag = 0;
-    for (int i = 0; i < kRipplePoints; ++i) {
-        const double f = 10.0 * std::pow(100.0, double(i) / (kRipplePoints - 1));
-        const double level = splSmallSignalDb(eff, ctx, f);
-        if (!std::isfinite(level))
+    for (int i = 0; i < r.end; ++i) {
+        if (!std::isfinite(r.level[i]))
             continue;
-        peak = std::max(peak, level - ref);
-        if (f3 > 0 && f > f3)
-            sag = std::max(sag, ref - 3.0 - level);
+        peak = std::max(peak, r.level[i] - r.ref);
+        if (f3 > 0 && rippleGridFrequency(i) > f3)
+            sag = std::max(sag, r.ref - 3.0 - r.level[i]);
     }
     return peak + sag;
 }
@@ -169,7 +223,12 @@ void measureParts(Candidate &out, const BoxModel &stored, const Constraints &c, 
         out.rippleDb = m.bpRippleDb > 0 || m.bpFLow > 0 ? m.bpRippleDb : kNaN;
     else
         out.rippleDb = highPassRipple(eff, out.f3);
+    out.flatnessDb = flatness(eff, c.targetF3 > 0 ? c.targetF3 : 35.0);
 }
+
+// A box that peaks or sags by more than this (dB) in its pass band is no box for the driver:
+// the constraints (the largest volume allowed, a fixed volume or tuning) have made it absurd.
+constexpr double kAbsurdRippleDb = 6.0;
 
 // The best of one type's options under the goal, or an unsized candidate with the reason.
 Candidate bestOfType(const Candidate &blank, const BoxModel &base, int encType,
@@ -180,6 +239,7 @@ Candidate bestOfType(const Candidate &blank, const BoxModel &base, int encType,
     QString why;
     const QList<SizedBox> options = sizingOptions(base, encType, c, &why);
     bool have = false;
+    double worstRipple = 0;
     for (const SizedBox &b : options) {
         Candidate cand = blank;
         cand.encType = encType;
@@ -189,7 +249,11 @@ Candidate bestOfType(const Candidate &blank, const BoxModel &base, int encType,
         cand.fb = encType == BoxModel::Vented ? b.model.fb : 0.0;
         cand.volumeFront_L = encType == BoxModel::Bandpass4 ? b.model.volumeFront_L : 0.0;
         cand.fbFront = encType == BoxModel::Bandpass4 ? b.model.fbFront : 0.0;
-        measureParts(cand, b.model, c, figuresFor(c.goal));
+        measureParts(cand, b.model, c, figuresFor(c.goal) | Ripple);
+        if (cand.rippleDb > kAbsurdRippleDb) {
+            worstRipple = std::max(worstRipple, cand.rippleDb);
+            continue;
+        }
         cand.warning = joined(warnings, b.note);
         if (!have || ranksBefore(cand, best, c)) {
             best = cand;
@@ -201,6 +265,10 @@ Candidate bestOfType(const Candidate &blank, const BoxModel &base, int encType,
     if (!have) {
         best.model = base;
         best.model.encType = encType;
+        if (why.isEmpty() && worstRipple > 0)
+            why = QStringLiteral("no useful box within the limits: its response would peak or "
+                                 "sag %1 dB in the pass band")
+                      .arg(worstRipple, 0, 'f', 1);
         best.warning = joined(warnings, why);
     }
     return best;
@@ -255,6 +323,7 @@ QList<Candidate> evaluateDriver(const DriverRecord &r, const Constraints &c)
     blank.driverName = (r.make + QLatin1Char(' ') + r.model).trimmed();
     blank.maxSplDb = kNaN;
     blank.rippleDb = kNaN;
+    blank.flatnessDb = kNaN;
 
     const QStringList warnings = dataWarnings(base);
     const bool modelable = canModel(effectiveModel(base));

@@ -22,7 +22,7 @@ enum TypeBit : unsigned { SealedBit = 1u << 0, VentedBit = 1u << 1, Bandpass4Bit
 enum class Goal {
     LowestF3,      // lowest -3 dB point
     MaxSpl,        // highest maximum SPL at splFreq
-    Flattest,      // least passband ripple
+    Flattest,      // least deviation from a flat response from targetF3 up
     SmallestForF3, // smallest box whose -3 dB point reaches targetF3
     Weighted,      // the weighted sum of the four
 };
@@ -49,7 +49,7 @@ struct Constraints
     double powerW = 100; // amplifier power, all drivers together
     Goal goal = Goal::LowestF3;
     double splFreq = 40;  // Hz, where the maximum SPL is judged
-    double targetF3 = 35; // Hz, for SmallestForF3
+    double targetF3 = 35; // Hz, for SmallestForF3; the low end of the flat target for Flattest
     Weights weights;
 };
 
@@ -73,8 +73,12 @@ struct Candidate
     double maxSplPowerW = 0; // the power that reaches it
     Limit limit = Limit::None;
     double rippleDb = 0; // passband ripple, dB; NaN when it cannot be judged
-    QString warning;     // incomplete or inconsistent data, clamped volumes; empty when none
-    BoxModel model;      // the stored model the figures belong to (bound to the driver)
+    // RMS deviation (dB) of the response from a flat line at its pass-band level, from
+    // targetF3 up to where the voice coil rolls it off: a box that droops above targetF3
+    // deviates as much as one that peaks. NaN when it cannot be judged.
+    double flatnessDb = 0;
+    QString warning; // incomplete or inconsistent data, clamped volumes; empty when none
+    BoxModel model;  // the stored model the figures belong to (bound to the driver)
 
     double totalVolumeL() const
     {

@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace finder {
 
@@ -18,24 +17,6 @@ constexpr double kTableQL = 7.0;
 constexpr int kTableNodes = 1024;
 constexpr int kMaxSteps = 40;
 constexpr double kQtTolerance = 1e-12;
-
-const double kButterworthA1 = std::sqrt(4.0 + 2.0 * std::numbers::sqrt2);
-
-// The family parameter's range, as ventedalign documents it: QB3 and SBB4 from the Butterworth
-// a1 to 5, SC4 0 to 1, the Bessel type 0.5 to 1.5.
-std::array<double, 2> paramRange(Family f)
-{
-    switch (f) {
-    case Family::QB3:
-    case Family::SBB4:
-        return {kButterworthA1, 5.0};
-    case Family::SC4:
-        return {0.0, 1.0};
-    case Family::BesselType:
-        return {0.5, 1.5};
-    }
-    return {0.0, 0.0};
-}
 
 double qtAt(Family f, double param, double ql)
 {
@@ -51,7 +32,7 @@ struct Table
 
 Table makeTable(Family f)
 {
-    const auto [lo, hi] = paramRange(f);
+    const auto [lo, hi] = ventedalign::paramRange(f);
     Table t;
     for (int i = 0; i < kTableNodes; ++i) {
         const double p = lo + (hi - lo) * double(i) / (kTableNodes - 1);
@@ -64,9 +45,9 @@ Table makeTable(Family f)
 const Table &tableOf(Family f)
 {
     // Built once, on first use, by whichever thread comes first; read-only afterwards.
-    static const std::array<Table, 4> tables = {makeTable(Family::QB3), makeTable(Family::SBB4),
-                                                makeTable(Family::SC4),
-                                                makeTable(Family::BesselType)};
+    static const std::array<Table, 6> tables = {
+        makeTable(Family::QB3),        makeTable(Family::SBB4), makeTable(Family::SC4),
+        makeTable(Family::BesselType), makeTable(Family::C4),   makeTable(Family::BB4)};
     return tables[std::size_t(f)];
 }
 

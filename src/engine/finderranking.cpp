@@ -50,7 +50,9 @@ RankKey rankKey(const Candidate &cand, const Constraints &c)
     case Goal::MaxSpl:
         return std::isfinite(cand.maxSplDb) ? RankKey{0, cand.maxSplDb} : RankKey{1, 0};
     case Goal::Flattest:
-        return std::isfinite(cand.rippleDb) ? RankKey{0, -cand.rippleDb} : RankKey{1, 0};
+        // Deviation from the flat target: a box that is flat only far above targetF3 droops
+        // across the band the user asked to keep flat.
+        return std::isfinite(cand.flatnessDb) ? RankKey{0, -cand.flatnessDb} : RankKey{1, 0};
     case Goal::SmallestForF3:
         // Boxes that reach the target, smallest first; then the rest, nearest the target first.
         if (has(cand.f3) && cand.f3 <= c.targetF3)

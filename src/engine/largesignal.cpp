@@ -211,7 +211,7 @@ double coneDisplacement_mm(const BoxModel &m, const ModelCircuits &c, double f, 
 
     if (c.ported || c.bandpass || m.encType == BoxModel::PassiveRadiator) {
         const double sd = m.Sd_cm2 * 1e-4;
-        if (!hasSystemZData(m) || !(sd > 0))
+        if (!hasExcursionData(m) || !(sd > 0))
             return 0.0;
         const cd coneU = c.ported     ? c.ported->solve(f, power).coneU
                          : c.bandpass ? c.bandpass->solve(f, power).coneU
@@ -222,7 +222,7 @@ double coneDisplacement_mm(const BoxModel &m, const ModelCircuits &c, double f, 
                pp::driveVoltage(m, power) / (m.numDrivers * sd * w) * 1000.0;
     }
 
-    if (!hasSystemZData(m))
+    if (!hasExcursionData(m))
         return 0.0;
     const double z1 = closedBoxDriverZ(m, f);
     const ClosedBoxMotion mo = closedBoxMotion(m, w);
@@ -243,7 +243,7 @@ MaxPower maxPowerAt(const BoxModel &m, double f)
 MaxPower maxPowerAt(const BoxModel &m, const ModelCircuits &c, double f)
 {
     MaxPower r;
-    if (!hasSystemZData(m) || !(m.xmax_mm > 0))
+    if (!hasExcursionData(m) || !(m.xmax_mm > 0))
         return r;
     // Each test point is a full large-signal solve; they share the circuit formed once.
     const double px = largestPower(

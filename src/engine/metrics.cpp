@@ -3,18 +3,23 @@
 #include "engine/bandpass.h"
 #include "engine/boxmodel.h"
 #include "engine/drive.h"
+#include "engine/drivercircuit.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
+#include "engine/voicecoil.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 // 4*pi^2, the constant of the reference efficiency.
 constexpr double kFourPiSq = 39.47841760435743;
-// Amplitude ratio of -3 dB.
-constexpr double kMinus3dB = 0.7079457843841379;
+// Amplitude ratio of the -3 dB point: half the pass band's power, the corner of the textbook
+// alignments (Thiele's f3, the second-order rule below).
+constexpr double kHalfPower = 0.7071067811865476;
 
 } // namespace
 
@@ -29,27 +34,79 @@ double secondOrderF3(double q, double f)
 
 namespace {
 
-// -3 dB point (Hz) of a small-signal level function relative to its value at 1 kHz, where the
-// driver is mass-controlled and the port or radiator silent; 0 when the level is missing or
-// already 3 dB down at 500 Hz.
-template <typename Level> double circuitF3(Level level)
+// The low-frequency search spans 1 Hz to 500 Hz on an eighth-octave grid (about 9 octaves):
+// fine enough that no -3 dB crossing of a box response hides between two points.
+constexpr double kScanTopHz = 500.0;
+constexpr int kScanPoints = 73;
+
+// -3 dB point (Hz) of a small-signal amplitude against the pass-band amplitude `pass`: from
+// the response's highest point below 500 Hz downwards, the first frequency where it falls
+// under half the pass band's power. Starting from the maximum keeps the search off the voice
+// coil's high-frequency roll-off, which lies above it. 0 when the response never comes within
+// 3 dB of its pass band below 500 Hz; 1 Hz when it is still there at 1 Hz.
+template <typename Level> double f3Under(Level level, double pass)
 {
-    const double ref = level(1000.0);
-    if (!(ref > 0))
+    if (!(pass > 0) || !std::isfinite(pass))
         return 0.0;
-    const double threshold = ref * kMinus3dB;
-    if (level(500.0) < threshold)
+    const double threshold = pass * kHalfPower;
+    const auto freq = [](int i) { return std::pow(kScanTopHz, double(i) / (kScanPoints - 1)); };
+    std::array<double, kScanPoints> a{};
+    int top = 0;
+    for (int i = 0; i < kScanPoints; ++i) {
+        a[i] = level(freq(i));
+        if (a[i] > a[top])
+            top = i;
+    }
+    if (!(a[top] >= threshold))
         return 0.0;
-    double lo = 1.0;
-    double hi = 500.0;
-    for (int i = 0; i < 64; ++i) {
+    int i = top;
+    while (i > 0 && a[i - 1] >= threshold)
+        --i;
+    if (i == 0)
+        return 1.0;
+    // The crossing lies between grid points i-1 (under the threshold) and i (at or above it).
+    double lo = freq(i - 1);
+    double hi = freq(i);
+    for (int k = 0; k < 60; ++k) {
         const double mid = std::sqrt(lo * hi);
-        if (level(mid) < threshold)
-            lo = mid;
-        else
-            hi = mid;
+        (level(mid) < threshold ? lo : hi) = mid;
     }
     return std::sqrt(lo * hi);
+}
+
+// What 2*pi*f*|U_out| per volt of a vented or radiator circuit approaches above the box's
+// resonances when the coil is left out: the mass-controlled cone, Sd*Bl/(Re*Mms) for the
+// drivers' equivalent. For a driver whose mms and Bl agree with fs, Vas and Qes this is the
+// reference efficiency level eta0. 0 without the data.
+double massControlledLevel(const BoxModel &eff)
+{
+    const pp::DriverMotor d(eff);
+    const double a = d.sd * d.bl / (d.re * d.mass);
+    return a > 0 && std::isfinite(a) ? a : 0.0;
+}
+
+// |H| of the closed box's second-order high-pass around fc with Q qtc, times the coil's
+// effect on it: the sealed and infinite-baffle level over splRef as an amplitude.
+double closedAmplitude(const BoxModel &closed, double f)
+{
+    const double x = f / closed.fc;
+    const double h = x * x;
+    const double d = (1.0 - h) * (1.0 - h) + (x / closed.qtc) * (x / closed.qtc);
+    if (!(d > 0))
+        return 0.0;
+    return h / std::sqrt(d) * std::abs(pp::closedBoxCoilFactor(closed, f));
+}
+
+// The sealed or infinite-baffle -3 dB point at fc and qtc; with a coil the same closed box
+// with the coil's effect, against its pass band splRef (amplitude 1).
+double closedF3(const BoxModel &eff, double fc, double qtc)
+{
+    if (!pp::hasCoilInductance(eff))
+        return secondOrderF3(qtc, fc);
+    BoxModel closed = eff;
+    closed.fc = fc;
+    closed.qtc = qtc;
+    return f3Under([&closed](double f) { return closedAmplitude(closed, f); }, 1.0);
 }
 
 } // namespace
@@ -61,14 +118,35 @@ double ventedF3(const BoxModel &eff)
         return 0.0;
     // One circuit formed for the whole scan: the model does not change between frequencies.
     const pp::PortedCircuit circuit(eff);
-    return circuitF3([&circuit](double f) { return circuit.splRaw(f, 0.0); });
+    return f3Under([&circuit](double f) { return circuit.splRaw(f, 0.0); },
+                   massControlledLevel(eff));
 }
 
 double radiatorF3(const BoxModel &eff)
 {
     if (!pp::hasRadiatorData(eff))
         return 0.0;
-    return circuitF3([&eff](double f) { return pp::radiatorSplRaw(eff, f); });
+    return f3Under([&eff](double f) { return pp::radiatorSplRaw(eff, f); },
+                   massControlledLevel(eff));
+}
+
+double passBandLevelDb(const BoxModel &eff)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    switch (eff.encType) {
+    case BoxModel::Sealed:
+    case BoxModel::InfiniteBaffle:
+        return eff.splRef > 0 ? eff.splRef : nan;
+    case BoxModel::Vented:
+    case BoxModel::PassiveRadiator: {
+        const bool data =
+            eff.encType == BoxModel::Vented ? pp::hasPortedData(eff) : pp::hasRadiatorData(eff);
+        const double a = data ? massControlledLevel(eff) : 0.0;
+        return a > 0 ? pp::halfSpaceSplDb(a, pp::driveVoltage(eff, 1.0)) : nan;
+    }
+    default:
+        return nan;
+    }
 }
 
 ModelResults computeResults(const BoxModel &stored)
@@ -86,16 +164,19 @@ ModelResults computeResults(const BoxModel &stored)
         return r;
     r.computed = true;
 
-    r.eta0 = kFourPiSq * e.fs * e.fs * e.fs * vasT / (c * c * c * e.Qes);
-    // The half-space level at 1 m of eta0 watts radiated from 1 W, in the engine's own air.
-    r.splRef = 10.0 * std::log10(std::max(1e-30, r.eta0)) + pp::referenceLevelDb(c);
+    // A driver without Qes (nor Qms beside Qts) has a response shape but no level.
+    if (hasSensitivityData(e)) {
+        r.eta0 = kFourPiSq * e.fs * e.fs * e.fs * vasT / (c * c * c * e.Qes);
+        // The half-space level at 1 m of eta0 watts radiated from 1 W, in the engine's own air.
+        r.splRef = 10.0 * std::log10(std::max(1e-30, r.eta0)) + pp::referenceLevelDb(c);
+    }
 
     const double vb = e.volumeL * 0.001; // m^3
     switch (e.encType) {
     case BoxModel::InfiniteBaffle:
         r.qtc = e.Qts;
         r.fc = e.fs;
-        r.f3 = secondOrderF3(e.Qts, e.fs);
+        r.f3 = closedF3(e, r.fc, r.qtc);
         break;
     case BoxModel::Sealed: {
         // The air spring stiffens the suspension by (1 + alpha): fs and Qts both rise by sqrt.
@@ -103,7 +184,7 @@ ModelResults computeResults(const BoxModel &stored)
         const double k = std::sqrt(r.alpha + 1.0);
         r.fc = e.fs * k;
         r.qtc = e.Qts * k;
-        r.f3 = secondOrderF3(r.qtc, r.fc);
+        r.f3 = closedF3(e, r.fc, r.qtc);
         break;
     }
     case BoxModel::Vented:
@@ -124,7 +205,7 @@ ModelResults computeResults(const BoxModel &stored)
         r.bpFLow = bp.fLow;
         r.bpFHigh = bp.fHigh;
         r.bpRippleDb = bp.rippleDb;
-        r.bpPeakSpl = bp.peakSpl;
+        r.bpPeakSpl = hasSensitivityData(e) ? bp.peakSpl : 0.0;
         r.f3 = bp.fLow;
         break;
     }

@@ -8,13 +8,14 @@ struct BoxModel;
 // infinite-baffle responses, the SPL markers and the report read back from the derived block.
 struct ModelResults
 {
-    // False when fs, Qts, Qes or Vas (or, except for an infinite baffle, the box volume) is
+    // False when fs, Qts or Vas (or, except for an infinite baffle, the box volume) is
     // missing; the six figures below are then 0 and the passband figures are not touched.
     bool computed = false;
-    double alpha = 0;  // compliance ratio VasT / Vb
-    double fc = 0;     // Hz: Fc (sealed), fs (IB), fb (vented), fp (radiator), front (bandpass)
-    double qtc = 0;    // total Q at fc (sealed, IB), else 0
-    double f3 = 0;     // Hz, low-frequency -3 dB point, 0 when not found
+    double alpha = 0; // compliance ratio VasT / Vb
+    double fc = 0;    // Hz: Fc (sealed), fs (IB), fb (vented), fp (radiator), front (bandpass)
+    double qtc = 0;   // total Q at fc (sealed, IB), else 0
+    double f3 = 0;    // Hz, low-frequency -3 dB under the pass band (below), 0 when not found
+    // Both 0 when the driver has no sensitivity data (no Qes, nor Qms beside Qts).
     double eta0 = 0;   // reference efficiency, a fraction
     double splRef = 0; // dB SPL at 1 W / 1 m
 
@@ -38,13 +39,25 @@ void storeResults(BoxModel &m, const ModelResults &r);
 // response never reaches -3 dB above DC.
 double secondOrderF3(double q, double f);
 
-// -3 dB point (Hz) of a vented effective model's small-signal response relative to its level at
-// 1 kHz; 0 when the driver or port data are incomplete or the response is already 3 dB down at
-// 500 Hz.
+// The low-frequency -3 dB point (Hz) of every box type is where its small-signal response,
+// voice coil included, falls 3 dB under its pass-band level (to half its power; bandpass edges
+// to -3.00 dB): the level the box reaches above its resonances before the coil rolls it off.
+// For sealed and infinite-baffle boxes that is the reference level splRef, for vented and
+// passive-radiator boxes the mass-controlled level of the circuit without the coil (the same
+// as splRef when the driver's values agree), for bandpass boxes the peak of the response
+// without the coil.
+
+// -3 dB point (Hz) of a vented effective model; 0 when the driver or port data are incomplete
+// or the response never comes within 3 dB of its pass band below 500 Hz.
 double ventedF3(const BoxModel &eff);
 
 // The same for a passive-radiator effective model; 0 when its radiator data are incomplete.
 double radiatorF3(const BoxModel &eff);
+
+// The pass-band level in dB SPL at 1 W / 1 m of a sealed, infinite-baffle (from its stored
+// splRef), vented or passive-radiator effective model; NaN for bandpass types and without the
+// data.
+double passBandLevelDb(const BoxModel &eff);
 
 // Sealed volume in litres that brings a driver to Qtc 0.707, from the Qts and Vas (litres) as
 // typed; 0 unless 0 < qts < 0.707 and vasL > 0.

@@ -222,8 +222,9 @@ double splSmallSignalDb(const BoxModel &m, const SplContext &ctx, double f)
             return nan;
         return pp::halfSpaceSplDb(pp::bandpassOutput(m, f), ctx.volts);
     }
-    // Sealed and infinite baffle: second-order high-pass around fc with Q qtc.
-    if (!(m.fc > 0) || !(m.qtc > 0) || !(m.splRef > 0))
+    // Sealed and infinite baffle: second-order high-pass around fc with Q qtc; without
+    // sensitivity data its level is relative to the pass band (splRef 0).
+    if (!(m.fc > 0) || !(m.qtc > 0) || (!(m.splRef > 0) && hasSensitivityData(m)))
         return nan;
     const double x = f / m.fc;
     const double h = x * x;

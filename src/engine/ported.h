@@ -79,5 +79,6 @@ SplContext makeSplContext(const BoxModel &m);
 
 // Small-signal level in dB SPL at 1 W / 1 m, NaN where it cannot be formed. Vented and
 // bandpass levels are the absolute half-space level of the circuit's volume velocity; sealed
-// and infinite-baffle levels the closed form around fc and qtc from splRef.
+// and infinite-baffle levels the closed form around fc and qtc from splRef. A driver without
+// sensitivity data gives the level relative to its pass band (0 dB there).
 double splSmallSignalDb(const BoxModel &m, const SplContext &ctx, double f);

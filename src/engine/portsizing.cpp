@@ -3,6 +3,7 @@
 #include "engine/boxmodel.h"
 #include "engine/curves.h"
 #include "engine/drive.h"
+#include "engine/driverset.h"
 #include "engine/largesignal.h"
 #include "engine/modelcircuits.h"
 #include "engine/ported.h"
@@ -122,6 +123,9 @@ Result sizeForExcursion(const BoxModel &eff, const Request &req)
 {
     if (eff.encType != BoxModel::Vented)
         return failure(QStringLiteral("Port sizing for excursion needs a vented box."));
+    if (const unsigned lack = driverset::lacking(eff, driverset::Figure::Excursion))
+        return failure(QStringLiteral("The cone excursion needs the driver's %1.")
+                           .arg(smallsignal::paramList(lack)));
     if (!pp::hasPortedData(eff) || !(eff.Re > 0))
         return failure(QStringLiteral("The driver and box need fs, Qms, Re, mms, BL, Sd, the "
                                       "volume and the tuning."));

@@ -40,12 +40,12 @@ bool closedHasCurve(const BoxModel &m)
 
 bool ventedHasCurve(const BoxModel &m)
 {
-    return pp::hasPortedData(m) && m.splRef > 0;
+    return pp::hasPortedData(m) && (m.splRef > 0 || isRelativeLevel(m));
 }
 
 bool radiatorHasCurve(const BoxModel &m)
 {
-    return pp::hasRadiatorData(m) && m.splRef > 0;
+    return pp::hasRadiatorData(m) && (m.splRef > 0 || isRelativeLevel(m));
 }
 
 bool hasConeAndVent(const BoxModel &m)
@@ -56,6 +56,64 @@ bool hasConeAndVent(const BoxModel &m)
 bool coneAndVentHaveCurve(const BoxModel &m)
 {
     return m.encType == BoxModel::Vented ? ventedHasCurve(m) : radiatorHasCurve(m);
+}
+
+bool isRelativeLevel(const BoxModel &m)
+{
+    return !hasSensitivityData(m);
+}
+
+namespace {
+
+// The stand-in motor of a relative level has its pass band at 0 dB SPL for 1 W (driverset);
+// at 1 pW its port velocity is a millionth of that at 1 W.
+constexpr double kRelativeWatts = 1e-12;
+
+} // namespace
+
+double relativeWatts(const BoxModel &m, double watts)
+{
+    return isRelativeLevel(m) ? kRelativeWatts : watts;
+}
+
+double relativeShiftDb(const BoxModel &m)
+{
+    return isRelativeLevel(m) ? -powerDb(kRelativeWatts) : 0.0;
+}
+
+bool hasSplCurve(const BoxModel &m)
+{
+    if (hasConeAndVent(m))
+        return coneAndVentHaveCurve(m);
+    if (isBandpass(m))
+        return hasTypeData(m) && (m.bpPeakSpl > 0 || isRelativeLevel(m));
+    return closedHasCurve(m);
+}
+
+bool hasAbsoluteCurve(const BoxModel &m)
+{
+    return !isRelativeLevel(m) && m.splRef > 0 && hasSplCurve(m);
+}
+
+double relativeAnchorDb(const PlotInput &in)
+{
+    int anchor = -1;
+    if (in.currentIndex >= 0 && in.currentIndex < in.models.size() &&
+        hasAbsoluteCurve(in.models[in.currentIndex]))
+        anchor = in.currentIndex;
+    for (int i = 0; anchor < 0 && i < in.models.size(); ++i) {
+        if (hasAbsoluteCurve(in.models[i]))
+            anchor = i;
+    }
+    if (anchor < 0)
+        return 0.0;
+    const BoxModel &m = in.models[anchor];
+    return m.splRef + powerDb(modelPower(m, in.power, in.perDriverMode));
+}
+
+QString relativeLegendText()
+{
+    return QStringLiteral("relative level (no sensitivity data)");
 }
 
 } // namespace curves::splterms

@@ -10,13 +10,29 @@ namespace ventedalign {
 
 namespace {
 
-// a1 of the fourth-order Butterworth polynomial, sqrt(4 + 2*sqrt 2): where QB3 and SBB4 start.
+// a1 of the fourth-order Butterworth polynomial, sqrt(4 + 2*sqrt 2): where QB3 and SBB4 start
+// and the boombox ends.
 const double kButterworthA1 = std::sqrt(4.0 + 2.0 * std::numbers::sqrt2);
 // Largest a1 of the QB3 and SBB4 families: beyond it the boxes become impractically small
-// (Vas/Vb above 10 to 25) for drivers of total Q near 0.1 to 0.2.
+// (Vas/Vb above 25 for QB3 drivers of total Q near 0.11, above 5.5 for SBB4 near 0.2).
 constexpr double kMaxA1 = 5.0;
 constexpr double kBesselMinT = 0.5;
 constexpr double kBesselMaxT = 1.5;
+// Least a1 of the boombox: damping zeta = sin(pi/8), where each of its two sections peaks by
+// 1/(2 zeta sqrt(1 - zeta^2)) = sqrt 2, 3 dB.
+const double kMinBoomboxA1 = 4.0 * std::sin(std::numbers::pi / 8.0);
+// Largest pass-band ripple of the Chebyshev family, dB.
+constexpr double kMaxChebyshevRippleDb = 1.0;
+
+// Pole scale t of the fourth-order Chebyshev response with ripple r dB. Its low-pass poles are
+// -sinh(v) sin(theta) + j cosh(v) cos(theta) with v = asinh(1/eps)/4 and eps^2 = 10^(r/10) - 1;
+// scaled in frequency by 1/sinh(v) they are the Butterworth poles with imaginary parts times
+// coth(v).
+double chebyshevScale(double rippleDb)
+{
+    const double eps = std::sqrt(std::pow(10.0, rippleDb / 10.0) - 1.0);
+    return 1.0 / std::tanh(std::asinh(1.0 / eps) / 4.0);
+}
 
 // Low-pass prototype poles, one of each conjugate pair: sigma + j*omega.
 struct PolePair
@@ -66,11 +82,36 @@ double minus3dbFrequency(const Polynomial &p)
     return 0.5 * (lo + hi);
 }
 
-struct ParamRange
+double qtAt(Family f, double param, double ql)
 {
-    double lo;
-    double hi;
-};
+    const std::optional<Box> b = boxFromPolynomial(familyPolynomial(f, param), ql);
+    return b ? b->qt : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The part of a family's parameter range that has a box at loss ql. Heavy losses can leave one
+// end without one (alpha <= 0: the box would have to be infinite); the range then stops where
+// the boxes do, found by bisection from the end that has one. Empty (NaN) when neither has.
+ParamRange usableRange(Family f, double ql)
+{
+    const ParamRange r = paramRange(f);
+    const bool loOk = std::isfinite(qtAt(f, r.lo, ql));
+    const bool hiOk = std::isfinite(qtAt(f, r.hi, ql));
+    if (loOk && hiOk)
+        return r;
+    if (!loOk && !hiOk) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        return {nan, nan};
+    }
+    double good = loOk ? r.lo : r.hi;
+    double bad = loOk ? r.hi : r.lo;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = 0.5 * (good + bad);
+        (std::isfinite(qtAt(f, mid, ql)) ? good : bad) = mid;
+    }
+    return loOk ? ParamRange{r.lo, good} : ParamRange{good, r.hi};
+}
+
+} // namespace
 
 ParamRange paramRange(Family f)
 {
@@ -82,17 +123,13 @@ ParamRange paramRange(Family f)
         return {0.0, 1.0};
     case Family::BesselType:
         return {kBesselMinT, kBesselMaxT};
+    case Family::C4:
+        return {1.0, chebyshevScale(kMaxChebyshevRippleDb)};
+    case Family::BB4:
+        return {kMinBoomboxA1, kButterworthA1};
     }
     return {0.0, 0.0};
 }
-
-double qtAt(Family f, double param, double ql)
-{
-    const std::optional<Box> b = boxFromPolynomial(familyPolynomial(f, param), ql);
-    return b ? b->qt : std::numeric_limits<double>::quiet_NaN();
-}
-
-} // namespace
 
 std::optional<Box> boxFromPolynomial(const Polynomial &p, double ql)
 {
@@ -131,9 +168,11 @@ Polynomial familyPolynomial(Family f, double param)
         return {param, a2, (a2 * a2 + 2.0) / (2.0 * param)};
     }
     case Family::SBB4:
-        // W^6 term a1^2 - 2 a2 = 0 and W^2 term a3^2 - 2 a2 = 0.
-        return {param, param * param / 2.0, param};
-    case Family::SC4: {
+    case Family::BB4:
+        // (s^2 + (a1/2) s + 1)^2 = s^4 + a1 s^3 + (2 + a1^2/4) s^2 + a1 s + 1.
+        return {param, 2.0 + param * param / 4.0, param};
+    case Family::SC4:
+    case Family::C4: {
         // Butterworth poles -sin(theta) + j cos(theta), theta = pi/8 and 3pi/8.
         const double t1 = std::numbers::pi / 8.0;
         const double t2 = 3.0 * std::numbers::pi / 8.0;
@@ -148,9 +187,14 @@ Polynomial familyPolynomial(Family f, double param)
     return {};
 }
 
+Polynomial butterworth()
+{
+    return {kButterworthA1, 2.0 + std::numbers::sqrt2, kButterworthA1};
+}
+
 QtRange qtRange(Family f, double ql)
 {
-    const ParamRange r = paramRange(f);
+    const ParamRange r = usableRange(f, ql);
     const double a = qtAt(f, r.lo, ql);
     const double b = qtAt(f, r.hi, ql);
     return {std::min(a, b), std::max(a, b)};
@@ -161,8 +205,11 @@ std::optional<Box> align(Family f, double qt, double ql)
     const QtRange q = qtRange(f, ql);
     if (!(qt >= q.lo && qt <= q.hi))
         return std::nullopt;
+    // Two identical sections are tuned at fs, where a1 = 1/Qt + 1/QL names the member.
+    if (f == Family::SBB4 || f == Family::BB4)
+        return boxFromPolynomial(familyPolynomial(f, 1.0 / qt + 1.0 / ql), ql);
     // Qt is monotonic along each family: bisect the parameter.
-    ParamRange r = paramRange(f);
+    ParamRange r = usableRange(f, ql);
     const bool rising = qtAt(f, r.hi, ql) > qtAt(f, r.lo, ql);
     for (int i = 0; i < 80; ++i) {
         const double mid = 0.5 * (r.lo + r.hi);

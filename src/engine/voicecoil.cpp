@@ -17,17 +17,67 @@ bool positive(double v)
     return v > 0 && std::isfinite(v);
 }
 
+// A model number this build does not know is the plain inductance.
+coilmodel::Kind storedKind(const BoxModel &m)
+{
+    return coilmodel::isKnownKind(m.coilModel) ? coilmodel::Kind(m.coilModel) : coilmodel::Kind::Le;
+}
+
+bool hasBranchValues(const BoxModel &m)
+{
+    return positive(m.L2_mH) && positive(m.R2);
+}
+
 } // namespace
 
 namespace pp {
 
+bool hasShuntedBranch(coilmodel::Kind kind)
+{
+    return kind == coilmodel::Kind::LR2 || kind == coilmodel::Kind::LR2Semi;
+}
+
+coilmodel::Kind coilKind(const BoxModel &m)
+{
+    using coilmodel::Kind;
+    const Kind stored = storedKind(m);
+    const bool branch = hasShuntedBranch(stored) && hasBranchValues(m);
+    // The first inductance: the semi-inductance wherever it is known, except in the network that
+    // names the plain Le beside L2 || R2.
+    const bool semi = positive(m.KLe) && (stored != Kind::LR2 || !branch);
+    if (branch)
+        return semi ? Kind::LR2Semi : Kind::LR2;
+    return semi ? Kind::Semi : Kind::Le;
+}
+
+coilmodel::Params coilParams(const BoxModel &m)
+{
+    coilmodel::Params p;
+    p.kind = coilKind(m);
+    if (hasShuntedBranch(p.kind)) {
+        p.L2 = m.L2_mH * 1e-3;
+        p.R2 = m.R2;
+    }
+    if (p.kind == coilmodel::Kind::Semi || p.kind == coilmodel::Kind::LR2Semi) {
+        p.K = m.KLe;
+        p.n = semiInductanceExponent(m);
+    } else if (positive(m.Le_mH)) {
+        p.Le = m.Le_mH * 1e-3;
+    }
+    return p;
+}
+
 bool hasCoilInductance(const BoxModel &m)
 {
-    return positive(m.Le_mH) || positive(m.KLe);
+    return positive(m.Le_mH) || positive(m.KLe) ||
+           (hasShuntedBranch(storedKind(m)) && hasBranchValues(m));
 }
 
 double semiInductanceExponent(const BoxModel &m)
 {
+    // An exponent the impedance fit found is used as it stands.
+    if (positive(m.coilN) && m.coilN <= 1.0)
+        return m.coilN;
     if (!positive(m.Le_mH) || !positive(m.fLe) || !positive(m.KLe))
         return kHalfOrder;
     // The reactance K*wL^n*sin(n*pi/2) equals wL*Le at fLe. Above 1 rad/s it grows with n on
@@ -52,14 +102,10 @@ cd coilImpedance(const BoxModel &m, double w)
 {
     if (!(w > 0))
         return 0.0;
-    if (positive(m.KLe)) {
-        // (jw)^n = w^n * (cos(n*pi/2) + j*sin(n*pi/2)): part loss, part reactance.
-        const double n = semiInductanceExponent(m);
-        return std::polar(m.KLe * std::pow(w, n), n * std::numbers::pi / 2.0);
-    }
-    if (positive(m.Le_mH))
-        return cd(0.0, w * m.Le_mH * 1e-3);
-    return 0.0;
+    // The plain inductance keeps the arithmetic in mH that its curves were always computed with.
+    if (coilKind(m) == coilmodel::Kind::Le)
+        return positive(m.Le_mH) ? cd(0.0, w * m.Le_mH * 1e-3) : cd(0.0);
+    return coilmodel::impedance(coilParams(m), w);
 }
 
 cd circuitCoilImpedance(const BoxModel &m, double w)

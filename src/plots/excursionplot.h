@@ -16,6 +16,7 @@ public:
     QString yTitle() const override;
     bool isEmptyState() const override;
     QString emptyText() const override;
+    driverset::Figure driverFigure() const override { return driverset::Figure::Excursion; }
     QList<curves::LevelLine> limitLines() const;
 
 protected:

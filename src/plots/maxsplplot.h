@@ -17,6 +17,7 @@ public:
     QString yTitle() const override;
     bool isEmptyState() const override;
     QString emptyText() const override;
+    driverset::Figure driverFigure() const override { return driverset::Figure::Excursion; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

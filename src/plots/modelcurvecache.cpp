@@ -20,17 +20,18 @@ auto inputsBesideTheCoil(const BoxModel &m)
                     m.portInsertDepth_mm, m.portExtraSurfArea_cm2, m.portFlare, m.numDrivers,
                     m.mounting, m.wiringMode, m.isDVC, m.dvcWiring, m.xmax_mm, m.xlim_mm, m.pe_W,
                     m.addedMass_g, m.hpfOrder, m.hpfFreq, m.alpha, m.fc, m.qtc, m.f3, m.eta0,
-                    m.splRef, m.f2H, m.bpFLow, m.bpFHigh, m.bpRippleDb, m.bpPeakSpl);
+                    m.splRef, m.f2H, m.bpFLow, m.bpFHigh, m.bpRippleDb, m.bpPeakSpl, m.standIns);
 }
 
 auto curveInputs(const BoxModel &m)
 {
-    return std::tuple_cat(inputsBesideTheCoil(m), std::tie(m.Le_mH, m.fLe, m.KLe),
+    return std::tuple_cat(inputsBesideTheCoil(m),
+                          std::tie(m.Le_mH, m.fLe, m.KLe, m.coilModel, m.coilN, m.L2_mH, m.R2),
                           std::tie(m.numRadiators, m.prSp_cm2, m.prMmp_g, m.prCmp_mmPerN, m.prQmp,
                                    m.prAddedMass_g, m.prXmax_mm));
 }
 
-static_assert(sizeof(BoxModel) == 536, "BoxModel changed: compare its new fields in curveInputs");
+static_assert(sizeof(BoxModel) == 568, "BoxModel changed: compare its new fields in curveInputs");
 
 } // namespace
 

@@ -255,10 +255,21 @@ QString PlotBase::driverNote() const
 {
     // A model the plot draws has a legend row of its own.
     const QList<curves::LegendRow> rows = legendRows();
-    return plotnote::missingDriverNote(models, [&rows](int index) {
-        return std::any_of(rows.begin(), rows.end(),
-                           [index](const curves::LegendRow &r) { return r.modelIndex == index; });
-    });
+    return plotnote::missingDriverNote(
+        models,
+        [&rows](int index) {
+            return std::any_of(rows.begin(), rows.end(), [index](const curves::LegendRow &r) {
+                return r.modelIndex == index;
+            });
+        },
+        driverFigure());
+}
+
+QString PlotBase::emptyStateMessage() const
+{
+    if (!isEmptyState())
+        return QString();
+    return models.isEmpty() || driverNote().isEmpty() ? emptyText() : QString();
 }
 
 void PlotBase::mouseMoveEvent(QMouseEvent *event)
@@ -287,9 +298,45 @@ void PlotBase::showEvent(QShowEvent *event)
 
 void PlotBase::leaveEvent(QEvent *event)
 {
+    hideCursor();
+    QWidget::leaveEvent(event);
+}
+
+// The hover read-out belongs to the pointer over the plot: a context menu, another page or a
+// dialog taking the window's focus puts it away, since no leave event may follow them.
+void PlotBase::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
+        hideCursor();
+    QWidget::mousePressEvent(event);
+}
+
+void PlotBase::hideEvent(QHideEvent *event)
+{
+    hideCursor();
+    QWidget::hideEvent(event);
+}
+
+void PlotBase::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        hideCursor();
+    QWidget::changeEvent(event);
+}
+
+bool PlotBase::event(QEvent *event)
+{
+    if (event->type() == QEvent::ContextMenu)
+        hideCursor();
+    return QWidget::event(event);
+}
+
+void PlotBase::hideCursor()
+{
+    if (cursorFreq < 0)
+        return;
     cursorFreq = -1;
     update();
-    QWidget::leaveEvent(event);
 }
 
 void PlotBase::drawFrame(QPainter &p, const QRectF &plot)
@@ -310,7 +357,9 @@ void PlotBase::paintBase(QPainter &p, CurveSet curves)
     drawFrame(p, plot);
     plotnote::drawNote(p, plot, driverNote());
     if (isEmptyState()) {
-        plotframe::drawEmptyState(p, plot, emptyText());
+        const QString message = emptyStateMessage();
+        if (!message.isEmpty())
+            plotframe::drawEmptyState(p, plot, message);
         return;
     }
     drawUnderlays(p, plot);

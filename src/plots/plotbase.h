@@ -2,6 +2,7 @@
 
 #include "engine/boxmodel.h"
 #include "engine/curves.h"
+#include "engine/driverset.h"
 #include "engine/plotaxis.h"
 #include "plots/layerkey.h"
 #include "plots/plotdrawing.h"
@@ -13,6 +14,7 @@
 
 class QAction;
 class QEvent;
+class QHideEvent;
 class QMouseEvent;
 class QPainter;
 class QShowEvent;
@@ -53,8 +55,15 @@ public:
     virtual QString emptyText() const = 0;
     QList<LegendEntry> legendEntries() const;
     QList<CursorEntry> cursorEntries(double freq) const;
-    // The note naming what the drivers of undrawn models lack, or empty.
+    // The note naming what the drivers of undrawn models lack for the plot's figure, or empty.
     QString driverNote() const;
+    // What the plot says across its middle when it draws no curve: the invitation to add a
+    // model while there is none; nothing while the models it has cannot be drawn (the driver
+    // note names why).
+    QString emptyStateMessage() const;
+    // What the plot draws of a driver, hence the values it needs (the response shape unless a
+    // plot says otherwise).
+    virtual driverset::Figure driverFigure() const { return driverset::Figure::Response; }
 
     // Whether the legend is drawn; the context menu's "Show legend" toggles it and each plot
     // remembers the choice in the settings.
@@ -80,6 +89,10 @@ public:
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
     // Changes whenever the computed curves are out of date: a setter ran or the speed of sound
@@ -154,6 +167,7 @@ private:
     enum class CurveSet { All, Others, Current, None };
 
     const QList<curves::CursorRow> &cursorRows(double freq) const;
+    void hideCursor();
     void paintStaticLayer(QPainter &p);
     // Frame, note or empty-state message, underlays and the given curves.
     void paintBase(QPainter &p, CurveSet curves);

@@ -10,14 +10,15 @@
 
 namespace plotnote {
 
-QString missingDriverNote(const QList<BoxModel> &models, const std::function<bool(int)> &hasCurve)
+QString missingDriverNote(const QList<BoxModel> &models, const std::function<bool(int)> &hasCurve,
+                          driverset::Figure figure)
 {
     QStringList names;
     QStringList lacks;
     for (int i = 0; i < models.size(); ++i) {
         if (hasCurve(i))
             continue;
-        const unsigned missing = driverset::completion(models[i]).missing;
+        const unsigned missing = driverset::lacking(models[i], figure);
         if (missing == 0)
             continue;
         names.append(models[i].name.isEmpty() ? QStringLiteral("a model") : models[i].name);

@@ -21,6 +21,7 @@ public:
     QString rightTitle() const;
     bool isEmptyState() const override;
     QString emptyText() const override;
+    driverset::Figure driverFigure() const override { return driverset::Figure::Impedance; }
     QList<curves::LevelLine> levelLines() const;
 
 protected:

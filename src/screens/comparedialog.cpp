@@ -1,7 +1,7 @@
 #include "screens/comparedialog.h"
 
-#include "widgets/theme.h"
 #include "screens/comparedialogrows.h"
+#include "widgets/theme.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -79,8 +79,7 @@ void CompareDialog::fillTable()
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             compareTable->setItem(r, c, item);
         }
-        const int best = comparerows::bestColumn(values, row.better);
-        if (best >= 0) {
+        for (int best : comparerows::bestColumns(row, values)) {
             QTableWidgetItem *item = compareTable->item(r, best);
             item->setFont(bold);
             item->setForeground(accent);

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace comparerows {
 
 const QList<Row> &rows()
@@ -56,19 +58,28 @@ QString cellText(const Row &row, double value)
     return value > 0 ? QString::number(value, 'f', row.decimals) : QStringLiteral("–");
 }
 
-int bestColumn(const QList<double> &values, int better)
+QList<int> bestColumns(const Row &row, const QList<double> &values)
 {
-    if (better == 0)
-        return -1;
+    if (row.better == 0)
+        return {};
+    // Compared as shown: two values that read the same are equally good.
+    const double scale = std::pow(10.0, row.decimals);
+    const auto shown = [scale](double v) { return std::round(v * scale); };
     int best = -1;
     for (int i = 0; i < values.size(); ++i) {
         const double v = values[i];
         if (!(v > 0))
             continue;
-        if (best < 0 || (better < 0 ? v < values[best] : v > values[best]))
+        if (best < 0 ||
+            (row.better < 0 ? shown(v) < shown(values[best]) : shown(v) > shown(values[best])))
             best = i;
     }
-    return best;
+    QList<int> out;
+    for (int i = 0; best >= 0 && i < values.size(); ++i) {
+        if (values[i] > 0 && shown(values[i]) == shown(values[best]))
+            out.append(i);
+    }
+    return out;
 }
 
 QString csvText(const QList<DriverRecord> &drivers)

@@ -27,9 +27,10 @@ QString headerText(const Row &row);
 // The value in the row's decimals, or "–" when it is missing (<= 0).
 QString cellText(const Row &row, double value);
 
-// Column of the best value, or -1. Only values > 0 take part; a later value wins only when it is
-// strictly better, so ties keep the leftmost. Rows without a direction have no best.
-int bestColumn(const QList<double> &values, int better);
+// Columns of the best value: every column whose value, as the row shows it (at its
+// decimals), equals the best one. Only values > 0 take part; rows without a direction have no
+// best (empty).
+QList<int> bestColumns(const Row &row, const QList<double> &values);
 
 // The whole comparison as CSV text: a "Parameter" header line naming each driver, then one line
 // per row with empty cells for missing values. Every line ends with "\n".

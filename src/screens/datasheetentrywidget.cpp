@@ -3,6 +3,7 @@
 #include "db/driverdb.h"
 #include "driver/driverconsistency.h"
 #include "driver/tscalculator.h"
+#include "screens/coilnetworktext.h"
 #include "screens/datasheetentrywidget_p.h"
 #include "screens/integrityreport.h"
 #include "widgets/numericinputs.h"
@@ -128,7 +129,7 @@ QPushButton *DatasheetEntryWidget::suggestButton(Kind kind) const
 
 DriverRecord DatasheetEntryWidget::collectRecord() const
 {
-    DriverRecord r; // zeroed, invalid date, v_meas 1 V, r_series 50 Ω
+    DriverRecord r; // zeroed, invalid date; the setup comes from the loaded record below
     r.id = editId;
     r.make = makeEdit->text().trimmed();
     r.model = modelEdit->text().trimmed();
@@ -136,10 +137,8 @@ DriverRecord DatasheetEntryWidget::collectRecord() const
     r.date_measured = dateEdit->date();
     r.notes = notesEdit->toPlainText();
 
-    for (int i = 0; i < datasheetfields::FieldCount; ++i) {
-        const auto &spec = datasheetfields::spec(Field(i));
-        r.*spec.member = spins[i]->value() / spec.shownPerRecord;
-    }
+    for (int i = 0; i < datasheetfields::FieldCount; ++i)
+        r.*datasheetfields::spec(Field(i)).member = recordValue(Field(i));
     datasheetsuggest::completePistonGeometry(r.Dd, r.Sd);
     r.Vd = datasheetsuggest::displacement_cm3(r.Sd, r.Xmax);
 
@@ -159,11 +158,36 @@ DriverRecord DatasheetEntryWidget::collectRecord() const
     r.fo = storedRecord.fo;
     r.Zmin = storedRecord.Zmin;
     r.f3 = storedRecord.f3;
+    // Nor is the coil network an impedance fit found beside Le and KLe.
+    r.coil_model = storedRecord.coil_model;
+    r.coil_n = storedRecord.coil_n;
+    r.L2 = storedRecord.L2;
+    r.R2 = storedRecord.R2;
+    // The test voltage and resistor belong to the readings; a driver without a measured peak
+    // has none (older versions gave every datasheet 1 V through 50 Ω).
+    if (!(r.Zmax > 0)) {
+        r.v_meas = 0;
+        r.r_series = 0;
+    }
 
     r.Z12 = TSCalculator::z12(r.Re, r.Zmax);
     r.R0 = TSCalculator::impedanceRatio(r.Re, r.Zmax);
     r.fs_verify = TSCalculator::resonanceFromBand(r.f1, r.f2);
     return r;
+}
+
+double DatasheetEntryWidget::recordValue(Field f) const
+{
+    // A box holds its value rounded to its decimals. The unrounded value it was loaded or
+    // suggested with is the one to keep while the box still shows it; a typed value is taken
+    // as typed.
+    const auto &spec = datasheetfields::spec(f);
+    const NoScrollSpinBox *box = spin(f);
+    const double exact = storedRecord.*spec.member;
+    if (exact > 0 && std::isfinite(exact) &&
+        box->textFromValue(exact * spec.shownPerRecord) == box->textFromValue(box->value()))
+        return exact;
+    return box->value() / spec.shownPerRecord;
 }
 
 void DatasheetEntryWidget::clear()
@@ -188,8 +212,14 @@ void DatasheetEntryWidget::clear()
     statusLabel->clear();
     stylerole::setStatus(statusLabel, "");
     editId = -1;
+    // A driver typed from a datasheet was not measured on a bench: it has no test voltage and
+    // no series resistor to record.
     storedRecord = DriverRecord();
+    showCoilNetwork(storedRecord);
+    storedRecord.v_meas = 0;
+    storedRecord.r_series = 0;
     saveAsNewButton->setVisible(false);
+    showRecordKind(storedRecord);
     cleanState = inputState(this);
 }
 
@@ -222,6 +252,7 @@ void DatasheetEntryWidget::loadRecord(const DriverRecord &record)
     guard = false;
 
     saveAsNewButton->setVisible(record.id >= 0);
+    showRecordKind(record);
     updateOriginColors();
     updateHints();
     // A stored driver is shown as stored; a calculated one waits for review and saving, and
@@ -244,6 +275,18 @@ void DatasheetEntryWidget::fillFields(const DriverRecord &r)
     }
     (r.is_dvc ? dvcRadio : svcRadio)->setChecked(true);
     (r.dvc_wiring == 1 ? parallelRadio : seriesRadio)->setChecked(true);
+    showCoilNetwork(r);
+}
+
+void DatasheetEntryWidget::showCoilNetwork(const DriverRecord &r)
+{
+    const bool shown = coilnetworktext::hasNetwork(r);
+    QString text = shown ? coilnetworktext::summary(r) : QString();
+    if (const QString warning = coilnetworktext::unknownModelWarning(r); !warning.isEmpty())
+        text += QStringLiteral("\n⚠ ") + warning;
+    coilNetworkLabel->setText(text);
+    coilNetworkLabel->setVisible(shown);
+    coilNetworkCaption->setVisible(shown);
 }
 
 void DatasheetEntryWidget::onSave()

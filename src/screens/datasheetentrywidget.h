@@ -78,6 +78,8 @@ private:
 
     NoScrollSpinBox *spin(Field f) const { return spins[size_t(f)]; }
     datasheetsuggest::Values currentValues() const;
+    // The value of field f in the record's unit, unrounded where the box still shows it.
+    double recordValue(Field f) const;
     void updatePerCoilLine(const datasheetsuggest::Values &v);
     void updateVdLine(const datasheetsuggest::Values &v);
     void applySuggestion(datasheetsuggest::Kind kind);
@@ -87,15 +89,30 @@ private:
     bool validateForSave(const DriverRecord &record);
     void showStatus(const char *status, const QString &text);
     void fillFields(const DriverRecord &record);
+    void showCoilNetwork(const DriverRecord &record);
 
     DriverDatabase *database = nullptr;
     int editId = -1;
+    // The record last loaded, with every applied suggestion written in unrounded: the exact
+    // values behind the boxes, and the raw readings of a measurement that the form does not show.
     DriverRecord storedRecord;
     quint64 suggestedBits = 0;
     quint64 typedBits = 0;
     bool guard = false;
     // Every input as it was when the form last matched the store (or was cleared).
     QStringList cleanState;
+
+    // The page's heading and the two identification labels, which name what the record is: a
+    // datasheet typed in (date entered, source) or a measurement (date measured, measured by).
+    struct Heading
+    {
+        QLabel *title = nullptr;
+        QLabel *intro = nullptr;
+        QLabel *dateLabel = nullptr;
+        QLabel *byLabel = nullptr;
+    };
+    void showRecordKind(const DriverRecord &record);
+    Heading heading;
 
     QLineEdit *makeEdit = nullptr;
     QLineEdit *modelEdit = nullptr;
@@ -115,6 +132,9 @@ private:
     QWidget *wiringPanel = nullptr;
     QLabel *perCoilLabel = nullptr;
     QLabel *vdLabel = nullptr;
+    // The stored driver's coil network (from an impedance fit), read-only, with its caption.
+    QLabel *coilNetworkCaption = nullptr;
+    QLabel *coilNetworkLabel = nullptr;
 
     QPushButton *integrityButton = nullptr;
     QPushButton *saveButton = nullptr;

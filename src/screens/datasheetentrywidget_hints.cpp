@@ -83,8 +83,9 @@ datasheetsuggest::Values DatasheetEntryWidget::currentValues() const
 
 void DatasheetEntryWidget::updateHints()
 {
-    // A loaded record's own values, unrounded, wherever the fields still show them: a
-    // consistent record then offers no suggestion that only differs from it by the rounding.
+    // The loaded record's values and the applied suggestions, unrounded, wherever the fields
+    // still show them: a consistent record then offers no suggestion that only differs from it
+    // by the rounding.
     const datasheetsuggest::Values v =
         datasheetsuggest::preferExact(currentValues(), datasheetsuggest::valuesOf(storedRecord));
     for (int i = 0; i < datasheetsuggest::KindCount; ++i) {
@@ -134,10 +135,14 @@ void DatasheetEntryWidget::applySuggestion(Kind kind)
     if (!cv.isValid())
         return;
     const Field target = datasheetfields::targetOf(kind);
+    const auto &spec = datasheetfields::spec(target);
+    // The box shows the value to its decimals; the driver gets it unrounded, so that a suggested
+    // Qts of 0.3134 does not come back as 0.313 and raise a suggestion for Qms.
+    storedRecord.*spec.member = cv.toDouble() / spec.shownPerRecord;
     guard = true;
     spin(target)->setValue(cv.toDouble());
     guard = false;
-    const quint64 bit = datasheetfields::spec(target).bit;
+    const quint64 bit = spec.bit;
     suggestedBits |= bit;
     typedBits &= ~bit;
     updateOriginColors();
@@ -173,7 +178,8 @@ void DatasheetEntryWidget::updateOriginColors()
 
 void DatasheetEntryWidget::onIntegrityCheck()
 {
-    shownChecks = integritycheck::runChecks(currentValues());
+    shownChecks = integritycheck::runChecks(
+        datasheetsuggest::preferExact(currentValues(), datasheetsuggest::valuesOf(storedRecord)));
     resultsLabel->setText(integrityreport::html(shownChecks));
     resultsGroup->setVisible(true);
 }

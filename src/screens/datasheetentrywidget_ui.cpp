@@ -112,15 +112,15 @@ void DatasheetEntryWidget::buildUi()
     page->setSpacing(10);
     page->setContentsMargins(16, 16, 16, 16);
 
-    auto *title = new QLabel(tr8("New Entry – T/S Parameters from Datasheet"));
+    auto *title = new QLabel;
+    title->setObjectName(QStringLiteral("title"));
     title->setProperty("role", QStringLiteral("title"));
-    auto *intro = new QLabel(tr8(
-        "Enter Thiele/Small parameters as listed in the manufacturer datasheet. Where a value can "
-        "be cross-computed from other fields, a button appears inline — click it to apply the "
-        "calculated value. Use <b>Integrity Check</b> to verify all values are self-consistent "
-        "before saving."));
+    auto *intro = new QLabel;
+    intro->setObjectName(QStringLiteral("intro"));
     intro->setWordWrap(true);
     intro->setProperty("role", QStringLiteral("intro"));
+    heading.title = title;
+    heading.intro = intro;
     auto *legend = new QLabel(legendText());
     legend->setObjectName(QStringLiteral("legend"));
     connect(Theme::instance(), &Theme::themeChanged, legend,
@@ -183,7 +183,18 @@ void DatasheetEntryWidget::addFormGroups(QVBoxLayout *page)
             "1W / 1m  (half-space, ρ=1.2 kg/m³, c=343 m/s). Enter from datasheet or click ← to "
             "compute. Blue buttons on Qes, Vas and BL derive those values from this SPL.");
     page->addWidget(sensitivity);
-    page->addWidget(buildFieldGroup("Additional Linear Parameters", Field::Znom, Field::KLe));
+    QGroupBox *additional =
+        buildFieldGroup("Additional Linear Parameters", Field::Znom, Field::KLe);
+    coilNetworkCaption = mkFormLabel("Coil network (stored, read-only):");
+    coilNetworkLabel = new QLabel;
+    coilNetworkLabel->setObjectName(QStringLiteral("coilNetwork"));
+    coilNetworkLabel->setTextFormat(Qt::PlainText);
+    coilNetworkLabel->setProperty("role", QStringLiteral("formula"));
+    coilNetworkLabel->setToolTip(
+        QStringLiteral("The voice-coil network of the stored driver, as its impedance fit found "
+                       "it. The enclosure circuits use it together with Lₑ and KLe above."));
+    formOf(additional)->addRow(coilNetworkCaption, coilNetworkLabel);
+    page->addWidget(additional);
     QGroupBox *largeSignal = buildFieldGroup("Large Signal Parameters", Field::Xmax, Field::Hg);
     vdLabel = new QLabel;
     vdLabel->setObjectName(QStringLiteral("vd"));
@@ -267,12 +278,14 @@ QWidget *DatasheetEntryWidget::buildIdentificationGroup()
     dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     sourceEdit = new QLineEdit;
     sourceEdit->setObjectName(QStringLiteral("source"));
-    sourceEdit->setPlaceholderText(
-        QStringLiteral("e.g. manufacturer datasheet rev 1.2, or your name"));
     form->addRow(mkFormLabel("Manufacturer / Make:"), makeEdit);
     form->addRow(mkFormLabel("Model:"), modelEdit);
-    form->addRow(mkFormLabel("Date entered:"), dateEdit);
-    form->addRow(mkFormLabel("Source:"), sourceEdit);
+    heading.dateLabel = mkFormLabel("Date entered:");
+    heading.dateLabel->setObjectName(QStringLiteral("dateLabel"));
+    heading.byLabel = mkFormLabel("Source:");
+    heading.byLabel->setObjectName(QStringLiteral("sourceLabel"));
+    form->addRow(heading.dateLabel, dateEdit);
+    form->addRow(heading.byLabel, sourceEdit);
     return group;
 }
 
@@ -345,4 +358,33 @@ QWidget *DatasheetEntryWidget::buildResultsGroup()
     layout->addWidget(resultsLabel);
     resultsGroup->setVisible(false);
     return resultsGroup;
+}
+
+// A record with a measured impedance peak came from the bench (the wizard, the quick form, an
+// impedance fit, or a stored measurement); any other was typed from a datasheet or imported.
+void DatasheetEntryWidget::showRecordKind(const DriverRecord &record)
+{
+    const bool measured = record.Zmax > 0;
+    const bool stored = record.id >= 0;
+    if (measured) {
+        heading.title->setText(stored ? tr8("Edit – Measured T/S Parameters")
+                                      : tr8("Review – Measured T/S Parameters"));
+        heading.intro->setText(
+            tr8("Thiele/Small parameters calculated from a measurement. Where a value can be "
+                "cross-computed from other fields, a button appears inline — click it to apply the "
+                "calculated value. Use <b>Integrity Check</b> to verify all values are "
+                "self-consistent before saving."));
+    } else {
+        heading.title->setText(stored ? tr8("Edit – T/S Parameters from Datasheet")
+                                      : tr8("New Entry – T/S Parameters from Datasheet"));
+        heading.intro->setText(tr8(
+            "Enter Thiele/Small parameters as listed in the manufacturer datasheet. Where a value "
+            "can be cross-computed from other fields, a button appears inline — click it to apply "
+            "the calculated value. Use <b>Integrity Check</b> to verify all values are "
+            "self-consistent before saving."));
+    }
+    heading.dateLabel->setText(measured ? tr8("Date measured:") : tr8("Date entered:"));
+    heading.byLabel->setText(measured ? tr8("Measured by:") : tr8("Source:"));
+    sourceEdit->setPlaceholderText(
+        measured ? QString() : tr8("e.g. manufacturer datasheet rev 1.2, or your name"));
 }

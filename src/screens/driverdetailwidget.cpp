@@ -2,6 +2,7 @@
 
 #include "driver/paramcheck.h"
 #include "driver/tscalculator.h"
+#include "screens/coilnetworktext.h"
 #include "screens/driverdetailwidget_rows.h"
 #include "widgets/stylerole.h"
 #include "widgets/theme.h"
@@ -110,6 +111,8 @@ void DriverDetailWidget::fillGridRows(const DriverRecord &record)
         values[QString::fromLatin1(row.field)]->setText(
             v > 0 ? QString::number(v, 'f', row.decimals) : dash);
     }
+    values[QString::fromLatin1(driverdetail::kCoilModelField)]->setText(
+        textOrDash(coilnetworktext::modelName(record)));
 }
 
 void DriverDetailWidget::showWarnings(const DriverRecord &record)
@@ -125,6 +128,8 @@ void DriverDetailWidget::showWarnings(const DriverRecord &record)
     p.Sd_cm2 = record.Sd * 1e4;
     p.Vas_L = record.Vas * 1000.0;
     QStringList warnings = paramcheck::driverParamWarnings(p);
+    if (const QString coil = coilnetworktext::unknownModelWarning(record); !coil.isEmpty())
+        warnings << coil;
     if (warnings.isEmpty()) {
         warningsBox->clear();
         warningsBox->hide();

@@ -43,6 +43,7 @@ private:
     QGroupBox *buildGridSection(const QString &title, int section, bool header, QWidget *parent);
     QLabel *valLbl(const QString &field, QWidget *parent);
     void tsRow(QGridLayout *grid, int row, int tableRow, QWidget *parent);
+    void coilModelRow(QGridLayout *grid, int row, QWidget *parent);
     void fillGridRows(const DriverRecord &record);
     void showWarnings(const DriverRecord &record);
     void applyOriginColours(const DriverRecord &record);

@@ -7,7 +7,8 @@
 #include <array>
 
 // The numeric rows of the driver detail page, in display order: what each shows, in which
-// display unit and precision, and which origin bit (if any) colours it.
+// display unit and precision, and which origin bit (if any) colours it. The coil's model is shown
+// by name before its own values (the row of kCoilModelField).
 namespace driverdetail {
 
 enum class Section { Raw, ThieleSmall, Additional, LargeSignal };
@@ -24,8 +25,13 @@ struct GridRow
     quint64 originBit; // 0: never coloured by origin
 };
 
+// The field of the first of the coil model's own values; the model's name goes on the row above.
+inline constexpr const char *kCoilValuesStart = "coil_n";
+// The key of the value label that names the coil model.
+inline constexpr const char *kCoilModelField = "coil_model";
+
 // clang-format off
-inline constexpr std::array<GridRow, 32> gridRows = {{
+inline constexpr std::array<GridRow, 35> gridRows = {{
     {Section::Raw, "Re", "Rₑ", "DC resistance", "Ω", 3, [](const DriverRecord &r) { return r.Re; }, DriverRecord::BitRe},
     {Section::Raw, "fs", "fₛ", "Free-air resonance", "Hz", 2, [](const DriverRecord &r) { return r.fs; }, 0},
     {Section::Raw, "Zmax", "Zmax", "Peak impedance", "Ω", 2, [](const DriverRecord &r) { return r.Zmax; }, 0},
@@ -53,6 +59,9 @@ inline constexpr std::array<GridRow, 32> gridRows = {{
     {Section::Additional, "Znom", "Znom", "Nominal impedance", "Ω", 1, [](const DriverRecord &r) { return r.Znom; }, 0},
     {Section::Additional, "fLe", "fLe", "Le measurement frequency", "Hz", 1, [](const DriverRecord &r) { return r.fLe; }, 0},
     {Section::Additional, "KLe", "KLe", "Semi-inductance coefficient", "H·s^(1-n)", 5, [](const DriverRecord &r) { return r.KLe; }, 0},
+    {Section::Additional, "coil_n", "n", "Semi-inductance exponent", "–", 3, [](const DriverRecord &r) { return r.coil_n; }, 0},
+    {Section::Additional, "L2", "L₂", "Second inductance (L₂ ∥ R₂)", "mH", 4, [](const DriverRecord &r) { return r.L2 * 1000; }, 0},
+    {Section::Additional, "R2", "R₂", "Resistance across L₂", "Ω", 3, [](const DriverRecord &r) { return r.R2; }, 0},
     {Section::LargeSignal, "Xmax", "Xmax", "Peak linear excursion", "mm", 2, [](const DriverRecord &r) { return r.Xmax; }, 0},
     {Section::LargeSignal, "Xlim", "Xlim", "Mechanical travel limit", "mm", 2, [](const DriverRecord &r) { return r.Xlim; }, 0},
     {Section::LargeSignal, "Pe", "Pₑ", "Rated continuous power", "W", 1, [](const DriverRecord &r) { return r.Pe; }, 0},

@@ -1,7 +1,7 @@
 #include "screens/driverdetailwidget.h"
 
-#include "widgets/theme.h"
 #include "screens/driverdetailwidget_rows.h"
+#include "widgets/theme.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -176,10 +176,33 @@ QGroupBox *DriverDetailWidget::buildGridSection(const QString &title, int sectio
         ++row;
     }
     for (int i = 0; i < int(gridRows.size()); ++i) {
-        if (int(gridRows[i].section) == section)
-            tsRow(grid, row++, i, group);
+        if (int(gridRows[i].section) != section)
+            continue;
+        if (qstrcmp(gridRows[i].field, driverdetail::kCoilValuesStart) == 0)
+            coilModelRow(grid, row++, group);
+        tsRow(grid, row++, i, group);
     }
     return group;
+}
+
+// The voice-coil network by name: what the enclosure circuits compute for this driver.
+void DriverDetailWidget::coilModelRow(QGridLayout *grid, int row, QWidget *parent)
+{
+    auto *sym = new QLabel(QStringLiteral("Coil"), parent);
+    QFont bold = sym->font();
+    bold.setBold(true);
+    sym->setFont(bold);
+    auto *name = new QLabel(QStringLiteral("Voice-coil model"), parent);
+    name->setProperty("role", QStringLiteral("muted"));
+    auto *value = new QLabel(QStringLiteral("–"), parent);
+    const QString field = QString::fromLatin1(driverdetail::kCoilModelField);
+    value->setObjectName(QStringLiteral("value_") + field);
+    value->setTextFormat(Qt::PlainText);
+    value->setProperty("role", QStringLiteral("value"));
+    grid->addWidget(sym, row, 0);
+    grid->addWidget(name, row, 1);
+    grid->addWidget(value, row, 2, 1, 2);
+    values.insert(field, value);
 }
 
 // Identity, setup and notes values: user text is always shown as typed, never as markup.

@@ -110,9 +110,13 @@ private:
     // Parses our own CSV with a progress dialog that can cancel.
     drivercsv::ImportResult parseCsvWithProgress(const QString &text);
     static ImportProgressHook &importProgressHook();
+    // Adds the drivers; those the store already holds are skipped, replaced or added again as
+    // the user chooses.
     bool importAdding(QList<DriverRecord> &drivers);
     bool importOverwriting(QList<DriverRecord> &drivers);
-    void finishImport(const QList<DriverRecord> &drivers, int stored, int failed);
+    // `note` ends the report (what happened to drivers the store already held).
+    void finishImport(const QList<DriverRecord> &drivers, int stored, int failed,
+                      const QString &note = QString());
     // Foreign formats: a spreadsheet goes through the mapping dialog first.
     void openSheetMapping(const QString &path, const QString &text);
     void importMappedSheet(const SheetMappingDialog &dialog, const QString &settingsKey);

@@ -171,20 +171,6 @@ bool DriverListWidget::confirmImportIssues(const QString &text)
                              QMessageBox::Cancel) == QMessageBox::Yes;
 }
 
-bool DriverListWidget::importAdding(QList<DriverRecord> &drivers)
-{
-    const int stored = database->addDrivers(drivers);
-    const int failed = int(drivers.size()) - stored;
-    if (stored == 0) {
-        prompts::critical(this, tr("Import error"),
-                          tr("No driver could be saved; the database was not changed.\n\n%1")
-                              .arg(database->lastError()));
-        return false;
-    }
-    finishImport(drivers, stored, failed);
-    return true;
-}
-
 bool DriverListWidget::importOverwriting(QList<DriverRecord> &drivers)
 {
     const int existing = database->driverCount();
@@ -213,12 +199,14 @@ bool DriverListWidget::importOverwriting(QList<DriverRecord> &drivers)
     return true;
 }
 
-void DriverListWidget::finishImport(const QList<DriverRecord> &drivers, int stored, int failed)
+void DriverListWidget::finishImport(const QList<DriverRecord> &drivers, int stored, int failed,
+                                    const QString &note)
 {
     emit deleteRequested(-1);
     QString text = tr("Imported %1 driver%2 successfully.").arg(stored).arg(plural(stored));
     if (failed > 0)
         text += tr("\n\n%1 row%2 failed to save.").arg(failed).arg(plural(failed));
+    text += note;
     // Kept rather than dropped, so nothing in the file is lost; they open on the datasheet page.
     const auto incomplete = std::count_if(drivers.cbegin(), drivers.cend(), [](const auto &d) {
         return d.id >= 0 && !d.isRealDriver();

@@ -52,6 +52,62 @@ QString plural(qsizetype n)
     return n == 1 ? QString() : QStringLiteral("s");
 }
 
+enum class DuplicateChoice { Skip, Replace, KeepBoth, Cancel };
+
+// What to do with the drivers of a file that the store already holds. Skipping is the default:
+// it adds what is new and changes nothing that is stored.
+DuplicateChoice askAboutDuplicates(QWidget *parent, const QList<importcheck::Duplicate> &dups,
+                                   qsizetype total)
+{
+    QString names;
+    for (qsizetype i = 0; i < dups.size() && i < MaxListedDrivers; ++i)
+        names += QStringLiteral("• %1\n").arg(dups[i].name);
+    if (dups.size() > MaxListedDrivers)
+        names += QObject::tr("…and %1 more.\n").arg(dups.size() - MaxListedDrivers);
+    const QString text =
+        QObject::tr("%1 of the %2 drivers in the file %3 already in the database (the same make, "
+                    "model, fₛ, Rₑ, Qts, Vas and BL):\n\n%4\n"
+                    "Skip them: only the other drivers are added; the stored ones stay as they "
+                    "are.\n"
+                    "Replace: the stored drivers take the values from the file (they keep their "
+                    "place in saved projects).\n"
+                    "Keep both: every driver of the file is added; these are then stored twice.")
+            .arg(dups.size())
+            .arg(total)
+            .arg(dups.size() == 1 ? QObject::tr("is") : QObject::tr("are"), names);
+    const QMessageBox::StandardButton answer = prompts::question(
+        parent, QObject::tr("Drivers already stored"), text,
+        QMessageBox::Ignore | QMessageBox::Discard | QMessageBox::SaveAll | QMessageBox::Cancel,
+        QMessageBox::Ignore,
+        {{QMessageBox::Ignore, QObject::tr("Skip them")},
+         {QMessageBox::Discard, QObject::tr("Replace")},
+         {QMessageBox::SaveAll, QObject::tr("Keep both")}});
+    switch (answer) {
+    case QMessageBox::Ignore:
+        return DuplicateChoice::Skip;
+    case QMessageBox::Discard:
+        return DuplicateChoice::Replace;
+    case QMessageBox::SaveAll:
+        return DuplicateChoice::KeepBoth;
+    default:
+        return DuplicateChoice::Cancel;
+    }
+}
+
+// Takes the duplicates out of `drivers`, last first so that the indices stay valid; replacing
+// ones come back with the id of the stored driver they overwrite.
+QList<DriverRecord> takeDuplicates(QList<DriverRecord> &drivers,
+                                   const QList<importcheck::Duplicate> &dups)
+{
+    QList<DriverRecord> taken;
+    for (qsizetype i = dups.size() - 1; i >= 0; --i) {
+        DriverRecord r = drivers.takeAt(dups[i].index);
+        r.id = dups[i].storedId;
+        taken.prepend(std::move(r));
+    }
+    return taken;
+}
+
 } // namespace
 
 void DriverListWidget::openSheetMapping(const QString &path, const QString &text)
@@ -151,4 +207,61 @@ void DriverListWidget::offerInstalledCollection()
         settings.setValue(QLatin1String(collectionOfferKey), QStringLiteral("imported"));
         showFlagged(result.flagged, n);
     }
+}
+
+bool DriverListWidget::importAdding(QList<DriverRecord> &drivers)
+{
+    bool read = false;
+    const DriverSummaries stored = database->driverSummaries(&read);
+    if (!read) {
+        prompts::critical(
+            this, tr("Import error"),
+            tr("The driver database could not be read:\n%1").arg(database->lastError()));
+        return false;
+    }
+    const QList<importcheck::Duplicate> dups = importcheck::findDuplicates(drivers, stored);
+    const qsizetype total = drivers.size();
+    QString note;
+    bool replaced = false;
+    if (!dups.isEmpty()) {
+        const DuplicateChoice choice = askAboutDuplicates(this, dups, total);
+        if (choice == DuplicateChoice::Cancel)
+            return false;
+        const qsizetype n = dups.size();
+        if (choice == DuplicateChoice::Skip) {
+            takeDuplicates(drivers, dups);
+            note = tr("\n\n%1 driver%2 already in the database %3 skipped.")
+                       .arg(n)
+                       .arg(plural(n), n == 1 ? tr("was") : tr("were"));
+        } else if (choice == DuplicateChoice::Replace) {
+            const QList<DriverRecord> replacing = takeDuplicates(drivers, dups);
+            if (!database->updateDrivers(replacing)) {
+                prompts::critical(this, tr("Import error"),
+                                  tr("The stored drivers could not be replaced; the database was "
+                                     "not changed.\n\n%1")
+                                      .arg(database->lastError()));
+                return false;
+            }
+            replaced = true;
+            note =
+                tr("\n\n%1 stored driver%2 took the values from the file.").arg(n).arg(plural(n));
+        }
+    }
+    if (drivers.isEmpty()) {
+        finishImport(drivers, 0, 0, note);
+        return true;
+    }
+    const int added = database->addDrivers(drivers);
+    const int failed = int(drivers.size()) - added;
+    if (added == 0) {
+        // Unless stored drivers were replaced, nothing changed.
+        const QString what = replaced
+                                 ? tr("No new driver could be saved.") + note
+                                 : tr("No driver could be saved; the database was not changed.");
+        prompts::critical(this, tr("Import error"),
+                          what + QStringLiteral("\n\n") + database->lastError());
+        return false;
+    }
+    finishImport(drivers, added, failed, note);
+    return true;
 }

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QProgressBar>
@@ -165,6 +166,29 @@ void FinderDialog::flushPending()
     resultModel->addRows(std::move(pending));
     pending.clear();
     ++batches;
+    fitNamesToContents();
+}
+
+// The driver's name and the box are what a user looks for: their columns take the width of
+// what they show, sharing what the figures' columns (each as wide as its title) and the
+// warning's title leave of the table.
+void FinderDialog::fitNamesToContents()
+{
+    QHeaderView *header = resultView->horizontalHeader();
+    const int names[] = {FinderResultModel::Driver, FinderResultModel::Box};
+    int others = 0;
+    for (int column = 0; column < FinderResultModel::ColumnCount; ++column) {
+        if (column != names[0] && column != names[1])
+            others += column == FinderResultModel::Warning ? header->sectionSizeHint(column)
+                                                           : header->sectionSize(column);
+    }
+    const int room = std::max(0, resultView->viewport()->width() - others) / 2;
+    for (int column : names) {
+        const int title = header->sectionSizeHint(column);
+        resultView->resizeColumnToContents(column);
+        resultView->setColumnWidth(
+            column, std::max(title, std::min(resultView->columnWidth(column), room)));
+    }
 }
 
 void FinderDialog::onRunFinished()

@@ -86,6 +86,7 @@ private:
     void onResultsReady(int begin, int end);
     void onRunFinished();
     void flushPending();
+    void fitNamesToContents();
     void onRowActivated(const QModelIndex &index);
     void requestModels(const QList<int> &sourceRows);
     void setStatus(const QString &text, const char *status);

@@ -247,7 +247,9 @@ void FinderDialog::fitColumnsToHeaders(int first, int last)
 void FinderDialog::updateFormState()
 {
     const auto goal = finder::Goal(goalCombo->currentData().toInt());
-    targetF3Spin->setVisible(goal == finder::Goal::SmallestForF3);
+    // The flattest box is judged flat from this frequency up.
+    targetF3Spin->setVisible(goal == finder::Goal::SmallestForF3 || goal == finder::Goal::Flattest);
+    targetF3Spin->setPrefix(goal == finder::Goal::Flattest ? tr("flat from ") : tr("f₋₃ ≤ "));
     weightsRow->setVisible(goal == finder::Goal::Weighted);
     fixedVolumeSpin->setEnabled(fixedVolumeBox->isChecked());
     fixedTuningBox->setEnabled(fixedVolumeBox->isChecked());

@@ -169,7 +169,14 @@ QVariant FinderResultModel::data(const QModelIndex &index, int role) const
         return index.column() == Rank ? QString::number(rankOf(index.row()))
                                       : text(c, index.column());
     case Qt::ToolTipRole:
-        return index.column() == Warning || index.column() == Driver ? c.warning : QVariant();
+        if (index.column() == Ripple && std::isfinite(c.flatnessDb))
+            return tr("Deviation from flat from %1 Hz up: %2 dB RMS")
+                .arg(goal.targetF3, 0, 'f', 0)
+                .arg(c.flatnessDb, 0, 'f', 2);
+        if (index.column() == Driver || index.column() == Box)
+            return c.warning.isEmpty() ? text(c, index.column())
+                                       : text(c, index.column()) + QLatin1Char('\n') + c.warning;
+        return index.column() == Warning ? c.warning : QVariant();
     case Qt::TextAlignmentRole:
         return index.column() == Driver || index.column() == Box || index.column() == Warning ||
                        index.column() == Limit

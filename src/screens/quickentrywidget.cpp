@@ -218,13 +218,18 @@ void QuickEntryWidget::onCalculate()
     emit recordCalculated(lastRecord);
 }
 
-// A small-signal measurement cannot produce excursion, power or gap data; re-measuring a stored
-// driver keeps what it already had so that saving the new measurement does not erase them.
+// A small-signal measurement cannot produce excursion, power or gap data, nor a coil network;
+// re-measuring a stored driver keeps what it already had so that saving the new measurement does
+// not erase them.
 void QuickEntryWidget::carryOverLargeSignal(DriverRecord &record) const
 {
     if (editingId < 0)
         return;
     record.KLe = reopened.KLe;
+    record.coil_model = reopened.coil_model;
+    record.coil_n = reopened.coil_n;
+    record.L2 = reopened.L2;
+    record.R2 = reopened.R2;
     record.Xmax = reopened.Xmax;
     record.Xlim = reopened.Xlim;
     record.Pe = reopened.Pe;
@@ -249,11 +254,14 @@ void QuickEntryWidget::updateFreeAirHints()
                                      "= √(Rₑ · Zmax) = <b>%2 Ω</b>")
                           .arg(QString::number(zmax, 'f', 2), QString::number(z12, 'f', 3)));
     const QString target = targetStyle.arg(
-        QString::number(TSCalculator::driverVoltage(v, rs, z12), 'f', 4), voltageUnit());
-    targetF12Hint->setText(QStringLiteral("&#128269; <b>Target voltage at f₁ and f₂:</b>  %1  — "
-                                          "sweep either side of the resonance peak and mark the "
-                                          "two frequencies where your meter reads this value.")
-                               .arg(target));
+        QString::number(TSCalculator::sideFrequencyTarget(v, rs, re, zmax), 'f', 4), voltageUnit());
+    targetF12Hint->setText(
+        QStringLiteral("&#128269; <b>Target voltage at f₁ and f₂:</b>  %1  — sweep either side "
+                       "of the resonance peak and mark the two frequencies where your meter reads "
+                       "this value. There the driver is %2 Ω at a phase of ±%3°, so it reads more "
+                       "than a %2 Ω resistor would: the target is what it shows through Rₛ.")
+            .arg(target, QString::number(z12, 'f', 3),
+                 QString::number(TSCalculator::sideFrequencyPhaseDeg(re, zmax), 'f', 1)));
     zmaxHint->show();
     targetF12Hint->show();
 }
@@ -276,14 +284,16 @@ void QuickEntryWidget::updatePhysicalHints()
     const double zmin = dividerImpedance(vz, v, rs);
     // Above the minimum, |Z| = sqrt(2)*Zmin is 3 dB up: there the coil reactance equals Zmin.
     const double zf3 = sqrt2 * zmin;
-    zminHint->setText(QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>")
+    zminHint->setText(QStringLiteral("Zmin = Rₛ · Vmin / (V − Vmin) = <b>%1 Ω</b>  (Vmin: the "
+                                     "reading at the minimum; V: the applied voltage)")
                           .arg(QString::number(zmin, 'f', 3)));
     const QString target = targetStyle.arg(
-        QString::number(TSCalculator::driverVoltage(v, rs, zf3), 'f', 4), voltageUnit());
+        QString::number(TSCalculator::f3Target(v, rs, zmin), 'f', 4), voltageUnit());
     targetF3Hint->setText(
         QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above "
-                       "Zmin):</b>  %1  — Z_f₃ = √2 × %2 = %3 Ω.  Scan above "
-                       "the resonance peak until you first reach this voltage.")
+                       "Zmin):</b>  %1  — Z_f₃ = √2 × %2 = %3 Ω at 45°, where the coil's "
+                       "reactance has grown to Zmin.  Scan above the minimum until you first "
+                       "reach this voltage.")
             .arg(target, QString::number(zmin, 'f', 3), QString::number(zf3, 'f', 3)));
     zminHint->show();
     targetF3Hint->show();

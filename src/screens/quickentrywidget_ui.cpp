@@ -209,7 +209,8 @@ QGroupBox *QuickEntryWidget::buildSetupGroup()
     resetSetupFromSettings();
 
     form->addRow(mkFormLabel(QStringLiteral("Series resistor R_s:"), group), rsSpin);
-    form->addRow(mkFormLabel(QStringLiteral("Applied voltage V:"), group), vSpin);
+    form->addRow(mkFormLabel(QStringLiteral("Applied voltage V (across Rₛ + driver):"), group),
+                 vSpin);
 
     auto *formatBox = new QWidget(group);
     auto *formatLayout = new QVBoxLayout(formatBox);
@@ -319,7 +320,9 @@ QGroupBox *QuickEntryWidget::buildFreeAirGroups(QGroupBox *&step2, QGroupBox *&s
     form3->addRow(mkFormLabel(QStringLiteral("Δm  – added mass (plasticine):"), step3), dmSpin);
     form3->addRow(mkFormLabel(QStringLiteral("f₀  – resonance with mass:"), step3), foSpin);
     form3->addRow(mkNote(
-        QStringLiteral("Add ~70 % of expected mms to cone centre. f₀ must be < fₛ."), step3));
+        QStringLiteral("Add ~70 % of the expected mms (½ to 1×) to the cone centre: f₀ then lands "
+                       "20–30 % below fₛ. f₀ must be < fₛ."),
+        step3));
     return step1;
 }
 
@@ -344,9 +347,9 @@ QGroupBox *QuickEntryWidget::buildPhysicalGroup()
     form->addRow(zminHint);
     form->addRow(targetF3Hint);
     form->addRow(mkFormLabel(QStringLiteral("f₃  – frequency at Zmin + 3 dB:"), group), f3Spin);
-    form->addRow(mkNote(QStringLiteral("Enter the voltage measured at the impedance minimum above "
-                                       "fₛ.\nZmin and target voltage for f₃ are calculated "
-                                       "automatically."),
+    form->addRow(mkNote(QStringLiteral("Enter the lowest voltage across the driver above fₛ, at "
+                                       "the impedance minimum.\nZmin and target voltage for f₃ are "
+                                       "calculated automatically."),
                         group));
     return group;
 }

@@ -135,10 +135,14 @@ void FreeAirPage::updateLiveCalc()
                             .arg(fixed(zmax, 2), fixed(z12, 3)));
         targetHint->setText(
             targetVoltageLine(QStringLiteral("Target voltage for f₁ and f₂:"),
-                              TSCalculator::driverVoltage(v, rs, z12), unit) +
+                              TSCalculator::sideFrequencyTarget(v, rs, re, zmax), unit) +
             QStringLiteral("Tune <b>down</b> from fₛ until the meter reads exactly this — that "
                            "frequency is f₁. Then tune <b>up</b>, back through fₛ, until the same "
-                           "reading appears on the other side — that is f₂."));
+                           "reading appears on the other side — that is f₂.<br>There the driver "
+                           "is %1 Ω at a phase of ±%2° (inductive below fₛ, capacitive above), "
+                           "so it reads more than a %1 Ω resistor would: the target is what it "
+                           "shows through Rₛ.")
+                .arg(fixed(z12, 3), fixed(TSCalculator::sideFrequencyPhaseDeg(re, zmax), 1)));
         targetHint->show();
     } else {
         zLabel->setText(QStringLiteral("–"));
@@ -249,7 +253,12 @@ void PhysicalPage::updateVoltageHints()
     const double v = field(QStringLiteral("vmeas")).toDouble();
     const double rs = field(QStringLiteral("rs")).toDouble();
     const QString unit = voltageUnit(field(QStringLiteral("voltageMode")).toInt());
-    vzSpin->setSuffix(QLatin1Char(' ') + unit);
+    // This runs on every typed digit. Setting a suffix rewrites the box's text from its value
+    // with all decimals ("0.1" becomes "0.1000") and leaves the cursor where it was, so the next
+    // digits would land after the last decimal and be refused: touch it only for a new unit.
+    const QString suffix = QLatin1Char(' ') + unit;
+    if (vzSpin->suffix() != suffix)
+        vzSpin->setSuffix(suffix);
 
     const bool typed = isTyped(this, QStringLiteral("Zmin")) &&
                        isTyped(this, QStringLiteral("vmeas")) &&
@@ -261,14 +270,17 @@ void PhysicalPage::updateVoltageHints()
     }
     const double zmin = quickreadings::impedanceFromDivider(vz, v, rs);
     const double zf3 = sqrt2 * zmin;
-    zminHint->setText(QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>")
-                          .arg(fixed(zmin, 3)));
+    zminHint->setText(
+        QStringLiteral("Zmin = Rₛ · Vmin / (V − Vmin) = <b>%1 Ω</b>  (Vmin: the lowest reading "
+                       "across the driver; V: the applied voltage of Step 3)")
+            .arg(fixed(zmin, 3)));
     f3Hint->setText(
         targetVoltageLine(QStringLiteral("Target voltage for f₃ (3 dB above Zmin):"),
-                          TSCalculator::driverVoltage(v, rs, zf3), unit) +
-        QStringLiteral("Z_f₃ = √2 × %1 = %2 Ω.  Keep climbing until the reading has risen back "
-                       "<em>above</em> this value, then come back <b>down</b> — the frequency "
-                       "where the meter reads it is f₃.")
+                          TSCalculator::f3Target(v, rs, zmin), unit) +
+        QStringLiteral("Z_f₃ = √2 × %1 = %2 Ω at 45°, where the coil's reactance has grown to "
+                       "Zmin.  Keep climbing until the reading has risen back <em>above</em> this "
+                       "value, then come back <b>down</b> — the frequency where the meter reads "
+                       "it is f₃.")
             .arg(fixed(zmin, 3), fixed(zf3, 3)));
     zminHint->show();
     f3Hint->show();
@@ -298,9 +310,11 @@ AddedMassPage::AddedMassPage(QWidget *parent)
         QStringLiteral(
             "Stick plasticine / Blu-Tack to the <b>centre of the cone / dust cap</b> — never the "
             "surround. No magnets — they disturb the motor. The mass must be fully stuck down; "
-            "nothing may flap or vibrate.<br>• <b>How much?</b> Add mass until the resonance — "
-            "found again as the highest meter reading, at the <b>same voltage as Step 3</b> — "
-            "lands <b>⅓ to ½ below fₛ</b> (e.g. a 30 Hz driver pulled down to 15–20 Hz).<br>• "
+            "nothing may flap or vibrate.<br>• <b>How much?</b> About <b>70 % of the expected "
+            "mms</b> (½ to 1×): the resonance — found again as the highest meter reading, at the "
+            "<b>same applied voltage as Step 3</b> — then lands <b>20–30 % below fₛ</b> (a 30 Hz "
+            "driver pulled down to 21–24 Hz). A smaller shift makes mms sensitive to every "
+            "misread hertz; much more mass sags the cone on its suspension.<br>• "
             "<b>Weigh the piece afterwards</b>, including every scrap of Blu-Tack that went onto "
             "the cone. The weight error goes straight into mms, Vas and BL — a digital kitchen "
             "scale is often <em>not</em> good enough; a 0.1 g pocket or jeweller's scale is worth "

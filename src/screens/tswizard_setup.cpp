@@ -100,8 +100,9 @@ DCResistancePage::DCResistancePage(QWidget *parent)
             "correction:</b> a 2-wire meter also reads its own leads. Short the probes together, "
             "note the reading (often 0.2–0.5 Ω), and subtract it from your measurement — or "
             "press the meter's REL / zero button while the probes are shorted, if it has "
-            "one.<br><b>Temperature:</b> a copper voice coil at 20 °C reads ~0.9974× its 25 °C "
-            "value."),
+            "one.<br><b>Temperature:</b> copper's resistance rises 0.39 % per °C, so a coil at "
+            "20 °C reads about 0.98× its 25 °C value: measure Rₑ at the temperature the coil has "
+            "during the sweeps, after the break-in has cooled off."),
         this));
     layout->addWidget(makeInstructionLabel(
         QStringLiteral("<b>Dual voice coil?</b> Measure the two coils wired <b>in series</b>, and "
@@ -118,18 +119,24 @@ namespace {
 
 const char *const kSetupCircuitText =
     "<b>Series resistor (Rₛ)</b><br>Place a resistor in series between the amplifier and the "
-    "driver — <b>50 or 100 Ω</b> is a good choice for a typical 4 Ω driver. The wizard uses this "
-    "value to calculate the target voltages for f₁, f₂ and f₃.<br><b>Very low impedance "
+    "driver — <b>50 or 100 Ω</b> is a good choice for a typical 4–8 Ω driver: the readings then "
+    "swing clearly around the resonance. The wizard works the target voltages for f₁, f₂ and f₃ "
+    "out from this divider exactly, the driver's phase at those points included, so they hold "
+    "for any Rₛ; it only has to be the value you type below (measure it with the ohmmeter)."
+    "<br><b>Very low impedance "
     "driver?</b> With a 1 Ω-wired subwoofer the readings sink to the bottom of the meter's "
     "range. <b>Four 100 Ω resistors in parallel (25 Ω)</b> lifts the readings and shares the "
     "heat — most meters are at their most accurate with the reading sitting in the <b>200 mV "
     "range</b>.";
 
 const char *const kSetupSignalText =
-    "<b>Signal source &amp; measurement voltage</b><br>Any clean adjustable sine source works: a "
+    "<b>Signal source &amp; applied voltage V</b><br>Any clean adjustable sine source works: a "
     "frequency generator, or a tone-generator app on a phone feeding a small amplifier. Set it "
-    "to a fixed output level — for a mid-woofer aim for ~1 V rms <em>across the driver</em> at "
-    "resonance. <b>Do not adjust this voltage again until every step is complete.</b>";
+    "to a fixed output level and measure it <b>at the source's output terminals, across Rₛ and "
+    "the driver together</b>, as the left meter in the drawing shows: that reading is the "
+    "applied voltage <b>V</b> below (about 1 V rms suits a mid-woofer). Every later reading is "
+    "taken <b>across the driver's terminals</b>, the right meter. <b>Do not adjust the level "
+    "again until every step is complete.</b>";
 
 const char *const kSetupMeterText =
     "<b>Meter:</b> a <b>true-RMS</b> meter is the minimum requirement here. At these millivolt "
@@ -189,7 +196,8 @@ MeasurementSetupPage::MeasurementSetupPage(QWidget *parent)
     auto *group = new QGroupBox(QStringLiteral("Test circuit configuration"), this);
     auto *form = makeForm(8);
     form->addRow(makeFormLabel(QStringLiteral("Series resistor R_s:"), group), rsSpin);
-    form->addRow(makeFormLabel(QStringLiteral("Applied voltage V:"), group), vSpin);
+    form->addRow(makeFormLabel(QStringLiteral("Applied voltage V (across Rₛ + driver):"), group),
+                 vSpin);
     auto *formatBlock = new QVBoxLayout;
     formatBlock->setSpacing(4);
     auto *formatLabel =

@@ -1,6 +1,7 @@
 #include "screens/wizardillustrations.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -159,22 +160,59 @@ SetupDiagram::SetupDiagram(QWidget *parent)
     setMaximumHeight(150);
 }
 
+namespace {
+
+// A voltmeter between the top and bottom wires at x: leads, a circle of radius m and the V
+// symbol inside it.
+void drawMeter(QPainter &p, double x, double yT, double yB, double m)
+{
+    const double yC = (yT + yB) / 2;
+    p.setPen(QPen(kInk, 1.8));
+    p.drawLine(QPointF(x, yT), QPointF(x, yC - m));
+    p.drawLine(QPointF(x, yC + m), QPointF(x, yB));
+    p.setPen(QPen(kCurve, 2));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(x, yC), m, m);
+    p.setBrush(Qt::NoBrush);
+    dot(p, QPointF(x, yT), 5.2, kInk);
+    dot(p, QPointF(x, yB), 5.2, kInk);
+    useFont(p, 9, true);
+    p.setPen(kCurve);
+    p.drawText(QRectF(x - m, yC - m, 2 * m, 2 * m), Qt::AlignCenter, QStringLiteral("V"));
+}
+
+// A caption centred on x with its top at y, moved inwards where the drawing's edge would cut it.
+void caption(QPainter &p, const QString &text, double x, double y, double W)
+{
+    const double w = p.fontMetrics().horizontalAdvance(text) + 2;
+    const double left = std::clamp(x - w / 2, 1.0, std::max(1.0, W - 1 - w));
+    p.drawText(QRectF(left, y, w, 14), Qt::AlignCenter, text);
+}
+
+// Sine source with one period drawn inside, centred on (x, y).
+void drawSource(QPainter &p, double x, double y, double r)
+{
+    p.drawEllipse(QPointF(x, y), r, r);
+    QPainterPath sine(QPointF(x - 0.55 * r, y));
+    sine.cubicTo(x - 0.25 * r, y - 0.95 * r, x + 0.25 * r, y + 0.95 * r, x + 0.55 * r, y);
+    p.drawPath(sine);
+}
+
+} // namespace
+
+// The meter appears twice: once across the source's output, where the applied voltage V is
+// read (across Rₛ and the driver together), and across the driver for every other reading.
 void SetupDiagram::paint(QPainter &p, double W, double H)
 {
     p.fillRect(QRectF(0, 0, W, H), kBackground);
     p.setPen(QPen(kInk, 1.8));
     p.setBrush(Qt::NoBrush);
-    const double xS = 0.10 * W, xR1 = 0.26 * W, xR2 = 0.42 * W, xD = 0.66 * W, xM = 0.88 * W,
-                 xE = 0.92 * W;
+    const double xS = 0.10 * W, xA = 0.22 * W, xR1 = 0.31 * W, xR2 = 0.45 * W, xD = 0.66 * W,
+                 xM = 0.88 * W, xE = 0.92 * W;
     const double yT = 0.30 * H, yB = 0.74 * H, yC = (yT + yB) / 2;
 
-    // Sine source with one period drawn inside.
     const double r = std::min(0.2 * H, 20.0);
-    p.drawEllipse(QPointF(xS, yC), r, r);
-    QPainterPath sine(QPointF(xS - 0.55 * r, yC));
-    sine.cubicTo(xS - 0.25 * r, yC - 0.95 * r, xS + 0.25 * r, yC + 0.95 * r, xS + 0.55 * r, yC);
-    p.drawPath(sine);
-
+    drawSource(p, xS, yC, r);
     p.drawLine(QPointF(xS, yT), QPointF(xS, yC - r));
     p.drawLine(QPointF(xS, yC + r), QPointF(xS, yB));
     p.drawLine(QPointF(xS, yT), QPointF(xR1, yT));
@@ -190,28 +228,20 @@ void SetupDiagram::paint(QPainter &p, double W, double H)
     p.drawRect(QRectF(xD - half, yT, 2 * half, yB - yT));
     p.drawLine(QPointF(xa, yT + 0.2 * (yB - yT)), QPointF(xa + reach, yT - 0.05 * H));
     p.drawLine(QPointF(xa, yB - 0.2 * (yB - yT)), QPointF(xa + reach, yB + 0.05 * H));
+    dot(p, QPointF(xD, yT), 5.2, kInk);
+    dot(p, QPointF(xD, yB), 5.2, kInk);
 
     const double m = std::min(0.15 * H, 15.0);
-    p.drawLine(QPointF(xM, yT), QPointF(xM, yC - m));
-    p.drawLine(QPointF(xM, yC + m), QPointF(xM, yB));
-    p.setPen(QPen(kCurve, 2));
-    p.drawEllipse(QPointF(xM, yC), m, m);
-
-    for (const QPointF &j : {QPointF(xD, yT), QPointF(xD, yB), QPointF(xM, yT), QPointF(xM, yB)})
-        dot(p, j, 5.2, kInk);
+    drawMeter(p, xA, yT, yB, m);
+    drawMeter(p, xM, yT, yB, m);
 
     useFont(p, 8);
     p.setPen(kText);
-    const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
-    p.drawText(QRectF(xS - 52, yB + 6, 104, 14), centred, QStringLiteral("sine source"));
-    p.drawText(QRectF(xR1 - 24, yT - 24, xR2 - xR1 + 48, 14), centred,
-               QStringLiteral("Rₛ  50–100 Ω"));
-    p.drawText(QRectF(xD - 40, yB + 6, 80, 14), centred, QStringLiteral("driver"));
-    p.drawText(QRectF(xM - 58, yB + 6, 116, 14), centred, QStringLiteral("true-RMS meter"));
-
-    useFont(p, 9, true);
-    p.setPen(kCurve);
-    p.drawText(QRectF(xM - m, yC - m, 2 * m, 2 * m), Qt::AlignCenter, QStringLiteral("V"));
+    caption(p, QStringLiteral("sine source"), xS, yT - 24, W);
+    caption(p, QStringLiteral("Rₛ  50–100 Ω"), (xR1 + xR2) / 2, yT - 24, W);
+    caption(p, QStringLiteral("applied V"), xA, yB + 6, W);
+    caption(p, QStringLiteral("driver"), xD, yB + 6, W);
+    caption(p, QStringLiteral("readings"), xM, yB + 6, W);
 }
 
 void SetupDiagram::paintEvent(QPaintEvent *)

@@ -23,7 +23,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// The test circuit: sine source, series resistor, driver and true-RMS meter across the driver.
+// The test circuit: sine source, series resistor and driver, with the true-RMS meter where the
+// applied voltage V is read (across the source's output, Rₛ and driver together) and where
+// every other reading is taken (across the driver).
 class SetupDiagram : public QWidget
 {
     Q_OBJECT

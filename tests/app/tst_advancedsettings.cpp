@@ -1,9 +1,9 @@
 #include "app/advancedsettingsdialog.h"
 
+#include "engine/boxmodel.h"
 #include "widgets/numericinputs.h"
 #include "widgets/storedenvironment.h"
 #include "widgets/theme.h"
-#include "engine/boxmodel.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -67,6 +67,7 @@ private slots:
     void halfStoredPairIsAutomatic();
     void resetThenCancelChangesNothing();
     void resetRestoresFactoryValues();
+    void okIsTheMainButton();
 };
 
 void TestAdvancedSettings::initTestCase()
@@ -330,6 +331,22 @@ void TestAdvancedSettings::resetRestoresFactoryValues()
     QVERIFY(!spl.min->isEnabled());
     QCOMPARE(spl.min->value(), 70.0);
     QCOMPARE(spl.max->value(), 100.0);
+}
+
+// OK is the main button, drawn and taking Enter as such; Reset, which throws every change away,
+// never is, even with the focus on it.
+void TestAdvancedSettings::okIsTheMainButton()
+{
+    AdvancedSettingsDialog d(storedenv::readPlotRanges());
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto *box = d.findChild<QDialogButtonBox *>();
+    QVERIFY(box->button(QDialogButtonBox::Ok)->isDefault());
+    auto *reset = qobject_cast<QPushButton *>(resetButton(d));
+    QVERIFY(reset);
+    reset->setFocus();
+    QVERIFY(!reset->isDefault());
+    QVERIFY(!reset->autoDefault());
 }
 
 QTEST_MAIN(TestAdvancedSettings)

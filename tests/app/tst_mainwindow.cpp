@@ -5,6 +5,7 @@
 #include "engine/boxmodel.h"
 #include "widgets/numericinputs.h"
 #include "widgets/prompts.h"
+#include "widgets/screenfit.h"
 #include "widgets/storedenvironment.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -784,7 +786,11 @@ void TestMainWindow::geometryAndSidebarSurviveARestart()
         auto w = makeWindow();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->setGeometry(60, 50, 1500, 940);
+        // A place and size this screen has room for (or the window's smallest): a geometry
+        // larger than the screen is fitted to it on restart, see tst_smallscreen.
+        const QRect screen = w->screen()->availableGeometry();
+        w->resize(screenfit::fitted(QSize(1500, 940), screen).expandedTo(w->minimumSize()));
+        w->move(screen.topLeft());
         QApplication::processEvents();
         placed = w->geometry();
         w->toggleSidebar();

@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
-#include "widgets/prompts.h"
 #include "db/driverdb.h"
+#include "widgets/prompts.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -102,15 +102,17 @@ void TestMainWindowFlow::measureSaveAndRemeasure()
     typeNumber(quick, "dmSpin", QStringLiteral("10.00"));
     typeNumber(quick, "foSpin", QStringLiteral("32.00"));
     typeNumber(quick, "ddSpin", QStringLiteral("130.0"));
-    // Typed digits after the first decimal of this box are lost (see typedZminVoltage), so
-    // the reading is entered whole here.
-    quick->findChild<QDoubleSpinBox *>(QStringLiteral("vzSpin"))->setValue(0.120);
+    typeNumber(quick, "vzSpin", QStringLiteral("0.120"));
     typeNumber(quick, "f3Spin", QStringLiteral("1200"));
     click(quick, "calculateButton");
 
-    // The computed record is reviewed on the datasheet page as a new driver.
-    // Zmax = 50*0.4/0.6 = 33.33 ohm, R0 = 5.556; Qms = sqrt(R0)*fs/(f2-f1) = 4.0992,
-    // Qes = Qms/(R0-1) = 0.8998, Qts = 0.7379; mms = dm/((fs/fo)^2-1) = 17.778 g.
+    // The computed record is reviewed on the datasheet page as a new driver, at full precision
+    // (the boxes show it rounded). Zmax = 50*0.4/0.6 = 33.33 ohm, R0 = 50/9;
+    // Qms = sqrt(R0)*fs/(f2-f1) = 4.0992, Qes = Qms/(R0-1) = 0.8998, Qts = 0.7379;
+    // mms = dm/((fs/fo)^2-1) = 17.778 g.
+    const double r0 = 50.0 / 9.0;
+    const double qms = std::sqrt(r0) * 40.0 / 23.0;
+    const double qes = qms / (r0 - 1);
     QCOMPARE(w.pageStack()->currentIndex(), int(MainWindow::DatasheetPage));
     QWidget *sheet = w.datasheetEntryPage();
     QCOMPARE(w.datasheetEntryPage()->editedId(), -1);
@@ -119,8 +121,8 @@ void TestMainWindowFlow::measureSaveAndRemeasure()
     QCOMPARE(reviewed.model, QStringLiteral("W5-Bench"));
     QCOMPARE(reviewed.fs, 40.0);
     QCOMPARE(reviewed.Re, 6.0);
-    QVERIFY(std::abs(reviewed.Qts - 0.738) < 1e-9);
-    QVERIFY(std::abs(reviewed.mms - 0.017778) < 1e-9);
+    QVERIFY(std::abs(reviewed.Qts - qms * qes / (qms + qes)) < 1e-12);
+    QVERIFY(std::abs(reviewed.mms - 0.01 / 0.5625) < 1e-15);
     QVERIFY(reviewed.Vas > 0);
     click(sheet, "save");
 
@@ -131,8 +133,8 @@ void TestMainWindowFlow::measureSaveAndRemeasure()
     const DriverRecord stored = w.driverDatabase()->loadDriver(id);
     QCOMPARE(stored.model, QStringLiteral("W5-Bench"));
     QCOMPARE(stored.measured_by, QStringLiteral("Kim"));
-    QVERIFY(std::abs(stored.Qms - 4.099) < 1e-9);
-    QVERIFY(std::abs(stored.Qes - 0.9) < 1e-9);
+    QVERIFY(std::abs(stored.Qms - qms) < 1e-12);
+    QVERIFY(std::abs(stored.Qes - qes) < 1e-12);
     // The raw readings travel with the driver so that it can be measured again.
     QVERIFY(std::abs(stored.Zmax - 100.0 / 3.0) < 1e-9);
     QCOMPARE(stored.f1, 30.0);
@@ -163,7 +165,7 @@ void TestMainWindowFlow::measureSaveAndRemeasure()
     const DriverRecord updated = w.driverDatabase()->loadDriver(id);
     QCOMPARE(updated.id, id);
     QCOMPARE(updated.fo, 31.0);
-    QVERIFY(std::abs(updated.mms - 0.015039) < 1e-9);
+    QVERIFY(std::abs(updated.mms - 0.01 / ((40.0 / 31.0) * (40.0 / 31.0) - 1)) < 1e-15);
     QCOMPARE(w.pageStack()->currentIndex(), int(MainWindow::DetailPage));
     QCOMPARE(w.driverDetailPage()->driverId(), id);
     QCOMPARE(shown(w, "mms"), QStringLiteral("15.039"));

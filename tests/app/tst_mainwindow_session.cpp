@@ -3,6 +3,8 @@
 // measurement pages that keep their forms across navigation.
 
 #include "app/mainwindow.h"
+
+#include "db/driverdb.h"
 #include "enclosure/enclosuredocument.h"
 #include "enclosure/sessionrecovery.h"
 #include "engine/boxmodelio.h"
@@ -248,28 +250,56 @@ void TestMainWindowSession::measurementPagesKeepTypedValues()
 
 void TestMainWindowSession::reviewRecordIsNotDroppedSilently_data()
 {
+    QTest::addColumn<bool>("newReadings");
     QTest::addColumn<int>("answer");
-    QTest::newRow("Yes replaces") << int(QMessageBox::Yes);
-    QTest::newRow("No keeps") << int(QMessageBox::No);
+    // Readings just calculated are the newest work: Enter takes them. A stored driver opened for
+    // editing is safe in the database: Enter keeps the page.
+    QTest::newRow("readings, Yes replaces") << true << int(QMessageBox::Yes);
+    QTest::newRow("readings, No keeps") << true << int(QMessageBox::No);
+    QTest::newRow("stored driver, Yes replaces") << false << int(QMessageBox::Yes);
+    QTest::newRow("stored driver, No keeps") << false << int(QMessageBox::No);
 }
 
 void TestMainWindowSession::reviewRecordIsNotDroppedSilently()
 {
+    QFETCH(bool, newReadings);
     QFETCH(int, answer);
     auto w = makeWindow();
+    DriverRecord stored = measured();
+    stored.model = QStringLiteral("W6 stored");
+    QVERIFY(w->driverDatabase()->saveDriver(stored));
     // A first measurement waits for review on the datasheet page.
     w->onRecordReady(measured());
     QCOMPARE(w->datasheetEntryPage()->collectRecord().model, QStringLiteral("W6"));
 
     prompts::ScriptedPrompts p;
     p.answer(QMessageBox::StandardButton(answer));
-    DriverRecord second = measured();
-    second.model = QStringLiteral("W6 again");
-    w->onRecordReady(second);
+    QString incoming;
+    if (newReadings) {
+        DriverRecord second = measured();
+        second.model = QStringLiteral("W6 again");
+        w->onRecordReady(second);
+        incoming = QStringLiteral("W6 again");
+    } else {
+        w->onEditRequested(stored.id);
+        incoming = QStringLiteral("W6 stored");
+    }
     QCOMPARE(p.asked().size(), 1);
+    const prompts::Request &asked = p.asked().first();
+    QCOMPARE(asked.defaultButton, newReadings ? QMessageBox::Yes : QMessageBox::No);
+    // Each button says what it keeps, and so does the question.
+    const QString yes = newReadings ? QStringLiteral("Use the new readings")
+                                    : QStringLiteral("Open the stored driver");
+    QCOMPARE(asked.buttonLabels,
+             (QList<QPair<QMessageBox::StandardButton, QString>>{
+                 {QMessageBox::Yes, yes}, {QMessageBox::No, QStringLiteral("Keep the page")}}));
+    QVERIFY2(asked.text.contains(QStringLiteral("Bench W6")), qPrintable(asked.text));
+    QVERIFY2(asked.text.contains(yes + QLatin1Char(':')), qPrintable(asked.text));
+    QVERIFY2(asked.text.contains(QStringLiteral("Keep the page: the unsaved driver stays")),
+             qPrintable(asked.text));
     QCOMPARE(w->pageStack()->currentIndex(), int(MainWindow::DatasheetPage));
     QCOMPARE(w->datasheetEntryPage()->collectRecord().model,
-             answer == QMessageBox::Yes ? QStringLiteral("W6 again") : QStringLiteral("W6"));
+             answer == QMessageBox::Yes ? incoming : QStringLiteral("W6"));
 }
 
 QTEST_MAIN(TestMainWindowSession)

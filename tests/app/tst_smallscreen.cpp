@@ -130,6 +130,7 @@ private slots:
     void fitted_data();
     void fitted();
     void mainWindowFits();
+    void windowSavedOnALargerScreenFitsThisOne();
     void dialogsFit_data();
     void dialogsFit();
     void historyButtonsShowWholeText();
@@ -183,6 +184,27 @@ void TestSmallScreen::mainWindowFits()
     const QRect screen = w.screen()->availableGeometry();
     QVERIFY2(fits(w.size(), screenfit::room(screen)) || !fits(w.minimumSize(), screen.size()),
              qPrintable(text(w.size())));
+}
+
+// Geometry saved on a larger screen (or at a place beyond this one) opens no larger than this
+// screen's room (unless the window cannot be that small) and with its top left on the screen.
+void TestSmallScreen::windowSavedOnALargerScreenFitsThisOne()
+{
+    prompts::ScriptedPrompts prompts;
+    const QString db = dir.filePath(QStringLiteral("drivers.db"));
+    {
+        MainWindow big(db);
+        big.show();
+        big.setGeometry(5000, 4000, 3000, 2000);
+        QVERIFY(big.close());
+    }
+    MainWindow w(db);
+    const QRect screen = w.screen()->availableGeometry();
+    const QSize room = screenfit::room(screen);
+    QVERIFY2(w.width() <= std::max(room.width(), w.minimumWidth()), qPrintable(text(w.size())));
+    QVERIFY2(w.height() <= std::max(room.height(), w.minimumHeight()), qPrintable(text(w.size())));
+    QVERIFY2(screen.contains(w.pos()), qPrintable(QStringLiteral("%1,%2").arg(w.x()).arg(w.y())));
+    QSettings().remove(QStringLiteral("ui/mainGeometry"));
 }
 
 void TestSmallScreen::dialogsFit_data()

@@ -79,6 +79,7 @@ private slots:
     void markers();
     void csvMatchesJson();
     void frdOfSealedIsTheClosedForm();
+    void shapeOnlyDriverHasRelativeLevels();
     void exportWritesOneModel_data();
     void exportWritesOneModel();
     void errors_data();
@@ -87,6 +88,7 @@ private slots:
 private:
     QTemporaryDir tmp;
     QString fourDrivers;
+    QString shapeOnly;
 };
 
 void TestCliCurves::initTestCase()
@@ -104,6 +106,15 @@ void TestCliCurves::initTestCase()
     m.numDrivers = 4;
     fourDrivers = tmp.filePath(QStringLiteral("four.tsbox"));
     QVERIFY(boxmodelio::saveTsbox(fourDrivers, m));
+    // The sealed worked example given by fs, Qts and Vas alone.
+    BoxModel thin;
+    thin.name = QStringLiteral("Thin");
+    thin.fs = 30;
+    thin.Qts = 0.4;
+    thin.Vas_L = 50;
+    thin.volumeL = 50;
+    shapeOnly = tmp.filePath(QStringLiteral("thin.tsbox"));
+    QVERIFY(boxmodelio::saveTsbox(shapeOnly, thin));
 }
 
 void TestCliCurves::seriesOfEveryPlot_data()
@@ -363,6 +374,42 @@ void TestCliCurves::frdOfSealedIsTheClosedForm()
         ++data;
     }
     QVERIFY(data > 96 * 10);
+}
+
+// fs, Qts and Vas give the response but not its level: the curves are the closed-box shape
+// relative to the pass band at any power, marked so; the results have no sensitivity; the
+// impedance needs what the driver lacks.
+void TestCliCurves::shapeOnlyDriverHasRelativeLevels()
+{
+    for (const QString &power : {QStringLiteral("1"), QStringLiteral("100")}) {
+        const QJsonObject doc = curvesOf({"--plot", "spl", "--power", power}, shapeOnly);
+        const QJsonObject model = doc.value("models").toArray().at(0).toObject();
+        QCOMPARE(model.value("relativeLevel").toBool(), true);
+        QCOMPARE(model.value("passBandDb").toDouble(), 0.0);
+        const QJsonArray points = seriesPoints(doc, 0, "main");
+        QCOMPARE(points.size(), 501);
+        for (const QJsonValue &p : points) {
+            const double f = p.toArray().at(0).toDouble();
+            QVERIFY(std::abs(p.toArray().at(1).toDouble() - (sealedLevel(f) - kSplRef)) < 1e-9);
+        }
+    }
+    QVERIFY(seriesNames(
+                curvesOf({"--plot", "volt"}, shapeOnly).value("models").toArray().at(0).toObject())
+                .isEmpty());
+
+    const CliRun results = runCli({QStringLiteral("results"), shapeOnly});
+    QCOMPARE(results.exitCode, 0);
+    const QJsonObject r = outputJson(results).array().at(0).toObject();
+    QCOMPARE(r.value("splRef").toDouble(), 0.0);
+    QCOMPARE(r.value("rows").toObject().value("spl").toString(), QStringLiteral("\u2013"));
+    QVERIFY(std::abs(r.value("fc").toDouble() - kFc) < 1e-9);
+
+    const CliRun frd = runCli({QStringLiteral("curves"), shapeOnly, "--format", "frd"});
+    QCOMPARE(frd.exitCode, 0);
+    const QString text = QString::fromUtf8(frd.out);
+    QVERIFY2(text.contains(QStringLiteral("Relative level (no sensitivity data)")),
+             qPrintable(text.left(400)));
+    QVERIFY(!text.contains(QStringLiteral(" V)")));
 }
 
 void TestCliCurves::exportWritesOneModel_data()

@@ -21,6 +21,8 @@ private slots:
     void listingsAreIndentedJsonDocuments_data();
     void listingsAreIndentedJsonDocuments();
     void addAgainThenOverwrite();
+    void importAgainSettlesDuplicates_data();
+    void importAgainSettlesDuplicates();
     void exportWritesTheStoredDrivers();
     void unreadableCellsAreReported();
     void collectionRecognisedByContent();
@@ -110,9 +112,57 @@ void TestCliDb::listingsAreIndentedJsonDocuments()
     QCOMPARE(r.out, doc.toJson(QJsonDocument::Indented));
 }
 
+// The same file again: its drivers are already stored. Without a word they are skipped and
+// counted, never doubled; replace writes the file over them in place.
+void TestCliDb::importAgainSettlesDuplicates_data()
+{
+    QTest::addColumn<QStringList>("option");
+    QTest::addColumn<int>("imported");
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<int>("replaced");
+    QTest::addColumn<int>("total");
+    QTest::newRow("default") << QStringList{} << 0 << 2 << 0 << 2;
+    QTest::newRow("skip") << QStringList{"--duplicates", "skip"} << 0 << 2 << 0 << 2;
+    QTest::newRow("replace") << QStringList{"--duplicates", "replace"} << 0 << 0 << 2 << 2;
+    QTest::newRow("keep") << QStringList{"--duplicates", "keep"} << 2 << 0 << 0 << 4;
+}
+
+void TestCliDb::importAgainSettlesDuplicates()
+{
+    QFETCH(QStringList, option);
+    QFETCH(int, imported);
+    QFETCH(int, skipped);
+    QFETCH(int, replaced);
+    QFETCH(int, total);
+    const QList<int> idsBefore = [this] {
+        QList<int> ids;
+        for (const QJsonValue &d : list())
+            ids.append(d.toObject().value("id").toInt());
+        return ids;
+    }();
+    const CliRun r =
+        db(QStringList{QStringLiteral("import"), cliFixture("two_drivers.csv")} + option);
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject o = outputJson(r).object();
+    QCOMPARE(o.value("duplicates").toInt(), 2);
+    QCOMPARE(o.value("imported").toInt(), imported);
+    QCOMPARE(o.value("skipped").toInt(), skipped);
+    QCOMPARE(o.value("replaced").toInt(), replaced);
+    QCOMPARE(o.value("total").toInt(), total);
+    QCOMPARE(r.errText().contains(QStringLiteral("2 drivers already in the database skipped")),
+             skipped > 0);
+    if (total == 2) {
+        QList<int> ids;
+        for (const QJsonValue &d : list())
+            ids.append(d.toObject().value("id").toInt());
+        QCOMPARE(ids, idsBefore);
+    }
+}
+
 void TestCliDb::addAgainThenOverwrite()
 {
-    const CliRun added = db({QStringLiteral("import"), cliFixture("two_drivers.csv")});
+    const CliRun added = db({QStringLiteral("import"), cliFixture("two_drivers.csv"),
+                             QStringLiteral("--duplicates"), QStringLiteral("keep")});
     QCOMPARE(added.exitCode, 0);
     const QJsonObject a = outputJson(added).object();
     QCOMPARE(a.value("mode").toString(), QStringLiteral("add"));
@@ -199,6 +249,13 @@ void TestCliDb::errorsLeaveTheDatabaseAlone_data()
         << QStringList{"export", missingDir} << "Cannot open file for writing.";
     QTest::newRow("overwrite on list")
         << QStringList{"list", "--overwrite"} << "--overwrite applies only to import";
+    QTest::newRow("duplicates with overwrite")
+        << QStringList{"import", cliFixture("two_drivers.csv"), "--overwrite", "--duplicates",
+                       "keep"}
+        << "--duplicates applies only to import without --overwrite";
+    QTest::newRow("unknown duplicates mode")
+        << QStringList{"import", cliFixture("two_drivers.csv"), "--duplicates", "merge"}
+        << "--duplicates must be skip, replace or keep, not 'merge'";
     QTest::newRow("unknown action") << QStringList{"drop"} << "unknown action 'drop'";
     QTest::newRow("no action") << QStringList{} << "missing action";
     QTest::newRow("search without text") << QStringList{"search"} << "missing TEXT";

@@ -4,6 +4,7 @@
 #include "engine/boxmodelio.h"
 #include "engine/metrics.h"
 #include "engine/portgeometry.h"
+#include "support/lumpedbox.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -47,6 +48,7 @@ private slots:
     void qualityIsPlainText_data();
     void qualityIsPlainText();
     void resultsFollowSpeedOfSound();
+    void cutOffWithACoil();
     void portOfVentedWorkedExample();
     void portClampsInsertionAndSkipsSealed();
     void errors_data();
@@ -103,6 +105,8 @@ void TestCliResults::resultsOfSealedWorkedExample()
     const QJsonObject vented = models.at(1).toObject();
     QCOMPARE(vented.value("encType").toString(), QStringLiteral("vented"));
     QCOMPARE(vented.value("fc").toDouble(), 35.0);
+    QCOMPARE(vented.value("fb").toDouble(), 35.0); // the same tuning under its own name
+    QVERIFY(sealed.value("fb").isNull());
     QCOMPARE(vented.value("rows").toObject().value("qtc").toString(), kDash);
 
     const QJsonObject bandpass = models.at(2).toObject();
@@ -184,6 +188,25 @@ void TestCliResults::resultsFollowSpeedOfSound()
 }
 
 // 40 L at 35 Hz with a free-standing 75 mm port: end correction 0.732 De.
+// A 12-inch vented box with a 1.5 mH coil, saved with its coil: the cut-off 3 dB under the pass
+// band, from the hand-worked circuit, in the number and in the row.
+void TestCliResults::cutOffWithACoil()
+{
+    const BoxModel box = lumpedbox::inBox(lumpedbox::twelveInch(), BoxModel::Vented, 60, 30);
+    BoxModel coil = box;
+    coil.Le_mH = 1.5;
+    const QString path = tmp.filePath(QStringLiteral("coil.tsbox"));
+    QVERIFY(boxmodelio::saveTsbox(path, coil));
+    const CliRun r = runCli({QStringLiteral("results"), path});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject got = outputJson(r).array().at(0).toObject();
+    const double expected = lumpedbox::minus3dB(box, 1.5, 5, 200);
+    QVERIFY2(near(got.value("f3").toDouble(), expected, 1e-6),
+             qPrintable(QString::number(got.value("f3").toDouble())));
+    QCOMPARE(got.value("rows").toObject().value("f3").toString(),
+             QString::number(expected, 'f', 2));
+}
+
 void TestCliResults::portOfVentedWorkedExample()
 {
     const CliRun r = runCli({QStringLiteral("port"), ventedPath});

@@ -63,7 +63,7 @@ void TestCollectionXml::readsEveryAttributeInRecordUnits()
     QCOMPARE(w.make, QStringLiteral("Acme"));
     QCOMPARE(w.model, QStringLiteral("W8"));
     QCOMPARE(w.id, -1);
-    QCOMPARE(w.date_measured, QDate::currentDate());
+    QVERIFY(!w.date_measured.isValid()); // not the day of the import
     struct Expected
     {
         const char *name;
@@ -101,9 +101,10 @@ void TestCollectionXml::missingAttributesStayZero()
     for (double v : {t->Qts, t->Qes, t->Qms, t->Vas, t->Sd, t->Dd, t->Znom, t->Xmax, t->Pe, t->spl,
                      t->BL, t->Le, t->mms, t->Cms, t->Rms})
         QCOMPARE(v, 0.0);
-    // Defaults the file has no say in.
-    QCOMPARE(t->v_meas, 1.0);
-    QCOMPARE(t->r_series, 50.0);
+    // A collection holds datasheets: no test voltage, no series resistor, no date is made up.
+    QCOMPARE(t->v_meas, 0.0);
+    QCOMPARE(t->r_series, 0.0);
+    QVERIFY(!t->date_measured.isValid());
 }
 
 void TestCollectionXml::plausibilityFlagsListed()

@@ -25,6 +25,8 @@ private slots:
     void lineEndingsParseAlike();
     void exportWritesKnownLine();
     void roundTripKeepsExchangedFields();
+    void eachCoilModelRoundTrips_data();
+    void eachCoilModelRoundTrips();
     void olderFileWithoutTrailingColumnsKeepsDefaults();
     void implausibleCellsAreUnreadable_data();
     void implausibleCellsAreUnreadable();
@@ -48,19 +50,20 @@ const QString header = QStringLiteral(
     "id,make,model,date,measured_by,Re,fs,Zmax,f1,f2,deltaM_kg,fo,Dd_m,Zmin,f3,Z12,R0,Qms,Qes,"
     "Qts,mms_kg,Rms,BL,Cms,Sd_m2,Vas_m3,Le,Znom,fLe,KLe,Xmax_mm,Xlim_mm,Pe,Hg_mm,Vd_cm3,notes,"
     "spl_dB,fs_verify,v_meas_V,r_series_ohm,voltage_mode,dual_voice_coil,dvc_wiring,"
-    "calculated_fields,typed_fields");
+    "calculated_fields,typed_fields,coil_model,coil_n,L2_H,R2_ohm");
 
 // Every numeric field of the record: all of them are carried by the file.
 const QList<double DriverRecord::*> exchangedNumbers = {
-    &DriverRecord::Re,     &DriverRecord::fs,      &DriverRecord::Zmax, &DriverRecord::f1,
-    &DriverRecord::f2,     &DriverRecord::delta_m, &DriverRecord::fo,   &DriverRecord::Dd,
-    &DriverRecord::Zmin,   &DriverRecord::f3,      &DriverRecord::Z12,  &DriverRecord::R0,
-    &DriverRecord::Qms,    &DriverRecord::Qes,     &DriverRecord::Qts,  &DriverRecord::mms,
-    &DriverRecord::Rms,    &DriverRecord::BL,      &DriverRecord::Cms,  &DriverRecord::Sd,
-    &DriverRecord::Vas,    &DriverRecord::Le,      &DriverRecord::Znom, &DriverRecord::fLe,
-    &DriverRecord::KLe,    &DriverRecord::Xmax,    &DriverRecord::Xlim, &DriverRecord::Pe,
-    &DriverRecord::Hg,     &DriverRecord::Vd,      &DriverRecord::spl,  &DriverRecord::fs_verify,
-    &DriverRecord::v_meas, &DriverRecord::r_series};
+    &DriverRecord::Re,     &DriverRecord::fs,       &DriverRecord::Zmax,   &DriverRecord::f1,
+    &DriverRecord::f2,     &DriverRecord::delta_m,  &DriverRecord::fo,     &DriverRecord::Dd,
+    &DriverRecord::Zmin,   &DriverRecord::f3,       &DriverRecord::Z12,    &DriverRecord::R0,
+    &DriverRecord::Qms,    &DriverRecord::Qes,      &DriverRecord::Qts,    &DriverRecord::mms,
+    &DriverRecord::Rms,    &DriverRecord::BL,       &DriverRecord::Cms,    &DriverRecord::Sd,
+    &DriverRecord::Vas,    &DriverRecord::Le,       &DriverRecord::Znom,   &DriverRecord::fLe,
+    &DriverRecord::KLe,    &DriverRecord::Xmax,     &DriverRecord::Xlim,   &DriverRecord::Pe,
+    &DriverRecord::Hg,     &DriverRecord::Vd,       &DriverRecord::spl,    &DriverRecord::fs_verify,
+    &DriverRecord::v_meas, &DriverRecord::r_series, &DriverRecord::coil_n, &DriverRecord::L2,
+    &DriverRecord::R2};
 
 bool sameIssues(const QList<ParseIssue> &got, const QList<ParseIssue> &want)
 {
@@ -180,7 +183,7 @@ void TestDriverCsv::exportWritesKnownLine()
     QCOMPARE(lines[1],
              QStringLiteral("7,Acme,\"W8, \"\"Pro\"\"\",2024-02-29,,0,32.5,0,0,0,0,0,0,0,0,"
                             "0,0,0,0,0.37,0,0,0,0,0.3,1.23e-05,0,0,0,0,6.5,0,0,0,0,ok,"
-                            "0,0,1,50,rms,no,series,0,0"));
+                            "0,0,1,50,rms,no,series,0,0,le,0,0,0"));
     QVERIFY(lines[2].startsWith(QStringLiteral("8,Acme,\"W8, \"\"Pro\"\"\",,,")));
     QCOMPARE(lines[3], QString()); // every line, the last included, ends with \n
     QCOMPARE(drivercsv::exportCsv({}), header + QLatin1Char('\n'));
@@ -207,6 +210,7 @@ void TestDriverCsv::roundTripKeepsExchangedFields()
     r.dvc_wiring = 1;
     r.field_origins = 0xDFE;
     r.user_entered_fields = 0x201;
+    r.coil_model = 3;
 
     const ImportResult res = drivercsv::importCsv(drivercsv::exportCsv({r}));
     QVERIFY(res.success);
@@ -233,6 +237,53 @@ void TestDriverCsv::roundTripKeepsExchangedFields()
     QCOMPARE(back.dvc_wiring, 1);
     QCOMPARE(back.field_origins, r.field_origins);
     QCOMPARE(back.user_entered_fields, r.user_entered_fields);
+    QCOMPARE(back.coil_model, r.coil_model);
+}
+
+void TestDriverCsv::eachCoilModelRoundTrips_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("readBack");
+    QTest::newRow("plain Le") << 0 << "le" << 0;
+    QTest::newRow("semi-inductance") << 1 << "semi" << 1;
+    QTest::newRow("Le + L2 || R2") << 2 << "le+l2r2" << 2;
+    QTest::newRow("semi + L2 || R2") << 3 << "semi+l2r2" << 3;
+    // A newer build's model number is written as it stands and read back as unreadable: the
+    // plain coil, with an issue naming the cell.
+    QTest::newRow("model this build does not know") << 9 << "9" << 0;
+}
+
+void TestDriverCsv::eachCoilModelRoundTrips()
+{
+    QFETCH(int, model);
+    QFETCH(QString, word);
+    QFETCH(int, readBack);
+    DriverRecord r;
+    r.make = QStringLiteral("Acme");
+    r.model = QStringLiteral("W8");
+    r.date_measured = QDate(2024, 5, 1);
+    r.Le = 0.00061;
+    r.KLe = 0.0123;
+    r.coil_model = model;
+    r.coil_n = 0.68;
+    r.L2 = 0.00093;
+    r.R2 = 4.25;
+    const QString csv = drivercsv::exportCsv({r});
+    QVERIFY2(csv.contains(QStringLiteral(",%1,0.68,0.00093,4.25\n").arg(word)), qPrintable(csv));
+
+    const ImportResult res = drivercsv::importCsv(csv);
+    QVERIFY2(res.success, qPrintable(res.error));
+    QCOMPARE(res.drivers.size(), 1);
+    const DriverRecord &back = res.drivers.first();
+    QCOMPARE(back.coil_model, readBack);
+    QCOMPARE(back.coil_n, 0.68);
+    QCOMPARE(back.L2, 0.00093);
+    QCOMPARE(back.R2, 4.25);
+    const QList<ParseIssue> want = readBack == model
+                                       ? QList<ParseIssue>{}
+                                       : QList<ParseIssue>{{1, QStringLiteral("coil_model"), word}};
+    QVERIFY2(sameIssues(res.issues, want), qPrintable(describe(res.issues)));
 }
 
 void TestDriverCsv::olderFileWithoutTrailingColumnsKeepsDefaults()
@@ -246,13 +297,18 @@ void TestDriverCsv::olderFileWithoutTrailingColumnsKeepsDefaults()
     const DriverRecord defaults;
     QCOMPARE(d.notes, QStringLiteral("old file"));
     QCOMPARE(d.spl, defaults.spl);
-    QCOMPARE(d.v_meas, defaults.v_meas);
-    QCOMPARE(d.r_series, defaults.r_series);
+    // Without the setup columns the driver has no setup: none is made up.
+    QCOMPARE(d.v_meas, 0.0);
+    QCOMPARE(d.r_series, 0.0);
     QCOMPARE(d.voltage_mode, defaults.voltage_mode);
     QCOMPARE(d.is_dvc, defaults.is_dvc);
     QCOMPARE(d.dvc_wiring, defaults.dvc_wiring);
     QCOMPARE(d.field_origins, defaults.field_origins);
     QCOMPARE(d.user_entered_fields, defaults.user_entered_fields);
+    QCOMPARE(d.coil_model, defaults.coil_model);
+    QCOMPARE(d.coil_n, defaults.coil_n);
+    QCOMPARE(d.L2, defaults.L2);
+    QCOMPARE(d.R2, defaults.R2);
 }
 
 void TestDriverCsv::implausibleCellsAreUnreadable_data()
@@ -314,6 +370,24 @@ void TestDriverCsv::implausibleCellsAreUnreadable_data()
                                  << "star" << false;
     QTest::newRow("voltage peak-to-peak") << "voltage_mode"
                                           << "PEAK-TO-PEAK" << true;
+    // The coil network: the model's words (any case) or numbers; an exponent of at most 1, an
+    // L2 of at most 100 mH.
+    QTest::newRow("coil model word") << "coil_model"
+                                     << "Le+L2R2" << true;
+    QTest::newRow("coil model number") << "coil_model"
+                                       << "3" << true;
+    QTest::newRow("coil model unknown number") << "coil_model"
+                                               << "4" << false;
+    QTest::newRow("coil model unknown word") << "coil_model"
+                                             << "lr3" << false;
+    QTest::newRow("coil exponent 1") << "coil_n"
+                                     << "1" << true;
+    QTest::newRow("coil exponent 1.5") << "coil_n"
+                                       << "1.5" << false;
+    QTest::newRow("L2 0.2 H") << "l2_h"
+                              << "0.2" << false;
+    QTest::newRow("R2 negative") << "r2_ohm"
+                                 << "-4" << false;
     // Origin bit sets: only known bits.
     QTest::newRow("calculated 0xDFE") << "calculated_fields"
                                       << "3582" << true;
@@ -336,12 +410,16 @@ void TestDriverCsv::implausibleCellsAreUnreadable()
         readable ? QList<ParseIssue>{} : QList<ParseIssue>{{1, column, text}};
     QVERIFY2(sameIssues(res.issues, want), qPrintable(describe(res.issues)));
     if (!readable) {
-        // Left at "missing", whatever field the column carries.
-        const DriverRecord defaults;
+        // Left at "missing", whatever field the column carries (a file without the setup
+        // columns has no setup either).
+        DriverRecord defaults;
+        defaults.v_meas = 0;
+        defaults.r_series = 0;
         for (double DriverRecord::*f : exchangedNumbers)
             QCOMPARE(res.drivers[0].*f, defaults.*f);
         QCOMPARE(res.drivers[0].is_dvc, defaults.is_dvc);
         QCOMPARE(res.drivers[0].field_origins, defaults.field_origins);
+        QCOMPARE(res.drivers[0].coil_model, defaults.coil_model);
     }
 }
 
@@ -425,12 +503,12 @@ void TestDriverCsv::badCellsBecomeIssues()
 
     const DriverRecord &b = res.drivers[1];
     QCOMPARE(b.model, QString());
-    QCOMPARE(b.date_measured, QDate::currentDate());
+    QVERIFY(!b.date_measured.isValid()); // unreadable: listed, and no date made up
     QCOMPARE(b.Re, 0.0);
     QCOMPARE(b.fs, 1000.0);
 
     const DriverRecord &c = res.drivers[2];
-    QCOMPARE(c.date_measured, QDate::currentDate()); // empty date: today, no issue
+    QVERIFY(!c.date_measured.isValid()); // empty date: none, no issue
     QCOMPARE(c.fs, 0.0);
     QCOMPARE(c.Qts, 0.3);
 
@@ -534,7 +612,7 @@ void TestDriverCsv::datesReadAsYearMonthDay()
     for (qsizetype r = 0; r < cells.size(); ++r) {
         const QDate want = QDate::fromString(cells[r], QStringLiteral("yyyy-MM-dd"));
         const QDate got = res.drivers[r].date_measured;
-        QVERIFY2((want.isValid() ? got == want : got == QDate::currentDate()) &&
+        QVERIFY2((want.isValid() ? got == want : !got.isValid()) &&
                      issueRows.contains(int(r + 1)) == !want.isValid(),
                  qPrintable(cells[r]));
     }

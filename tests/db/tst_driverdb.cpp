@@ -20,6 +20,7 @@ private slots:
     void recordSurvivesRoundTrip_data();
     void recordSurvivesRoundTrip();
     void saveInsertsThenUpdatesSameRow();
+    void updateRewritesTheCoilNetwork();
     void saveOfDeletedDriverFails();
     void deleteRemovesOnlyThatRow();
     void loadOfMissingIdGivesDefaultRecord();
@@ -69,7 +70,8 @@ DriverRecord fullRecord()
           &DriverRecord::Vas,  &DriverRecord::Le,  &DriverRecord::Znom,
           &DriverRecord::fLe,  &DriverRecord::KLe, &DriverRecord::Xmax,
           &DriverRecord::Xlim, &DriverRecord::Pe,  &DriverRecord::Hg,
-          &DriverRecord::Vd,   &DriverRecord::spl}) {
+          &DriverRecord::Vd,   &DriverRecord::spl, &DriverRecord::coil_n,
+          &DriverRecord::L2,   &DriverRecord::R2}) {
         // Values with many significant digits and tiny SI magnitudes (kg, m^3, H).
         r.*f = v * 1.0000000000000002 / 3.0e3;
         v += 1.37;
@@ -78,6 +80,7 @@ DriverRecord fullRecord()
     r.dvc_wiring = 1;
     r.field_origins = DriverRecord::MeasuredOrigins;
     r.user_entered_fields = DriverRecord::MeasuredUserEntered;
+    r.coil_model = 3;
     return r;
 }
 
@@ -94,6 +97,7 @@ void verifySameRecord(const DriverRecord &got, const DriverRecord &want)
     QCOMPARE(got.dvc_wiring, want.dvc_wiring);
     QCOMPARE(got.field_origins, want.field_origins);
     QCOMPARE(got.user_entered_fields, want.user_entered_fields);
+    QCOMPARE(got.coil_model, want.coil_model);
     // REAL columns are IEEE doubles: values come back bit for bit.
     const struct
     {
@@ -115,7 +119,9 @@ void verifySameRecord(const DriverRecord &got, const DriverRecord &want)
                  {"fLe", &DriverRecord::fLe},       {"KLe", &DriverRecord::KLe},
                  {"Xmax", &DriverRecord::Xmax},     {"Xlim", &DriverRecord::Xlim},
                  {"Pe", &DriverRecord::Pe},         {"Hg", &DriverRecord::Hg},
-                 {"Vd", &DriverRecord::Vd},         {"spl", &DriverRecord::spl}};
+                 {"Vd", &DriverRecord::Vd},         {"spl", &DriverRecord::spl},
+                 {"coil_n", &DriverRecord::coil_n}, {"L2", &DriverRecord::L2},
+                 {"R2", &DriverRecord::R2}};
     for (const auto &real : reals) {
         if (got.*real.f != want.*real.f)
             QFAIL(qPrintable(QStringLiteral("%1: got %2, want %3")
@@ -203,6 +209,16 @@ void TestDriverDb::recordSurvivesRoundTrip_data()
     top.field_origins = 0x8000000000000FFFull;
     top.user_entered_fields = 0x7FFFFFFFFFFFFFFFull;
     QTest::newRow("bit 63 through signed storage") << top;
+
+    for (int model : {0, 1, 2}) {
+        DriverRecord coil = fullRecord();
+        coil.coil_model = model;
+        QTest::newRow(qPrintable(QStringLiteral("coil model %1").arg(model))) << coil;
+    }
+    // A model number from a newer build is kept as stored, so that saving does not lose it.
+    DriverRecord newer = fullRecord();
+    newer.coil_model = 9;
+    QTest::newRow("coil model this build does not know") << newer;
 }
 
 void TestDriverDb::recordSurvivesRoundTrip()
@@ -234,6 +250,18 @@ void TestDriverDb::saveInsertsThenUpdatesSameRow()
     const DriverRecord back = db->loadDriver(id);
     QCOMPARE(back.model, QStringLiteral("W8-200"));
     QCOMPARE(back.Qts, 0.42);
+}
+
+void TestDriverDb::updateRewritesTheCoilNetwork()
+{
+    DriverRecord r = fullRecord();
+    QVERIFY2(db->saveDriver(r), qPrintable(db->lastError()));
+    r.coil_model = 2;
+    r.coil_n = 0;
+    r.L2 = 0.00071;
+    r.R2 = 5.5;
+    QVERIFY2(db->saveDriver(r), qPrintable(db->lastError()));
+    verifySameRecord(db->loadDriver(r.id), r);
 }
 
 void TestDriverDb::saveOfDeletedDriverFails()

@@ -21,6 +21,8 @@ private slots:
     void replaceWithNothingEmptiesTheTable();
     void addKeepsGoodRowsAndReportsBadOnes();
     void addOfNothingIsNoError();
+    void updateRewritesStoredRowsInPlace();
+    void updateChangesNothingWhenARowIsGone();
 
 private:
     QList<DriverRecord> seedOld(int n);
@@ -170,6 +172,33 @@ void TestDriverDbBulk::addOfNothingIsNoError()
     QList<DriverRecord> none;
     QCOMPARE(db->addDrivers(none), 0);
     QVERIFY(db->lastError().isEmpty());
+}
+
+void TestDriverDbBulk::updateRewritesStoredRowsInPlace()
+{
+    QList<DriverRecord> stored = seedOld(3);
+    stored[0].fs = 41;
+    stored[2].model = QStringLiteral("M2 rev B");
+    const QList<DriverRecord> changed = {stored[0], stored[2]};
+    QVERIFY2(db->updateDrivers(changed), qPrintable(db->lastError()));
+    QCOMPARE(db->driverCount(), 3);
+    QCOMPARE(db->loadDriver(stored[0].id).fs, 41.0);
+    QCOMPARE(db->loadDriver(stored[1].id).fs, 21.0);
+    QCOMPARE(db->loadDriver(stored[2].id).model, QStringLiteral("M2 rev B"));
+}
+
+// A driver deleted meanwhile: the other rows of the call are not written either.
+void TestDriverDbBulk::updateChangesNothingWhenARowIsGone()
+{
+    QList<DriverRecord> stored = seedOld(3);
+    QVERIFY(db->deleteDriver(stored[1].id));
+    for (DriverRecord &r : stored)
+        r.fs = 99;
+    QVERIFY(!db->updateDrivers(stored));
+    QVERIFY2(db->lastError().contains(QStringLiteral("no longer exists")),
+             qPrintable(db->lastError()));
+    QCOMPARE(db->loadDriver(stored[0].id).fs, 20.0);
+    QCOMPARE(db->loadDriver(stored[2].id).fs, 22.0);
 }
 
 QTEST_GUILESS_MAIN(TestDriverDbBulk)

@@ -20,6 +20,7 @@ private slots:
 
     void newFileGetsTheTable();
     void oldFileGainsMissingColumnsInOrder();
+    void previousReleaseFileGainsTheCoilColumns();
     void columnInOtherCaseIsNotAddedAgain();
     void failedMigrationLeavesFileAsItWas();
     void notADatabaseIsNeverTouched_data();
@@ -49,7 +50,11 @@ const QStringList migrationColumns = {"v_meas",
                                       "dvc_wiring",
                                       "field_origins",
                                       "user_entered_fields",
-                                      "spl"};
+                                      "spl",
+                                      "coil_model",
+                                      "coil_n",
+                                      "L2",
+                                      "R2"};
 
 // The old layout: every column of the first release, none of the later ones.
 const QString oldTable = QStringLiteral(
@@ -123,9 +128,8 @@ void TestDriverDbOpen::newFileGetsTheTable()
     QVERIFY(!db.isReadOnly());
     QCOMPARE(db.driverCount(), 0);
     const QStringList cols = columnsOf(path);
-    QCOMPARE(cols.size(), 45);
-    QCOMPARE(cols.mid(cols.size() - 4),
-             QStringList({"dvc_wiring", "field_origins", "user_entered_fields", "spl"}));
+    QCOMPARE(cols.size(), 49);
+    QCOMPARE(cols.mid(cols.size() - 5), QStringList({"spl", "coil_model", "coil_n", "L2", "R2"}));
     QCOMPARE(sqlOnFile(path, {QStringLiteral("PRAGMA journal_mode")}), QStringList({"wal"}));
 }
 
@@ -152,6 +156,11 @@ void TestDriverDbOpen::oldFileGainsMissingColumnsInOrder()
     QCOMPARE(acme.r_series, 50.0);
     QCOMPARE(acme.Xmax, 0.0);
     QCOMPARE(acme.field_origins, quint64(0));
+    QCOMPARE(acme.Le, 0.00048);
+    QCOMPARE(acme.coil_model, 0);
+    QCOMPARE(acme.coil_n, 0.0);
+    QCOMPARE(acme.L2, 0.0);
+    QCOMPARE(acme.R2, 0.0);
     QVERIFY(all.last().notes.isEmpty()); // NULL text
 
     // The upgraded file takes new drivers after the old ones.
@@ -162,6 +171,51 @@ void TestDriverDbOpen::oldFileGainsMissingColumnsInOrder()
     QVERIFY2(db.saveDriver(r), qPrintable(db.lastError()));
     QCOMPARE(r.id, 3);
     QCOMPARE(db.loadDriver(3).Xmax, 6.5);
+}
+
+// A file of the release before the coil network was stored: every other column, drivers with a
+// semi-inductance among them. It is upgraded in place, keeps every row and value, and its coil
+// reads as model 0, which the enclosure computes as the semi-inductance it always was.
+void TestDriverDbOpen::previousReleaseFileGainsTheCoilColumns()
+{
+    const QString path = file(QStringLiteral("previous.db"));
+    QStringList earlier;
+    for (const QString &c : migrationColumns.mid(0, migrationColumns.indexOf("spl") + 1))
+        earlier << c + QStringLiteral(" REAL DEFAULT 0");
+    sqlOnFile(path, {oldTable.arg(QStringLiteral(", ") + earlier.join(QStringLiteral(", "))),
+                     QStringLiteral("INSERT INTO drivers (make, model, fs, Re, Le, fLe, KLe, spl) "
+                                    "VALUES ('Acme', 'W8', 32.5, 5.6, 0.00048, 1000, 0.012, 88)"),
+                     QStringLiteral("INSERT INTO drivers (make, model, fs, Le) "
+                                    "VALUES ('Borel', 'T25', 850, 0.00002)")});
+    const QStringList before = columnsOf(path);
+
+    DriverDatabase db(path);
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    QCOMPARE(columnsOf(path), before + QStringList({"coil_model", "coil_n", "L2", "R2"}));
+    const DriverRecord acme = db.loadDriver(1);
+    QCOMPARE(acme.make, QStringLiteral("Acme"));
+    QCOMPARE(acme.Le, 0.00048);
+    QCOMPARE(acme.fLe, 1000.0);
+    QCOMPARE(acme.KLe, 0.012);
+    QCOMPARE(acme.spl, 88.0);
+    QCOMPARE(acme.coil_model, 0);
+    QCOMPARE(acme.L2, 0.0);
+    QCOMPARE(db.loadDriver(2).Le, 0.00002);
+    QCOMPARE(db.driverCount(), 2);
+
+    DriverRecord lr2 = acme;
+    lr2.id = -1;
+    lr2.coil_model = 2;
+    lr2.L2 = 0.0009;
+    lr2.R2 = 4.0;
+    QVERIFY2(db.saveDriver(lr2), qPrintable(db.lastError()));
+    db.close();
+    DriverDatabase again(path);
+    QVERIFY2(again.open(), qPrintable(again.lastError()));
+    const DriverRecord back = again.loadDriver(lr2.id);
+    QCOMPARE(back.coil_model, 2);
+    QCOMPARE(back.L2, 0.0009);
+    QCOMPARE(back.R2, 4.0);
 }
 
 void TestDriverDbOpen::columnInOtherCaseIsNotAddedAgain()

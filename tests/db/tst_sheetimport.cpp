@@ -216,7 +216,10 @@ void TestSheetImport::unreadableCellsNamedByHeader()
     QCOMPARE(r.issues[0].column, QStringLiteral("Fs (Hz)"));
     QCOMPARE(r.issues[0].text, QStringLiteral("1.234,5"));
     QCOMPARE(r.issues[1].column, QStringLiteral("Vas (L)"));
-    QCOMPARE(r.drivers[0].date_measured, QDate::currentDate());
+    // A spreadsheet of datasheets gives no date of measurement and no test setup.
+    QVERIFY(!r.drivers[0].date_measured.isValid());
+    QCOMPARE(r.drivers[0].v_meas, 0.0);
+    QCOMPARE(r.drivers[0].r_series, 0.0);
 }
 
 void TestSheetImport::mappingProblems_data()

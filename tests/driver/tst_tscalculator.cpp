@@ -1,5 +1,7 @@
 #include "driver/tscalculator.h"
 
+#include "support/lumpeddriver.h"
+
 #include <QHash>
 #include <QTest>
 #include <QVariantMap>
@@ -42,7 +44,19 @@ struct KnownDriver
         const std::complex<double> motional = (Zmax() - Re) / std::complex<double>(1, y);
         return std::abs(Re + motional);
     }
+    // The same with the coil's inductance, as the driver is above its resonance.
+    lumped::Driver circuit() const { return {Re, Le, fs, Qms, Qes}; }
 };
+
+// The minimum of |Z| above the resonance and the frequency above it where |Z| has risen by
+// 3 dB, sqrt(2) times the minimum.
+void minimumAndF3(const lumped::Driver &d, double &zmin, double &f3)
+{
+    const auto z = [&d](double f) { return std::abs(d.impedance(f)); };
+    const double fmin = lumped::argMin(z, 1.5 * d.fs, 1000 * d.fs);
+    zmin = z(fmin);
+    f3 = lumped::crossing(z, std::sqrt(2.0) * zmin, fmin, 1000 * fmin);
+}
 
 // The two frequencies where |Z| = sqrt(Re*Zmax): there Qms*(f/fs - fs/f) = -/+ sqrt(R0).
 void crossings(const KnownDriver &d, double &f1, double &f2)
@@ -63,8 +77,7 @@ DriverRecord readingsOf(const KnownDriver &d)
     r.delta_m = d.deltaM;
     r.fo = d.fs / std::sqrt(1 + d.deltaM / d.mms); // resonance with the mass added
     r.Dd = d.Dd;
-    r.Zmin = d.Re * 1.1;
-    r.f3 = d.Re / (2 * pi * d.Le); // coil reactance equals Re
+    minimumAndF3(d.circuit(), r.Zmin, r.f3);
     return r;
 }
 
@@ -93,6 +106,10 @@ class TestTSCalculator : public QObject
 private slots:
     void synthesisedReadingsAreConsistent();
     void recoversKnownDriver();
+    void inductanceFromMeasuredMinimum_data();
+    void inductanceFromMeasuredMinimum();
+    void sideFrequencyTargetIsTheDividerReading_data();
+    void sideFrequencyTargetIsTheDividerReading();
     void driverVoltage_data();
     void driverVoltage();
     void validateInputs_data();
@@ -138,8 +155,7 @@ void TestTSCalculator::recoversKnownDriver()
     QVERIFY(near(r.Cms, d.Cms(), tol));
     QVERIFY(near(r.Sd, d.Sd(), tol));
     QVERIFY(near(r.Vas, d.Vas(), tol));
-    // Re/(2 pi f3) carries a fixed 0.025 mH on top.
-    QVERIFY(near(r.Le, d.Le + 0.025e-3, tol));
+    QVERIFY(near(r.Le, d.Le, tol));
     QCOMPARE(r.fLe, r.f3);
     QCOMPARE(r.Znom, 8.0);
 
@@ -152,6 +168,73 @@ void TestTSCalculator::recoversKnownDriver()
     QVERIFY(std::abs(r.spl - 10 * std::log10(pressure2 / (20e-6 * 20e-6))) < 1e-9);
     QVERIFY(std::abs(r.spl - (10 * std::log10(eta0) + 112.155)) < 1e-3);
     QVERIFY(r.spl > 85 && r.spl < 95);
+}
+
+// Le follows from f3 and the minimum as measured: the inductance of the circuit comes back for
+// drivers whose motional part still cancels a good share of the coil's reactance at f3.
+void TestTSCalculator::inductanceFromMeasuredMinimum_data()
+{
+    QTest::addColumn<double>("Re");
+    QTest::addColumn<double>("Le");
+    QTest::addColumn<double>("fs");
+    QTest::addColumn<double>("Qms");
+    QTest::addColumn<double>("Qes");
+    QTest::newRow("12-inch woofer") << 5.6 << 1.5e-3 << 25.0 << 5.0 << 0.40;
+    QTest::newRow("6.5-inch midwoofer") << 3.2 << 0.3e-3 << 50.0 << 3.0 << 0.5;
+    QTest::newRow("long-coil subwoofer") << 3.5 << 2.5e-3 << 20.0 << 6.0 << 0.45;
+    QTest::newRow("dome tweeter") << 6.0 << 0.05e-3 << 800.0 << 2.0 << 1.0;
+}
+
+void TestTSCalculator::inductanceFromMeasuredMinimum()
+{
+    QFETCH(double, Re);
+    QFETCH(double, Le);
+    QFETCH(double, fs);
+    QFETCH(double, Qms);
+    QFETCH(double, Qes);
+    const lumped::Driver d{Re, Le, fs, Qms, Qes};
+    DriverRecord r;
+    r.Re = Re;
+    r.fs = fs;
+    r.Qms = Qms;
+    r.Zmax = d.Zmax();
+    minimumAndF3(d, r.Zmin, r.f3);
+    QVERIFY2(near(TSCalculator::inductanceFromF3(r), Le, 1e-9),
+             qPrintable(QString::number(TSCalculator::inductanceFromF3(r) * 1e3, 'g', 10)));
+
+    // A different minimum reading at the same f3 is a different coil.
+    DriverRecord misread = r;
+    misread.Zmin *= 1.05;
+    QVERIFY(TSCalculator::inductanceFromF3(misread) > 1.05 * Le);
+}
+
+// The meter reading that marks f1 and f2 is what the circuit really shows there through the
+// divider, whatever the series resistor: at f1 and f2 |Z| = sqrt(Re*Zmax) at a large phase, so a
+// resistor of that size would read less.
+void TestTSCalculator::sideFrequencyTargetIsTheDividerReading_data()
+{
+    QTest::addColumn<double>("rs");
+    QTest::newRow("10 ohm") << 10.0;
+    QTest::newRow("50 ohm") << 50.0;
+    QTest::newRow("1 kohm") << 1000.0;
+}
+
+void TestTSCalculator::sideFrequencyTargetIsTheDividerReading()
+{
+    QFETCH(double, rs);
+    const KnownDriver known;
+    const lumped::Driver d{known.Re, 0.0, known.fs, known.Qms, known.Qes};
+    double f1 = 0, f2 = 0;
+    crossings(known, f1, f2);
+    const double v = 1.0;
+    const double target = TSCalculator::sideFrequencyTarget(v, rs, d.Re, d.Zmax());
+    QVERIFY(near(target, d.driverVoltage(f1, v, rs), 1e-12));
+    QVERIFY(near(target, d.driverVoltage(f2, v, rs), 1e-12));
+    QVERIFY(target > TSCalculator::driverVoltage(v, rs, std::sqrt(d.Re * d.Zmax())));
+    // R0 = 11: tan(phase) = 10 / (2 sqrt(11)), the phase of the circuit at f1.
+    const double phase = std::arg(d.impedance(f1)) * 180 / pi;
+    QVERIFY(near(TSCalculator::sideFrequencyPhaseDeg(d.Re, d.Zmax()), phase, 1e-9));
+    QVERIFY(near(phase, std::atan(10 / (2 * std::sqrt(11.0))) * 180 / pi, 1e-9));
 }
 
 void TestTSCalculator::driverVoltage_data()

@@ -22,6 +22,8 @@
 
 using cabingain::NamedCabinEnv;
 
+Q_DECLARE_METATYPE(cabingain::CabinOutcome)
+
 namespace {
 
 const QString kData = QStringLiteral(QARVEL_TEST_DATA "/");
@@ -228,48 +230,80 @@ void TestEnclosureCabinManager::importAndFit_data()
 {
     QTest::addColumn<QString>("nearfield");
     QTest::addColumn<QString>("listening");
-    QTest::addColumn<bool>("ok");
+    QTest::addColumn<cabingain::CabinOutcome>("outcome");
+    using cabingain::CabinOutcome;
 
     // The exports carry "*" header lines and a third (phase) column.
     QTest::newRow("cabin of 45 Hz, Q 2, +12 dB") << "rew_nearfield.txt"
-                                                 << "rew_listening.txt" << true;
-    QTest::newRow("same file twice") << "rew_nearfield.txt"
-                                     << "rew_nearfield.txt" << true;
-    QTest::newRow("gain above the field's 30 dB") << "rew_nearfield.txt"
-                                                  << "rew_listening_gain_above_30.txt" << true;
-    QTest::newRow("tab-separated nearfield gives no points") << "rew_tab_separated.txt"
-                                                             << "rew_listening.txt" << false;
-    QTest::newRow("decimal commas give no points") << "rew_nearfield.txt"
-                                                   << "rew_decimal_comma.txt" << false;
+                                                 << "rew_listening.txt" << CabinOutcome::Fitted;
+    QTest::newRow("gain above the field's 30 dB")
+        << "rew_nearfield.txt"
+        << "rew_listening_gain_above_30.txt" << CabinOutcome::Fitted;
+    QTest::newRow("same file twice: no cabin gain")
+        << "rew_nearfield.txt"
+        << "rew_nearfield.txt" << CabinOutcome::NoCabinGain;
+    QTest::newRow("impedance as listening sweep: refused")
+        << "rew_nearfield.txt"
+        << "rew_impedance_as_listening.txt" << CabinOutcome::Refused;
+    QTest::newRow("tab-separated nearfield gives no points")
+        << "rew_tab_separated.txt"
+        << "rew_listening.txt" << CabinOutcome::Failed;
+    QTest::newRow("decimal commas give no points")
+        << "rew_nearfield.txt"
+        << "rew_decimal_comma.txt" << CabinOutcome::Failed;
 }
 
-// The fitted values reach the form (clamped by a field where they lie outside it) and the
-// status line reports them as fitted; nothing is stored until "Add / update".
+// A fitted environment reaches the form (clamped by a field where it lies outside it) and the
+// status line reports it as fitted; nothing is stored until "Add / update". No cabin gain, a
+// refused and a failed fit say so and leave the form and the stored environments as they were.
 void TestEnclosureCabinManager::importAndFit()
 {
     QFETCH(QString, nearfield);
     QFETCH(QString, listening);
-    QFETCH(bool, ok);
+    QFETCH(cabingain::CabinOutcome, outcome);
+    using cabingain::CabinOutcome;
 
+    const QList<NamedCabinEnv> kept{{QStringLiteral("Sedan"), 38.0, 1.8, 9.0},
+                                    {QStringLiteral("Van"), 25.0, 3.5, -4.0}};
+    QVERIFY(saveCabinEnvs(kept));
+    const QVariant storedBefore = QSettings().value(QStringLiteral("cabin/envs"));
     Manager m;
+    const QStringList rowsBefore = m.rows();
     prompts::ScriptedPrompts prompts;
     prompts.answerText(kData + nearfield);
     prompts.answerText(kData + listening);
     m.click("cabinImport");
     QCOMPARE(prompts.pending(), 0);
-    QVERIFY(!QSettings().contains(QStringLiteral("cabin/envs")));
+    QCOMPARE(QSettings().value(QStringLiteral("cabin/envs")), storedBefore);
+    QCOMPARE(m.rows(), rowsBefore);
+    QCOMPARE(m.dialog->environments().size(), kept.size());
 
-    if (!ok) {
-        // The reason of the fit names the file that gave too little, and is shown, not hidden.
-        const cabingain::CabinFit fit =
-            cabingain::fitFromSweepPair(fixtureText(nearfield), fixtureText(listening));
-        QVERIFY(!fit.ok);
-        QVERIFY(!fit.error.isEmpty());
-        QCOMPARE(m.status()->text(), QStringLiteral("Fit failed \u2014 ") + fit.error);
-        QVERIFY2(m.status()->text().contains(nearfield.contains(QLatin1String("tab"))
-                                                 ? QLatin1String("nearfield")
-                                                 : QLatin1String("listening-position")),
-                 qPrintable(m.status()->text()));
+    // The dialog and the command line fit through the same code.
+    const cabingain::CabinFit fit =
+        cabingain::fitFromSweepPair(fixtureText(nearfield), fixtureText(listening));
+    QCOMPARE(fit.outcome, outcome);
+    const QString shown = m.status()->text();
+    const char *tones[] = {"error", "ok", "info", "warn"}; // by CabinOutcome
+    QCOMPARE(m.status()->property("status").toString(), QLatin1String(tones[int(outcome)]));
+    if (outcome != CabinOutcome::Fitted) {
+        if (outcome == CabinOutcome::Failed) {
+            // The reason names the file that gave too little, and is shown, not hidden.
+            QCOMPARE(shown, QStringLiteral("Fit failed \u2014 ") + fit.error);
+            QVERIFY2(shown.contains(nearfield.contains(QLatin1String("tab"))
+                                        ? QLatin1String("nearfield")
+                                        : QLatin1String("listening-position")),
+                     qPrintable(shown));
+        } else if (outcome == CabinOutcome::Refused) {
+            QVERIFY2(shown.startsWith(QStringLiteral("Fit refused \u2014 ")), qPrintable(shown));
+            QVERIFY2(shown.contains(QStringLiteral("by %1 dB RMS over 10\u201380 Hz")
+                                        .arg(QString::number(fit.rms, 'f', 2))),
+                     qPrintable(shown));
+            QVERIFY(shown.endsWith(QStringLiteral("Nothing was changed.")));
+        } else {
+            QVERIFY2(shown.startsWith(QStringLiteral("No cabin gain \u2014 ")), qPrintable(shown));
+            QVERIFY(shown.contains(QStringLiteral("(largest rise 0.00 dB)")));
+            QVERIFY(shown.endsWith(QStringLiteral("Nothing was changed.")));
+        }
         QCOMPARE(m.f0()->value(), 30.0);
         QCOMPARE(m.q()->value(), 3.0);
         QCOMPARE(m.gain()->value(), 6.0);
@@ -281,19 +315,15 @@ void TestEnclosureCabinManager::importAndFit()
     static const QRegularExpression re(QStringLiteral(
         "^Fitted f0 = (\\d+\\.\\d) Hz, Q = (\\d+\\.\\d\\d), gain (-?\\d+\\.\\d) dB vs midband "
         "\u2014 RMS (\\d+\\.\\d\\d) dB over 10\u201380 Hz\\. Name it and press Add / update\\.$"));
-    const QRegularExpressionMatch shown = re.match(m.status()->text());
-    QVERIFY2(shown.hasMatch(), qPrintable(m.status()->text()));
-    const double f0 = shown.captured(1).toDouble();
-    const double q = shown.captured(2).toDouble();
-    const double gain = shown.captured(3).toDouble();
-
-    // The dialog and the command line fit through the same code.
-    const cabingain::CabinFit fit =
-        cabingain::fitFromSweepPair(fixtureText(nearfield), fixtureText(listening));
+    const QRegularExpressionMatch match = re.match(shown);
+    QVERIFY2(match.hasMatch(), qPrintable(shown));
+    const double f0 = match.captured(1).toDouble();
+    const double q = match.captured(2).toDouble();
+    const double gain = match.captured(3).toDouble();
     QVERIFY(fit.ok);
-    QCOMPARE(shown.captured(1), QString::number(fit.f0, 'f', 1));
-    QCOMPARE(shown.captured(3), QString::number(fit.gain, 'f', 1));
-    QCOMPARE(shown.captured(4), QString::number(fit.rms, 'f', 2));
+    QCOMPARE(match.captured(1), QString::number(fit.f0, 'f', 1));
+    QCOMPARE(match.captured(3), QString::number(fit.gain, 'f', 1));
+    QCOMPARE(match.captured(4), QString::number(fit.rms, 'f', 2));
 
     QCOMPARE(m.f0()->value(), f0);
     QCOMPARE(m.q()->value(), q);
@@ -304,10 +334,9 @@ void TestEnclosureCabinManager::importAndFit()
         QVERIFY(std::abs(f0 - 45.0) < 0.35);
         QVERIFY(std::abs(q - 2.0) < 0.1);
         QVERIFY(std::abs(gain - 12.0) < 0.2);
-    } else if (listening == nearfield) {
-        QCOMPARE(f0, 71.0); // no difference: the flattest shape of the search wins
     } else {
-        QVERIFY2(gain > 30.0, qPrintable(m.status()->text()));
+        // The fixture carries the cabin curve of 35 Hz, Q 1.5 and +33 dB.
+        QCOMPARE(gain, 33.0);
         QCOMPARE(m.gain()->value(), 30.0);
     }
 }

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QUndoStack>
 
 #include <cmath>
 #include <numbers>
@@ -62,6 +63,8 @@ private slots:
     void keepOneHalf_data();
     void keepOneHalf();
     void consistentDriverShowsNoWarning();
+    void disagreeingDriverShowsTheValuesInUse();
+    void typingADisagreeingValueKeepsItWhileTyping();
     void inductanceShownReadOnly();
 };
 
@@ -212,6 +215,75 @@ void TestEnclosureDriverValues::consistentDriverShowsNoWarning()
     f.page->addDriverModel(r.id);
     QVERIFY(driverset::consistency(f.current()).checkable);
     QVERIFY(f.child<QWidget>("encConsistency")->isHidden());
+}
+
+// Until the user chooses, the fixture's woofer (Vas 50 L against the 64.5 L its mms and Sd imply)
+// is its Vas/Qes set everywhere: the tab shows the mms and BL the curves use, muted, with the
+// typed values named; the model keeps what was typed; the plots get the derived values.
+void TestEnclosureDriverValues::disagreeingDriverShowsTheValuesInUse()
+{
+    Fixture f;
+    f.page->addDriverModel(f.idA);
+    const double mms = massFromVas(30, 0.05, 0.022);
+    const double bl = std::sqrt(kTwoPi * 30 * mms * 6 / 0.45);
+    const auto *ts = f.page->findChild<TsFields *>();
+    const struct
+    {
+        const char *box;
+        double shown;
+        const char *typed;
+    } rows[] = {{"encMms", mms * 1000, "30.00 g"}, {"encBL", bl, "8.00 Tm"}};
+    for (const auto &row : rows) {
+        QVERIFY(std::abs(f.box(row.box)->value() - row.shown) <= 0.005);
+        QVERIFY(ts->isDerived(QString::fromLatin1(row.box)));
+        const QString tip = f.box(row.box)->toolTip();
+        QVERIFY2(tip.contains(QStringLiteral("the typed %1 disagrees").arg(row.typed)),
+                 qPrintable(tip));
+    }
+    QVERIFY(!ts->isDerived(QStringLiteral("encVas")));
+    QCOMPARE(f.current().mms_g, 30.0);
+    QCOMPARE(f.current().BL, 8.0);
+    const BoxModel &plotted = f.page->plottedModels()[0];
+    QVERIFY(near(plotted.mms_g, mms * 1000));
+    QVERIFY(near(plotted.BL, bl));
+    const QString text = f.child<QLabel>("encConsistencyText")->text();
+    QVERIFY2(text.contains(QStringLiteral("the curves use Vas/Qes")), qPrintable(text));
+    QVERIFY(f.child<QPushButton>("encKeepMmsBL")->toolTip().contains(QStringLiteral("30.00 g")));
+}
+
+// Typing an mms over the value in use stores it keystroke by keystroke without the box jumping
+// back to the derived value under the cursor; when the typing ends the box shows the value the
+// curves use again, and the typed one stays in the model for "Keep mms/BL".
+void TestEnclosureDriverValues::typingADisagreeingValueKeepsItWhileTyping()
+{
+    Fixture f;
+    f.page->addDriverModel(f.idA);
+    f.page->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.page.get()));
+    auto *ts = f.page->findChild<TsFields *>();
+    ts->unlock();
+    QDoubleSpinBox *box = f.box("encMms");
+    box->setFocus();
+    QVERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("45"));
+    QCOMPARE(f.current().mms_g, 45.0);
+    QCOMPARE(box->value(), 45.0);
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(std::abs(box->value() - massFromVas(30, 0.05, 0.022) * 1000) <= 0.005);
+    QVERIFY(ts->isDerived(QStringLiteral("encMms")));
+    QCOMPARE(f.current().mms_g, 45.0);
+
+    // An undo while the box still has the focus shows the model's value there too, so that the
+    // next edit does not write the undone one back.
+    QTest::keyClicks(box, QStringLiteral("7"));
+    const double typed = f.current().mms_g;
+    QCOMPARE(box->value(), typed);
+    f.page->document()->undoStack()->undo();
+    QVERIFY(f.current().mms_g != typed);
+    QVERIFY(box->value() != typed);
+    f.box("encAddedMass")->setValue(5);
+    QVERIFY(f.current().mms_g != typed);
 }
 
 void TestEnclosureDriverValues::inductanceShownReadOnly()

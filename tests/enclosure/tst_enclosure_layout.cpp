@@ -16,6 +16,9 @@
 #include <QSplitter>
 #include <QTabWidget>
 
+#include <cmath>
+#include <numbers>
+
 using namespace enclosuretest;
 
 class TestEnclosureLayout : public QObject
@@ -344,8 +347,12 @@ void TestEnclosureLayout::isobaricParallelReachesPlotsFolded()
     const BoxModel &plotted = f.page->plottedModels()[0];
     QCOMPARE(plotted.mounting, int(BoxModel::Normal));
     QCOMPARE(plotted.Re, 3.0);
-    QCOMPARE(plotted.BL, 8.0);
-    QCOMPARE(plotted.mms_g, 60.0);
+    // The fixture's mms and BL disagree with its Vas and Qes, so one driver of the pair is its
+    // Vas/Qes set: mms = rho*c^2*Sd^2 / (ws^2*Vas), BL = sqrt(ws*mms*Re/Qes).
+    const double ws = 2 * std::numbers::pi * 30;
+    const double mms = 1.2 * 344.0 * 344.0 * 0.022 * 0.022 / (ws * ws * 0.05);
+    QVERIFY(std::abs(plotted.BL - std::sqrt(ws * mms * 6 / 0.45)) < 1e-9);
+    QVERIFY(std::abs(plotted.mms_g - 2 * mms * 1000) < 1e-9);
     QCOMPARE(plotted.Vas_L, 25.0);
     QCOMPARE(plotted.pe_W, 200.0);
     QCOMPARE(plotted.fc, stored.fc); // the stored results travel with the copy

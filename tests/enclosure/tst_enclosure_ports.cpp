@@ -396,6 +396,9 @@ void TestEnclosurePorts::ventedMenuAlignments_data()
     QTest::newRow("SBB4") << "encAlignSBB4" << quintptr(Align(alignSBB4));
     QTest::newRow("SC4") << "encAlignSC4" << quintptr(Align(alignSC4));
     QTest::newRow("Bessel-type") << "encAlignBesselVented" << quintptr(Align(alignBesselVented));
+    QTest::newRow("B4 (QL)") << "encAlignB4QL" << quintptr(Align(alignB4QL));
+    QTest::newRow("C4, refused below its Qts") << "encAlignC4" << quintptr(Align(alignC4));
+    QTest::newRow("BB4, refused below its Qts") << "encAlignBB4" << quintptr(Align(alignBB4));
 }
 
 // Each menu entry sizes the current vented model as its alignment does, as one undoable step, or

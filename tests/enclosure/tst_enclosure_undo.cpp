@@ -7,6 +7,8 @@
 #include "enclosure/recentfiles.h"
 #include "engine/boxmodelio.h"
 #include "tst_enclosure_support.h"
+
+#include "enclosure/enclosurecommands.h"
 #include "widgets/prompts.h"
 
 #include <QJsonDocument>
@@ -15,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QUndoStack>
 
@@ -35,6 +38,7 @@ private slots:
     void loadProjectAsksFirst_data();
     void loadProjectAsksFirst();
     void recentFilesListAndForgetMissing();
+    void everyFieldHasAWordForItsStep();
 };
 
 namespace {
@@ -334,6 +338,19 @@ void TestEnclosureUndo::recentFilesListAndForgetMissing()
     menu->actions().first()->trigger();
     QCOMPARE(p.asked().size(), 1);
     QVERIFY(f.page->modelList().at(1).volumeL != 99);
+}
+
+// The Undo button names the step in words: no file key ("wiringMode", "Sd_cm2") ever shows.
+void TestEnclosureUndo::everyFieldHasAWordForItsStep()
+{
+    static const QRegularExpression fileKeyLike(QStringLiteral("_|[a-z][A-Z]"));
+    const QStringList keys = boxmodelio::modelToJson(BoxModel()).keys();
+    QVERIFY(keys.size() > 40);
+    for (const QString &key : keys) {
+        const QString text = enclosurecommands::editText({key});
+        QVERIFY2(text != QStringLiteral("Edit model"), qPrintable(key));
+        QVERIFY2(!text.contains(fileKeyLike), qPrintable(key + QStringLiteral(": ") + text));
+    }
 }
 
 QTEST_MAIN(TestEnclosureUndo)

@@ -1,11 +1,15 @@
 #include "enclosure/resulttexts.h"
 
+#include "enclosure/chamberstab.h"
 #include "engine/boxmodel.h"
 #include "engine/metrics.h"
 #include "engine/ported.h"
 
 #include <QColor>
+#include <QLabel>
 #include <QTest>
+
+#include "support/lumpedbox.h"
 
 // How the page words a model's stored results: the six rows of the results grid, with the
 // quality of the Q in the muted colour.
@@ -19,6 +23,7 @@ private slots:
     void qualitySuffix();
     void rowTexts_data();
     void rowTexts();
+    void f3RowStatesItsReference();
 
 private:
     double savedC = 344.0;
@@ -120,6 +125,19 @@ void TestResultTexts::rowTexts_data()
         << QStringList{kDash, "30.00", "1.250" + suffix("underdamped"), "20.00", "0.260", "86.20"};
     QTest::newRow("vented") << stored(BoxModel::Vented, 0.8333, 30, 0.5, 28.123, 0.0026, 86.2)
                             << QStringList{"0.833", "30.00", kDash, "28.12", "0.260", "86.20"};
+    // A coil of 1.5 mH: the corner 3 dB under the pass band, from the hand-worked circuit.
+    const BoxModel box = lumpedbox::inBox(lumpedbox::twelveInch(), BoxModel::Vented, 60, 30);
+    BoxModel coil = box;
+    coil.Le_mH = 1.5;
+    const BoxModel shown = withResults(coil);
+    QTest::newRow("vented, Le 1.5 mH")
+        << shown
+        << QStringList{QString::number(shown.alpha, 'f', 3),
+                       "30.00",
+                       kDash,
+                       QString::number(lumpedbox::minus3dB(box, 1.5, 5, 200), 'f', 2),
+                       QString::number(shown.eta0 * 100, 'f', 3),
+                       QString::number(shown.splRef, 'f', 2)};
     QTest::newRow("nothing computed") << stored(BoxModel::Sealed, 0, 0, 0, 0, 0, 0)
                                       << QStringList{kDash, kDash, kDash, kDash, kDash, kDash};
 
@@ -149,6 +167,19 @@ void TestResultTexts::rowTexts()
     QCOMPARE(t.f3, rows[3]);
     QCOMPARE(t.eta0, rows[4]);
     QCOMPARE(t.spl, rows[5]);
+}
+
+// The f-3 row says which level its corner is measured from, on the caption and on the value.
+void TestResultTexts::f3RowStatesItsReference()
+{
+    ChambersTab tab;
+    const QList<QLabel *> captions = tab.findChildren<QLabel *>(QStringLiteral("ResultLabel"));
+    const QList<QLabel *> values = tab.findChildren<QLabel *>(QStringLiteral("ResultValue"));
+    QCOMPARE(captions.size(), 6);
+    QCOMPARE(captions[3]->text(), QStringLiteral("f\u208b\u2083:"));
+    for (const QLabel *label : {captions[3], values[3]})
+        QVERIFY2(label->toolTip().contains(QStringLiteral("\u22123 dB under the pass-band level")),
+                 qPrintable(label->toolTip()));
 }
 
 QTEST_MAIN(TestResultTexts)

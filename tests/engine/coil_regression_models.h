@@ -24,6 +24,8 @@ namespace coilregression {
 
 using testdrivers::woofer12;
 
+// An 8-inch driver as datasheets often give one: its Vas of 28 L disagrees with the 51.9 L that
+// its mms and Sd imply, so the engine models it by its Vas/Qes set (mms 33.3 g, BL 8.4 T·m).
 inline BoxModel woofer8(int encType)
 {
     BoxModel m;

@@ -23,6 +23,8 @@
 // The large-signal figures alone were recorded again when excursion and port velocity became
 // the peaks of the sine (sqrt(2) times the earlier RMS values), the maximum-SPL levels the
 // response at their own power and the ports behind a filter compressed at the filtered drive.
+// Those of the 8-inch driver, whose Vas and mms disagree, were recorded again when such a driver
+// came to be modelled by its Vas/Qes set in every box.
 namespace solveroutputs {
 
 // One kept number. A complex value is kept as two, its real part marked `complexRe`, and is
@@ -90,8 +92,11 @@ inline QList<coilregression::Case> cases()
     m = woofer12(BoxModel::Vented);
     m.volumeL = 1e-250;
     out.append({"vented, absurdly small box", m});
+    // Given by its circuit alone: with Vas and Qes typed beside it the engine would model the
+    // driver by those and never meet the absurd motor.
     m = woofer12(BoxModel::Bandpass6);
     m.BL = 1e160;
+    m.Vas_L = m.Qes = m.Qts = 0;
     out.append({"bandpass6, absurd force factor", m});
     m = woofer12(BoxModel::Vented);
     m.Sd_cm2 = 1e-170;

@@ -27,6 +27,8 @@ private slots:
     void edgesAreThreeDbDown_data();
     void edgesAreThreeDbDown();
     void bandEdgesAtSearchLimits();
+    void coilEdgesUnderTheCoilFreePeak_data();
+    void coilEdgesUnderTheCoilFreePeak();
     void rippleExcludesTheEdges_data();
     void rippleExcludesTheEdges();
     void flatterTuningLowersRipple();
@@ -218,6 +220,36 @@ void TestBandpass::edgesAreThreeDbDown()
     QVERIFY(r.valid);
     QVERIFY(std::abs(r.fLow / m.fLow - 1) < 2e-3);
     QVERIFY(std::abs(r.fHigh / m.fHigh - 1) < 2e-3);
+}
+
+// With a voice coil the edges are 3 dB under the passband the box reaches without the coil's
+// roll-off and motor resonance: the peak of the same circuit with a purely resistive coil.
+void TestBandpass::coilEdgesUnderTheCoilFreePeak_data()
+{
+    QTest::addColumn<BoxModel>("model");
+    auto coil = [](BoxModel m, double leMH, double kle) {
+        m.Le_mH = leMH;
+        m.KLe = kle;
+        return m;
+    };
+    QTest::newRow("bandpass 4, Le 1.5 mH") << coil(bp4(), 1.5, 0);
+    QTest::newRow("bandpass 6, Le 1.5 mH") << coil(bp6(), 1.5, 0);
+    QTest::newRow("bandpass 4, KLe 0.03") << coil(bp4(), 0, 0.03);
+}
+
+void TestBandpass::coilEdgesUnderTheCoilFreePeak()
+{
+    QFETCH(BoxModel, model);
+    BoxModel bare = model;
+    bare.Le_mH = 0;
+    bare.KLe = 0;
+    double peak = 0;
+    for (int j = 0; j < 400; ++j)
+        peak = std::max(peak, output(bare, std::pow(10.0, j / 399.0 * std::log10(500.0))));
+    const BandpassMetrics m = bandpassMetrics(model);
+    QVERIFY(m.fLow > 1 && m.fLow < m.fHigh && m.fHigh < 500);
+    QVERIFY(std::abs(output(model, m.fLow) / peak - 0.7079457843841379) < 1e-9);
+    QVERIFY(std::abs(output(model, m.fHigh) / peak - 0.7079457843841379) < 1e-9);
 }
 
 void TestBandpass::bandEdgesAtSearchLimits()

@@ -51,6 +51,10 @@ const SavedField kSavedFields[] = {
     FIELD(Le_mH, 1.35),
     FIELD(fLe, 1000.0),
     FIELD(KLe, 0.0125),
+    FIELD(coilModel, 3),
+    FIELD(coilN, 0.62),
+    FIELD(L2_mH, 0.48),
+    FIELD(R2, 7.5),
     FIELD(encType, int(BoxModel::Bandpass6)),
     FIELD(volumeL, 62.5),
     FIELD(fb, 29.5),
@@ -392,6 +396,21 @@ void TestBoxModelIo::readRules_data()
         << QByteArray(R"({"portShape":5})") << "portShape" << QVariant(5);
     QTest::newRow("dvc wiring unclamped")
         << QByteArray(R"({"dvcWiring":7})") << "dvcWiring" << QVariant(7);
+
+    // The coil network: a model number this build does not know is the plain coil; an exponent
+    // outside (0, 1] is unset and derived from Le at fLe.
+    QTest::newRow("coil model 3") << QByteArray(R"({"coilModel":3})") << "coilModel" << QVariant(3);
+    QTest::newRow("coil model unknown")
+        << QByteArray(R"({"coilModel":4})") << "coilModel" << QVariant(0);
+    QTest::newRow("coil model negative")
+        << QByteArray(R"({"coilModel":-1})") << "coilModel" << QVariant(0);
+    QTest::newRow("coil model as string")
+        << QByteArray(R"({"coilModel":"2"})") << "coilModel" << QVariant(0);
+    QTest::newRow("coil exponent 1") << QByteArray(R"({"coilN":1})") << "coilN" << QVariant(1.0);
+    QTest::newRow("coil exponent above 1")
+        << QByteArray(R"({"coilN":1.5})") << "coilN" << QVariant(0.0);
+    QTest::newRow("coil exponent negative")
+        << QByteArray(R"({"coilN":-0.5})") << "coilN" << QVariant(0.0);
 
     // The high-pass order is one of off, 12 and 24 dB/oct.
     QTest::newRow("hpf 3") << QByteArray(R"({"hpfOrder":3})") << "hpfOrder" << QVariant(2);

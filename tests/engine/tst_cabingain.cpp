@@ -8,10 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 using cabingain::CabinEnv;
-using cabingain::CabinFit;
 using cabingain::NamedCabinEnv;
 
 Q_DECLARE_METATYPE(CabinEnv)
@@ -35,23 +33,6 @@ QList<double> gridFrequencies()
     return f;
 }
 
-// Exact cabin model values c − 10·log10((1 − x²)² + (x/Q)²), x = f/f0.
-QList<double> modelCurve(const QList<double> &freqs, double f0, double Q, double level)
-{
-    QList<double> g;
-    for (double f : freqs) {
-        const double x = f / f0;
-        g.append(level - 10.0 * std::log10((1 - x * x) * (1 - x * x) + (x / Q) * (x / Q)));
-    }
-    return g;
-}
-
-bool isFailure(const CabinFit &fit)
-{
-    return !fit.ok && fit.f0 == 30.0 && fit.Q == 3.0 && fit.gain == 6.0 && fit.rms == 0.0 &&
-           fit.level == 0.0;
-}
-
 } // namespace
 
 class TestCabinGain : public QObject
@@ -66,17 +47,6 @@ private slots:
     void resampleGrid();
     void resampleInterpolatesInFrequencyAndSmooths();
     void resampleDegenerateInput();
-    void fitRecoversExactModel_data();
-    void fitRecoversExactModel();
-    void fitNeedsTwelvePointsInBand();
-    void fitFromSweepPairRecoversCabin();
-    void fitFromSameFileIsFlat();
-    void fitFromSweepPairFailures_data();
-    void fitFromSweepPairFailures();
-    void fitRefusesDataThatMissesTheBand_data();
-    void fitRefusesDataThatMissesTheBand();
-    void fitIgnoresLineOrder_data();
-    void fitIgnoresLineOrder();
     void cabinTerm_data();
     void cabinTerm();
     void cabinTermNeverNegative();
@@ -241,180 +211,6 @@ void TestCabinGain::resampleDegenerateInput()
     cabingain::logResample({300, 100, 100, 20}, {1, 2, 3, 4}, grid, smoothed);
     QVERIFY(
         std::all_of(smoothed.cbegin(), smoothed.cend(), [](double v) { return std::isfinite(v); }));
-}
-
-void TestCabinGain::fitRecoversExactModel_data()
-{
-    QTest::addColumn<double>("f0");
-    QTest::addColumn<double>("Q");
-    QTest::addColumn<double>("level");
-    QTest::addColumn<double>("tolF0");
-    QTest::addColumn<double>("tolQ");
-
-    QTest::newRow("45 Hz, Q 2 (on the coarse grid)") << 45.0 << 2.0 << 7.5 << 1e-6 << 1e-6;
-    QTest::newRow("25 Hz, Q 0.7, negative level") << 25.0 << 0.7 << -3.0 << 1e-6 << 1e-6;
-    QTest::newRow("62 Hz, Q 5.5") << 62.0 << 5.5 << 14.0 << 1e-6 << 1e-6;
-    // Between grid points the fine search lands on the nearest step: 0.05 Hz, 0.02.
-    QTest::newRow("33.3 Hz, Q 1.23 (fine steps)") << 33.3 << 1.23 << 4.0 << 0.026 << 0.011;
-    QTest::newRow("f0 below the coarse range") << 14.2 << 1.5 << 9.0 << 0.026 << 0.011;
-}
-
-void TestCabinGain::fitRecoversExactModel()
-{
-    QFETCH(double, f0);
-    QFETCH(double, Q);
-    QFETCH(double, level);
-    QFETCH(double, tolF0);
-    QFETCH(double, tolQ);
-    const QList<double> f = gridFrequencies();
-    const CabinFit fit = cabingain::fitCabin(f, modelCurve(f, f0, Q, level));
-    QVERIFY(fit.ok);
-    QVERIFY2(std::abs(fit.f0 - f0) <= tolF0, qPrintable(QString::number(fit.f0, 'g', 12)));
-    QVERIFY2(std::abs(fit.Q - Q) <= tolQ, qPrintable(QString::number(fit.Q, 'g', 12)));
-    QCOMPARE(fit.gain, 6.0); // set by the caller
-    if (tolF0 < 1e-3) {
-        QVERIFY(fit.rms < 1e-9);
-        QVERIFY(std::abs(fit.level - level) < 1e-9);
-    } else {
-        QVERIFY(fit.rms < 0.2);
-        QVERIFY(std::abs(fit.level - level) < 0.2);
-    }
-}
-
-// Points outside 10–80 Hz do not count; both band ends do.
-void TestCabinGain::fitNeedsTwelvePointsInBand()
-{
-    QList<double> f{5, 9.99, 80.01, 300};
-    for (int i = 0; i < 10; ++i)
-        f.append(12.0 + 6.0 * i);
-    QList<double> tooFew = f;
-    QCOMPARE(tooFew.size(), 14);
-    QVERIFY(isFailure(cabingain::fitCabin(tooFew, modelCurve(tooFew, 40, 1.5, 3))));
-    QVERIFY(isFailure(cabingain::fitCabin(tooFew, {}))); // no values at all
-
-    f.append(10.0);
-    f.append(80.0);
-    const CabinFit fit = cabingain::fitCabin(f, modelCurve(f, 40, 1.5, 3));
-    QVERIFY(fit.ok);
-    QVERIFY(std::abs(fit.f0 - 40) < 1e-6 && std::abs(fit.Q - 1.5) < 1e-6);
-}
-
-// The listening-position file holds the nearfield levels plus a cabin of f0 45 Hz, Q 2 and a
-// 12 dB plateau up to 100 Hz, and the same levels in the midband.
-void TestCabinGain::fitFromSweepPairRecoversCabin()
-{
-    const CabinFit fit = cabingain::fitFromSweepPair(readFixture("rew_nearfield.txt"),
-                                                     readFixture("rew_listening.txt"));
-    QVERIFY(fit.ok);
-    // The 1/6-octave smoothing blunts the peak a little; the rest comes back within the
-    // resolution of the fine search.
-    QVERIFY2(std::abs(fit.f0 - 45.0) < 0.3, qPrintable(QString::number(fit.f0)));
-    QVERIFY2(std::abs(fit.Q - 2.0) < 0.1, qPrintable(QString::number(fit.Q)));
-    QVERIFY2(std::abs(fit.gain - 12.0) < 0.2, qPrintable(QString::number(fit.gain)));
-    QVERIFY2(std::abs(fit.level - 12.0) < 0.2, qPrintable(QString::number(fit.level)));
-    QVERIFY(fit.rms < 0.1);
-}
-
-// No difference at all: the flattest shape in the band wins, which is the highest f0 of the
-// fine window around the coarse best of 70 Hz.
-void TestCabinGain::fitFromSameFileIsFlat()
-{
-    const QString text = readFixture("rew_nearfield.txt");
-    const CabinFit fit = cabingain::fitFromSweepPair(text, text);
-    QVERIFY(fit.ok);
-    QVERIFY2(std::abs(fit.f0 - 71.0) < 1e-9, qPrintable(QString::number(fit.f0, 'g', 17)));
-    QCOMPARE(fit.gain, fit.level);
-}
-
-void TestCabinGain::fitFromSweepPairFailures_data()
-{
-    QTest::addColumn<QString>("nearfield");
-    QTest::addColumn<QString>("listening");
-    const QString good = readFixture("rew_nearfield.txt");
-    QTest::newRow("tab-separated nearfield") << readFixture("rew_tab_separated.txt") << good;
-    QTest::newRow("decimal-comma listening") << good << readFixture("rew_decimal_comma.txt");
-    QTest::newRow("one data line") << good << "* REW\n40 90\n";
-    QTest::newRow("empty texts") << QString() << QString();
-}
-
-void TestCabinGain::fitFromSweepPairFailures()
-{
-    QFETCH(QString, nearfield);
-    QFETCH(QString, listening);
-    QVERIFY(isFailure(cabingain::fitFromSweepPair(nearfield, listening)));
-}
-
-// A measurement must span the 10–80 Hz fit band; what does not is refused with the reason,
-// where the flat extension of its ends used to make up a cabin.
-void TestCabinGain::fitRefusesDataThatMissesTheBand_data()
-{
-    QTest::addColumn<QString>("nearfield");
-    QTest::addColumn<QString>("listening");
-    QTest::addColumn<QString>("reason");
-    const QString good = readFixture("rew_nearfield.txt");
-    QString oneFrequency;
-    for (int i = 0; i < 200; ++i)
-        oneFrequency += QStringLiteral("50 %1\n").arg(90 + i % 3);
-    QTest::newRow("nothing below 100 Hz") << "100 80\n200 80\n400 80\n"
-                                          << "100 83\n200 80\n400 81\n"
-                                          << "nearfield file covers";
-    QTest::newRow("200 lines at one frequency")
-        << good << oneFrequency << "listening-position file holds fewer than two";
-    QTest::newRow("stops at 60 Hz") << good
-                                    << "10 80\n15 81\n20 82\n25 83\n30 84\n35 85\n40 86\n"
-                                       "45 87\n50 88\n55 89\n60 90\n"
-                                    << "listening-position file covers 10–60 Hz";
-    QTest::newRow("too few points in the band") << "15 80\n80 80\n400 80\n"
-                                                << good << "with 2 points between 10 and 80 Hz";
-}
-
-void TestCabinGain::fitRefusesDataThatMissesTheBand()
-{
-    QFETCH(QString, nearfield);
-    QFETCH(QString, listening);
-    QFETCH(QString, reason);
-    const CabinFit fit = cabingain::fitFromSweepPair(nearfield, listening);
-    QVERIFY(!fit.ok);
-    QVERIFY2(fit.error.contains(reason), qPrintable(fit.error));
-}
-
-// REW writes ascending frequencies; a file in any other order describes the same response and
-// must give the same cabin (it used to give f0 70.7 Hz, Q 6.2 and −58.8 dB for a 30 Hz cabin).
-void TestCabinGain::fitIgnoresLineOrder_data()
-{
-    QTest::addColumn<int>("order");
-    QTest::newRow("descending") << 0;
-    QTest::newRow("shuffled") << 1;
-    QTest::newRow("every line twice") << 2;
-}
-
-void TestCabinGain::fitIgnoresLineOrder()
-{
-    QFETCH(int, order);
-    const QString nearfield = readFixture("rew_nearfield.txt");
-    const QString listening = readFixture("rew_listening.txt");
-    QStringList lines = listening.split(QLatin1Char('\n'));
-    if (order == 0) {
-        std::reverse(lines.begin(), lines.end());
-    } else if (order == 1) {
-        // A fixed permutation: stride through the lines by a step coprime to their count.
-        QStringList shuffled;
-        const qsizetype n = lines.size();
-        qsizetype step = 37;
-        while (std::gcd(step, n) != 1)
-            ++step;
-        for (qsizetype i = 0; i < n; ++i)
-            shuffled.append(lines[(i * step) % n]);
-        lines = shuffled;
-    } else {
-        lines += lines;
-    }
-    const CabinFit ascending = cabingain::fitFromSweepPair(nearfield, listening);
-    const CabinFit fit = cabingain::fitFromSweepPair(nearfield, lines.join(QLatin1Char('\n')));
-    QVERIFY(ascending.ok && fit.ok);
-    QCOMPARE(fit.f0, ascending.f0);
-    QCOMPARE(fit.Q, ascending.Q);
-    QCOMPARE(fit.gain, ascending.gain);
 }
 
 void TestCabinGain::cabinTerm_data()

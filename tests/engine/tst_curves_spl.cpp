@@ -164,10 +164,13 @@ void TestCurvesSpl::cursorMatchesSolvers()
     const BoxModel sealed = model(BoxModel::Sealed);
     const BoxModel vented = model(BoxModel::Vented);
     const BoxModel bp = model(BoxModel::Bandpass4);
+    const BoxModel bp6 = model(BoxModel::Bandpass6);
     const double f = 42.5;
     const double watts = 10;
-    const QList<CursorRow> rows = splCursor(input({sealed, vented, bp}, watts, 1), std::nullopt, f);
-    QCOMPARE(rows.size(), 4); // sealed; vented total, cone, port; bandpass none
+    const QList<CursorRow> rows =
+        splCursor(input({sealed, vented, bp, bp6}, watts, 1), std::nullopt, f);
+    // sealed; vented total, cone, port; 4th-order output; 6th-order total, front, rear port
+    QCOMPARE(rows.size(), 8);
 
     const double sealedLevel = splSmallSignalDb(sealed, makeSplContext(sealed), f) + 10;
     QVERIFY(std::abs(rows[0].value - sealedLevel) < 1e-9);
@@ -184,6 +187,23 @@ void TestCurvesSpl::cursorMatchesSolvers()
     const PortedResult r = pp::portedSolve(vented, f, watts);
     QVERIFY(std::abs(rows[2].value - halfSpaceLevel(f, r.coneU, watts, vented.Re)) < 1e-9);
     QVERIFY(std::abs(rows[3].value - halfSpaceLevel(f, r.portU, watts, vented.Re)) < 1e-9);
+
+    // The bandpass boxes read what their curves draw: the radiated output, and the 6th order's
+    // two ports beside it.
+    const BandpassResult b4 = pp::BandpassCircuit(bp).solve(f, watts);
+    QCOMPARE(rows[4].modelIndex, 2);
+    QCOMPARE(rows[4].name, QStringLiteral("M"));
+    QVERIFY(std::abs(rows[4].value - halfSpaceLevel(f, pp::bandpassOutputU(bp, b4), watts, bp.Re)) <
+            1e-9);
+    const BandpassResult b6 = pp::BandpassCircuit(bp6).solve(f, watts);
+    QCOMPARE(rows[5].name, QStringLiteral("M (total)"));
+    QVERIFY(std::abs(rows[5].value -
+                     halfSpaceLevel(f, pp::bandpassOutputU(bp6, b6), watts, bp6.Re)) < 1e-9);
+    QCOMPARE(rows[6].name, QStringLiteral("  front port"));
+    QVERIFY(rows[6].secondary);
+    QVERIFY(std::abs(rows[6].value - halfSpaceLevel(f, b6.frontPortU, watts, bp6.Re)) < 1e-9);
+    QCOMPARE(rows[7].name, QStringLiteral("  rear port"));
+    QVERIFY(std::abs(rows[7].value - halfSpaceLevel(f, b6.rearPortU, watts, bp6.Re)) < 1e-9);
 
     QVERIFY(splCursor(input({sealed}), std::nullopt, 0).isEmpty());
 }

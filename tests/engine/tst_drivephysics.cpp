@@ -328,11 +328,16 @@ void TestDrivePhysics::derivationNamesWhatIsMissing()
              QStringLiteral("fₛ, Vas, Sd, Qes and Rₑ"));
     QCOMPARE(c.missing, 0u);
 
+    // Without Sd the mass stays open: the effective model stands in for both, which keeps its
+    // response and level but not its cone travel.
     typed.Sd_cm2 = 0;
     const BoxModel e = effectiveModel(typed);
     QCOMPARE(driverset::completion(typed).missing, unsigned(smallsignal::Sd));
-    QCOMPARE(e.mms_g, 0.0);
-    QVERIFY(!pp::hasPortedData(e));
+    QCOMPARE(e.standIns, unsigned(smallsignal::Sd | smallsignal::Mms | smallsignal::BL));
+    QVERIFY(pp::hasPortedData(e));
+    QVERIFY(hasSensitivityData(e));
+    QVERIFY(!hasExcursionData(e));
+    QCOMPARE(driverset::lacking(e, driverset::Figure::Excursion), unsigned(smallsignal::Sd));
 }
 
 void TestDrivePhysics::closedBoxLevelMatchesCircuit_data()

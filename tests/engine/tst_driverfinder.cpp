@@ -10,6 +10,7 @@
 #include "engine/finderranking.h"
 #include "engine/largesignal.h"
 #include "support/finderdrivers.h"
+#include "support/lumpedbox.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,8 +54,11 @@ private slots:
     void ranksStoredCollection_data();
     void ranksStoredCollection();
     void sealedFiguresMatchClosedBoxRelations();
+    void boxesTheLimitsMakeAbsurdAreRefused();
     void ceilingIsTheSplAtItsPower_data();
     void ceilingIsTheSplAtItsPower();
+    void lowestCutOffReadsBelowTheCoilsSlope();
+    void coilRollOffIsNoRipple();
     void sizing_data();
     void sizing();
     void incompleteAndInconsistentDataWarn();
@@ -96,9 +100,13 @@ void TestDriverFinder::ranksStoredCollection_data()
     QTest::newRow("lowest f3, sealed or vented")
         << both << finder::Goal::LowestF3 << 0.0 << QStringList{"Deep"};
     QTest::newRow("max SPL at 40 Hz") << both << finder::Goal::MaxSpl << 0.0 << QStringList{"Loud"};
-    // Butterworth boxes do not peak; Deep, clamped to 40 L, peaks a little; Boomy a lot.
-    QTest::newRow("flattest, sealed")
-        << sealed << finder::Goal::Flattest << 0.0 << QStringList{"Loud", "Deep", "Boomy", "Blank"};
+    // Flat from 35 Hz (the default): Deep, clamped to 40 L, reaches down to it with a slight
+    // peak; Boomy's peak strays less than the droop of Loud, whose Butterworth box is flat only
+    // above 80 Hz. From 100 Hz up Loud's box is flat and Boomy's peak counts.
+    QTest::newRow("flattest from 35 Hz, sealed")
+        << sealed << finder::Goal::Flattest << 0.0 << QStringList{"Deep", "Boomy", "Loud", "Blank"};
+    QTest::newRow("flattest from 100 Hz, sealed") << sealed << finder::Goal::Flattest << 100.0
+                                                  << QStringList{"Deep", "Loud", "Boomy", "Blank"};
     // Only Deep reaches 35 Hz; the others follow by how near they come.
     QTest::newRow("smallest for 35 Hz") << sealed << finder::Goal::SmallestForF3 << 35.0
                                         << QStringList{"Deep", "Boomy", "Loud", "Blank"};
@@ -155,6 +163,42 @@ void TestDriverFinder::sealedFiguresMatchClosedBoxRelations()
     const double peakDb = 20.0 * std::log10(q * q / std::sqrt(q * q - 0.25));
     QVERIFY2(std::abs(cand.rippleDb - peakDb) < 0.02,
              qPrintable(QStringLiteral("%1 vs %2").arg(cand.rippleDb).arg(peakDb)));
+    // Flatness from 35 Hz up: the RMS over the log grid (61 points, 10 Hz - 1 kHz) of the
+    // closed box's level against its pass band, 10 log10(x^4 / ((1 - x^2)^2 + x^2/q^2)),
+    // x = f/fc.
+    double sum = 0;
+    int n = 0;
+    for (int i = 0; i < 61; ++i) {
+        const double f = 10.0 * std::pow(100.0, i / 60.0);
+        if (f < 35.0 * (1 - 1e-9))
+            continue;
+        const double x = f / (r.fs * k);
+        const double db =
+            10.0 * std::log10(std::pow(x, 4) / (std::pow(1 - x * x, 2) + x * x / (q * q)));
+        sum += db * db;
+        ++n;
+    }
+    const double flat = std::sqrt(sum / n);
+    QVERIFY2(std::abs(cand.flatnessDb - flat) < 1e-6,
+             qPrintable(QStringLiteral("%1 vs %2").arg(cand.flatnessDb).arg(flat)));
+}
+
+// A box the limits squeeze into an absurd response (a 120 L driver in 1 L: Qtc about 4.8) is no
+// box for the driver: refused with the reason, never ranked first for its high, peaky f-3.
+void TestDriverFinder::boxesTheLimitsMakeAbsurdAreRefused()
+{
+    finder::Constraints c;
+    c.types = finder::SealedBit;
+    c.maxVolumeL = 1;
+    c.goal = finder::Goal::LowestF3;
+    const QList<finder::Candidate> out = finder::evaluateDriver(finderdrivers::deep(), c);
+    QCOMPARE(out.size(), 1);
+    QVERIFY(!out.first().sized);
+    QVERIFY2(out.first().warning.contains(QStringLiteral("no useful box within the limits")),
+             qPrintable(out.first().warning));
+    // Loud's clamped 1 L box stays within the bound and is still offered.
+    const QList<finder::Candidate> loud = finder::evaluateDriver(finderdrivers::loud(), c);
+    QVERIFY(loud.first().sized);
 }
 
 void TestDriverFinder::ceilingIsTheSplAtItsPower_data()
@@ -193,6 +237,80 @@ void TestDriverFinder::ceilingIsTheSplAtItsPower()
         curves::splModelCurves(eff, cand.maxSplPowerW, std::nullopt).main.value(k);
     QVERIFY2(std::abs(cand.maxSplDb - plotted) < 1e-9,
              qPrintable(QStringLiteral("%1 vs %2").arg(cand.maxSplDb).arg(plotted)));
+}
+
+namespace {
+
+// A complete driver of the finder's collection with a coil inductance (mH).
+DriverRecord withCoil(DriverRecord r, const QString &model, double leMH)
+{
+    r.model = model;
+    r.Le = leMH * 1e-3;
+    return r;
+}
+
+// The record as the hand-worked circuit's driver, in a box.
+BoxModel lumped(const DriverRecord &r, int encType, double volumeL, double fb, double ql)
+{
+    return lumpedbox::inBox(lumpedbox::driver(r.fs, r.mms * 1e3, r.BL, r.Re, r.Qms, r.Sd * 1e4),
+                            encType, volumeL, fb, ql);
+}
+
+} // namespace
+
+// Two 12-inch drivers in the same 60 L box at 30 Hz: "Coil" resonates a little higher, so its
+// box reaches less deep, but it has a 3 mH coil. Measured against the level the coil has
+// already lowered at 1 kHz, its cut-off would read several hertz lower and rank first.
+void TestDriverFinder::lowestCutOffReadsBelowTheCoilsSlope()
+{
+    const DriverRecord plain =
+        finderdrivers::completeDriver(QStringLiteral("Plain"), 28, 4.5, 0.45, 90, 340, 9, 300);
+    const DriverRecord coil = withCoil(
+        finderdrivers::completeDriver(QStringLiteral("Coil"), 29, 4.5, 0.45, 90, 340, 9, 300),
+        QStringLiteral("Coil"), 3.0);
+
+    finder::Constraints c;
+    c.types = finder::VentedBit;
+    c.maxVolumeL = 100;
+    c.fixedVolumeL = 60;
+    c.fixedTuningHz = 30;
+    c.goal = finder::Goal::LowestF3;
+    const QList<finder::Candidate> ranked = finder::rankDrivers({coil, plain}, c);
+    QCOMPARE(driverOrder(ranked), (QStringList{"Plain", "Coil"}));
+
+    const finder::Candidate &cand = ranked.last();
+    QVERIFY(cand.sized);
+    const double ql = cand.model.QL;
+    const double expected =
+        lumpedbox::minus3dB(lumped(coil, BoxModel::Vented, 60, 30, ql), 3.0, 5, 200);
+    QVERIFY2(std::abs(cand.f3 - expected) < 1e-6 * expected,
+             qPrintable(QStringLiteral("%1 vs %2").arg(cand.f3).arg(expected)));
+}
+
+// A closed Butterworth box does not peak; a coil adds only the small rise of its motor
+// resonance below its roll-off. The ripple is that rise above the pass band, read from the
+// hand-worked circuit, and not the coil's roll-off towards 1 kHz.
+void TestDriverFinder::coilRollOffIsNoRipple()
+{
+    const DriverRecord r = withCoil(finderdrivers::loud(), QStringLiteral("Loud coil"), 1.5);
+    finder::Constraints c;
+    c.types = finder::SealedBit;
+    c.goal = finder::Goal::Flattest;
+    const finder::Candidate cand = finder::evaluateDriver(r, c).first();
+    QVERIFY(cand.sized);
+
+    const BoxModel box = lumped(r, BoxModel::Sealed, cand.volumeL, 0, 7);
+    const double pass = lumpedbox::passBand(box);
+    double rise = 0;
+    for (double f = 10; f < 1000; f *= 1.002) {
+        const double level = lumpedbox::radiated(box, f, 1.5);
+        if (level < pass * lumpedbox::kHalfPower && f > 200)
+            break; // the coil's roll-off
+        rise = std::max(rise, 20.0 * std::log10(level / pass));
+    }
+    QVERIFY(rise > 0.1);
+    QVERIFY2(std::abs(cand.rippleDb - rise) < 0.05,
+             qPrintable(QStringLiteral("%1 vs %2").arg(cand.rippleDb).arg(rise)));
 }
 
 void TestDriverFinder::sizing_data()
@@ -292,8 +410,8 @@ void TestDriverFinder::familyMembersMatchTheAlignments_data()
     QTest::addColumn<int>("family");
     QTest::addColumn<double>("ql");
 
-    const char *names[] = {"QB3", "SBB4", "SC4", "Bessel"};
-    for (int f = 0; f < 4; ++f) {
+    const char *names[] = {"QB3", "SBB4", "SC4", "Bessel", "C4", "BB4"};
+    for (int f = 0; f < 6; ++f) {
         QTest::addRow("%s, QL 7", names[f]) << f << 7.0;
         QTest::addRow("%s, QL 15", names[f]) << f << 15.0;
     }

@@ -224,7 +224,9 @@ void TestEngineHostile::rewWithAbsurdLines()
     for (int i = 0; i <= 120; ++i) {
         const double f = 10.0 * std::pow(50.0, i / 120.0);
         const double x = f / 40.0;
-        const double cabin = 8 - 10 * std::log10((1 - x * x) * (1 - x * x) + (x / 1.5) * (x / 1.5));
+        // The cabin curve of 40 Hz, Q 1.5 and +8 dB, floored smoothly at 0 dB.
+        const double b = 8 - 10 * std::log10((1 - x * x) * (1 - x * x) + (x / 1.5) * (x / 1.5));
+        const double cabin = (b + std::sqrt(b * b + 4)) / 2;
         nearfield += QStringLiteral("%1 %2\n").arg(f, 0, 'g', 10).arg(90.0);
         listening += QStringLiteral("%1 %2\n").arg(f, 0, 'g', 10).arg(90.0 + cabin, 0, 'g', 10);
     }

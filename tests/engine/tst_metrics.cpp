@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -130,8 +131,11 @@ void TestMetrics::infiniteBaffleUsesDriverResonance()
 {
     BoxModel m = woofer(BoxModel::InfiniteBaffle);
     m.volumeL = 0; // no box needed
-    m.addedMass_g = 40;
-    // Added mass equal to mms: fs falls by sqrt 2, both Qs rise by sqrt 2, Qts follows.
+    // The fixture's typed mms (40 g) disagrees with its Vas, so the driver is modelled by Vas:
+    // its moving mass is rho*c^2*Sd^2 / (ws^2*Vas). Added mass equal to that mass: fs falls by
+    // sqrt 2, both Qs rise by sqrt 2, Qts follows.
+    const double ws = 2 * std::numbers::pi * 30;
+    m.addedMass_g = 1.2 * 344.0 * 344.0 * 0.022 * 0.022 / (ws * ws * 0.05) * 1000;
     const double qts = 2.8 * 0.4 / 3.2 * std::sqrt(2.0);
     const ModelResults r = computeResults(m);
     QVERIFY(r.computed);
@@ -192,6 +196,7 @@ void TestMetrics::guardsZeroHeadlineOnly_data()
 {
     QTest::addColumn<BoxModel>("model");
     QTest::addColumn<bool>("computed");
+    QTest::addColumn<bool>("level"); // the reference efficiency and sensitivity are known
 
     auto with = [](int type, double fs, double qts, double qes, double vas, double vol) {
         BoxModel m = driver(fs, qts, qes, vas);
@@ -199,22 +204,26 @@ void TestMetrics::guardsZeroHeadlineOnly_data()
         m.volumeL = vol;
         return m;
     };
-    QTest::newRow("Qes 0") << with(BoxModel::Sealed, 30, 0.4, 0, 50, 50) << false;
-    QTest::newRow("fs 0") << with(BoxModel::Sealed, 0, 0.4, 0.5, 50, 50) << false;
-    QTest::newRow("Qts 0") << with(BoxModel::Vented, 30, 0, 0.5, 50, 50) << false;
-    QTest::newRow("Vas 0") << with(BoxModel::InfiniteBaffle, 30, 0.4, 0.5, 0, 50) << false;
-    QTest::newRow("Qts NaN") << with(BoxModel::Sealed, 30, std::nan(""), 0.5, 50, 50) << false;
-    QTest::newRow("sealed, no volume") << with(BoxModel::Sealed, 30, 0.4, 0.5, 50, 0) << false;
+    // Without Qes (or Qms) the response has its shape and f-3 but no level.
+    QTest::newRow("Qes 0") << with(BoxModel::Sealed, 30, 0.4, 0, 50, 50) << true << false;
+    QTest::newRow("fs 0") << with(BoxModel::Sealed, 0, 0.4, 0.5, 50, 50) << false << false;
+    QTest::newRow("Qts 0") << with(BoxModel::Vented, 30, 0, 0.5, 50, 50) << false << false;
+    QTest::newRow("Vas 0") << with(BoxModel::InfiniteBaffle, 30, 0.4, 0.5, 0, 50) << false << false;
+    QTest::newRow("Qts NaN") << with(BoxModel::Sealed, 30, std::nan(""), 0.5, 50, 50) << false
+                             << false;
+    QTest::newRow("sealed, no volume")
+        << with(BoxModel::Sealed, 30, 0.4, 0.5, 50, 0) << false << false;
     QTest::newRow("bandpass, no rear volume")
-        << with(BoxModel::Bandpass4, 30, 0.4, 0.5, 50, 0) << false;
+        << with(BoxModel::Bandpass4, 30, 0.4, 0.5, 50, 0) << false << false;
     QTest::newRow("infinite baffle needs no volume")
-        << with(BoxModel::InfiniteBaffle, 30, 0.4, 0.5, 50, 0) << true;
+        << with(BoxModel::InfiniteBaffle, 30, 0.4, 0.5, 50, 0) << true << true;
 }
 
 void TestMetrics::guardsZeroHeadlineOnly()
 {
     QFETCH(BoxModel, model);
     QFETCH(bool, computed);
+    QFETCH(bool, level);
 
     // Stale figures from an earlier computation.
     model.alpha = model.fc = model.qtc = model.f3 = model.eta0 = model.splRef = 9;
@@ -226,7 +235,9 @@ void TestMetrics::guardsZeroHeadlineOnly()
         for (double v : {model.alpha, model.fc, model.qtc, model.f3, model.eta0, model.splRef})
             QCOMPARE(v, 0.0);
     } else {
-        QVERIFY(model.fc > 0 && model.splRef > 0);
+        QVERIFY(model.fc > 0 && model.f3 > 0);
+        QCOMPARE(model.splRef > 0, level);
+        QCOMPARE(model.eta0 > 0, level);
     }
     // Neither path touches the passband figures of a non-bandpass result or the port harmonic.
     for (double v : {model.bpFLow, model.bpFHigh, model.bpRippleDb, model.bpPeakSpl, model.f2H})
@@ -244,9 +255,10 @@ void TestMetrics::ventedF3_data()
     noLoss.QL = 0;
     QTest::newRow("loss Q missing") << noLoss << false;
 
+    // The response shape needs no cone area.
     BoxModel noSd = woofer(BoxModel::Vented);
     noSd.Sd_cm2 = 0;
-    QTest::newRow("Sd missing") << noSd << false;
+    QTest::newRow("Sd missing") << noSd << true;
     BoxModel datasheet = woofer(BoxModel::Vented);
     datasheet.BL = 0;
     datasheet.mms_g = 0;
@@ -278,10 +290,12 @@ void TestMetrics::ventedF3()
         QCOMPARE(r.f3, 0.0);
         return;
     }
+    // 3 dB under the mass-controlled cone above the box's resonances, Sd*Bl/(Re*mms) for
+    // 2*pi*f times the volume velocity per volt.
     const BoxModel e = effectiveModel(model);
-    const double ref = pp::portedSplRaw(e, 1000, 0);
+    const double pass = e.Sd_cm2 * 1e-4 * e.BL / (e.Re * e.mms_g * 1e-3);
     QVERIFY(r.f3 > 1 && r.f3 < 500);
-    QVERIFY(near(pp::portedSplRaw(e, r.f3, 0), ref * std::pow(10.0, -3.0 / 20), 1e-9));
+    QVERIFY(near(pp::portedSplRaw(e, r.f3, 0), pass / std::sqrt(2.0), 1e-9));
 }
 
 void TestMetrics::bandpassResults()

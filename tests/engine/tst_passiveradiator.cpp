@@ -107,6 +107,7 @@ private slots:
     void addedMassRefusedAboveTheBareTuning();
     void circuitMatchesTheMechanicalModel_data();
     void circuitMatchesTheMechanicalModel();
+    void resultsShowTuningAndCutoff_data();
     void resultsShowTuningAndCutoff();
     void radiatorXmaxLimitsMaximumPower();
     void incompleteRadiatorDrawsNothing();
@@ -285,16 +286,41 @@ void TestPassiveRadiator::circuitMatchesTheMechanicalModel()
     QVERIFY(std::abs(coneDisplacement_mm(m, f, watts) - xc_mm) < 1e-9 * xc_mm);
 }
 
+void TestPassiveRadiator::resultsShowTuningAndCutoff_data()
+{
+    QTest::addColumn<double>("le_mH");
+    QTest::newRow("no coil") << 0.0;
+    QTest::newRow("Le 1.5 mH") << 1.5;
+}
+
+// f3 is where the radiated output falls to half the power of its pass band: the mass-controlled
+// cone above the resonances without the coil's roll-off, w*Sd*|u| = Sd*Bl/(Re*mms) per volt.
 void TestPassiveRadiator::resultsShowTuningAndCutoff()
 {
-    const BoxModel m = modelstate::recomputed(radiatorBox(), kC);
+    QFETCH(double, le_mH);
+    BoxModel box = radiatorBox();
+    box.Le_mH = le_mH;
+    const BoxModel m = modelstate::recomputed(box, kC);
     QVERIFY(std::abs(m.fc - pp::radiatorTuning(radiatorBox())) < 1e-12);
     QVERIFY(m.splRef > 0);
     QVERIFY(m.alpha > 0);
-    // f3 is where the level is 3 dB below the passband level at 1 kHz.
-    QVERIFY(m.f3 > 0);
-    const double ref = pp::radiatorSplRaw(m, 1000.0);
-    QVERIFY(std::abs(20 * std::log10(pp::radiatorSplRaw(m, m.f3) / ref) + 3.0) < 1e-3);
+
+    const double sd = m.Sd_cm2 * 1e-4;
+    const double sp = m.prSp_cm2 * 1e-4;
+    const auto radiated = [&](double f) {
+        const Velocities u = mechanicalCircuit(m, f, le_mH * 1e-3);
+        return kTwoPi * f * std::abs(sd * u.cone + m.numRadiators * sp * u.radiator);
+    };
+    const double threshold = sd * m.BL / (m.Re * m.mms_g * 1e-3) / std::sqrt(2.0);
+    double lo = m.fc; // above the radiator's null
+    double hi = 200;
+    QVERIFY(radiated(lo) < threshold && radiated(hi) > threshold);
+    for (int i = 0; i < 200; ++i) {
+        const double mid = std::sqrt(lo * hi);
+        (radiated(mid) < threshold ? lo : hi) = mid;
+    }
+    QVERIFY2(std::abs(m.f3 - lo) < 1e-6 * lo,
+             qPrintable(QStringLiteral("%1 vs %2").arg(m.f3).arg(lo)));
 }
 
 void TestPassiveRadiator::radiatorXmaxLimitsMaximumPower()

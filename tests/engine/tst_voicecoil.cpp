@@ -109,9 +109,11 @@ void TestVoiceCoil::withoutInductanceEveryCurveKeepsItsBits_data()
         // differently; tst_solver_outputs holds them to the earlier values within 1e-13), and
         // when excursion and port velocity became the peaks of the sine, the ceilings the
         // levels at their own power and the ports behind a filter compressed at the filtered
-        // drive (the small-signal curves among them kept their bits).
+        // drive (the small-signal curves among them kept their bits). The two 8-inch digests
+        // were recorded again when a driver whose Vas and mms disagree came to be modelled by
+        // its Vas/Qes set in every box.
         "9c6fc704ff4cc54",  "2a849b53e15855e2", "a29cc8dcf8916baf", "3261c1bcda713f90",
-        "2a96f84010d050a3", "de0a9580367949f4", "286403a5c02100a9", "248ed2a9e565b56b",
+        "2a96f84010d050a3", "10f695381470d6e6", "790b54f87bd7d96d", "248ed2a9e565b56b",
         "d2171f6d153ddc23", "abb95e3a5c6e3a50", "25f8bc0fb3770816",
     };
     const QList<coilregression::Case> cases = coilregression::cases();

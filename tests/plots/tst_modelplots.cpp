@@ -403,13 +403,15 @@ void TestModelPlots::splCursorRows()
     plot.resize(1200, 600);
     plot.setModels({v, s, b4}, 0);
     const QList<CursorEntry> rows = plot.cursorEntries(100);
-    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.size(), 5);
     QCOMPARE(rows[0].name, QStringLiteral("Vent (total)"));
     QCOMPARE(rows[1].name, QStringLiteral("  cone"));
     QCOMPARE(rows[2].name, QStringLiteral("  port"));
     QCOMPARE(rows[3].name, QStringLiteral("C"));
+    QCOMPARE(rows[4].name, QStringLiteral("Four"));
     QVERIFY(rows[0].highlighted);
-    QVERIFY(!rows[1].highlighted && !rows[2].highlighted && !rows[3].highlighted);
+    QVERIFY(!rows[1].highlighted && !rows[2].highlighted && !rows[3].highlighted &&
+            !rows[4].highlighted);
     QCOMPARE(rows[1].color.alpha(), 200);
     QCOMPARE(rows[0].color.alpha(), 255);
     const QRegularExpression db(QStringLiteral("^\\d+\\.\\d dB$"));

@@ -46,6 +46,7 @@ private slots:
     void frequencyLabels();
     void mouseSetsCursorFrequency();
     void tinyMouseMovesKeepTheCursor();
+    void leavingRemovesTheCursor_data();
     void leavingRemovesTheCursor();
     void legendRowsAreLaidOutInTheCorner();
     void longLegendNamesAreElidedInTheMiddle();
@@ -143,14 +144,46 @@ void TestPlotBase::tinyMouseMovesKeepTheCursor()
     QVERIFY(plot.cursorFrequency() > f + 1);
 }
 
+void TestPlotBase::leavingRemovesTheCursor_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("pointer leaves") << "leave";
+    QTest::newRow("right click, before its menu") << "right click";
+    QTest::newRow("another page hides the plot") << "hide";
+    QTest::newRow("a dialog takes the window") << "deactivate";
+}
+
+// The hover read-out goes with the pointer: after a right click (whose menu sends no leave
+// event), over another page and under a dialog it is no longer drawn.
 void TestPlotBase::leavingRemovesTheCursor()
 {
+    QFETCH(QString, how);
     GroupDelayPlot plot;
     plot.resize(800, 400);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
     moveMouse(plot, plot.plotRect().center());
     QVERIFY(plot.cursorFrequency() > 0);
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(&plot, &leave);
+    if (how == QLatin1String("leave")) {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&plot, &leave);
+    } else if (how == QLatin1String("right click")) {
+        QMouseEvent press(QEvent::MouseButtonPress, plot.plotRect().center(),
+                          plot.mapToGlobal(plot.plotRect().center()), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&plot, &press);
+    } else if (how == QLatin1String("hide")) {
+        plot.hide();
+    } else {
+        plot.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&plot));
+        QWidget dialog;
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(plot.cursorFrequency(), -1.0);
+        return;
+    }
     QCOMPARE(plot.cursorFrequency(), -1.0);
 }
 

@@ -2,8 +2,11 @@
 // the curve out without a word.
 
 #include "plots/excursionplot.h"
+#include "plots/groupdelayplot.h"
 #include "plots/maxsplplot.h"
+#include "plots/portvelocityplot.h"
 #include "plots/responseplot.h"
+#include "plots/voltageplot.h"
 
 #include "engine/boxmodel.h"
 #include "engine/metrics.h"
@@ -34,6 +37,8 @@ BoxModel datasheetModel(const QString &name, int encType, const QStringList &dro
         m.Sd_cm2 = 0;
     if (drop.contains(QStringLiteral("Re")))
         m.Re = 0;
+    if (drop.contains(QStringLiteral("Qes")))
+        m.Qes = 0;
     storeResults(m, computeResults(m));
     return effectiveModel(m);
 }
@@ -44,6 +49,12 @@ std::unique_ptr<PlotBase> makePlot(const QString &kind)
         return std::make_unique<ResponsePlot>();
     if (kind == QLatin1String("maxspl"))
         return std::make_unique<MaxSplPlot>();
+    if (kind == QLatin1String("volt"))
+        return std::make_unique<VoltagePlot>();
+    if (kind == QLatin1String("pv"))
+        return std::make_unique<PortVelocityPlot>();
+    if (kind == QLatin1String("gd"))
+        return std::make_unique<GroupDelayPlot>();
     return std::make_unique<ExcursionPlot>();
 }
 
@@ -91,9 +102,31 @@ void TestPlotNote::noteNamesMissingValues_data()
     QTest::newRow("no Sd, vented excursion")
         << "exc" << QList<BoxModel>{datasheetModel("W8", vented, {"Sd"})}
         << "No curve for W8: its driver lacks Sd.";
+    // The response and its level need no cone area, nor a voice-coil resistance.
     QTest::newRow("no Sd, vented SPL")
-        << "spl" << QList<BoxModel>{datasheetModel("W8", vented, {"Sd"})}
-        << "No curve for W8: its driver lacks Sd.";
+        << "spl" << QList<BoxModel>{datasheetModel("W8", vented, {"Sd"})} << QString();
+    QTest::newRow("no Sd, vented port velocity")
+        << "pv" << QList<BoxModel>{datasheetModel("W8", vented, {"Sd"})} << QString();
+    QTest::newRow("no Re, vented excursion")
+        << "exc" << QList<BoxModel>{datasheetModel("W8", vented, {"Re"})} << QString();
+    QTest::newRow("no Re, vented impedance")
+        << "volt" << QList<BoxModel>{datasheetModel("W8", vented, {"Re"})}
+        << "No curve for W8: its driver lacks Rₑ.";
+    // fs, Qts and Vas alone: the response relative to its pass band and its group delay, nothing
+    // that needs a level.
+    QTest::newRow("fs, Qts and Vas alone, vented SPL")
+        << "spl" << QList<BoxModel>{datasheetModel("W8", vented, {"Qes", "Re", "Sd"})} << QString();
+    QTest::newRow("fs, Qts and Vas alone, vented group delay")
+        << "gd" << QList<BoxModel>{datasheetModel("W8", vented, {"Qes", "Re", "Sd"})} << QString();
+    QTest::newRow("fs, Qts and Vas alone, vented port velocity")
+        << "pv" << QList<BoxModel>{datasheetModel("W8", vented, {"Qes", "Re", "Sd"})}
+        << "No curve for W8: its driver lacks Qes.";
+    QTest::newRow("fs, Qts and Vas alone, sealed impedance")
+        << "volt" << QList<BoxModel>{datasheetModel("W8", sealed, {"Qes", "Re", "Sd"})}
+        << "No curve for W8: its driver lacks Qes and Rₑ.";
+    QTest::newRow("fs, Qts and Vas alone, sealed excursion")
+        << "exc" << QList<BoxModel>{datasheetModel("W8", sealed, {"Qes", "Re", "Sd"})}
+        << "No curve for W8: its driver lacks Sd and Qes.";
     // The closed box needs only fs, Vas and the Q factors for its response.
     QTest::newRow("no Sd, sealed SPL")
         << "spl" << QList<BoxModel>{datasheetModel("W8", sealed, {"Sd"})} << QString();
@@ -104,7 +137,7 @@ void TestPlotNote::noteNamesMissingValues_data()
         << "exc"
         << QList<BoxModel>{datasheetModel("A", vented, {"Sd"}), datasheetModel("B", vented),
                            datasheetModel("C", vented, {"Re", "Sd"})}
-        << "No curves for A (driver lacks Sd), C (driver lacks Sd and Rₑ).";
+        << "No curves for A (driver lacks Sd), C (driver lacks Sd).";
 }
 
 void TestPlotNote::noteNamesMissingValues()
@@ -117,6 +150,9 @@ void TestPlotNote::noteNamesMissingValues()
     p->resize(800, 400);
     p->setModels(models, 0);
     QCOMPARE(p->driverNote(), note);
+    // A plot with models it cannot draw never invites the user to add one: the note says why.
+    if (p->isEmptyState() && !note.isEmpty())
+        QVERIFY2(p->emptyStateMessage().isEmpty(), qPrintable(p->emptyStateMessage()));
     // Drawn along the bottom of the plot, on the page and in the report alike.
     if (note.isEmpty())
         QCOMPARE(warnPixels(*p), 0);

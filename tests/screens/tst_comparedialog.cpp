@@ -95,21 +95,25 @@ void TestCompareDialog::highlightsTheBestValue_data()
 {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QList<double>>("values");
-    QTest::addColumn<int>("best");
-    QTest::newRow("lower fs wins") << "fs" << QList<double>{40, 28, 35} << 1;
-    QTest::newRow("equal highest BL keeps the left one") << "BL" << QList<double>{7, 9, 9} << 1;
-    QTest::newRow("missing Le never wins though lowest") << "Lₑ" << QList<double>{0, 0.7, 0.5} << 2;
-    QTest::newRow("missing Xmax never wins") << "Xmax" << QList<double>{0, 3, 0} << 1;
-    QTest::newRow("all SPL missing: nothing") << "SPL" << QList<double>{0, 0} << -1;
-    QTest::newRow("Qts has no direction") << "Qts" << QList<double>{0.3, 0.5} << -1;
-    QTest::newRow("Vas has no direction") << "Vas" << QList<double>{20, 80, 40} << -1;
+    QTest::addColumn<QList<int>>("best");
+    QTest::newRow("lower fs wins") << "fs" << QList<double>{40, 28, 35} << QList<int>{1};
+    QTest::newRow("equal highest BL marks both")
+        << "BL" << QList<double>{7, 9, 9} << QList<int>{1, 2};
+    QTest::newRow("equal as shown marks both")
+        << "fs" << QList<double>{28.01, 40, 27.99} << QList<int>{0, 2};
+    QTest::newRow("missing Le never wins though lowest")
+        << "Lₑ" << QList<double>{0, 0.7, 0.5} << QList<int>{2};
+    QTest::newRow("missing Xmax never wins") << "Xmax" << QList<double>{0, 3, 0} << QList<int>{1};
+    QTest::newRow("all SPL missing: nothing") << "SPL" << QList<double>{0, 0} << QList<int>{};
+    QTest::newRow("Qts has no direction") << "Qts" << QList<double>{0.3, 0.5} << QList<int>{};
+    QTest::newRow("Vas has no direction") << "Vas" << QList<double>{20, 80, 40} << QList<int>{};
 }
 
 void TestCompareDialog::highlightsTheBestValue()
 {
     QFETCH(QString, label);
     QFETCH(QList<double>, values);
-    QFETCH(int, best);
+    QFETCH(QList<int>, best);
     QList<DriverRecord> drivers;
     for (int i = 0; i < values.size(); ++i) {
         drivers << driver(QStringLiteral("Make%1").arg(i), QStringLiteral("M"));
@@ -119,7 +123,7 @@ void TestCompareDialog::highlightsTheBestValue()
     const int row = rowOf(label);
     for (int c = 0; c < values.size(); ++c) {
         const QTableWidgetItem *item = dialog.table()->item(row, c);
-        QCOMPARE(highlighted(item), c == best);
+        QCOMPARE(highlighted(item), best.contains(c));
         if (values[c] <= 0)
             QCOMPARE(item->text(), QStringLiteral("–"));
     }

@@ -113,6 +113,11 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void everyFieldShowsAndKeepsItsRecordValue();
+    void reviewKeepsUnroundedValues();
+    void headingNamesWhatTheRecordIs_data();
+    void headingNamesWhatTheRecordIs();
+    void appliedSuggestionGoesInUnrounded_data();
+    void appliedSuggestionGoesInUnrounded();
     void tabGoesDownTheForm();
     void qtsSuggestionEnableRule_data();
     void qtsSuggestionEnableRule();
@@ -125,6 +130,7 @@ private slots:
     void saveInsertsThenUpdates();
     void saveAsNewInserts();
     void loadedMeasurementKeepsRawReadings();
+    void storedCoilNetworkIsShownAndKept();
     void saveOnDeletedDriverKeepsForm();
     void saveValidation_data();
     void saveValidation();
@@ -171,6 +177,136 @@ void TestDatasheetEntry::everyFieldShowsAndKeepsItsRecordValue()
         QVERIFY2(std::abs(f.spin(field.name)->value() - field.shown) < 1e-9, qPrintable(what));
         QVERIFY2(std::abs(back.*field.member / field.record - 1) < 1e-12, qPrintable(what));
     }
+}
+
+// A measured record carries more digits than the boxes show. Reviewing and saving it must
+// store what was measured, not the figures rounded for display; a value typed over one of them
+// is stored as typed.
+void TestDatasheetEntry::reviewKeepsUnroundedValues()
+{
+    DriverRecord r;
+    r.Re = 5.61237;
+    r.Le = 1.361234e-3;
+    r.fs = 24.97591;
+    r.Qms = 5.043291;
+    r.Qes = 0.4034502;
+    r.Qts = r.Qms * r.Qes / (r.Qms + r.Qes);
+    r.mms = 0.0853172;
+    r.Cms = 1.0 / std::pow(2 * std::numbers::pi * r.fs, 2) / r.mms;
+    r.Rms = 2.6541237;
+    r.BL = 12.34719;
+    r.Dd = 0.2513;
+    r.Sd = 0.04960217;
+    r.Vas = 0.12345678;
+    r.spl = 88.74;
+    r.Znom = 7.75;
+    r.fLe = 659.12;
+    r.KLe = 0.01234567;
+    r.Xmax = 7.257;
+    r.Xlim = 12.753;
+    r.Pe = 250.25;
+    r.Hg = 8.257;
+    Fixture f;
+    f.page->loadRecord(r);
+    DriverRecord back = f.page->collectRecord();
+    for (int i = 0; i < datasheetfields::FieldCount; ++i) {
+        const auto &spec = datasheetfields::spec(datasheetfields::Field(i));
+        QVERIFY2(std::abs(back.*spec.member / r.*spec.member - 1) < 1e-12,
+                 qPrintable(QStringLiteral("%1 stored as %2, loaded %3")
+                                .arg(QLatin1String(spec.name))
+                                .arg(back.*spec.member, 0, 'g', 12)
+                                .arg(r.*spec.member, 0, 'g', 12)));
+    }
+
+    f.spin("Qms")->selectAll();
+    QTest::keyClicks(f.spin("Qms"), QStringLiteral("4.5"));
+    back = f.page->collectRecord();
+    QCOMPARE(back.Qms, 4.5);
+    QCOMPARE(back.Qes, r.Qes);
+}
+
+// A measurement stays a measurement on this page: its title, "Date measured" and "Measured by";
+// a datasheet is entered, with its source.
+void TestDatasheetEntry::headingNamesWhatTheRecordIs_data()
+{
+    QTest::addColumn<bool>("measured");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("dateLabel");
+    QTest::addColumn<QString>("byLabel");
+    QTest::newRow("measurement for review") << true << -1 << "Review – Measured T/S Parameters"
+                                            << "Date measured:"
+                                            << "Measured by:";
+    QTest::newRow("stored measurement") << true << 3 << "Edit – Measured T/S Parameters"
+                                        << "Date measured:"
+                                        << "Measured by:";
+    QTest::newRow("stored datasheet") << false << 3 << "Edit – T/S Parameters from Datasheet"
+                                      << "Date entered:"
+                                      << "Source:";
+}
+
+void TestDatasheetEntry::headingNamesWhatTheRecordIs()
+{
+    QFETCH(bool, measured);
+    QFETCH(int, id);
+    QFETCH(QString, title);
+    QFETCH(QString, dateLabel);
+    QFETCH(QString, byLabel);
+    Fixture f;
+    QCOMPARE(f.label("title")->text(), QStringLiteral("New Entry – T/S Parameters from Datasheet"));
+    DriverRecord r = storedDriver();
+    r.id = id;
+    r.measured_by = QStringLiteral("Kim");
+    r.v_meas = 2.0;
+    r.r_series = 47.0;
+    if (!measured)
+        r.Zmax = r.f1 = r.f2 = 0; // the setup is what older versions gave every datasheet
+    f.page->loadRecord(r);
+    QCOMPARE(f.label("title")->text(), title);
+    QCOMPARE(f.label("dateLabel")->text(), dateLabel);
+    QCOMPARE(f.label("sourceLabel")->text(), byLabel);
+    QCOMPARE(f.edit("source")->text(), QStringLiteral("Kim"));
+    const DriverRecord back = f.page->collectRecord();
+    QCOMPARE(back.date_measured, r.date_measured);
+    // A measurement keeps its setup; a datasheet has none.
+    QCOMPARE(back.v_meas, measured ? 2.0 : 0.0);
+    QCOMPARE(back.r_series, measured ? 47.0 : 0.0);
+
+    f.page->clear();
+    QCOMPARE(f.label("title")->text(), QStringLiteral("New Entry – T/S Parameters from Datasheet"));
+    QCOMPARE(f.label("sourceLabel")->text(), QStringLiteral("Source:"));
+    // A datasheet typed in has no bench setup to record.
+    QCOMPARE(f.page->collectRecord().v_meas, 0.0);
+    QCOMPARE(f.page->collectRecord().r_series, 0.0);
+}
+
+void TestDatasheetEntry::appliedSuggestionGoesInUnrounded_data()
+{
+    QTest::addColumn<double>("qms");
+    QTest::addColumn<double>("qes");
+    // Qts 0.31751…, shown 0.318: from the rounded figure Qms would come back as 4.36.
+    QTest::newRow("Qts 0.3175") << 4.28 << 0.343;
+    QTest::newRow("Qts 4/9") << 4.0 << 0.5;
+}
+
+void TestDatasheetEntry::appliedSuggestionGoesInUnrounded()
+{
+    QFETCH(double, qms);
+    QFETCH(double, qes);
+    prompts::ScriptedPrompts prompts;
+    Fixture f;
+    f.spin("Qms")->setValue(qms);
+    f.spin("Qes")->setValue(qes);
+    f.page->suggestButton(Kind::Qts)->click();
+    const double qts = qms * qes / (qms + qes);
+    QVERIFY(std::abs(f.page->collectRecord().Qts - qts) < 1e-15);
+    // The applied value agrees with the two it came from: no suggestion to change them back.
+    QVERIFY(!f.page->suggestButton(Kind::Qms)->isEnabled());
+    QVERIFY(!f.page->suggestButton(Kind::Qes)->isEnabled());
+
+    f.identify(QStringLiteral("Acme"), QStringLiteral("W12"), 30);
+    f.page->onSave();
+    QVERIFY(std::abs(f.db->loadDriver(f.page->editedId()).Qts - qts) < 1e-15);
 }
 
 // The boxes take the keyboard focus in the order they stand on the page, top to bottom.
@@ -428,6 +564,38 @@ void TestDatasheetEntry::loadedMeasurementKeepsRawReadings()
     QCOMPARE(back.date_measured, QDate(2024, 3, 1));
     QVERIFY(back.is_dvc);
     QCOMPARE(back.dvc_wiring, 1);
+}
+
+// The coil network an impedance fit stored is not on the form: it is shown read-only and saved
+// again with the driver, while a driver without one shows no such line.
+void TestDatasheetEntry::storedCoilNetworkIsShownAndKept()
+{
+    Fixture f;
+    QVERIFY(f.label("coilNetwork")->isHidden());
+    DriverRecord fitted = storedDriver();
+    fitted.Le = 0.00061;
+    fitted.coil_model = 2;
+    fitted.L2 = 0.00093;
+    fitted.R2 = 4.25;
+    QVERIFY(f.db->saveDriver(fitted));
+    f.page->loadRecord(f.db->loadDriver(fitted.id));
+    QVERIFY(!f.label("coilNetwork")->isHidden());
+    QCOMPARE(f.label("coilNetwork")->textFormat(), Qt::PlainText);
+    QCOMPARE(f.label("coilNetwork")->text(),
+             QStringLiteral("Lₑ + L₂ ∥ R₂ · L₂ = 0.930 mH · R₂ = 4.25 Ω"));
+
+    f.spin("Qms")->setValue(5.5);
+    f.page->onSave();
+    const DriverRecord back = f.db->loadDriver(fitted.id);
+    QCOMPARE(back.Qms, 5.5);
+    QCOMPARE(back.coil_model, 2);
+    QCOMPARE(back.L2, 0.00093);
+    QCOMPARE(back.R2, 4.25);
+
+    f.page->clear();
+    QVERIFY(f.label("coilNetwork")->isHidden());
+    f.page->loadRecord(storedDriver());
+    QVERIFY(f.label("coilNetwork")->isHidden());
 }
 
 void TestDatasheetEntry::saveOnDeletedDriverKeepsForm()

@@ -84,6 +84,8 @@ private slots:
     void originColours();
     void warnings_data();
     void warnings();
+    void coilNetwork_data();
+    void coilNetwork();
     void resonanceVerification_data();
     void resonanceVerification();
     void buttonsHandOnTheId();
@@ -224,6 +226,64 @@ void TestDriverDetail::originColours()
     QVERIFY(w.findChild<QLabel *>(QStringLiteral("legend"))
                 ->text()
                 .contains(QStringLiteral("color:%1;").arg(t->statusInfo().name())));
+}
+
+void TestDriverDetail::coilNetwork_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<double>("kle");
+    QTest::addColumn<double>("n");
+    QTest::addColumn<double>("l2");
+    QTest::addColumn<double>("r2");
+    QTest::addColumn<QStringList>("shown"); // coil model, n, L2 (mH), R2 (ohm)
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("plain Le") << 0 << 0.0 << 0.0 << 0.0 << 0.0 << QStringList{"Lₑ", "–", "–", "–"}
+                              << "";
+    // A record from before the model was stored: its KLe made it a semi-inductance.
+    QTest::newRow("model 0 beside a KLe")
+        << 0 << 0.0123 << 0.0 << 0.0 << 0.0 << QStringList{"KLe·(jω)ⁿ", "–", "–", "–"} << "";
+    QTest::newRow("Le + L2 || R2") << 2 << 0.0 << 0.0 << 0.00093 << 4.25
+                                   << QStringList{"Lₑ + L₂ ∥ R₂", "–", "0.9300", "4.250"} << "";
+    QTest::newRow("semi + L2 || R2 with its exponent")
+        << 3 << 0.0123 << 0.68 << 0.00093 << 4.25
+        << QStringList{"KLe·(jω)ⁿ + L₂ ∥ R₂", "0.680", "0.9300", "4.250"} << "";
+    QTest::newRow("model from a newer build")
+        << 7 << 0.0 << 0.0 << 0.00093 << 4.25 << QStringList{"Lₑ", "–", "0.9300", "4.250"}
+        << "⚠ Coil model 7 is unknown to this version: the enclosure computes the coil from Lₑ "
+           "and KLe alone.";
+}
+
+// The coil is shown as the network the enclosure computes, with its own values in mH and ohm;
+// a model number this build does not know is named in the warnings.
+void TestDriverDetail::coilNetwork()
+{
+    QFETCH(int, model);
+    QFETCH(double, kle);
+    QFETCH(double, n);
+    QFETCH(double, l2);
+    QFETCH(double, r2);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, warning);
+
+    DriverRecord r = measuredDriver();
+    r.coil_model = model;
+    r.KLe = kle;
+    r.coil_n = n;
+    r.L2 = l2;
+    r.R2 = r2;
+    DriverDetailWidget w;
+    w.loadDriver(r);
+    QCOMPARE(value(w, "coil_model")->text(), shown[0]);
+    QCOMPARE(value(w, "coil_n")->text(), shown[1]);
+    QCOMPARE(value(w, "L2")->text(), shown[2]);
+    QCOMPARE(value(w, "R2")->text(), shown[3]);
+    auto *box = w.findChild<QLabel *>(QStringLiteral("warningsBox"));
+    QCOMPARE(box->isVisibleTo(&w), !warning.isEmpty());
+    QCOMPARE(box->text(), warning);
+
+    w.clear();
+    QCOMPARE(value(w, "coil_model")->text(), QStringLiteral("–"));
 }
 
 void TestDriverDetail::warnings_data()

@@ -37,6 +37,8 @@ private slots:
     void mappingDialogRefusesUnusableMapping();
     void collectionByContent_data();
     void collectionByContent();
+    void importingTwiceAsksAboutDuplicates_data();
+    void importingTwiceAsksAboutDuplicates();
     void installedCollectionOfferedOnce_data();
     void installedCollectionOfferedOnce();
     void installedCollectionNotOfferedWhenUnsure_data();
@@ -247,6 +249,68 @@ void TestDriverListImport::collectionByContent()
         QVERIFY(find(prompts.asked(), QStringLiteral("Import collection")));
         QVERIFY(last.text.contains(QStringLiteral("• Bolt & Co 15\" sub\n")));
     }
+}
+
+void TestDriverListImport::importingTwiceAsksAboutDuplicates_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("count");     // drivers stored afterwards
+    QTest::addColumn<bool>("replaced"); // the stored W8 took the file's values
+    QTest::newRow("skip") << int(QMessageBox::Ignore) << 4 << false;
+    QTest::newRow("replace") << int(QMessageBox::Discard) << 4 << true;
+    QTest::newRow("keep both") << int(QMessageBox::SaveAll) << 7 << false;
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << 4 << false;
+}
+
+// The same collection imported again: its three drivers are already stored, and the user says
+// what happens to them; nothing is doubled without a word.
+void TestDriverListImport::importingTwiceAsksAboutDuplicates()
+{
+    QFETCH(int, answer);
+    QFETCH(int, count);
+    QFETCH(bool, replaced);
+    const QString path = QStringLiteral(QARVEL_TEST_DATA "/collection_three_speakers.xml");
+    {
+        prompts::ScriptedPrompts first;
+        first.answerText(path);
+        first.answerText(QStringLiteral("Add to database"));
+        page->onImportCsv();
+    }
+    QCOMPARE(db->driverCount(), 3);
+    // One more driver of the same name but measured differently, and the stored W8 edited.
+    DriverRecord other = byModel(*db, QStringLiteral("T1"));
+    other.id = -1;
+    other.fs = 750;
+    QVERIFY(db->saveDriver(other));
+    DriverRecord w8 = byModel(*db, QStringLiteral("W8"));
+    w8.notes = QStringLiteral("edited after the import");
+    QVERIFY(db->saveDriver(w8));
+
+    prompts::ScriptedPrompts prompts;
+    prompts.answerText(path);
+    prompts.answerText(QStringLiteral("Add to database"));
+    prompts.answer(QMessageBox::StandardButton(answer));
+    page->onImportCsv();
+
+    const prompts::Request *asked = find(prompts.asked(), QStringLiteral("Drivers already stored"));
+    QVERIFY(asked);
+    QVERIFY2(asked->text.startsWith(QStringLiteral("3 of the 3 drivers in the file are already")),
+             qPrintable(asked->text));
+    QCOMPARE(asked->defaultButton, QMessageBox::Ignore);
+    QVERIFY(asked->buttons & QMessageBox::Cancel);
+    QCOMPARE(db->driverCount(), count);
+    const DriverRecord stored = db->loadDriver(w8.id);
+    QCOMPARE(stored.notes.isEmpty(), replaced);
+    QCOMPARE(stored.fs, 35.0);
+    // The report says what became of them.
+    const prompts::Request *report = find(prompts.asked(), QStringLiteral("Import complete"));
+    QCOMPARE(report != nullptr, answer != int(QMessageBox::Cancel));
+    if (answer == int(QMessageBox::Ignore))
+        QVERIFY(report->text.contains(
+            QStringLiteral("3 drivers already in the database were skipped.")));
+    if (answer == int(QMessageBox::Discard))
+        QVERIFY(report->text.contains(
+            QStringLiteral("3 stored drivers took the values from the file.")));
 }
 
 QString TestDriverListImport::installCollection()

@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <complex>
 #include <numbers>
 
 namespace {
@@ -70,6 +71,16 @@ void type(QuickEntryWidget &w, const Readings &r)
 void calculate(QuickEntryWidget &w)
 {
     w.findChild<QPushButton *>(QStringLiteral("calculateButton"))->click();
+}
+
+// The driver voltage at f1 and f2 through the divider, from the lumped circuit: there the
+// motional part is (Zmax - Re)/(1 - j sqrt(R0)) and Z = Re (R0 + j sqrt(R0))/(1 + j sqrt(R0)).
+double sideTarget(double v, double rs, double re, double zmax)
+{
+    const double r0 = zmax / re;
+    const std::complex<double> z =
+        re * std::complex<double>(r0, std::sqrt(r0)) / std::complex<double>(1, std::sqrt(r0));
+    return v * std::abs(z) / std::abs(rs + z);
 }
 
 bool near(double actual, double expected, double relTol = 1e-9)
@@ -288,11 +299,15 @@ void TestQuickEntry::freeAirHints()
     QCOMPARE(label(w, "targetF12Hint")->isVisibleTo(&w), shown);
     if (!shown)
         return;
-    // Zmax = 0.4*50/0.6 = 33.33 ohm, Z12 = sqrt(6*33.33) = 14.142 ohm,
-    // V(Z12) = 14.142/64.142 = 0.2205 V.
+    // Zmax = 0.4*50/0.6 = 33.33 ohm, Z12 = sqrt(6*33.33) = 14.142 ohm. At f1 the circuit's
+    // motional part is (Zmax - Re)/(1 - j sqrt(R0)): Z = Re (R0 + j sqrt(R0))/(1 + j sqrt(R0)) =
+    // 10.17 + j9.83 ohm, which reads 14.142/|50 + Z| = 0.2320 V (a 14.142 ohm resistor: 0.2205).
     QVERIFY(label(w, "zmaxHint")->text().contains(QStringLiteral("<b>33.33 Ω</b>")));
     QVERIFY(label(w, "zmaxHint")->text().contains(QStringLiteral("<b>14.142 Ω</b>")));
-    QVERIFY(label(w, "targetF12Hint")->text().contains(QStringLiteral(">0.2205 V rms</span>")));
+    QCOMPARE(QString::number(sideTarget(1.0, 50.0, 6.0, 100.0 / 3.0), 'f', 4),
+             QStringLiteral("0.2320"));
+    QVERIFY(label(w, "targetF12Hint")->text().contains(QStringLiteral(">0.2320 V rms</span>")));
+    QVERIFY(label(w, "targetF12Hint")->text().contains(QStringLiteral("±44.0°")));
 
     // Making the reading impossible hides them again.
     spin(w, "vpeakSpin")->setValue(v);
@@ -305,11 +320,12 @@ void TestQuickEntry::physicalHints()
     QuickEntryWidget w(nullptr);
     QVERIFY(!label(w, "zminHint")->isVisibleTo(&w));
     spin(w, "vzSpin")->setValue(0.12);
-    // Zmin = 0.12*50/0.88 = 6.818 ohm; Z_f3 = sqrt(2)*Zmin = 9.642 ohm; V = 9.642/59.642.
+    // Zmin = 0.12*50/0.88 = 6.818 ohm; Z_f3 = sqrt(2)*Zmin = 9.642 ohm at 45°, Zmin (1 + j):
+    // V = 9.642/|56.818 + j6.818| = 0.1685 (a 9.642 ohm resistor: 0.1617).
     QVERIFY(label(w, "zminHint")->isVisibleTo(&w));
     QVERIFY(label(w, "zminHint")->text().contains(QStringLiteral("<b>6.818 Ω</b>")));
     const QString target = label(w, "targetF3Hint")->text();
-    QVERIFY(target.contains(QStringLiteral(">0.1617 V rms</span>")));
+    QVERIFY(target.contains(QStringLiteral(">0.1685 V rms</span>")));
     QVERIFY(target.contains(QStringLiteral("√2 × 6.818 = 9.642 Ω")));
 
     spin(w, "vSpin")->setValue(0.1); // the driver cannot read more than the source
@@ -328,8 +344,8 @@ void TestQuickEntry::peakToPeakChangesEveryUnit()
     w.findChild<QRadioButton *>(QStringLiteral("ppRadio"))->click();
     QCOMPARE(w.voltageUnit(), QStringLiteral("V pp"));
     QCOMPARE(spin(w, "vzSpin")->suffix(), QStringLiteral(" V pp"));
-    QVERIFY(label(w, "targetF12Hint")->text().contains(QStringLiteral("0.2205 V pp")));
-    QVERIFY(label(w, "targetF3Hint")->text().contains(QStringLiteral("0.1617 V pp")));
+    QVERIFY(label(w, "targetF12Hint")->text().contains(QStringLiteral("0.2320 V pp")));
+    QVERIFY(label(w, "targetF3Hint")->text().contains(QStringLiteral("0.1685 V pp")));
     QCOMPARE(w.collectRecord().voltage_mode, 1);
 }
 
@@ -438,6 +454,10 @@ void TestQuickEntry::remeasureCarriesLargeSignalData()
     stored.Znom = 4.0;
     stored.fLe = 500.0;
     stored.spl = 95.0;
+    stored.coil_model = 3;
+    stored.coil_n = 0.68;
+    stored.L2 = 0.00093;
+    stored.R2 = 4.25;
 
     QuickEntryWidget w(nullptr);
     QSignalSpy spy(&w, &QuickEntryWidget::recordCalculated);
@@ -455,6 +475,11 @@ void TestQuickEntry::remeasureCarriesLargeSignalData()
     QCOMPARE(r.Pe, 80.0);
     QCOMPARE(r.Hg, 6.0);
     QCOMPARE(r.Vd, 345.0);
+    // The coil network the impedance fit found, beside KLe.
+    QCOMPARE(r.coil_model, 3);
+    QCOMPARE(r.coil_n, 0.68);
+    QCOMPARE(r.L2, 0.00093);
+    QCOMPARE(r.R2, 4.25);
     // These follow the new measurement.
     QCOMPARE(r.Znom, 8.0);
     QCOMPARE(r.fLe, 1200.0);

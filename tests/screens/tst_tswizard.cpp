@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <complex>
 #include <numbers>
 
 namespace {
@@ -241,14 +242,20 @@ void TestTSWizard::liveCalcWorkedExample()
     w.next();
     spin(w, "Vpeak")->setValue(0.5);
 
-    // Zmax = 0.5*50/(1 - 0.5) = 50 ohm; Z12 = sqrt(6*50); the meter then reads 1*Z12/(50 + Z12).
+    // Zmax = 0.5*50/(1 - 0.5) = 50 ohm; Z12 = sqrt(6*50). At f1 the lumped circuit is
+    // Z = Re (R0 + j sqrt(R0))/(1 + j sqrt(R0)) with R0 = 50/6, so the meter reads
+    // 1*|Z|/|50 + Z| (a resistor of Z12 would read 1*Z12/(50 + Z12) = 0.2573).
     const double z12 = std::sqrt(300.0);
     QCOMPARE(label(w, "liveZLabel")->text(),
              QStringLiteral("Zmax = <b>50.00 Ω</b>  →  Z₁=Z₂ = <b>%1 Ω</b>")
                  .arg(QString::number(z12, 'f', 3)));
     QCOMPARE(QString::number(z12, 'f', 3), QStringLiteral("17.321"));
-    const QString target = QString::number(z12 / (50.0 + z12), 'f', 4) + QLatin1Char(' ') + unit;
-    QCOMPARE(target.left(6), QStringLiteral("0.2573"));
+    const double r0 = 50.0 / 6.0;
+    const std::complex<double> z =
+        6.0 * std::complex<double>(r0, std::sqrt(r0)) / std::complex<double>(1, std::sqrt(r0));
+    const QString target =
+        QString::number(std::abs(z) / std::abs(50.0 + z), 'f', 4) + QLatin1Char(' ') + unit;
+    QCOMPARE(target.left(6), QStringLiteral("0.2784"));
     QLabel *hint = label(w, "targetHint");
     QVERIFY(hint->isVisible());
     QVERIFY2(hint->text().contains(target + QStringLiteral("</span>")), qPrintable(hint->text()));
@@ -510,14 +517,15 @@ void TestTSWizard::peakToPeakChangesMinimumPage()
     QCOMPARE(w.currentId(), int(TSWizard::PhysicalId));
     QCOMPARE(spin(w, "Zmin")->suffix(), QStringLiteral(" V pp"));
 
-    // Vz 0.2 V: Zmin = 0.2*50/0.8 = 12.5 ohm, Z_f3 = sqrt(2)*12.5, read 1*Z_f3/(50 + Z_f3).
+    // Vz 0.2 V: Zmin = 0.2*50/0.8 = 12.5 ohm, Z_f3 = sqrt(2)*12.5 at 45°, 12.5 (1 + j): read
+    // 1*Z_f3/|62.5 + j12.5|.
     spin(w, "Zmin")->setValue(0.2);
     const double zf3 = std::sqrt(2.0) * 12.5;
     QVERIFY(label(w, "zminHint")->isVisible());
     QVERIFY(label(w, "zminHint")->text().contains(QStringLiteral("<b>12.500 Ω</b>")));
     QVERIFY(label(w, "f3Hint")
                 ->text()
-                .contains(QString::number(zf3 / (50.0 + zf3), 'f', 4) +
+                .contains(QString::number(zf3 / std::hypot(62.5, 12.5), 'f', 4) +
                           QStringLiteral(" V pp</span>")));
     QVERIFY(label(w, "f3Hint")->text().contains(QStringLiteral("√2 × 12.500 = 17.678 Ω")));
 

@@ -104,7 +104,7 @@ void TestWizardIllustrations::widgetsPaintTheirWholeArea()
 
 void TestWizardIllustrations::drawingsScaleWithTheWidget_data()
 {
-    // The wine-red ink of each drawing: the impedance curve, the meter, the surround rolls.
+    // The wine-red ink of each drawing: the impedance curve, the meters, the surround rolls.
     QTest::addColumn<PaintFn>("paint");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QRectF>("expected");
@@ -118,8 +118,10 @@ void TestWizardIllustrations::drawingsScaleWithTheWidget_data()
         const double W = s.width(), H = s.height();
         const double m = std::min(0.15 * H, 15.0);
         const double yC = (0.30 + 0.74) / 2 * H;
+        // The two meters, where V is applied (left) and across the driver (right).
         QTest::newRow(qPrintable(QStringLiteral("setup %1x%2").arg(W).arg(H)))
-            << PaintFn(&SetupDiagram::paint) << s << QRectF(0.88 * W - m, yC - m, 2 * m, 2 * m);
+            << PaintFn(&SetupDiagram::paint) << s
+            << QRectF(0.22 * W - m, yC - m, 0.66 * W + 2 * m, 2 * m);
     }
     for (const QSize s : {QSize(320, 150), QSize(700, 190)}) {
         const double W = s.width();
