@@ -145,6 +145,8 @@ bool Reader::convert(qsizetype lineNo, double &f, double &z, double &phase, bool
     if (!(f > 0))
         return fail(lineNo, QStringLiteral("frequency must be above 0 Hz"));
     f *= titles.recognised ? titles.freqScale : 1;
+    if (!std::isfinite(f)) // 1e308 kHz
+        return fail(lineNo, QStringLiteral("the frequency in kHz is beyond any number of Hz"));
     if (magnitudeInDb()) {
         const double dB = z;
         z = std::pow(10.0, dB / 20); // dB re 1 Ω
@@ -154,8 +156,12 @@ bool Reader::convert(qsizetype lineNo, double &f, double &z, double &phase, bool
         return fail(lineNo, QStringLiteral("magnitude must be above 0 Ω (a file in dBΩ needs "
                                            "a column title saying dB, or the dBΩ choice)"));
     }
-    if (withPhase && titles.recognised && titles.phaseRadians)
+    if (withPhase && titles.recognised && titles.phaseRadians) {
         phase *= 180 / std::numbers::pi;
+        if (!std::isfinite(phase)) // 1e308 rad
+            return fail(lineNo, QStringLiteral("the phase in radians is beyond any number of "
+                                               "degrees"));
+    }
     return true;
 }
 

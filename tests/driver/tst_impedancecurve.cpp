@@ -147,6 +147,12 @@ void TestImpedanceCurve::refusesHostileFiles_data()
     QTest::newRow("a line of 10^6 characters")
         << good + "* " + QByteArray(1'000'000, 'x') + '\n' + good
         << "Line 13: longer than 8192 characters";
+    QTest::newRow("kHz beyond any double")
+        << "Freq(kHz) Z(ohm) Phase(deg)\n" + good + "1e308 8 0\n"
+        << "Line 14: the frequency in kHz is beyond any number of Hz";
+    QTest::newRow("radians beyond any double in degrees")
+        << "Freq(Hz) Z(ohm) Phase(rad)\n" + good + "500 8 1e308\n"
+        << "Line 14: the phase in radians is beyond any number of degrees";
     QTest::newRow("dBΩ beyond any double")
         << "Freq(Hz) Z(dBohm) Phase(deg)\n" + points("%1 7000 %3")
         << "Line 2: 7000 dBΩ is not a usable magnitude";
