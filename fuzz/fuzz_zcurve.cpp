@@ -80,7 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (fit.ok) {
             const impedancemodel::Params &p = fit.params;
             FUZZ_CHECK(p.Re > 0 && p.fs > 0 && p.Qms > 0 && p.Qes > 0);
-            FUZZ_CHECK(std::isfinite(p.Re * p.fs * p.Qms * p.Qes));
+            // Each on its own: a wild curve (a 10^152 Ω point) fits to values whose product
+            // overflows while every one is finite.
+            FUZZ_CHECK(std::isfinite(p.Re) && std::isfinite(p.fs) && std::isfinite(p.Qms) &&
+                       std::isfinite(p.Qes));
             FUZZ_CHECK(std::isfinite(fit.rmsDb));
         }
     }
