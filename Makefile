@@ -9,7 +9,7 @@ FUZZ_SECONDS   ?= 60
 FUZZ_TARGETS   ?=
 SANITIZE_BUILD ?= build-sanitize
 
-.PHONY: all deps configure build run test bench fuzz sanitize clean
+.PHONY: all deps configure build run test package bench fuzz sanitize clean
 
 all: build
 
@@ -34,6 +34,11 @@ run: build
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+
+# The Debian package qarvel_<version>_<arch>.deb, in the build folder.
+package: build
+	@cd $(BUILD) && cpack -G DEB
+	@ls -1 $(BUILD)/qarvel_*.deb
 
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target qarvel-bench

@@ -1,5 +1,7 @@
+#include "driver/impedance_samples.h"
 #include "driver/impedancecurve.h"
 #include "driver/impedancefit.h"
+#include "driver/jointfit.h"
 
 #include <QByteArray>
 
@@ -39,6 +41,40 @@ void BM_ImpedanceFit_1000Points_Under50ms(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ImpedanceFit_1000Points_Under50ms)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// One driver fitted from three curves of 1,000 points each (10 Hz–20 kHz): free air, 15 g on
+// the cone and a 10 L test box, with 1 % noise and 0.5 dB of ripple, choosing among the four
+// coil forms with and without creep (target: median under 200 ms).
+void BM_JointFit_3Curves1000Points_ModelSelection_Under200ms(benchmark::State &state)
+{
+    const samples::Driver d = samples::lr2Coil();
+    auto sweep = [](const samples::Driver &driver, unsigned seed) {
+        samples::SweepOptions o;
+        o.perOctave = 91; // 999 points over the 11 octaves
+        o.noise = 0.01;
+        o.rippleDb = 0.5;
+        o.seed = seed;
+        return impedancecurve::parse(samples::sweep(driver, o)).curve;
+    };
+    const QList<jointfit::CurveInput> curves{
+        {sweep(d, 1), jointfit::Role::FreeAir, 0, 0, {}},
+        {sweep(d.withMass(0.015), 2), jointfit::Role::AddedMass, 15, 0, {}},
+        {sweep(d.inBox(0.010), 3), jointfit::Role::TestBox, 0, 10, {}},
+    };
+    jointfit::Options options;
+    options.Sd = d.Sd;
+    for (auto _ : state) {
+        const jointfit::Result r = jointfit::fit(curves, options);
+        if (!r.ok || r.candidates.size() != 8)
+            state.SkipWithError("the joint fit failed");
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["points"] = double(curves[0].curve.size());
+}
+BENCHMARK(BM_JointFit_3Curves1000Points_ModelSelection_Under200ms)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Reading the largest export accepted, 100,000 lines.
 void BM_ImpedanceRead_100000Lines(benchmark::State &state)

@@ -11,6 +11,9 @@ packages=(
   clang libclang-rt-14-dev
   fontconfig fonts-dejavu-core fonts-noto-color-emoji
   xvfb xauth xdotool x11-apps imagemagick poppler-utils sqlite3
+  # the Debian package: its icons, manual pages and dependencies, and the checks run on it
+  dpkg-dev file librsvg2-bin help2man man-db desktop-file-utils appstream shared-mime-info
+  libglib2.0-bin lintian
 )
 
 missing=()

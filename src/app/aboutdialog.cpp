@@ -76,7 +76,7 @@ QString AboutDialog::formulasHtml()
         "<p><b>Formulae implemented:</b><br>Z₁₂ = √(Rₑ·Zmax)<br>R₀ = Zmax/Rₑ<br>Qms = "
         "fₛ/(f₂−f₁)·√R₀<br>Qes = Qms/(R₀−1)<br>Qts = Qms·Qes/(Qms+Qes)<br>mms = "
         "Δm/((fₛ/f₀)²−1)<br>Rms = 2π·fₛ·mms/Qms<br>BL  = √((Zmax−Rₑ)·Rms)<br>Cms = "
-        "1/((2π·fₛ)²·mms)<br>Sᵈ  = π·(Dᵈ/2)²<br>Vas = Cms·ρ·c²·Sᵈ²  (ρ=1.2 kg/m³, c=344 "
+        "1/((2π·fₛ)²·mms)<br>Sd  = π·(Dd/2)²<br>Vas = Cms·ρ·c²·Sd²  (ρ=1.2 kg/m³, c=344 "
         "m/s)<br>Lₑ  = (√(2·Zmin² − (Rₑ + Re Zₘ)²) − Im Zₘ)/(2π·f₃),  Zₘ = "
         "(Zmax−Rₑ)/(1 + j·Qms·(f₃/fₛ − fₛ/f₃))  (|Z| = √2·Zmin at f₃)<br>Targets through "
         "the divider: V·|Z|/|Rₛ + Z|, with Z = Z₁₂ at ±φ for f₁/f₂ (tan φ = "

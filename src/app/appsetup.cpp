@@ -20,6 +20,8 @@ void configure(QApplication &app)
     QApplication::setOrganizationDomain(QStringLiteral("qarvel.example"));
     QApplication::setApplicationVersion(QStringLiteral(QARVEL_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Qarvel.ico")));
+    // The desktop entry the window belongs to (Wayland finds its icon and name by it).
+    QGuiApplication::setDesktopFileName(QStringLiteral("qarvel"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     Theme::instance()->applyToApplication(&app);
 

@@ -140,10 +140,16 @@ void MainWindow::launchWizard()
 
 void MainWindow::launchImpedanceFit()
 {
+    openImpedanceFit();
+}
+
+ImpedanceFitDialog *MainWindow::openImpedanceFit()
+{
     auto *dialog = new ImpedanceFitDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &ImpedanceFitDialog::recordReady, this, &MainWindow::onRecordReady);
     dialog->open();
+    return dialog;
 }
 
 void MainWindow::onRecordReady(DriverRecord record)
@@ -266,8 +272,11 @@ QString MainWindow::interactiveReportRelativePath()
 QString MainWindow::findInteractiveReport(const QString &applicationDir)
 {
     const QString rel = interactiveReportRelativePath();
-    const QString candidates[] = {applicationDir + QLatin1Char('/') + rel,
-                                  applicationDir + QStringLiteral("/../") + rel};
+    // Beside the program and one folder above it in a build or an unpacked folder; the data
+    // folder of an installed program.
+    const QString candidates[] = {
+        applicationDir + QLatin1Char('/') + rel, applicationDir + QStringLiteral("/../") + rel,
+        applicationDir + QStringLiteral("/" QARVEL_DATA_FROM_BIN "/") + QFileInfo(rel).fileName()};
     for (const QString &candidate : candidates) {
         if (QFileInfo::exists(candidate))
             return QFileInfo(candidate).absoluteFilePath();

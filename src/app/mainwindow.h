@@ -12,12 +12,14 @@
 #include <memory>
 
 class DriverDatabase;
+class ImpedanceFitDialog;
 class QCloseEvent;
 class QEvent;
 class QLabel;
 class QMenu;
 class QSplitter;
 class QStackedWidget;
+class SingleInstance;
 
 // The one top-level window: owns the driver database, hosts the five pages on a stack at fixed
 // indices, routes the pages' requests between each other and carries the sidebar.
@@ -55,8 +57,14 @@ public:
     QMenu *newEntryMenu() const { return sidebar->newEntryMenu(); }
     bool isSidebarExpanded() const { return sidebar->isExpanded(); }
 
-    // The interactive report looked for beside the program and one folder above it; empty when
-    // neither exists.
+    // Files given on the command line or handed over by a later start, each opened where it
+    // belongs (mainwindow_open.cpp); what cannot be opened is said in one message.
+    void openFiles(const QStringList &paths);
+    // Files handed over by a later start open here, with the window brought forward.
+    void acceptHandedFiles(SingleInstance *instance);
+
+    // The interactive report looked for beside the program, one folder above it and in the
+    // installed data folder; empty when none of them has it.
     static QString findInteractiveReport(const QString &applicationDir);
     static QString interactiveReportRelativePath();
 
@@ -118,6 +126,12 @@ private:
     bool mayReplaceQuickForm();
 
     void connectSidebar();
+
+    // mainwindow_open.cpp
+    void openFile(const QString &path);
+    void bringToFront();
+    // The fit of T/S parameters to an impedance curve, opened window-modal.
+    ImpedanceFitDialog *openImpedanceFit();
 
     std::unique_ptr<DriverDatabase> database;
     QStackedWidget *stack = nullptr;

@@ -165,6 +165,11 @@ QJsonValue sizingJson(const BoxModel &stored, const portsizing::Request &req)
         {QStringLiteral("velocityLimit_m_s"), number(r.velocityLimit)},
         {QStringLiteral("peakVelocity_m_s"), number(r.peakVelocity)},
         {QStringLiteral("peakFreq_Hz"), number(r.peakFreq)},
+        // The cone reached the limit under the tuning without a filter: a subsonic filter at
+        // suggestedFilter_Hz first would let the box take more power.
+        {QStringLiteral("unloadsBelowTuning"), r.unloadsBelowTuning},
+        {QStringLiteral("suggestedFilter_Hz"),
+         r.unloadsBelowTuning ? number(r.suggestedFilterHz) : QJsonValue(QJsonValue::Null)},
     };
 }
 

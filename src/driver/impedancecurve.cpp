@@ -212,6 +212,8 @@ void Reader::finish(ImpedanceReadResult &result)
     l.columnTitles = titles.recognised;
     l.phaseInRadians = titles.recognised && titles.phaseRadians && curve.hasPhase();
     l.frequencyScale = titles.recognised ? titles.freqScale : 1;
+    for (const HeaderValue &v : std::as_const(curve.headerValues))
+        curve.header.append({v.name, v.text});
     result.curve = std::move(curve);
 }
 

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 // A Thiele/Small figure that the measuring program wrote into its export (its own fit, in a
 // comment or header block): "* Re = 5.72", "% Fs: 41.2 Hz", "Vas 21.5 l". It is what that
 // program claims, kept to be shown beside this program's fit for comparison; nothing reads it
@@ -33,6 +35,9 @@ struct ImpedanceCurve
     // The T/S figures of the file's own comment or header block, in the order found and at most
     // one per quantity (the first). Never part of the curve.
     QList<HeaderValue> headerValues;
+    // The same figures as name and value as written ("Qts", "0.445"; "Vas", "21,5 l"): shown
+    // beside the fit for comparison, never used as data.
+    QList<std::pair<QString, QString>> header;
 
     qsizetype size() const { return freq.size(); }
     bool hasPhase() const { return !phaseDeg.isEmpty(); }

@@ -7,12 +7,16 @@
 #include <limits>
 
 struct ImpedanceCurve;
+namespace jointfit {
+struct Result;
+}
 
-// Thiele/Small parameters fitted to a measured impedance curve by non-linear least squares.
+// One impedance curve's fitted model, in the resonance's terms: a curve fitted alone, or one
+// curve of a joint fit seen on its own.
 namespace impedancefit {
 
 // One standard deviation of each fitted parameter, in its own unit; NaN where it does not apply
-// (the other inductance model) or cannot be estimated.
+// (a term of another coil form) or cannot be estimated.
 struct Uncertainty
 {
     static constexpr double none = std::numeric_limits<double>::quiet_NaN();
@@ -23,6 +27,8 @@ struct Uncertainty
     double Le = none;
     double K = none;
     double n = none;
+    double L2 = none;
+    double R2 = none;
 };
 
 struct Result
@@ -36,28 +42,27 @@ struct Result
     qsizetype points = 0;
     double fMin = 0;
     double fMax = 0;
-    // Remaining misfit over the points: RMS of 20·log10(|Z_fit|/|Z_measured|) in dB, and of the
-    // phase difference in degrees (NaN for a magnitude-only curve).
+    // Remaining misfit over the fit range: RMS of 20·log10(|Z_fit|/|Z_measured|) in dB, and of
+    // the phase difference in degrees (NaN for a magnitude-only curve).
     double rmsDb = 0;
     double rmsDeg = std::numeric_limits<double>::quiet_NaN();
-    // The misfit (dB) of each inductance model, to show why one was chosen; NaN when that
-    // model did not converge.
+    // The misfit (dB) of the plain and the semi-inductance coil, to show why one was chosen;
+    // NaN when that form was not tried or did not converge.
     double simpleRmsDb = std::numeric_limits<double>::quiet_NaN();
     double semiRmsDb = std::numeric_limits<double>::quiet_NaN();
-    // The minimised sum of the weighted squared residuals (ln ohm and radians).
-    double cost = 0;
 };
 
-// Fits one inductance model, starting from values read off the curve (reDc > 0 is the
-// measured DC resistance, taken as Re's starting value). The complex impedance is fitted when
-// the curve has a phase, the magnitude otherwise; residuals are taken in ln|Z| and in radians
-// of phase, weighted by each point's share of log frequency so that dense linear sweeps do not
-// let the top octaves dominate.
+// Curve `index` of a joint fit as one curve's model: its resonance, Qms and Qes under that
+// curve's load, the shared Re and coil. Uncertainties are the joint fit's for free air (index
+// 0) and for the shared terms.
+Result fromJoint(const jointfit::Result &joint, int index, const ImpedanceCurve &curve);
+
+// A curve fitted alone over all its points with one coil form and a plain spring. The complex
+// impedance is fitted when the curve has a phase, the magnitude otherwise; reDc > 0 is the
+// measured DC resistance, taken as Re's starting value.
 Result fitModel(const ImpedanceCurve &curve, impedancemodel::Inductance kind, double reDc = 0);
 
-// Fits both inductance models and keeps the semi-inductance one only when it clearly fits
-// better (its weighted squared misfit below 0.8 of the simple model's); the simple model
-// otherwise, since it is the nested special case n = 1.
+// The same with the coil form the information criterion chooses among the four.
 Result fit(const ImpedanceCurve &curve, double reDc = 0);
 
 // RMS misfit of a model to a curve: dB of magnitude and degrees of phase (NaN without phase).

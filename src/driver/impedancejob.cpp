@@ -9,22 +9,25 @@ QString nameOr(const QString &name, const QString &fallback)
     return name.isEmpty() ? fallback : name;
 }
 
-// Reads and fits one export; false with *error prefixed by the file's name.
-bool readAndFit(const QByteArray &text, const QString &name, double reDc, ImpedanceCurve &curve,
-                impedancefit::Result &fit, QString *error)
+// Reads one export; false with *error prefixed by the file's name.
+bool read(const QByteArray &text, const QString &name, ImpedanceCurve &curve, QString *error)
 {
-    ImpedanceReadResult read = impedancecurve::parse(text);
-    if (!read.ok) {
-        *error = name + QStringLiteral(": ") + read.error;
+    ImpedanceReadResult r = impedancecurve::parse(text);
+    if (!r.ok) {
+        *error = name + QStringLiteral(": ") + r.error;
         return false;
     }
-    curve = std::move(read.curve);
-    fit = impedancefit::fit(curve, reDc);
-    if (!fit.ok) {
-        *error = name + QStringLiteral(": ") + fit.error;
-        return false;
-    }
+    curve = std::move(r.curve);
     return true;
+}
+
+QString loadedError(const LoadedCurve &c, const QString &name)
+{
+    if (c.addedMass_g > 0 && c.boxVolume_L > 0)
+        return name + QStringLiteral(": give an added mass or a box volume, not both.");
+    if (!(c.addedMass_g > 0) && !(c.boxVolume_L > 0))
+        return name + QStringLiteral(": give the added mass (> 0 g) or the box volume (> 0 L).");
+    return {};
 }
 
 } // namespace
@@ -32,23 +35,41 @@ bool readAndFit(const QByteArray &text, const QString &name, double reDc, Impeda
 Response run(const Request &request)
 {
     Response out;
-    const impedancerecord::Inputs &in = request.inputs;
-    out.error = impedancerecord::checkInputs(in);
+    out.error = impedancerecord::checkInputs(request.inputs);
     if (!out.error.isEmpty())
         return out;
-    if (!readAndFit(request.freeText, nameOr(in.freeName, QStringLiteral("Free-air curve")),
-                    request.reDc, out.freeCurve, out.freeFit, &out.error))
+    QList<jointfit::CurveInput> inputs;
+    jointfit::CurveInput free;
+    free.name = nameOr(request.freeName, QStringLiteral("Free-air curve"));
+    if (!read(request.freeText, free.name, free.curve, &out.error))
         return out;
-    const bool second = in.method == impedancerecord::VasMethod::AddedMass ||
-                        in.method == impedancerecord::VasMethod::TestBox;
-    // The second curve is the same coil at another resonance: its DC resistance is the one just
-    // fitted.
-    if (second &&
-        !readAndFit(request.loadedText, nameOr(in.loadedName, QStringLiteral("Second curve")),
-                    out.freeFit.params.Re, out.loadedCurve, out.loadedFit, &out.error))
+    inputs.append(free);
+    for (qsizetype k = 0; k < request.loaded.size(); ++k) {
+        const LoadedCurve &l = request.loaded[k];
+        jointfit::CurveInput c;
+        c.name = nameOr(l.name, QStringLiteral("Curve %1").arg(k + 2));
+        out.error = loadedError(l, c.name);
+        if (!out.error.isEmpty() || !read(l.text, c.name, c.curve, &out.error))
+            return out;
+        c.role = l.addedMass_g > 0 ? jointfit::Role::AddedMass : jointfit::Role::TestBox;
+        c.addedMass_g = l.addedMass_g;
+        c.boxVolume_L = l.boxVolume_L;
+        inputs.append(c);
+    }
+    for (const jointfit::CurveInput &c : inputs)
+        out.curves.append(c.curve);
+
+    jointfit::Options options = request.options;
+    options.Sd = impedancerecord::coneArea(request.inputs);
+    options.reDc = request.reDc;
+    out.fit = jointfit::fit(inputs, options);
+    if (!out.fit.ok) {
+        out.error = out.fit.error;
         return out;
-    const impedancerecord::Outcome o =
-        impedancerecord::build(out.freeFit, second ? &out.loadedFit : nullptr, in);
+    }
+    for (qsizetype k = 0; k < out.curves.size(); ++k)
+        out.curveFits.append(impedancefit::fromJoint(out.fit, int(k), out.curves[k]));
+    const impedancerecord::Outcome o = impedancerecord::build(out.fit, request.inputs);
     if (!o.ok) {
         out.error = o.error;
         return out;

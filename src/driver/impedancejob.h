@@ -4,31 +4,54 @@
 #include "driver/impedancecurve.h"
 #include "driver/impedancefit.h"
 #include "driver/impedancerecord.h"
+#include "driver/jointfit.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
-// The whole measurement from exported files to a driver record: read, fit, derive Vas.
-// Pure and self-contained, so that the window can run it on a worker thread.
+// The whole measurement from exported files to a driver record: read every curve, fit them
+// jointly, build the record. Pure and self-contained, so that the window can run it on a
+// worker thread.
 namespace impedancejob {
+
+// A curve measured with a mass on the cone (addedMass_g > 0) or on a closed box
+// (boxVolume_L > 0).
+struct LoadedCurve
+{
+    QByteArray text;
+    QString name;
+    double addedMass_g = 0;
+    double boxVolume_L = 0;
+};
 
 struct Request
 {
-    QByteArray freeText;   // the free-air export
-    QByteArray loadedText; // the added-mass or test-box export, for those methods
+    QByteArray freeText; // the free-air export
+    QString freeName;
+    QList<LoadedCurve> loaded;
     impedancerecord::Inputs inputs;
+    // Coil, suspension model and range; the cone area and the DC resistance are taken from
+    // inputs and reDc.
+    jointfit::Options options;
     double reDc = 0; // measured DC resistance (ohm), the fit's starting Re when > 0
 };
 
 struct Response
 {
     bool ok = false;
-    QString error; // names the file (and line) at fault
-    ImpedanceCurve freeCurve;
-    ImpedanceCurve loadedCurve;
-    impedancefit::Result freeFit;
-    impedancefit::Result loadedFit;
+    QString error;                // names the file (and line) at fault
+    QList<ImpedanceCurve> curves; // free air first, then the loaded ones in request order
+    jointfit::Result fit;
+    // Each curve's model on its own (its resonance and Q under its load), as curves.
+    QList<impedancefit::Result> curveFits;
     DriverRecord record;
+
+    const ImpedanceCurve &freeCurve() const
+    {
+        static const ImpedanceCurve none;
+        return curves.isEmpty() ? none : curves.front();
+    }
 };
 
 Response run(const Request &request);

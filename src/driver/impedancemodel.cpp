@@ -5,16 +5,21 @@
 
 namespace impedancemodel {
 
+coilmodel::Params Params::coil() const
+{
+    coilmodel::Params c;
+    c.kind = coilmodel::Kind(int(kind));
+    c.Le = Le;
+    c.K = K;
+    c.n = n;
+    c.L2 = L2;
+    c.R2 = R2;
+    return c;
+}
+
 std::complex<double> coilImpedance(const Params &p, double f)
 {
-    const double w = 2.0 * std::numbers::pi * f;
-    if (p.kind == Inductance::Simple)
-        return {0.0, w * p.Le};
-    // (j·ω)^n = ω^n·(cos(nπ/2) + j·sin(nπ/2)): a resistive part that grows with frequency
-    // beside the reactance.
-    const double mag = p.K * std::pow(w, p.n);
-    const double angle = p.n * std::numbers::pi / 2.0;
-    return {mag * std::cos(angle), mag * std::sin(angle)};
+    return coilmodel::impedance(p.coil(), 2.0 * std::numbers::pi * f);
 }
 
 std::complex<double> impedance(const Params &p, double f)

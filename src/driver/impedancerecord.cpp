@@ -1,9 +1,8 @@
 #include "driver/impedancerecord.h"
 
-#include "driver/impedancefit.h"
+#include "driver/impedancenotes.h"
+#include "driver/jointfit.h"
 #include "driver/tscalculator.h"
-
-#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +17,9 @@ constexpr double kPi = std::numbers::pi;
 // The inductance of a lossy coil depends on frequency; 1 kHz is where datasheets quote it.
 constexpr double kLeQuoteHz = 1000.0;
 
-bool needsSecondCurve(VasMethod m)
+bool typed(VasMethod m)
 {
-    return m == VasMethod::AddedMass || m == VasMethod::TestBox;
+    return m == VasMethod::TypedVas || m == VasMethod::TypedMms;
 }
 
 // Moving mass from the compliance that a Vas implies for a cone of area Sd (m², m³, kg):
@@ -31,55 +30,25 @@ double massFromVas(double Vas, double Sd, double fs)
     return 1.0 / ((2 * kPi * fs) * (2 * kPi * fs) * Cms);
 }
 
-QString curveNote(const QString &name, const impedancefit::Result &fit)
+// The coil's terms. A lossy coil's Le is its effective inductance Im(K·(jω)^n)/ω at fLe, the
+// quoting frequency inside the sweep, so that fLe, KLe and Le give n back.
+void setCoil(DriverRecord &r, const jointfit::Result &fit)
 {
-    return QStringLiteral("%1 (%2 points, %3–%4 Hz, %5)")
-        .arg(name.isEmpty() ? QStringLiteral("impedance curve") : name)
-        .arg(fit.points)
-        .arg(fit.fMin, 0, 'g', 4)
-        .arg(fit.fMax, 0, 'g', 5)
-        .arg(fit.usedPhase ? QStringLiteral("magnitude and phase")
-                           : QStringLiteral("magnitude only"));
-}
-
-QString modelNote(const impedancefit::Result &fit)
-{
-    const impedancemodel::Params &p = fit.params;
-    QString coil = p.kind == impedancemodel::Inductance::Simple
-                       ? QStringLiteral("voice coil Le = %1 mH").arg(p.Le * 1000, 0, 'f', 4)
-                       : QStringLiteral("semi-inductance K·(jω)^n, K = %1 H·s^(1−n), n = %2")
-                             .arg(p.K, 0, 'g', 5)
-                             .arg(p.n, 0, 'f', 3);
-    QString residual = QStringLiteral("residual %1 dB").arg(fit.rmsDb, 0, 'f', 3);
-    if (fit.usedPhase)
-        residual += QStringLiteral(", %1° RMS").arg(fit.rmsDeg, 0, 'f', 2);
-    else
-        residual += QStringLiteral(" RMS");
-    return coil + QStringLiteral("; ") + residual;
-}
-
-QString vasNote(const Inputs &in, const impedancefit::Result *loaded)
-{
-    switch (in.method) {
-    case VasMethod::AddedMass:
-        return QStringLiteral("Vas by added mass: %1 g, resonance with the mass %2 Hz (curve %3).")
-            .arg(in.addedMass_g, 0, 'f', 2)
-            .arg(loaded->params.fs, 0, 'f', 2)
-            .arg(in.loadedName.isEmpty() ? QStringLiteral("second curve") : in.loadedName);
-    case VasMethod::TestBox:
-        return QStringLiteral("Vas by test box: %1 L closed box, fc = %2 Hz, Qec = %3 (curve %4).")
-            .arg(in.boxVolume_L, 0, 'f', 2)
-            .arg(loaded->params.fs, 0, 'f', 2)
-            .arg(loaded->params.Qes, 0, 'f', 3)
-            .arg(in.loadedName.isEmpty() ? QStringLiteral("second curve") : in.loadedName);
-    case VasMethod::TypedVas:
-        return QStringLiteral("Vas typed: %1 L.").arg(in.typedVas_L, 0, 'f', 3);
-    case VasMethod::TypedMms:
-        return QStringLiteral("Mms typed: %1 g.").arg(in.typedMms_g, 0, 'f', 3);
-    case VasMethod::None:
-        break;
+    const jointfit::Parameters &p = fit.params;
+    r.coil_model = int(fit.coil);
+    r.Le = p.Le.known() ? p.Le.value : 0.0;
+    if (p.K.known()) {
+        const jointfit::CurveResult &free = fit.curves.front();
+        r.fLe = std::clamp(kLeQuoteHz, free.firstHz, free.lastHz);
+        r.KLe = p.K.value;
+        r.coil_n = p.n.value;
+        const double w = 2 * kPi * r.fLe;
+        r.Le = r.KLe * std::pow(w, r.coil_n) * std::sin(r.coil_n * kPi / 2) / w;
     }
-    return QStringLiteral("No Vas method: Vas, mms, Cms and BL are not known.");
+    if (p.L2.known()) {
+        r.L2 = p.L2.value;
+        r.R2 = p.R2.value;
+    }
 }
 
 // Cone size: Sd wins when both are typed; the other one is derived.
@@ -98,50 +67,26 @@ void setCone(DriverRecord &r, const Inputs &in)
     }
 }
 
-// Applies the Vas method; false with *error when the second curve contradicts it.
-bool applyVas(DriverRecord &r, const Inputs &in, const impedancefit::Result *loaded, QString *error)
+// A typed Vas or Mms for a free-air curve alone; the line for the notes.
+QString applyTyped(DriverRecord &r, const Inputs &in)
 {
     switch (in.method) {
-    case VasMethod::AddedMass:
-        if (!(loaded->params.fs < r.fs)) {
-            *error = QStringLiteral("The resonance with the added mass (%1 Hz) must lie below "
-                                    "the free-air fs (%2 Hz).")
-                         .arg(loaded->params.fs, 0, 'f', 2)
-                         .arg(r.fs, 0, 'f', 2);
-            return false;
-        }
-        r.delta_m = in.addedMass_g / 1000.0;
-        r.fo = loaded->params.fs; // the calculator takes mms from Δm and fo
-        return true;
-    case VasMethod::TestBox: {
-        // The box's air spring adds to the suspension's: fc·Qec/(fs·Qes) = 1 + Vas/Vb.
-        const double ratio = loaded->params.fs * loaded->params.Qes / (r.fs * r.Qes);
-        if (!(ratio > 1.0)) {
-            *error = QStringLiteral("The resonance in the box (fc = %1 Hz, Qec = %2) must lie "
-                                    "above the free-air one (fs = %3 Hz, Qes = %4).")
-                         .arg(loaded->params.fs, 0, 'f', 2)
-                         .arg(loaded->params.Qes, 0, 'f', 3)
-                         .arg(r.fs, 0, 'f', 2)
-                         .arg(r.Qes, 0, 'f', 3);
-            return false;
-        }
-        r.Vas = in.boxVolume_L / 1000.0 * (ratio - 1.0);
-        break;
-    }
     case VasMethod::TypedVas:
         r.Vas = in.typedVas_L / 1000.0;
         r.user_entered_fields |= DriverRecord::BitVas;
-        break;
+        if (r.Sd > 0)
+            r.mms = massFromVas(r.Vas, r.Sd, r.fs);
+        return QStringLiteral("Vas typed: %1 L.").arg(in.typedVas_L, 0, 'f', 3);
     case VasMethod::TypedMms:
         r.mms = in.typedMms_g / 1000.0;
         r.user_entered_fields |= DriverRecord::BitMms;
-        return true;
+        return QStringLiteral("Mms typed: %1 g.").arg(in.typedMms_g, 0, 'f', 3);
     case VasMethod::None:
-        return true;
+    case VasMethod::AddedMass:
+    case VasMethod::TestBox:
+        break;
     }
-    if (r.Sd > 0)
-        r.mms = massFromVas(r.Vas, r.Sd, r.fs);
-    return true;
+    return QStringLiteral("No Vas method: Vas, mms, Cms and BL are not known.");
 }
 
 void markCalculated(DriverRecord &r)
@@ -158,70 +103,82 @@ void markCalculated(DriverRecord &r)
     }
 }
 
+// The first added mass and the resonance the fit gives with it, as the added-mass method
+// records them.
+void setAddedMass(DriverRecord &r, const jointfit::Result &fit)
+{
+    for (const jointfit::CurveResult &c : fit.curves) {
+        if (c.role == jointfit::Role::AddedMass) {
+            r.delta_m = c.addedMass_g / 1000.0;
+            r.fo = c.resonanceHz;
+            return;
+        }
+    }
+}
+
 } // namespace
 
 QString checkInputs(const Inputs &in)
 {
     switch (in.method) {
-    case VasMethod::AddedMass:
-        return in.addedMass_g > 0 ? QString() : QStringLiteral("Added mass must be > 0 g.");
-    case VasMethod::TestBox:
-        return in.boxVolume_L > 0 ? QString() : QStringLiteral("Box volume must be > 0 L.");
     case VasMethod::TypedVas:
         return in.typedVas_L > 0 ? QString() : QStringLiteral("Vas must be > 0 L.");
     case VasMethod::TypedMms:
         return in.typedMms_g > 0 ? QString() : QStringLiteral("Mms must be > 0 g.");
     case VasMethod::None:
+    case VasMethod::AddedMass:
+    case VasMethod::TestBox:
         break;
     }
     return QString();
 }
 
-Outcome build(const impedancefit::Result &freeFit, const impedancefit::Result *loadedFit,
-              const Inputs &in)
+double coneArea(const Inputs &in)
+{
+    if (in.Sd_cm2 > 0)
+        return in.Sd_cm2 / 1e4;
+    if (in.Dd_mm > 0)
+        return kPi * (in.Dd_mm / 1000.0) * (in.Dd_mm / 1000.0) / 4.0;
+    return 0.0;
+}
+
+Outcome build(const jointfit::Result &fit, const Inputs &in)
 {
     Outcome o;
-    if (!freeFit.ok) {
-        o.error = QStringLiteral("Free-air curve: ") + freeFit.error;
+    if (!fit.ok || fit.curves.isEmpty()) {
+        o.error = fit.error;
         return o;
     }
     o.error = checkInputs(in);
+    if (o.error.isEmpty() && fit.massKnown && typed(in.method))
+        o.error = QStringLiteral("A typed Vas or Mms is for a free-air curve alone: the "
+                                 "added-mass and test-box curves give Vas.");
     if (!o.error.isEmpty())
         return o;
-    if (needsSecondCurve(in.method) && (!loadedFit || !loadedFit->ok)) {
-        o.error = QStringLiteral("Second curve: ") +
-                  (loadedFit ? loadedFit->error : QStringLiteral("missing."));
-        return o;
-    }
 
     DriverRecord &r = o.record;
-    const impedancemodel::Params &p = freeFit.params;
+    const jointfit::Parameters &p = fit.params;
     r.date_measured = QDate::currentDate();
-    r.Re = p.Re;
-    r.fs = p.fs;
-    r.Qms = p.Qms;
-    r.Qes = p.Qes;
-    r.Zmax = p.Zmax();
-    if (p.kind == impedancemodel::Inductance::Simple) {
-        r.Le = p.Le;
-    } else {
-        r.fLe = std::clamp(kLeQuoteHz, freeFit.fMin, freeFit.fMax);
-        r.Le = impedancemodel::effectiveInductance(p, r.fLe);
-        r.KLe = p.K;
-    }
+    r.Re = p.Re.value;
+    r.fs = p.fs.value;
+    r.Qms = p.Qms.value;
+    r.Qes = p.Qes.value;
+    r.Zmax = r.Re * (1.0 + r.Qms / r.Qes);
+    setCoil(r, fit);
     setCone(r, in);
-    if (!applyVas(r, in, loadedFit, &o.error))
-        return o;
+    QString vasLine;
+    if (fit.massKnown)
+        r.mms = p.Mms.value; // Rms, BL, Cms and Vas follow from it as the calculator has them
+    else
+        vasLine = applyTyped(r, in);
     TSCalculator::calculate(r);
+    setAddedMass(r, fit);
     markCalculated(r);
 
-    QStringList notes;
-    notes << QStringLiteral("Fitted from %1; %2.")
-                 .arg(curveNote(in.freeName, freeFit), modelNote(freeFit));
-    notes << vasNote(in, loadedFit);
-    if (r.Sd <= 0 && in.method != VasMethod::None)
-        notes << QStringLiteral("No cone size given: Sd, and with it Vas or mms, are missing.");
-    r.notes = notes.join(QLatin1Char('\n'));
+    QString coneLine;
+    if (r.Sd <= 0 && (fit.massKnown || typed(in.method)))
+        coneLine = QStringLiteral("No cone size given: Sd, and with it Vas or mms, are missing.");
+    r.notes = impedancenotes::notes(fit, vasLine, coneLine);
     o.ok = true;
     return o;
 }

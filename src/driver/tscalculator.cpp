@@ -130,9 +130,12 @@ bool validateInputs(const DriverRecord &r, QString &message)
         {notPositive(r.fo), "fo must be > 0 Hz"},
         {!(r.fo < r.fs), "fo must be < fs (mass shifts resonance down)"},
         {notPositive(r.Dd), "Piston diameter Dd must be > 0 mm"},
-        {notPositive(r.Zmin), "Zmin must be > 0 Ω"},
-        {notPositive(r.f3), "f3 must be > 0 Hz"},
-        {!(r.fs < r.f3), "f3 must be > fs (it is above resonance)"},
+        // The Lₑ step is optional: without Zmin and f3 the driver simply has no Lₑ.
+        {notPositive(r.Zmin) && !notPositive(r.f3),
+         "Zmin must be > 0 Ω (or leave f3 empty too: Lₑ needs both)"},
+        {notPositive(r.f3) && !notPositive(r.Zmin),
+         "f3 must be > 0 Hz (or leave Zmin empty too: Lₑ needs both)"},
+        {!notPositive(r.f3) && !(r.fs < r.f3), "f3 must be > fs (it is above resonance)"},
     };
     for (const Check &check : checks) {
         if (check.fails) {

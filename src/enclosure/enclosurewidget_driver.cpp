@@ -23,6 +23,8 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 const QString kDriverReadError = QStringLiteral("The driver database could not be read; its "
@@ -266,11 +268,40 @@ void EnclosureWidget::onSizePortForXmax()
     request.shape = m.portShape;
     request.width_mm = m.portWidth_mm;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const portsizing::Result r = portsizing::sizeForExcursion(effectiveModel(m), request);
+    portsizing::Result r = portsizing::sizeForExcursion(effectiveModel(m), request);
     QApplication::restoreOverrideCursor();
     if (!r.ok) {
         prompts::information(this, QStringLiteral("Size port for Xmax"), r.error);
         return;
+    }
+    // A cone that unloads under the tuning sets a power the music never needs: a subsonic
+    // filter first, then the port for what the box takes above it.
+    if (r.unloadsBelowTuning) {
+        const auto answer = prompts::question(
+            this, QStringLiteral("Size port for Xmax"),
+            QStringLiteral("The cone reaches Xmax at %1 Hz, below the tuning (%2 Hz), where the "
+                           "port no longer loads it: a port sized for that power is sized for "
+                           "the cone unloading. A 24 dB/oct subsonic filter at %3 Hz lets the "
+                           "box take more power first.")
+                .arg(r.excursionFreq, 0, 'f', 0)
+                .arg(m.fb, 0, 'f', 1)
+                .arg(r.suggestedFilterHz, 0, 'f', 0),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
+            {{QMessageBox::Yes, QStringLiteral("Add the filter, then size")},
+             {QMessageBox::No, QStringLiteral("Size without a filter")}});
+        if (answer == QMessageBox::Cancel)
+            return;
+        if (answer == QMessageBox::Yes) {
+            m.hpfOrder = BoxModel::Hpf24dB;
+            m.hpfFreq = std::round(r.suggestedFilterHz);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            r = portsizing::sizeForExcursion(effectiveModel(m), request);
+            QApplication::restoreOverrideCursor();
+            if (!r.ok) {
+                prompts::information(this, QStringLiteral("Size port for Xmax"), r.error);
+                return;
+            }
+        }
     }
     const bool slot = m.portShape == BoxModel::Rectangular;
     (slot ? m.portHeight_mm : m.portWidth_mm) = r.size_mm;

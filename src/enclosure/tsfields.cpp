@@ -53,7 +53,7 @@ const Row kRows[9] = {
     {"BL:", "encBL", 0.01, 200, 2, 0.1, " Tm", &BoxModel::BL, smallsignal::BL,
      "Force factor of the motor, flux density times the coil wire in the gap, in tesla-metres "
      "(T\u00b7m)."},
-    {"S\u1d48:", "encSd", 0.1, 9999, 1, 1, " cm\u00b2", &BoxModel::Sd_cm2, smallsignal::Sd,
+    {"Sd:", "encSd", 0.1, 9999, 1, 1, " cm\u00b2", &BoxModel::Sd_cm2, smallsignal::Sd,
      "Effective radiating area of the cone, in cm\u00b2."},
 };
 

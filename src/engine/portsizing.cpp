@@ -119,6 +119,10 @@ double peakPortVelocity(const BoxModel &eff, double power, double *at)
     return peak;
 }
 
+// Where a subsonic filter goes in front of a vented box: far enough under fb to leave the
+// pass band alone, high enough to stop the cone unloading under the tuning.
+constexpr double kSubsonicShareOfFb = 0.7;
+
 Result sizeForExcursion(const BoxModel &eff, const Request &req)
 {
     if (eff.encType != BoxModel::Vented)
@@ -166,6 +170,9 @@ Result sizeForExcursion(const BoxModel &eff, const Request &req)
     const BoxModel port = withPortSize(eff, req, hi);
     r.power_W = excursionLimitedPower(port, limit, &r.excursionFreq);
     r.peakVelocity = peakPortVelocity(port, r.power_W, &r.peakFreq);
+    r.unloadsBelowTuning =
+        eff.hpfOrder == BoxModel::HpfOff && eff.fb > 0 && r.excursionFreq < eff.fb;
+    r.suggestedFilterHz = r.unloadsBelowTuning ? kSubsonicShareOfFb * eff.fb : 0.0;
     r.ok = true;
     return r;
 }

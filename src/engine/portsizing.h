@@ -29,6 +29,11 @@ struct Result
     double velocityLimit = 0; // m/s, by the port's flare
     double peakVelocity = 0;  // m/s, highest port velocity at power_W with the sized port
     double peakFreq = 0;      // Hz, where that peak lies
+    // The cone reached its limit below the tuning with no high-pass filter in front: there the
+    // port no longer loads it and the cone unloads, so the power (and the port sized for it) is
+    // set by what lies under the pass band. A filter a little under fb lets the box take more.
+    bool unloadsBelowTuning = false;
+    double suggestedFilterHz = 0; // a 24 dB/oct corner at 0.7·fb, when unloadsBelowTuning
 };
 
 // Largest peak cone excursion (mm) between 10 Hz and 1 kHz at `power` W, with port compression

@@ -85,8 +85,7 @@ void ExcursionPlot::drawUnderlays(QPainter &p, const QRectF &plot)
     for (const curves::LevelLine &l : d.levels) {
         const double y = plotframe::valueToY(plot, l.value, d.yRange.min, d.yRange.max);
         plotframe::drawLevelLine(
-            p, plot, y,
-            QPen(plotframe::withAlpha(modelColor(l.modelIndex), 130), 1.2, Qt::PenStyle(l.pen)));
+            p, plot, y, QPen(lineInk(modelColor(l.modelIndex), 130), 1.2, Qt::PenStyle(l.pen)));
     }
 }
 
@@ -94,14 +93,10 @@ void ExcursionPlot::drawCurves(QPainter &p, const QRectF &plot)
 {
     const curves::ExcursionData &d = data();
     forEachCurrentLast(d.series, [&](const curves::Series &s) {
-        const QColor c = modelColor(s.modelIndex);
-        const bool cur = isCurrent(s.modelIndex);
         // A passive radiator's own excursion is a sub-curve in the model's colour.
-        if (!s.secondary)
-            p.setPen(plotframe::mainCurvePen(c, cur));
-        else
-            p.setPen(cur ? plotframe::curvePen(c, 160, 1.8, int(s.pen))
-                         : plotframe::otherSubCurvePen(c, 70, int(s.pen)));
-        p.drawPolyline(plotframe::curvePolygon(plot, d.freqs, s.y, d.yRange.min, d.yRange.max));
+        p.setPen(s.secondary ? subPen(s.modelIndex, 160, 1.8, 70, int(s.pen))
+                             : mainPen(s.modelIndex));
+        drawClippedPolyline(
+            p, plotframe::curvePolygon(plot, d.freqs, s.y, d.yRange.min, d.yRange.max), plot);
     });
 }

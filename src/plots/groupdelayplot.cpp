@@ -75,7 +75,8 @@ void GroupDelayPlot::drawCurves(QPainter &p, const QRectF &plot)
 {
     const curves::GroupDelayData &d = data();
     forEachCurrentLast(d.series, [&](const curves::Series &s) {
-        p.setPen(plotframe::mainCurvePen(modelColor(s.modelIndex), isCurrent(s.modelIndex)));
-        p.drawPolyline(plotframe::curvePolygon(plot, d.freqs, s.y, d.yRange.min, d.yRange.max));
+        p.setPen(mainPen(s.modelIndex));
+        drawClippedPolyline(
+            p, plotframe::curvePolygon(plot, d.freqs, s.y, d.yRange.min, d.yRange.max), plot);
     });
 }

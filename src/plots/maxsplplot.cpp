@@ -75,13 +75,9 @@ void MaxSplPlot::drawCurves(QPainter &p, const QRectF &plot)
 {
     const curves::MaxSplData &d = data();
     forEachCurrentLast(d.series, [&](const curves::Series &s) {
-        const bool cur = isCurrent(s.modelIndex);
-        const QColor c = modelColor(s.modelIndex);
-        if (s.role == curves::Role::Thermal)
-            p.setPen(cur ? plotframe::curvePen(c, 170, 1.8, int(s.pen))
-                         : plotframe::otherSubCurvePen(c, 70, int(s.pen)));
-        else
-            p.setPen(plotframe::mainCurvePen(c, cur, int(s.pen)));
-        p.drawPolyline(plotframe::curvePolygon(plot, d.freqs, s.y, d.yRange.min, d.yRange.max));
+        p.setPen(s.role == curves::Role::Thermal ? subPen(s.modelIndex, 170, 1.8, 70, int(s.pen))
+                                                 : mainPen(s.modelIndex, int(s.pen)));
+        drawClippedPolyline(
+            p, plotframe::curvePolygon(plot, d.freqs, s.y, d.yRange.min, d.yRange.max), plot);
     });
 }

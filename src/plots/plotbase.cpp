@@ -141,22 +141,22 @@ void PlotBase::invalidateModelCurves()
     invalidateCurves();
 }
 
-QColor PlotBase::modelColor(int index) const
-{
-    if (index >= 0 && index < models.size() && models[index].color.isValid())
-        return models[index].color;
-    const QList<QColor> palette = Theme::instance()->curvePalette();
-    return palette[std::max(0, index) % palette.size()];
-}
-
 QList<LegendEntry> PlotBase::legendEntries() const
 {
     QList<LegendEntry> out;
+    const bool onPaper = Theme::instance()->onPaper();
     const QList<curves::LegendRow> rows = legendRows();
     for (const curves::LegendRow &r : rows) {
         const QColor c =
             r.modelIndex < 0 ? Theme::instance()->plotTickLabel() : modelColor(r.modelIndex);
-        out.append({c, r.text, int(r.pen), r.highlighted, r.secondary});
+        LegendEntry e{c, r.text, int(r.pen), r.highlighted, r.secondary};
+        // On paper each row's sample is its curve's own pen, and every model reads as current.
+        if (onPaper && r.modelIndex >= 0) {
+            e.pen = r.secondary ? paperSubCurvePen(c, int(r.pen))
+                                : paperCurvePen(c, r.modelIndex, int(r.pen));
+            e.highlighted = true;
+        }
+        out.append(e);
     }
     return out;
 }

@@ -110,8 +110,17 @@ protected:
     virtual void refreshData() const = 0;
     void noteRecomputed(int models) const { recomputed = models; }
 
+    // The model's colour; on paper its paper colour (themepaper.h) among the plot's models.
     QColor modelColor(int index) const;
-    bool isCurrent(int index) const { return index >= 0 && index == currentIndex; }
+    // The current model; on paper every model counts as current, none drawn fainter.
+    bool isCurrent(int index) const;
+    // The pen of a model's main curve: on screen full colour at width 3 for the current model and
+    // fainter and thinner for the others; on paper paperCurvePen with the model's dash pattern.
+    QPen mainPen(int index, int penStyle = 1) const;
+    // The pen of a sub-curve: currentAlpha at currentWidth for the current model, otherAlpha at
+    // 1 px for the others; on paper paperSubCurvePen.
+    QPen subPen(int index, int currentAlpha, double currentWidth, int otherAlpha,
+                int penStyle) const;
 
     // Calls fn for every item (a curve with a modelIndex), those of the current model last so
     // that its curves lie on top. While a cached layer is drawn, only the items of that layer:

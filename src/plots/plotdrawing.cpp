@@ -32,9 +32,12 @@ struct RowMetrics
     double height;
 };
 
+// A row with the curve's own pen gets a sample long enough for two periods of a dash pattern.
 RowMetrics rowMetrics(const LegendEntry &e)
 {
-    return e.secondary ? RowMetrics{8, 16, 13} : RowMetrics{0, 20, 16};
+    const bool curvePen = e.pen.style() != Qt::NoPen;
+    return e.secondary ? RowMetrics{8, curvePen ? 24.0 : 16.0, 13}
+                       : RowMetrics{0, curvePen ? 36.0 : 20.0, 16};
 }
 
 QFont legendFont(const LegendEntry &e)
@@ -53,6 +56,8 @@ QFont headerFont()
 
 QPen legendSamplePen(const LegendEntry &e)
 {
+    if (e.pen.style() != Qt::NoPen)
+        return e.pen;
     QColor c = e.color;
     double width = 0;
     if (e.secondary) {
@@ -93,7 +98,8 @@ QSizeF legendSize(const QRectF &plotRect, const QList<LegendEntry> &entries)
     double widest = 0;
     double height = 0;
     for (const LegendEntry &e : entries) {
-        const double pad = e.secondary ? 28 : 24;
+        const RowMetrics rm = rowMetrics(e);
+        const double pad = rm.indent + rm.length + 4;
         widest = std::max(widest, QFontMetricsF(legendFont(e)).horizontalAdvance(e.text) + pad);
         height += rowMetrics(e).height;
     }
@@ -235,7 +241,7 @@ void drawMarkerLabel(QPainter &painter, const QRectF &plotRect, double x, double
     painter.setBrush(withAlpha(Theme::instance()->plotBg(), 215));
     painter.drawRoundedRect(box, 2, 2);
     painter.setFont(sizedFont(8, QFont::Bold));
-    painter.setPen(color);
+    painter.setPen(labelInk(color, 255));
     painter.drawText(box, Qt::AlignCenter, text);
     painter.restore();
 }

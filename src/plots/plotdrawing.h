@@ -2,8 +2,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QLineF>
 #include <QList>
+#include <QPen>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -18,6 +21,9 @@ struct LegendEntry
     int penStyle = 1;         // Qt::PenStyle of the sample line: 1 solid, 2 dash, 3 dot
     bool highlighted = false; // belongs to the current model
     bool secondary = false;   // indented sub-row (a cone or port curve, a limit)
+    // The pen of the row's curve itself, drawn as the sample on a longer line so that its dash
+    // pattern shows (pictures for paper); NoPen: the sample follows colour, style and highlight.
+    QPen pen = QPen(Qt::NoPen);
 };
 
 // One row of the cursor read-out.
@@ -73,3 +79,25 @@ void drawMarkerLabel(QPainter &painter, const QRectF &plotRect, double x, double
 
 // Font of the cursor read-out: the monospaced family at 8 pt.
 QFont cursorFont();
+
+// Pens and inks of pictures for paper (Theme::onPaper), where every model is drawn as the
+// current one. The main curve of the model at modelIndex: full colour, 2.2 px, the model's dash
+// pattern (a solid role style) or the role's own style. A sub-curve (cone, port, current,
+// impedance, thermal line): full colour, 1.4 px, the role's style.
+QPen paperCurvePen(const QColor &c, int modelIndex, int penStyle = 1);
+QPen paperSubCurvePen(const QColor &c, int penStyle);
+
+// A marker or limit line in a model's colour: that alpha on screen, opaque on paper.
+QColor lineInk(const QColor &c, int screenAlpha);
+// A label in a model's colour: that alpha on screen; on paper opaque and dark enough for text.
+QColor labelInk(const QColor &c, int screenAlpha);
+
+// The parts of a polyline inside the rectangle (its edges included), cut where the line crosses
+// them. Clipping by geometry rather than by the painter: an SVG file keeps no clip region, and
+// its viewers would draw the parts outside the plot.
+QList<QPolygonF> clippedPolylines(const QPolygonF &line, const QRectF &clip);
+void drawClippedPolyline(QPainter &p, const QPolygonF &line, const QRectF &clip);
+
+// A legend sample line drawn with the pen across an image of this size (device pixel ratio
+// dpr), transparent around it: the report's legend shows each model's line as its plots do.
+QImage legendSampleImage(const QPen &pen, const QSizeF &size, qreal dpr);

@@ -119,8 +119,8 @@ void PortVelocityPlot::drawCurves(QPainter &p, const QRectF &plot)
 {
     const curves::PortVelocityData &d = data();
     forEachCurrentLast(d.curves, [&](const curves::PVCurve &c) {
-        p.setPen(plotframe::mainCurvePen(modelColor(c.modelIndex), isCurrent(c.modelIndex),
-                                         int(c.penStyle)));
-        p.drawPolyline(plotframe::curvePolygon(plot, d.freqs, c.y, d.yRange.min, d.yRange.max));
+        p.setPen(mainPen(c.modelIndex, int(c.penStyle)));
+        drawClippedPolyline(
+            p, plotframe::curvePolygon(plot, d.freqs, c.y, d.yRange.min, d.yRange.max), plot);
     });
 }

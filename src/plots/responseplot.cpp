@@ -6,8 +6,6 @@
 
 #include <QPainter>
 
-using plotframe::withAlpha;
-
 namespace {
 
 // How a frequency marker of the current model is drawn: line alpha and width, and its label's
@@ -131,16 +129,11 @@ void ResponsePlot::drawCurves(QPainter &p, const QRectF &plot)
 {
     const curves::SplData &d = data();
     forEachCurrentLast(d.series, [&](const curves::Series &s) {
-        const bool cur = isCurrent(s.modelIndex);
-        const QColor c = modelColor(s.modelIndex);
         const int style = int(s.pen);
-        if (!s.secondary)
-            p.setPen(plotframe::mainCurvePen(c, cur, style));
-        else if (cur)
-            p.setPen(plotframe::curvePen(c, 160, 1.8, style));
-        else
-            p.setPen(plotframe::otherSubCurvePen(c, 70, style));
-        p.drawPolyline(plotframe::curvePolygon(plot, d.freqs, s.y, d.yRange.min, d.yRange.max));
+        p.setPen(s.secondary ? subPen(s.modelIndex, 160, 1.8, 70, style)
+                             : mainPen(s.modelIndex, style));
+        drawClippedPolyline(
+            p, plotframe::curvePolygon(plot, d.freqs, s.y, d.yRange.min, d.yRange.max), plot);
     });
 }
 
@@ -184,7 +177,7 @@ void ResponsePlot::drawMarkers(QPainter &p, const QRectF &plot)
     for (const curves::FreqMarker &m : d.markers) {
         const MarkerLook look = markerLook(m.kind);
         const double x = plotframe::freqToX(plot, m.freq);
-        p.setPen(QPen(withAlpha(c, look.alpha), look.width, Qt::PenStyle(m.pen)));
+        p.setPen(QPen(lineInk(c, look.alpha), look.width, Qt::PenStyle(m.pen)));
         p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         drawMarkerLabel(p, plot, x, plot.top() + look.labelY, c, m.label);
     }
@@ -197,8 +190,8 @@ void ResponsePlot::drawMarkers(QPainter &p, const QRectF &plot)
         const double y = plotframe::valueToY(plot, l.value, d.yRange.min, d.yRange.max);
         const bool ref = l.kind == curves::LevelLine::Reference;
         plotframe::drawLevelLine(
-            p, plot, y, QPen(ref ? t->plotDimLine() : withAlpha(c, 110), 1, Qt::PenStyle(l.pen)));
-        p.setPen(ref ? t->plotTickLabel() : withAlpha(c, 110));
+            p, plot, y, QPen(ref ? t->plotDimLine() : lineInk(c, 110), 1, Qt::PenStyle(l.pen)));
+        p.setPen(ref ? t->plotTickLabel() : labelInk(c, 110));
         p.drawText(levelLabelRect(plot, y, l.kind), Qt::AlignRight | Qt::AlignVCenter, l.label);
     }
     p.restore();

@@ -142,26 +142,23 @@ void VoltagePlot::drawCurves(QPainter &p, const QRectF &plot)
 {
     const curves::VoltageData &d = data();
     forEachCurrentLast(d.series, [&](const curves::Series &s) {
-        const bool cur = isCurrent(s.modelIndex);
-        const QColor c = modelColor(s.modelIndex);
         const int style = int(s.pen);
         const plotaxis::Range *axis = &d.vRange;
         switch (s.role) {
         case curves::Role::Current:
             axis = &d.iRange;
-            p.setPen(cur ? plotframe::curvePen(c, 255, 2.0, style)
-                         : plotframe::otherSubCurvePen(c, 100, style));
+            p.setPen(subPen(s.modelIndex, 255, 2.0, 100, style));
             break;
         case curves::Role::Impedance:
             axis = &d.zRange;
-            p.setPen(cur ? plotframe::curvePen(c, 170, 1.8, style)
-                         : plotframe::otherSubCurvePen(c, 70, style));
+            p.setPen(subPen(s.modelIndex, 170, 1.8, 70, style));
             break;
         default:
-            p.setPen(plotframe::mainCurvePen(c, cur, style));
+            p.setPen(mainPen(s.modelIndex, style));
             break;
         }
-        p.drawPolyline(plotframe::curvePolygon(plot, d.freqs, s.y, axis->min, axis->max));
+        drawClippedPolyline(p, plotframe::curvePolygon(plot, d.freqs, s.y, axis->min, axis->max),
+                            plot);
     });
 }
 

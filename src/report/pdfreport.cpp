@@ -1,7 +1,9 @@
 #include "report/pdfreport.h"
 
 #include "engine/userfile.h"
+#include "plots/plotdrawing.h"
 #include "report/reporthtml.h"
+#include "report/reportlayout.h"
 #include "report/reportplots.h"
 #include "report/reportselectiondialog.h"
 #include "widgets/lastfolder.h"
@@ -56,7 +58,21 @@ void printDocument(QTextDocument &doc, QIODevice *device, const QString &title)
                           QPageLayout::Millimeter);
     writer.setResolution(kResolutionDpi);
     doc.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());
+    // The layout that prints, paginated at the page size just set.
+    reportlayout::keepTablesTogether(doc);
     doc.print(&writer);
+}
+
+// Each model's legend sample, its main curve's pen on paper, drawn at four times the document's
+// pixel density so that it prints as sharp as the plots.
+void addLegendSamples(QTextDocument &doc, const QList<BoxModel> &printed)
+{
+    for (int i = 0; i < printed.size(); ++i) {
+        doc.addResource(
+            QTextDocument::ImageResource, QUrl(reporthtml::swatchKey(i)),
+            legendSampleImage(reportplots::legendPen(printed[i].color, i),
+                              QSizeF(reporthtml::kSwatchWidth, reporthtml::kSwatchHeight), 4));
+    }
 }
 
 } // namespace
@@ -95,6 +111,7 @@ bool PdfReport::writeFile(const QString &path, const QList<BoxModel> &models,
                         QUrl(QStringLiteral("plot://%1").arg(QLatin1String(reporthtml::keys[i]))),
                         images[i]);
     }
+    addLegendSamples(doc, printed);
     doc.setHtml(reporthtml::buildHtml(options, printed));
 
     // The PDF is rendered into memory first: the PDF writer stops silently when its device

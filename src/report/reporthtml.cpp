@@ -1,6 +1,7 @@
 #include "report/reporthtml.h"
 
 #include "engine/modelstate.h"
+#include "report/reportrows.h"
 
 #include <QDate>
 #include <QStringList>
@@ -11,178 +12,38 @@
 namespace reporthtml {
 namespace {
 
-const QString kDash = QStringLiteral("&mdash;");
-
-QString fixed(double v, int decimals)
-{
-    return QString::number(v, 'f', decimals);
-}
-
 QString displayName(const BoxModel &m)
 {
     return m.name.isEmpty() ? QStringLiteral("(unnamed)") : m.name;
 }
 
-bool isPortedType(const BoxModel &m)
+QString powerText(const PdfReportOptions &options)
 {
-    return modelstate::isPorted(m.encType);
+    return QStringLiteral("%1 W %2").arg(QString::number(options.appliedPower, 'g', 4),
+                                         options.perDriver ? QStringLiteral("per driver")
+                                                           : QStringLiteral("total"));
 }
 
-bool isBandpass(const BoxModel &m)
+QString noteDiv(const QString &text)
 {
-    return m.encType == BoxModel::Bandpass4 || m.encType == BoxModel::Bandpass6;
+    return QStringLiteral("<div style='color:#555; font-size:9pt;'>%1</div>").arg(text);
 }
 
-QString typeName(const BoxModel &m)
-{
-    switch (m.encType) {
-    case BoxModel::Sealed:
-        return QStringLiteral("Sealed");
-    case BoxModel::Vented:
-        return QStringLiteral("Vented");
-    case BoxModel::InfiniteBaffle:
-        return QStringLiteral("Infinite Baffle");
-    case BoxModel::Bandpass4:
-        return QStringLiteral("Bandpass (4th order)");
-    case BoxModel::Bandpass6:
-        return QStringLiteral("Bandpass (6th order)");
-    case BoxModel::PassiveRadiator:
-        return QStringLiteral("Passive radiator");
-    default:
-        return QStringLiteral("Unknown");
-    }
-}
-
-// A cell shown only when the model has the feature, else a dash.
-template <class Pred, class Text> std::function<QString(const BoxModel &)> when(Pred has, Text text)
-{
-    return [has, text](const BoxModel &m) { return has(m) ? text(m) : kDash; };
-}
-
-bool isRadiator(const BoxModel &m)
-{
-    return m.encType == BoxModel::PassiveRadiator;
-}
-
-QList<CmpRow> driverRows()
-{
-    // The coil's inductance: Le alone, or the semi-inductance KLe with Le at fLe.
-    const auto hasLe = [](const BoxModel &m) { return m.Le_mH > 0; };
-    const auto hasFLe = [](const BoxModel &m) { return m.Le_mH > 0 && m.fLe > 0; };
-    const auto hasKLe = [](const BoxModel &m) { return m.KLe > 0; };
-    return {
-        {QStringLiteral("fs (Hz)"), [](const BoxModel &m) { return fixed(m.fs, 1); }},
-        {QStringLiteral("Vas (L)"), [](const BoxModel &m) { return fixed(m.Vas_L, 2); }},
-        {QStringLiteral("Qts"), [](const BoxModel &m) { return fixed(m.Qts, 3); }},
-        {QStringLiteral("Qes"), [](const BoxModel &m) { return fixed(m.Qes, 3); }},
-        {QStringLiteral("Qms"), [](const BoxModel &m) { return fixed(m.Qms, 3); }},
-        {QStringLiteral("Re (Ohm)"), [](const BoxModel &m) { return fixed(m.Re, 2); }},
-        {QStringLiteral("mms (g)"), [](const BoxModel &m) { return fixed(m.mms_g, 2); }},
-        {QStringLiteral("BL (Tm)"), [](const BoxModel &m) { return fixed(m.BL, 2); }},
-        {QStringLiteral("Sd (cm2)"), [](const BoxModel &m) { return fixed(m.Sd_cm2, 1); }},
-        {QStringLiteral("Le (mH)"),
-         when(hasLe, [](const BoxModel &m) { return fixed(m.Le_mH, 3); })},
-        {QStringLiteral("fLe (Hz)"),
-         when(hasFLe, [](const BoxModel &m) { return fixed(m.fLe, 0); })},
-        {QStringLiteral("KLe (H s^(1-n))"),
-         when(hasKLe, [](const BoxModel &m) { return QString::number(m.KLe, 'g', 4); })},
-        {QStringLiteral("# drivers"),
-         [](const BoxModel &m) { return QString::number(m.numDrivers); }},
-    };
-}
-
-QList<CmpRow> enclosureRows()
-{
-    const auto sealed = [](const BoxModel &m) { return m.encType == BoxModel::Sealed; };
-    const auto rectPort = [](const BoxModel &m) {
-        return isPortedType(m) && m.portShape == BoxModel::Rectangular;
-    };
-    const auto hasHarmonic = [](const BoxModel &m) { return isPortedType(m) && m.f2H > 0; };
-    return {
-        {QStringLiteral("Type"), [](const BoxModel &m) { return typeName(m).toHtmlEscaped(); }},
-        {QStringLiteral("Volume (L)"), [](const BoxModel &m) { return fixed(m.volumeL, 2); }},
-        {QStringLiteral("fb (Hz)"),
-         when(isPortedType, [](const BoxModel &m) { return fixed(m.fb, 1); })},
-        {QStringLiteral("QL"),
-         when(isPortedType, [](const BoxModel &m) { return fixed(m.QL, 2); })},
-        {QStringLiteral("Front vol (L)"),
-         when(isBandpass, [](const BoxModel &m) { return fixed(m.volumeFront_L, 2); })},
-        {QStringLiteral("Front fb (Hz)"),
-         when(isBandpass, [](const BoxModel &m) { return fixed(m.fbFront, 1); })},
-        {QStringLiteral("alpha"),
-         when(sealed, [](const BoxModel &m) { return fixed(m.alpha, 3); })},
-        {QStringLiteral("Fc (Hz)"), when(sealed, [](const BoxModel &m) { return fixed(m.fc, 1); })},
-        {QStringLiteral("Qtc"), when(sealed, [](const BoxModel &m) { return fixed(m.qtc, 3); })},
-        {QStringLiteral("Port shape"), when(isPortedType,
-                                            [](const BoxModel &m) {
-                                                return m.portShape == BoxModel::Rectangular
-                                                           ? QStringLiteral("Rectangular")
-                                                           : QStringLiteral("Round");
-                                            })},
-        {QStringLiteral("Port size (mm)"),
-         when(isPortedType,
-              [](const BoxModel &m) {
-                  return m.portShape == BoxModel::Rectangular
-                             ? QStringLiteral("%1 x %2").arg(fixed(m.portWidth_mm, 1),
-                                                             fixed(m.portHeight_mm, 1))
-                             : QStringLiteral("D %1").arg(fixed(m.portWidth_mm, 1));
-              })},
-        {QStringLiteral("Shared walls"),
-         when(rectPort, [](const BoxModel &m) { return QString::number(m.portWalls); })},
-        {QStringLiteral("# ports"),
-         when(isPortedType, [](const BoxModel &m) { return QString::number(m.numPorts); })},
-        {QStringLiteral("2nd harmonic (Hz)"),
-         when(hasHarmonic, [](const BoxModel &m) { return fixed(m.f2H, 1); })},
-        {QStringLiteral("fp (Hz)"),
-         when(isRadiator, [](const BoxModel &m) { return fixed(m.fc, 1); })},
-        {QStringLiteral("# radiators"),
-         when(isRadiator, [](const BoxModel &m) { return QString::number(m.numRadiators); })},
-        {QStringLiteral("Radiator Sp (cm2)"),
-         when(isRadiator, [](const BoxModel &m) { return fixed(m.prSp_cm2, 1); })},
-        {QStringLiteral("Radiator Mmp (g)"),
-         when(isRadiator, [](const BoxModel &m) { return fixed(m.prMmp_g, 1); })},
-        {QStringLiteral("Radiator Cmp (mm/N)"),
-         when(isRadiator, [](const BoxModel &m) { return fixed(m.prCmp_mmPerN, 3); })},
-        {QStringLiteral("Radiator Qmp"),
-         when(isRadiator, [](const BoxModel &m) { return fixed(m.prQmp, 2); })},
-        {QStringLiteral("Added mass / radiator (g)"),
-         when(isRadiator, [](const BoxModel &m) { return fixed(m.prAddedMass_g, 1); })},
-        {QStringLiteral("Radiator Xmax (mm)"),
-         when(isRadiator,
-              [](const BoxModel &m) { return m.prXmax_mm > 0 ? fixed(m.prXmax_mm, 1) : kDash; })},
-    };
-}
-
-QList<CmpRow> resultRows(double appliedPower)
-{
-    // The passband level scales with power: +10 dB per decade above the 1 W reference.
-    const double gainDb = 10.0 * std::log10(std::max(1e-6, appliedPower));
-    const auto hasXmax = [](const BoxModel &m) { return m.xmax_mm > 0; };
-    const auto hasXlim = [](const BoxModel &m) { return m.xlim_mm > 0; };
-    return {
-        {QStringLiteral("f3 (Hz)"), [](const BoxModel &m) { return fixed(m.f3, 1); }},
-        {QStringLiteral("eta0 (%)"), [](const BoxModel &m) { return fixed(m.eta0 * 100.0, 3); }},
-        {QStringLiteral("Ref SPL 1W/1m (dB)"),
-         [](const BoxModel &m) { return fixed(m.splRef, 1); }},
-        {QStringLiteral("Applied power (W)"),
-         [appliedPower](const BoxModel &) { return fixed(appliedPower, 2); }},
-        {QStringLiteral("Passband SPL (dB)"),
-         [gainDb](const BoxModel &m) { return fixed(m.splRef + gainDb, 1); }},
-        {QStringLiteral("Xmax (mm)"),
-         when(hasXmax, [](const BoxModel &m) { return fixed(m.xmax_mm, 2); })},
-        {QStringLiteral("Xlim (mm)"),
-         when(hasXlim, [](const BoxModel &m) { return fixed(m.xlim_mm, 2); })},
-    };
-}
-
-// What the excursion and port-velocity images show: peaks of a sine of the applied power, which
-// is an RMS power; empty for the other plots.
+// What a plot's figure is, under its heading: the level's reference and power, the peaks of a
+// sine of the applied power (an RMS power), the ceiling's limits; empty for the other plots.
 QString plotConvention(const char *key, const PdfReportOptions &options)
 {
-    const QString power = QStringLiteral("%1 W %2").arg(
-        QString::number(options.appliedPower, 'g', 4),
-        options.perDriver ? QStringLiteral("per driver") : QStringLiteral("total"));
+    const QString power = powerText(options);
     const QLatin1String k(key);
+    if (k == QLatin1String("spl"))
+        return noteDiv(QStringLiteral("Sound pressure level at 1 m in half space, at the applied "
+                                      "power (%1).")
+                           .arg(power));
+    if (k == QLatin1String("maxspl"))
+        return noteDiv(QStringLiteral("The highest level at 1 m in half space before a cone "
+                                      "reaches Xmax or a port its air-velocity limit; dashed: at "
+                                      "the drivers' rated power Pe. The applied power does not "
+                                      "enter."));
     QString what;
     if (k == QLatin1String("exc"))
         what = QStringLiteral("Cone displacement in mm peak");
@@ -190,9 +51,20 @@ QString plotConvention(const char *key, const PdfReportOptions &options)
         what = QStringLiteral("Port air velocity in m/s peak");
     else
         return QString();
-    return QStringLiteral("<div style='color:#555; font-size:9pt;'>%1, for a sine of the applied "
-                          "RMS power (%2).</div>")
-        .arg(what, power);
+    return noteDiv(
+        QStringLiteral("%1, for a sine of the applied RMS power (%2).").arg(what, power));
+}
+
+// How the levels of the results table are meant.
+QString resultsConvention(const PdfReportOptions &options)
+{
+    return noteDiv(
+        QStringLiteral("Levels at 1 m in half space. Ref SPL: at 1 W into all of a model's drivers "
+                       "together. Passband SPL: at the applied power (%1), that is at the total "
+                       "listed for each model, as the SPL plot draws it: the reference level "
+                       "+10 dB per decade of power; for a bandpass model the peak of its plotted "
+                       "passband, port compression included.")
+            .arg(powerText(options)));
 }
 
 const char *kHead =
@@ -204,18 +76,22 @@ const char *kHead =
 
 } // namespace
 
+QString swatchKey(int modelIndex)
+{
+    return QStringLiteral("swatch://M%1").arg(modelIndex + 1);
+}
+
 QString buildSharedLegend(const QList<BoxModel> &models)
 {
     QString html = QStringLiteral(
         "<table cellpadding='2' cellspacing='0' style='font-size:8pt; margin-bottom:8pt;'>");
     for (int i = 0; i < models.size(); ++i) {
-        // The rich-text engine sizes a span by its content, so the swatch carries blanks for
-        // its colour to show on.
-        html += QStringLiteral("<tr><td><span style='display:inline-block; width:10pt; "
-                               "height:10pt; background:%1;'>&nbsp;&nbsp;&nbsp;&nbsp;</span></td>"
-                               "<td><b>%2</b></td><td>%3</td></tr>")
-                    .arg(models[i].color.name(QColor::HexRgb), QStringLiteral("M%1").arg(i + 1),
-                         displayName(models[i]).toHtmlEscaped());
+        // The sample is the model's curve as the plots draw it, its colour and its dash.
+        html +=
+            QStringLiteral("<tr><td><img src='%1' width='%2' height='%3'></td>"
+                           "<td><b>%4</b></td><td>%5</td></tr>")
+                .arg(swatchKey(i), QString::number(kSwatchWidth), QString::number(kSwatchHeight),
+                     QStringLiteral("M%1").arg(i + 1), displayName(models[i]).toHtmlEscaped());
     }
     html += QStringLiteral("</table>");
     return html;
@@ -237,7 +113,7 @@ QString buildCmpTable(const QString &title, const QList<CmpRow> &rows,
         bool anyValue = false;
         for (const BoxModel &m : models) {
             cells.append(row.value(m));
-            anyValue = anyValue || cells.last() != kDash;
+            anyValue = anyValue || cells.last() != reportrows::dashCell();
         }
         if (!anyValue)
             continue;
@@ -250,11 +126,13 @@ QString buildCmpTable(const QString &title, const QList<CmpRow> &rows,
     return html;
 }
 
-QString buildComparativeTables(const QList<BoxModel> &models, double appliedPower)
+QString buildComparativeTables(const QList<BoxModel> &models, double appliedPower, bool perDriver)
 {
+    using namespace reportrows;
     return buildCmpTable(QStringLiteral("Driver T/S"), driverRows(), models) +
            buildCmpTable(QStringLiteral("Enclosure &amp; Port"), enclosureRows(), models) +
-           buildCmpTable(QStringLiteral("Results & Output"), resultRows(appliedPower), models);
+           buildCmpTable(QStringLiteral("Results & Output"), resultRows(appliedPower, perDriver),
+                         models);
 }
 
 QString buildHtml(const PdfReportOptions &options, const QList<BoxModel> &models)
@@ -273,8 +151,8 @@ QString buildHtml(const PdfReportOptions &options, const QList<BoxModel> &models
                 .arg(names.join(QStringLiteral(", ")).toHtmlEscaped());
 
     // Two plots to a page, the first under the title and the legend: SPL and group delay;
-    // voltage and excursion; port velocity, with the comparison tables after it. A plot that
-    // does not fit below a long legend moves to the next page by itself.
+    // voltage and excursion; port velocity and maximum SPL; then the comparison tables. A plot
+    // that does not fit below a long legend moves to the next page by itself.
     const QString legend = buildSharedLegend(models);
     for (int i = 0; i < int(titles.size()); ++i) {
         if (i % 2 == 0 && i > 0)
@@ -290,11 +168,13 @@ QString buildHtml(const PdfReportOptions &options, const QList<BoxModel> &models
                     .arg(QLatin1String(keys[i]));
     }
 
-    html += QStringLiteral("<h2>Model Comparison</h2>");
+    html += QStringLiteral("<div class='pagebreak'></div><h2>Model Comparison</h2>");
     html += legend;
     // The tables show each model's derived state as the engine computes it from the stored
     // parameters, whoever hands the models over.
-    html += buildComparativeTables(modelstate::recomputed(models, pp::g_C), options.appliedPower);
+    html += buildComparativeTables(modelstate::recomputed(models, pp::g_C), options.appliedPower,
+                                   options.perDriver);
+    html += resultsConvention(options);
     html += QStringLiteral("</body></html>");
     return html;
 }

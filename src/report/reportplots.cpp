@@ -4,57 +4,35 @@
 
 #include "plots/excursionplot.h"
 #include "plots/groupdelayplot.h"
+#include "plots/maxsplplot.h"
+#include "plots/plotdrawing.h"
 #include "plots/portvelocityplot.h"
 #include "plots/responseplot.h"
 #include "plots/voltageplot.h"
 
 #include "widgets/theme.h"
+#include "widgets/themepaper.h"
 
 #include <QPainter>
 
-#include <cmath>
-
 namespace reportplots {
-
-namespace {
-
-// sRGB channel to linear light.
-double linear(double c)
-{
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-} // namespace
-
-double contrastOnWhite(const QColor &c)
-{
-    const QColor rgb = c.toRgb();
-    const double luminance =
-        0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
-    return 1.05 / (luminance + 0.05);
-}
-
-QColor printInk(const QColor &c)
-{
-    if (!c.isValid() || contrastOnWhite(c) >= kPrintContrast)
-        return c;
-    // Lightness falls in small steps, hue and saturation kept; black ends it at the latest.
-    const QColor hsl = c.toHsl();
-    for (int lightness = hsl.lightness(); lightness >= 0; --lightness) {
-        const QColor darker =
-            QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness, hsl.alpha());
-        if (contrastOnWhite(darker) >= kPrintContrast)
-            return darker.toRgb();
-    }
-    return QColor(Qt::black);
-}
 
 QList<BoxModel> inPrintColours(const QList<BoxModel> &models)
 {
+    QList<QColor> screen;
+    screen.reserve(models.size());
+    for (const BoxModel &m : models)
+        screen.append(m.color);
+    const QList<QColor> paperColours = paper::modelColours(screen);
     QList<BoxModel> out = models;
-    for (BoxModel &m : out)
-        m.color = printInk(m.color);
+    for (qsizetype i = 0; i < out.size(); ++i)
+        out[i].color = paperColours[i];
     return out;
+}
+
+QPen legendPen(const QColor &color, int modelIndex)
+{
+    return paperCurvePen(color, modelIndex);
 }
 
 QPixmap renderPlot(PlotBase &plot, const QList<BoxModel> &shown, double power, bool perDriver,
@@ -91,12 +69,15 @@ QList<QPixmap> renderPlots(const QList<BoxModel> &models, double power, bool per
     VoltagePlot volt;
     ExcursionPlot exc;
     PortVelocityPlot pv;
+    // The ceiling is physical: the applied power does not enter it.
+    MaxSplPlot maxSpl;
     return {
         renderPlot(spl, effective, power, perDriver, true),
         renderPlot(gd, effective, power, perDriver, false),
         renderPlot(volt, effective, power, perDriver, true),
         renderPlot(exc, effective, power, perDriver, true),
         renderPlot(pv, effective, power, perDriver, true),
+        renderPlot(maxSpl, effective, power, perDriver, false),
     };
 }
 

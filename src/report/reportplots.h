@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPen>
 #include <QPixmap>
 #include <QSize>
 
@@ -18,19 +19,12 @@ namespace reportplots {
 inline constexpr QSize kImageSize(2000, 1150);
 inline constexpr int kPixelRatio = 2;
 
-// The least contrast, as a ratio of relative luminances (WCAG 2), a curve or legend colour keeps
-// against white paper: that of body text.
-inline constexpr double kPrintContrast = 4.5;
-
-// Contrast of a colour against white: (1 + 0.05) / (L + 0.05) for its relative luminance L.
-double contrastOnWhite(const QColor &c);
-
-// The colour itself when it has kPrintContrast against white, else the same hue darkened until
-// it has: the pale curve colours of the dark theme would wash out on paper.
-QColor printInk(const QColor &c);
-
-// The models with their colours made printable by printInk.
+// The models with their paper colours (paper::modelColours): the legend's samples and the
+// plots' curves then agree, whichever theme chose the screen colours.
 QList<BoxModel> inPrintColours(const QList<BoxModel> &models);
+
+// The legend sample of the model at this place: its main curve's pen on paper.
+QPen legendPen(const QColor &color, int modelIndex);
 
 // Draws one plot, a fresh widget that is never shown, with these models (none highlighted) into
 // a white image of kImageSize pixels, in the print colours whatever the program's theme. Power in W
@@ -38,9 +32,9 @@ QList<BoxModel> inPrintColours(const QList<BoxModel> &models);
 QPixmap renderPlot(PlotBase &plot, const QList<BoxModel> &shown, double power, bool perDriver,
                    bool powerDependent);
 
-// SPL response, group delay, voltage demand, cone excursion and port velocity, in this order,
-// for the given models (stored models; each is folded into its effective model here, as the
-// page's plots receive them).
+// SPL response, group delay, voltage demand, cone excursion, port velocity and maximum SPL, in
+// this order, for the given models (stored models; each is folded into its effective model
+// here, as the page's plots receive them).
 QList<QPixmap> renderPlots(const QList<BoxModel> &models, double power, bool perDriver);
 
 } // namespace reportplots

@@ -43,7 +43,7 @@ const SuggestInfo &suggestInfo(Kind kind)
 
 namespace {
 
-const char *const VdHint = "<i>Enter Sᵈ (or Dᵈ) and Xmax to compute Vd</i>";
+const char *const VdHint = "<i>Enter Sd (or Dd) and Xmax to compute Vd</i>";
 
 // Offers `computed` on the button; the button is live only when applying it would change what
 // the field shows at its precision.
@@ -123,7 +123,7 @@ void DatasheetEntryWidget::updateVdLine(const datasheetsuggest::Values &v)
         datasheetsuggest::displacement_cm3(datasheetsuggest::pistonArea_m2(v), v.Xmax_mm);
     if (vd > 0)
         vdLabel->setText(
-            QStringLiteral("Sᵈ × Xmax = <b>%1 cm³</b>").arg(QString::number(vd, 'f', 2)));
+            QStringLiteral("Sd × Xmax = <b>%1 cm³</b>").arg(QString::number(vd, 'f', 2)));
     else
         vdLabel->setText(QString::fromUtf8(VdHint));
 }

@@ -176,7 +176,7 @@ void DatasheetEntryWidget::addFormGroups(QVBoxLayout *page)
     page->addWidget(buildFieldGroup("Mechanical Parameters", Field::Mms, Field::Rms));
     page->addWidget(buildFieldGroup("Force Factor", Field::BL, Field::BL));
     QGroupBox *geometry = buildFieldGroup("Geometry && Equivalent Volume", Field::Dd, Field::Vas);
-    addNote(geometry, "Enter either Dᵈ or Sᵈ — the other is computed automatically.");
+    addNote(geometry, "Enter either Dd or Sd — the other is computed automatically.");
     page->addWidget(geometry);
     QGroupBox *sensitivity = buildFieldGroup("Sensitivity", Field::Spl, Field::Spl);
     addNote(sensitivity,

@@ -69,6 +69,9 @@ public slots:
     // the dialog (window-modal, not blocking), null when the store cannot be read.
     FinderDialog *onFindDriversClicked();
     void onImportCsv();
+    // Imports the drivers of a file chosen elsewhere (a file opened with the program), as
+    // "Import…" does with the file it asks for.
+    void importFile(const QString &path);
     void onExportCsv();
 
 signals:

@@ -41,8 +41,12 @@ void DriverListWidget::onImportCsv()
     const QString path =
         prompts::openFileName(this, tr("Import drivers"), lastfolder::folder(),
                               tr("Driver files (*.csv *.tsv *.txt *.xml);;All files (*)"));
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        importFile(path);
+}
+
+void DriverListWidget::importFile(const QString &path)
+{
     QByteArray bytes;
     if (!readImportFile(path, bytes))
         return;

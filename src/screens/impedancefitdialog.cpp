@@ -4,7 +4,6 @@
 #include "widgets/numericinputs.h"
 #include "widgets/prompts.h"
 #include "widgets/stylerole.h"
-#include "widgets/theme.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -14,7 +13,6 @@
 #include <QPushButton>
 #include <QThread>
 
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -44,9 +42,16 @@ bool readExport(const QString &path, QByteArray &bytes, QString &error)
     return true;
 }
 
-bool needsSecondCurve(VasMethod m)
+const char *secondName(ImpedanceFitDialog::SecondCurve which)
 {
-    return m == VasMethod::AddedMass || m == VasMethod::TestBox;
+    switch (which) {
+    case ImpedanceFitDialog::Mass1:
+        return "first added-mass curve";
+    case ImpedanceFitDialog::Mass2:
+        return "second added-mass curve";
+    default:
+        return "test-box curve";
+    }
 }
 
 } // namespace
@@ -74,16 +79,19 @@ void ImpedanceFitDialog::setFreeCurvePath(const QString &path)
     onInputsChanged();
 }
 
-void ImpedanceFitDialog::setLoadedCurvePath(const QString &path)
+void ImpedanceFitDialog::setSecondCurve(SecondCurve which, const QString &path, double value)
 {
-    loadedPath->setText(path);
-    onInputsChanged();
+    seconds[which].path->setText(path);
+    seconds[which].value->setValue(value);
+    onMethodChanged();
 }
 
 void ImpedanceFitDialog::onFit()
 {
-    if (worker)
+    if (worker) {
+        refitPending = true;
         return;
+    }
     impedancejob::Request request;
     QString error;
     if (!buildRequest(request, error)) {
@@ -91,8 +99,11 @@ void ImpedanceFitDialog::onFit()
         return;
     }
     auto result = std::make_shared<impedancejob::Response>();
+    const int version = inputsVersion;
     worker = QThread::create([request, result] { *result = impedancejob::run(request); });
-    connect(worker, &QThread::finished, this, [this, result] { onFitFinished(*result); });
+    connect(worker, &QThread::finished, this,
+            [this, result, version] { onFitFinished(*result, version); });
+    ++started;
     fitButton->setEnabled(false);
     useButton->setEnabled(false);
     setStatus(QStringLiteral("Fitting…"), false);
@@ -101,7 +112,7 @@ void ImpedanceFitDialog::onFit()
 
 void ImpedanceFitDialog::onUseValues()
 {
-    if (!last.ok)
+    if (!last.ok || fittedVersion != inputsVersion)
         return;
     Q_EMIT recordReady(last.record);
     accept();
@@ -109,24 +120,23 @@ void ImpedanceFitDialog::onUseValues()
 
 void ImpedanceFitDialog::onMethodChanged()
 {
+    // A typed Vas or Mms stands in for second curves; with them it is not asked for.
+    const bool curves = hasSecondCurves();
+    methodCombo->setEnabled(!curves);
     const auto method = VasMethod(methodCombo->currentData().toInt());
-    const bool second = needsSecondCurve(method);
-    loadedLabel->setVisible(second);
-    loadedRow->setVisible(second);
-    const bool value = method != VasMethod::None;
+    const bool value = !curves && method != VasMethod::None;
     methodValueLabel->setVisible(value);
     methodValue->setVisible(value);
-    const bool grams = method == VasMethod::AddedMass || method == VasMethod::TypedMms;
-    methodValue->setSuffix(grams ? QStringLiteral(" g") : QStringLiteral(" L"));
-    methodValueLabel->setText(method == VasMethod::AddedMass ? QStringLiteral("Δm – added mass:")
-                              : method == VasMethod::TestBox ? QStringLiteral("Vb – box volume:")
-                              : method == VasMethod::TypedVas ? QStringLiteral("Vas:")
-                                                              : QStringLiteral("Mms:"));
+    methodValue->setSuffix(method == VasMethod::TypedMms ? QStringLiteral(" g")
+                                                         : QStringLiteral(" L"));
+    methodValueLabel->setText(method == VasMethod::TypedMms ? QStringLiteral("Mms:")
+                                                            : QStringLiteral("Vas:"));
     onInputsChanged();
 }
 
 void ImpedanceFitDialog::onInputsChanged()
 {
+    ++inputsVersion;
     // The record shown belongs to the inputs of its fit; changed inputs need a new fit.
     if (last.ok && useButton->isEnabled()) {
         useButton->setEnabled(false);
@@ -134,21 +144,36 @@ void ImpedanceFitDialog::onInputsChanged()
     }
 }
 
-void ImpedanceFitDialog::onFitFinished(const impedancejob::Response &response)
+void ImpedanceFitDialog::onModelsChanged()
+{
+    ++inputsVersion;
+    // Once the curves have been fitted, another model or range is fitted at once.
+    if (fittedVersion >= 0)
+        onFit();
+}
+
+void ImpedanceFitDialog::onFitFinished(const impedancejob::Response &response, int version)
 {
     worker->deleteLater();
     worker = nullptr;
     fitButton->setEnabled(true);
     last = response;
-    plotView->setCurves(response.freeCurve, response.freeFit.ok
-                                                ? std::optional(response.freeFit.params)
-                                                : std::nullopt);
+    fittedVersion = version;
+    showPlot();
     showResults();
-    useButton->setEnabled(response.ok);
-    if (response.ok)
+    const bool current = response.ok && version == inputsVersion;
+    useButton->setEnabled(current);
+    if (!response.ok)
+        setStatus(response.error, true);
+    else if (current)
         setStatus(QStringLiteral("Fitted — check the curves, then use the values."), false);
     else
-        setStatus(response.error, true);
+        setStatus(QStringLiteral("Inputs changed — press Fit again."), false);
+    Q_EMIT fitFinished();
+    if (refitPending) {
+        refitPending = false;
+        onFit();
+    }
 }
 
 void ImpedanceFitDialog::browse(QLineEdit *edit)
@@ -159,21 +184,34 @@ void ImpedanceFitDialog::browse(QLineEdit *edit)
                                              "All files (*)"));
     if (!path.isEmpty()) {
         edit->setText(path);
-        onInputsChanged();
+        onMethodChanged();
     }
+}
+
+bool ImpedanceFitDialog::hasSecondCurves() const
+{
+    for (const SecondRow &row : seconds) {
+        if (!row.path->text().isEmpty())
+            return true;
+    }
+    return false;
 }
 
 bool ImpedanceFitDialog::buildRequest(impedancejob::Request &request, QString &error) const
 {
     impedancerecord::Inputs &in = request.inputs;
-    in.method = VasMethod(methodCombo->currentData().toInt());
-    in.addedMass_g = in.method == VasMethod::AddedMass ? methodValue->value() : 0;
-    in.boxVolume_L = in.method == VasMethod::TestBox ? methodValue->value() : 0;
+    in.method = hasSecondCurves() ? VasMethod::None : VasMethod(methodCombo->currentData().toInt());
     in.typedVas_L = in.method == VasMethod::TypedVas ? methodValue->value() : 0;
     in.typedMms_g = in.method == VasMethod::TypedMms ? methodValue->value() : 0;
     in.Sd_cm2 = sdSpin->value();
     in.Dd_mm = ddSpin->value();
     request.reDc = reSpin->value();
+    const int coil = coilCombo->currentData().toInt();
+    if (coil >= 0)
+        request.options.coil = coilmodel::Kind(coil);
+    request.options.creep = jointfit::Creep(creepCombo->currentData().toInt());
+    request.options.fMin = fMinSpin->value();
+    request.options.fMax = fMaxSpin->value();
     if (freePath->text().isEmpty()) {
         error = QStringLiteral("Choose the free-air curve first.");
         return false;
@@ -181,75 +219,27 @@ bool ImpedanceFitDialog::buildRequest(impedancejob::Request &request, QString &e
     error = impedancerecord::checkInputs(in);
     if (!error.isEmpty())
         return false;
-    in.freeName = QFileInfo(freePath->text()).fileName();
+    request.freeName = QFileInfo(freePath->text()).fileName();
     if (!readExport(freePath->text(), request.freeText, error))
         return false;
-    if (needsSecondCurve(in.method)) {
-        if (loadedPath->text().isEmpty()) {
-            error = QStringLiteral("Choose the second curve of the Vas method.");
+    for (int k = 0; k < SecondCurveCount; ++k) {
+        const SecondRow &row = seconds[k];
+        if (row.path->text().isEmpty())
+            continue;
+        if (!(row.value->value() > 0)) {
+            error = QStringLiteral("Enter the %1 of the %2.")
+                        .arg(k == Box ? QStringLiteral("box volume") : QStringLiteral("added mass"),
+                             QLatin1String(secondName(SecondCurve(k))));
             return false;
         }
-        in.loadedName = QFileInfo(loadedPath->text()).fileName();
-        if (!readExport(loadedPath->text(), request.loadedText, error))
+        impedancejob::LoadedCurve c;
+        c.name = QFileInfo(row.path->text()).fileName();
+        (k == Box ? c.boxVolume_L : c.addedMass_g) = row.value->value();
+        if (!readExport(row.path->text(), c.text, error))
             return false;
+        request.loaded.append(c);
     }
     return true;
-}
-
-void ImpedanceFitDialog::showResults()
-{
-    const impedancefit::Result &fit = last.freeFit;
-    const bool ok = fit.ok;
-    const bool semi = ok && fit.params.kind == impedancemodel::Inductance::Semi;
-    const DriverRecord &r = last.record;
-    const double none = std::nan("");
-    setValue(QStringLiteral("Re"), ok ? fit.params.Re : 0, fit.sigma.Re, 3);
-    setValue(QStringLiteral("fs"), ok ? fit.params.fs : 0, fit.sigma.fs, 2);
-    setValue(QStringLiteral("Qms"), ok ? fit.params.Qms : 0, fit.sigma.Qms, 3);
-    setValue(QStringLiteral("Qes"), ok ? fit.params.Qes : 0, fit.sigma.Qes, 3);
-    setValue(QStringLiteral("Qts"),
-             ok ? fit.params.Qms * fit.params.Qes / (fit.params.Qms + fit.params.Qes) : 0, none, 3);
-    setValue(QStringLiteral("Le"), ok ? (semi ? r.Le : fit.params.Le) * 1000 : 0,
-             semi ? none : fit.sigma.Le * 1000, 4);
-    setValue(QStringLiteral("K"), semi ? fit.params.K : 0, fit.sigma.K, 5);
-    setValue(QStringLiteral("n"), semi ? fit.params.n : 0, fit.sigma.n, 3);
-    setValue(QStringLiteral("Vas"), last.ok ? r.Vas * 1000 : 0, none, 3);
-    setValue(QStringLiteral("mms"), last.ok ? r.mms * 1000 : 0, none, 3);
-    setValue(QStringLiteral("BL"), last.ok ? r.BL : 0, none, 3);
-
-    QString text = QStringLiteral("Residual: –");
-    if (ok) {
-        text = QStringLiteral("Residual: %1 dB").arg(fit.rmsDb, 0, 'f', 3);
-        if (fit.usedPhase)
-            text += QStringLiteral(", %1° RMS").arg(fit.rmsDeg, 0, 'f', 2);
-        else
-            text += QStringLiteral(" RMS (magnitude only)");
-        text += semi ? QStringLiteral(" — semi-inductance model, Lₑ at %1 Hz (plain Lₑ: %2 dB)")
-                           .arg(r.fLe, 0, 'f', 0)
-                           .arg(fit.simpleRmsDb, 0, 'f', 3)
-                     : QStringLiteral(" — plain Lₑ model");
-        text += QStringLiteral(". Uncertainties are one standard deviation.");
-    }
-    residualLabel->setText(text);
-}
-
-void ImpedanceFitDialog::setValue(const QString &key, double value, double sigma, int decimals)
-{
-    auto *label = findChild<QLabel *>(QStringLiteral("zfitValue_") + key);
-    if (!label)
-        return;
-    if (!(value > 0) || !std::isfinite(value)) {
-        label->setText(QStringLiteral("–"));
-        return;
-    }
-    QString text = QString::number(value, 'f', decimals);
-    // An uncertainty below the shown precision keeps two significant digits instead of
-    // reading as an exact 0.
-    if (std::isfinite(sigma))
-        text += sigma >= 0.5 * std::pow(10.0, -decimals)
-                    ? QStringLiteral(" ± %1").arg(sigma, 0, 'f', decimals)
-                    : QStringLiteral(" ± %1").arg(sigma, 0, 'g', 2);
-    label->setText(text);
 }
 
 void ImpedanceFitDialog::setStatus(const QString &text, bool error)

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <array>
+
 class NoScrollSpinBox;
 class ImpedanceFitPlot;
 class QComboBox;
@@ -16,24 +18,32 @@ class QLineEdit;
 class QPushButton;
 class QThread;
 
-// "From impedance curve": the user picks an exported free-air impedance sweep (and the second
-// sweep of the Vas method), enters the cone size, sees the fit over the measurement with the
-// fitted values, their uncertainty and the residual, and hands the record on for review. The
-// fit runs on a worker thread; the dialog never writes to the database.
+// "From impedance curve": the user picks the exported free-air impedance sweep and, for Vas,
+// the sweeps with one or two added masses and in a closed test box, enters the cone size,
+// and sees every curve with its fit and misfit, the models the criterion chose (or the ones
+// forced), the fitted values with their uncertainty and the mass check, then hands the record
+// on for review. Fits run on a worker thread; a change of model or range refits at once. The
+// dialog never writes to the database.
 class ImpedanceFitDialog : public QDialog
 {
     Q_OBJECT
 public:
+    // The second curves: two added masses and a test box.
+    enum SecondCurve { Mass1, Mass2, Box, SecondCurveCount };
+
     explicit ImpedanceFitDialog(QWidget *parent = nullptr);
     ~ImpedanceFitDialog() override;
 
     void setFreeCurvePath(const QString &path);
-    void setLoadedCurvePath(const QString &path);
+    // A second curve and its added mass (g) or box volume (L).
+    void setSecondCurve(SecondCurve which, const QString &path, double value);
 
     bool isFitting() const { return worker != nullptr; }
     // The outcome of the last finished fit.
     const impedancejob::Response &lastResponse() const { return last; }
     ImpedanceFitPlot *plot() const { return plotView; }
+    // Fits started since the dialog opened, for tests that follow refits.
+    int fitsStarted() const { return started; }
 
 public slots:
     void onFit();
@@ -42,39 +52,62 @@ public slots:
 signals:
     // The fitted record, for review on the datasheet page.
     void recordReady(DriverRecord record);
+    // A fit ended (successfully or not) and its results are shown.
+    void fitFinished();
 
 private:
+    struct SecondRow
+    {
+        NoScrollSpinBox *value = nullptr;
+        QLineEdit *path = nullptr;
+    };
+
     void buildUi();
     QGroupBox *buildInputGroup();
+    QGroupBox *buildModelGroup();
     QGroupBox *buildResultsGroup();
+    void addSecondRow(SecondCurve which, const QString &label, const QString &suffix,
+                      QWidget *parent);
     void addResultRow(const QString &key, const QString &symbol, const QString &name,
                       const QString &unit);
     void onMethodChanged();
     void onInputsChanged();
-    void onFitFinished(const impedancejob::Response &response);
+    void onModelsChanged();
+    void onFitFinished(const impedancejob::Response &response, int version);
     void browse(QLineEdit *edit);
     bool buildRequest(impedancejob::Request &request, QString &error) const;
+    bool hasSecondCurves() const;
     void showResults();
+    void showPlot();
     void setValue(const QString &key, double value, double sigma, int decimals);
     void setStatus(const QString &text, bool error);
 
     QLineEdit *freePath = nullptr;
+    std::array<SecondRow, SecondCurveCount> seconds;
     QComboBox *methodCombo = nullptr;
     QLabel *methodValueLabel = nullptr;
     NoScrollSpinBox *methodValue = nullptr;
-    QLabel *loadedLabel = nullptr;
-    QWidget *loadedRow = nullptr;
-    QLineEdit *loadedPath = nullptr;
     NoScrollSpinBox *sdSpin = nullptr;
     NoScrollSpinBox *ddSpin = nullptr;
     NoScrollSpinBox *reSpin = nullptr;
+    QComboBox *coilCombo = nullptr;
+    QComboBox *creepCombo = nullptr;
+    NoScrollSpinBox *fMinSpin = nullptr;
+    NoScrollSpinBox *fMaxSpin = nullptr;
     QPushButton *fitButton = nullptr;
     ImpedanceFitPlot *plotView = nullptr;
     QGridLayout *resultsGrid = nullptr;
     QLabel *residualLabel = nullptr;
+    QLabel *modelsLabel = nullptr;
+    QLabel *massCheckLabel = nullptr;
+    QLabel *headerLabel = nullptr;
     QLabel *statusLabel = nullptr;
     QPushButton *useButton = nullptr;
 
     QThread *worker = nullptr;
+    bool refitPending = false; // a model or range changed while a fit ran
+    int inputsVersion = 0;     // counts changes of the inputs a record depends on
+    int fittedVersion = -1;    // the inputs the last result belongs to
+    int started = 0;
     impedancejob::Response last;
 };

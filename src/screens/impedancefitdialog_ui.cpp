@@ -4,7 +4,6 @@
 #include "widgets/numericinputs.h"
 #include "widgets/screenfit.h"
 #include "widgets/stylerole.h"
-#include "widgets/theme.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -37,12 +36,16 @@ QLabel *mkFormLabel(const QString &text, QWidget *parent)
     return label;
 }
 
-// A read-only path with its "Browse…" button.
-QWidget *mkFileRow(QLineEdit *&edit, QPushButton *&button, const QString &name, QWidget *parent)
+// A read-only path with its "Browse…" button, and in front of it the field for the curve's
+// mass or volume when it has one.
+QWidget *mkFileRow(QLineEdit *&edit, QPushButton *&button, const QString &name, QWidget *parent,
+                   QWidget *lead = nullptr)
 {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
+    if (lead)
+        layout->addWidget(lead);
     edit = new QLineEdit(row);
     edit->setObjectName(name);
     edit->setReadOnly(true);
@@ -52,6 +55,17 @@ QWidget *mkFileRow(QLineEdit *&edit, QPushButton *&button, const QString &name, 
     layout->addWidget(edit, 1);
     layout->addWidget(button);
     return row;
+}
+
+// A label that shows text as typed: file names and header values come from outside.
+QLabel *mkPlainLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    stylerole::setRole(label, "muted");
+    return label;
 }
 
 } // namespace
@@ -68,15 +82,18 @@ void ImpedanceFitDialog::buildUi()
     auto *title =
         new QLabel(QStringLiteral("From Impedance Curve – Fitted Thiele/Small Parameters"), this);
     stylerole::setRole(title, "title");
-    auto *intro = new QLabel(QStringLiteral("Pick the impedance sweep your measurement program "
-                                            "exported as text, add the cone size and a Vas method, "
-                                            "then press Fit."),
-                             this);
+    auto *intro = new QLabel(
+        QStringLiteral("Pick the impedance sweeps your measurement program exported as text: "
+                       "free air, and for Vas one or two with a mass on the cone or one in a "
+                       "closed test box. All are fitted together as one driver. Add the cone "
+                       "size, then press Fit."),
+        this);
     intro->setWordWrap(true);
     stylerole::setRole(intro, "muted");
     layout->addWidget(title);
     layout->addWidget(intro);
     layout->addWidget(buildInputGroup());
+    layout->addWidget(buildModelGroup());
 
     plotView = new ImpedanceFitPlot(this);
     plotView->setObjectName(QStringLiteral("zfitPlot"));
@@ -111,7 +128,25 @@ void ImpedanceFitDialog::buildUi()
     outer->addWidget(scroll, 1);
     outer->addLayout(buttons);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    screenfit::resizeToScreen(this, QSize(900, 860));
+    screenfit::resizeToScreen(this, QSize(960, 900));
+}
+
+void ImpedanceFitDialog::addSecondRow(SecondCurve which, const QString &label,
+                                      const QString &suffix, QWidget *parent)
+{
+    static const char *const names[] = {"zfitMass1", "zfitMass2", "zfitBox"};
+    const QString name = QLatin1String(names[which]);
+    SecondRow &row = seconds[which];
+    row.value = mkSpin(which == Box ? 10000 : 5000, 2, 0.5, suffix, parent);
+    row.value->setObjectName(name);
+    QPushButton *browseButton = nullptr;
+    auto *form = static_cast<QFormLayout *>(parent->layout());
+    form->addRow(
+        mkFormLabel(label, parent),
+        mkFileRow(row.path, browseButton, name + QStringLiteral("Path"), parent, row.value));
+    connect(browseButton, &QPushButton::clicked, this,
+            [this, which] { browse(seconds[which].path); });
+    connect(row.value, &QDoubleSpinBox::valueChanged, this, &ImpedanceFitDialog::onInputsChanged);
 }
 
 QGroupBox *ImpedanceFitDialog::buildInputGroup()
@@ -122,29 +157,24 @@ QGroupBox *ImpedanceFitDialog::buildInputGroup()
     form->setVerticalSpacing(8);
 
     QPushButton *freeBrowse = nullptr;
-    QPushButton *loadedBrowse = nullptr;
     form->addRow(mkFormLabel(QStringLiteral("Free-air curve:"), group),
                  mkFileRow(freePath, freeBrowse, QStringLiteral("zfitFreePath"), group));
+    addSecondRow(Mass1, QStringLiteral("Δm₁ – added mass, curve:"), QStringLiteral(" g"), group);
+    addSecondRow(Mass2, QStringLiteral("Δm₂ – second mass (optional):"), QStringLiteral(" g"),
+                 group);
+    addSecondRow(Box, QStringLiteral("Vb – test box (optional):"), QStringLiteral(" L"), group);
 
     methodCombo = new QComboBox(group);
     methodCombo->setObjectName(QStringLiteral("zfitMethod"));
     methodCombo->addItem(QStringLiteral("None – electrical values only"),
                          int(impedancerecord::VasMethod::None));
-    methodCombo->addItem(QStringLiteral("Added mass (second curve)"),
-                         int(impedancerecord::VasMethod::AddedMass));
-    methodCombo->addItem(QStringLiteral("Closed test box (second curve)"),
-                         int(impedancerecord::VasMethod::TestBox));
     methodCombo->addItem(QStringLiteral("Typed Vas"), int(impedancerecord::VasMethod::TypedVas));
     methodCombo->addItem(QStringLiteral("Typed Mms"), int(impedancerecord::VasMethod::TypedMms));
-    form->addRow(mkFormLabel(QStringLiteral("Vas method:"), group), methodCombo);
-
+    form->addRow(mkFormLabel(QStringLiteral("Without second curves:"), group), methodCombo);
     methodValueLabel = mkFormLabel(QString(), group);
     methodValue = mkSpin(100000, 2, 0.5, QString(), group);
     methodValue->setObjectName(QStringLiteral("zfitMethodValue"));
     form->addRow(methodValueLabel, methodValue);
-    loadedLabel = mkFormLabel(QStringLiteral("Second curve:"), group);
-    loadedRow = mkFileRow(loadedPath, loadedBrowse, QStringLiteral("zfitLoadedPath"), group);
-    form->addRow(loadedLabel, loadedRow);
 
     sdSpin = mkSpin(5000, 2, 0.5, QStringLiteral(" cm²"), group);
     sdSpin->setObjectName(QStringLiteral("zfitSd"));
@@ -152,8 +182,8 @@ QGroupBox *ImpedanceFitDialog::buildInputGroup()
     ddSpin->setObjectName(QStringLiteral("zfitDd"));
     reSpin = mkSpin(200, 3, 0.01, QStringLiteral(" Ω"), group);
     reSpin->setObjectName(QStringLiteral("zfitRe"));
-    form->addRow(mkFormLabel(QStringLiteral("Sᵈ – effective piston area:"), group), sdSpin);
-    form->addRow(mkFormLabel(QStringLiteral("Dᵈ – or piston diameter:"), group), ddSpin);
+    form->addRow(mkFormLabel(QStringLiteral("Sd – effective piston area:"), group), sdSpin);
+    form->addRow(mkFormLabel(QStringLiteral("Dd – or piston diameter:"), group), ddSpin);
     form->addRow(mkFormLabel(QStringLiteral("Rₑ – DC resistance (optional):"), group), reSpin);
 
     fitButton = new QPushButton(QStringLiteral("  Fit  "), group);
@@ -162,7 +192,6 @@ QGroupBox *ImpedanceFitDialog::buildInputGroup()
     form->addRow(QString(), fitButton);
 
     connect(freeBrowse, &QPushButton::clicked, this, [this] { browse(freePath); });
-    connect(loadedBrowse, &QPushButton::clicked, this, [this] { browse(loadedPath); });
     connect(methodCombo, &QComboBox::currentIndexChanged, this,
             &ImpedanceFitDialog::onMethodChanged);
     for (NoScrollSpinBox *spin : {methodValue, sdSpin, ddSpin, reSpin})
@@ -171,38 +200,88 @@ QGroupBox *ImpedanceFitDialog::buildInputGroup()
     return group;
 }
 
+QGroupBox *ImpedanceFitDialog::buildModelGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Models && Fit Range"), this);
+    auto *form = new QFormLayout(group);
+    form->setLabelAlignment(Qt::AlignRight);
+    coilCombo = new QComboBox(group);
+    coilCombo->setObjectName(QStringLiteral("zfitCoil"));
+    coilCombo->addItem(QStringLiteral("Chosen by BIC"), -1);
+    for (coilmodel::Kind k : {coilmodel::Kind::Le, coilmodel::Kind::Semi, coilmodel::Kind::LR2,
+                              coilmodel::Kind::LR2Semi})
+        coilCombo->addItem(jointfit::coilName(k), int(k));
+    creepCombo = new QComboBox(group);
+    creepCombo->setObjectName(QStringLiteral("zfitCreep"));
+    creepCombo->addItem(QStringLiteral("Chosen by BIC"), int(jointfit::Creep::Auto));
+    creepCombo->addItem(QStringLiteral("Plain spring"), int(jointfit::Creep::Off));
+    creepCombo->addItem(QStringLiteral("Logarithmic creep"), int(jointfit::Creep::Log));
+    fMinSpin = mkSpin(100000, 1, 1, QStringLiteral(" Hz"), group);
+    fMinSpin->setObjectName(QStringLiteral("zfitFMin"));
+    fMinSpin->setSpecialValueText(QStringLiteral("first point"));
+    fMaxSpin = mkSpin(100000, 1, 10, QStringLiteral(" Hz"), group);
+    fMaxSpin->setObjectName(QStringLiteral("zfitFMax"));
+    fMaxSpin->setSpecialValueText(QStringLiteral("10·fₛ or the coil"));
+    auto *range = new QWidget(group);
+    auto *rangeLayout = new QHBoxLayout(range);
+    rangeLayout->setContentsMargins(0, 0, 0, 0);
+    rangeLayout->addWidget(fMinSpin, 1);
+    rangeLayout->addWidget(new QLabel(QStringLiteral("to"), range));
+    rangeLayout->addWidget(fMaxSpin, 2);
+    form->addRow(mkFormLabel(QStringLiteral("Voice-coil model:"), group), coilCombo);
+    form->addRow(mkFormLabel(QStringLiteral("Suspension:"), group), creepCombo);
+    form->addRow(mkFormLabel(QStringLiteral("Fit range:"), group), range);
+
+    for (QComboBox *combo : {coilCombo, creepCombo})
+        connect(combo, &QComboBox::currentIndexChanged, this, &ImpedanceFitDialog::onModelsChanged);
+    for (NoScrollSpinBox *spin : {fMinSpin, fMaxSpin}) {
+        spin->setKeyboardTracking(false); // refit once the value is entered, not per digit
+        connect(spin, &QDoubleSpinBox::valueChanged, this, &ImpedanceFitDialog::onModelsChanged);
+    }
+    return group;
+}
+
 QGroupBox *ImpedanceFitDialog::buildResultsGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Fitted Parameters"), this);
-    resultsGrid = new QGridLayout(group);
+    auto *column = new QVBoxLayout(group);
+    resultsGrid = new QGridLayout;
+    column->addLayout(resultsGrid);
     resultsGrid->setHorizontalSpacing(16);
     resultsGrid->setVerticalSpacing(3);
-    addResultRow(QStringLiteral("Re"), QStringLiteral("Rₑ"), QStringLiteral("DC resistance"),
-                 QStringLiteral("Ω"));
-    addResultRow(QStringLiteral("fs"), QStringLiteral("fₛ"), QStringLiteral("Free-air resonance"),
-                 QStringLiteral("Hz"));
-    addResultRow(QStringLiteral("Qms"), QStringLiteral("Qms"), QStringLiteral("Mechanical Q"),
-                 QStringLiteral("–"));
-    addResultRow(QStringLiteral("Qes"), QStringLiteral("Qes"), QStringLiteral("Electrical Q"),
-                 QStringLiteral("–"));
-    addResultRow(QStringLiteral("Qts"), QStringLiteral("Qts"), QStringLiteral("Total Q"),
-                 QStringLiteral("–"));
-    addResultRow(QStringLiteral("Le"), QStringLiteral("Lₑ"),
-                 QStringLiteral("Voice-coil inductance"), QStringLiteral("mH"));
-    addResultRow(QStringLiteral("K"), QStringLiteral("KLe"), QStringLiteral("Semi-inductance"),
-                 QStringLiteral("H·s^(1-n)"));
-    addResultRow(QStringLiteral("n"), QStringLiteral("n"),
-                 QStringLiteral("Semi-inductance exponent"), QStringLiteral("–"));
-    addResultRow(QStringLiteral("Vas"), QStringLiteral("Vas"),
-                 QStringLiteral("Equivalent air volume"), QStringLiteral("litres"));
-    addResultRow(QStringLiteral("mms"), QStringLiteral("mms"),
-                 QStringLiteral("Moving mass incl. air"), QStringLiteral("g"));
-    addResultRow(QStringLiteral("BL"), QStringLiteral("BL"), QStringLiteral("Force factor"),
-                 QStringLiteral("Tm"));
-    residualLabel = new QLabel(QStringLiteral("Residual: –"), group);
-    residualLabel->setObjectName(QStringLiteral("zfitResidual"));
-    stylerole::setRole(residualLabel, "muted");
-    resultsGrid->addWidget(residualLabel, resultsGrid->rowCount(), 0, 1, 4);
+    const struct
+    {
+        const char *key, *symbol, *name, *unit;
+    } rows[] = {
+        {"Re", "Rₑ", "DC resistance", "Ω"},
+        {"fs", "fₛ", "Free-air resonance", "Hz"},
+        {"Qms", "Qms", "Mechanical Q", "–"},
+        {"Qes", "Qes", "Electrical Q", "–"},
+        {"Qts", "Qts", "Total Q", "–"},
+        {"Le", "Lₑ", "Voice-coil inductance", "mH"},
+        {"K", "KLe", "Semi-inductance", "H·s^(1-n)"},
+        {"n", "n", "Semi-inductance exponent", "–"},
+        {"L2", "L₂", "Eddy-current inductance", "mH"},
+        {"R2", "R₂", "Its loss resistance", "Ω"},
+        {"creep", "λ", "Creep (log compliance)", "–"},
+        {"Vas", "Vas", "Equivalent air volume", "litres"},
+        {"mms", "mms", "Moving mass incl. air", "g"},
+        {"BL", "BL", "Force factor", "Tm"},
+        {"Cms", "Cms", "Compliance at fₛ", "mm/N"},
+        {"Rms", "Rms", "Mechanical resistance at fₛ", "kg/s"},
+    };
+    for (const auto &r : rows)
+        addResultRow(QLatin1String(r.key), QString::fromUtf8(r.symbol), QString::fromUtf8(r.name),
+                     QString::fromUtf8(r.unit));
+    residualLabel = mkPlainLabel(QStringLiteral("zfitResidual"), group);
+    residualLabel->setText(QStringLiteral("Residual: –"));
+    modelsLabel = mkPlainLabel(QStringLiteral("zfitModels"), group);
+    massCheckLabel = mkPlainLabel(QStringLiteral("zfitMassCheck"), group);
+    headerLabel = mkPlainLabel(QStringLiteral("zfitHeader"), group);
+    headerLabel->hide();
+    // The texts wrap below the grid, where their height does not squeeze its columns.
+    for (QLabel *label : {modelsLabel, residualLabel, massCheckLabel, headerLabel})
+        column->addWidget(label);
     resultsGrid->setColumnStretch(1, 2);
     return group;
 }

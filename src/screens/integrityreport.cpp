@@ -29,9 +29,9 @@ Presentation presentation(Parameter p)
     case Parameter::BL:
         return {"BL   (from Rₑ+fₛ+mms+Qes)", "Tm", 3};
     case Parameter::Sd:
-        return {"Sᵈ   (from Dᵈ)", "cm²", 2};
+        return {"Sd   (from Dd)", "cm²", 2};
     case Parameter::Vas:
-        return {"Vas  (from Cms+Sᵈ)", "L", 3};
+        return {"Vas  (from Cms+Sd)", "L", 3};
     case Parameter::Qes:
         return {"Qes  (from Rₑ+fₛ+mms+BL)", "", 4};
     }

@@ -10,7 +10,7 @@
 // current theme's colours.
 namespace integrityreport {
 
-// "Vas  (from Cms+Sᵈ)": the value and what it is recomputed from.
+// "Vas  (from Cms+Sd)": the value and what it is recomputed from.
 QString label(integritycheck::Parameter parameter);
 // "L", "mm/N", …; empty for the ratios.
 QString unit(integritycheck::Parameter parameter);

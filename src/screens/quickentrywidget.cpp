@@ -291,7 +291,7 @@ void QuickEntryWidget::updatePhysicalHints()
         QString::number(TSCalculator::f3Target(v, rs, zmin), 'f', 4), voltageUnit());
     targetF3Hint->setText(
         QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above "
-                       "Zmin):</b>  %1  — Z_f₃ = √2 × %2 = %3 Ω at 45°, where the coil's "
+                       "Zmin):</b>  %1  — Z(f₃) = √2 × %2 = %3 Ω at 45°, where the coil's "
                        "reactance has grown to Zmin.  Scan above the minimum until you first "
                        "reach this voltage.")
             .arg(target, QString::number(zmin, 'f', 3), QString::number(zf3, 'f', 3)));

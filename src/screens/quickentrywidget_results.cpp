@@ -36,7 +36,7 @@ const ResultRow resultRows[] = {
     {"Cms", "Suspension compliance", "mm/N", 3, [](const DriverRecord &r) { return r.Cms * 1000; }},
     {"Rms", "Mechanical resistance", "kg/s", 4, [](const DriverRecord &r) { return r.Rms; }},
     {"BL", "Force factor", "Tm", 3, [](const DriverRecord &r) { return r.BL; }},
-    {"Sᵈ", "Effective piston area", "cm²", 2, [](const DriverRecord &r) { return r.Sd * 1e4; }},
+    {"Sd", "Effective piston area", "cm²", 2, [](const DriverRecord &r) { return r.Sd * 1e4; }},
     {"Vas", "Equivalent air volume", "litres", 3,
      [](const DriverRecord &r) { return r.Vas * 1000; }},
     {"Lₑ", "Voice-coil inductance", "mH", 4, [](const DriverRecord &r) { return r.Le * 1000; }},

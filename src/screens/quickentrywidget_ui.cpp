@@ -208,7 +208,7 @@ QGroupBox *QuickEntryWidget::buildSetupGroup()
     vSpin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     resetSetupFromSettings();
 
-    form->addRow(mkFormLabel(QStringLiteral("Series resistor R_s:"), group), rsSpin);
+    form->addRow(mkFormLabel(QStringLiteral("Series resistor Rₛ:"), group), rsSpin);
     form->addRow(mkFormLabel(QStringLiteral("Applied voltage V (across Rₛ + driver):"), group),
                  vSpin);
 
@@ -340,7 +340,7 @@ QGroupBox *QuickEntryWidget::buildPhysicalGroup()
     zminHint->setObjectName(QStringLiteral("zminHint"));
     targetF3Hint = mkHintLbl(group);
     targetF3Hint->setObjectName(QStringLiteral("targetF3Hint"));
-    form->addRow(mkFormLabel(QStringLiteral("Dᵈ  – piston diameter (mid-surround):"), group),
+    form->addRow(mkFormLabel(QStringLiteral("Dd  – piston diameter (mid-surround):"), group),
                  ddSpin);
     form->addRow(mkFormLabel(QStringLiteral("V at Zmin – voltage at impedance minimum:"), group),
                  vzSpin);

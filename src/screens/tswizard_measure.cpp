@@ -277,7 +277,7 @@ void PhysicalPage::updateVoltageHints()
     f3Hint->setText(
         targetVoltageLine(QStringLiteral("Target voltage for f₃ (3 dB above Zmin):"),
                           TSCalculator::f3Target(v, rs, zmin), unit) +
-        QStringLiteral("Z_f₃ = √2 × %1 = %2 Ω at 45°, where the coil's reactance has grown to "
+        QStringLiteral("Z(f₃) = √2 × %1 = %2 Ω at 45°, where the coil's reactance has grown to "
                        "Zmin.  Keep climbing until the reading has risen back <em>above</em> this "
                        "value, then come back <b>down</b> — the frequency where the meter reads "
                        "it is f₃.")

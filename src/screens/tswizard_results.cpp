@@ -142,7 +142,7 @@ QWidget *ResultsPage::buildParameterGroup()
                             QStringLiteral("kg/s"), "resultRms");
     blValue = addResultRow(grid, QStringLiteral("BL"), QStringLiteral("Force factor"),
                            QStringLiteral("Tm"), "resultBL");
-    sdValue = addResultRow(grid, QStringLiteral("Sᵈ"), QStringLiteral("Piston area"),
+    sdValue = addResultRow(grid, QStringLiteral("Sd"), QStringLiteral("Piston area"),
                            QStringLiteral("cm²"), "resultSd");
     vasValue = addResultRow(grid, QStringLiteral("Vas"), QStringLiteral("Equivalent volume"),
                             QStringLiteral("L"), "resultVas");

@@ -49,7 +49,7 @@ IntroPage::IntroPage(QWidget *parent)
 PistonPage::PistonPage(QWidget *parent)
     : KeepingPage(parent)
 {
-    setTitle(QStringLiteral("Step 1 – Piston Diameter  (Dᵈ)"));
+    setTitle(QStringLiteral("Step 1 – Piston Diameter  (Dd)"));
     setSubTitle(
         QStringLiteral("One measurement with a ruler — easiest done before anything is wired up."));
 
@@ -63,7 +63,7 @@ PistonPage::PistonPage(QWidget *parent)
     registerField(QStringLiteral("Dd_mm"), ddSpin, "value", SIGNAL(valueChanged(double)));
 
     auto *form = makeForm(6);
-    form->addRow(makeFormLabel(QStringLiteral("Dᵈ  – piston diameter:"), this), ddSpin);
+    form->addRow(makeFormLabel(QStringLiteral("Dd  – piston diameter:"), this), ddSpin);
 
     auto *layout = new QVBoxLayout(scrollBody(this));
     layout->setSpacing(10);
@@ -72,7 +72,7 @@ PistonPage::PistonPage(QWidget *parent)
         QStringLiteral("Measure straight across the cone, from the <b>middle of the surround on "
                        "one side to the middle of the surround on the other</b> — half of the "
                        "surround moves with the cone, so it counts. This sets the piston area "
-                       "Sᵈ, which Vas and the SPL figures all scale from, so measure carefully."),
+                       "Sd, which Vas and the SPL figures all scale from, so measure carefully."),
         this));
     layout->addLayout(form);
     layout->addStretch();
@@ -195,7 +195,7 @@ MeasurementSetupPage::MeasurementSetupPage(QWidget *parent)
 
     auto *group = new QGroupBox(QStringLiteral("Test circuit configuration"), this);
     auto *form = makeForm(8);
-    form->addRow(makeFormLabel(QStringLiteral("Series resistor R_s:"), group), rsSpin);
+    form->addRow(makeFormLabel(QStringLiteral("Series resistor Rₛ:"), group), rsSpin);
     form->addRow(makeFormLabel(QStringLiteral("Applied voltage V (across Rₛ + driver):"), group),
                  vSpin);
     auto *formatBlock = new QVBoxLayout;

@@ -298,7 +298,7 @@ void PistonDiagram::paint(QPainter &p, double W, double H)
 
     useFont(p, 9, true);
     p.setPen(kRed);
-    p.drawText(QRectF(cx - 60, yD - 18, 120, 14), Qt::AlignCenter, QStringLiteral("Dᵈ"));
+    p.drawText(QRectF(cx - 60, yD - 18, 120, 14), Qt::AlignCenter, QStringLiteral("Dd"));
     useFont(p, 8);
     p.setPen(kText);
     p.drawText(QRectF(0, 0.9 * H, W, 14), Qt::AlignCenter,

@@ -1,5 +1,7 @@
 #include "widgets/theme.h"
 
+#include "widgets/themepaper.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QSettings>
@@ -46,9 +48,14 @@ QColor Theme::pick(const char *light, const char *dark) const
     return QColor(QLatin1String(lightColours() ? light : dark));
 }
 
+QColor Theme::pick(const char *paper, const char *light, const char *dark) const
+{
+    return onPaper() ? QColor(QLatin1String(paper)) : pick(light, dark);
+}
+
 QColor Theme::pageBg() const
 {
-    return pick("#F4EFE3", "#0E1116");
+    return pick("#FFFFFF", "#F4EFE3", "#0E1116");
 }
 QColor Theme::panelBg() const
 {
@@ -72,7 +79,7 @@ QColor Theme::statusBarBg() const
 }
 QColor Theme::plotBg() const
 {
-    return pick("#FFFDF6", "#14181F");
+    return pick("#FFFFFF", "#FFFDF6", "#14181F");
 }
 QColor Theme::sidebarBg() const
 {
@@ -91,9 +98,10 @@ QColor Theme::borderStrong() const
 {
     return pick("#A89E83", "#3A4150");
 }
+// On paper a neutral grey that a printer still lays down, well under the curves' contrast.
 QColor Theme::gridLine() const
 {
-    return pick("#E1D9C2", "#262C36");
+    return pick("#D6D3CC", "#E1D9C2", "#262C36");
 }
 QColor Theme::textPrimary() const
 {
@@ -104,10 +112,12 @@ QColor Theme::textSecondary() const
     return pick("#5C5448", "#BAB3A4");
 }
 // Muted and unit texts keep 4.5 : 1 against every background they sit on, the status bar and
-// the sunken fields included.
+// the sunken fields included. Muted text is also the italic of formulas and notes, whose strokes
+// are narrower than a pixel and never reach this colour on screen: the dark mode's shade has the
+// margin for that (5.6 : 1 named, above 5 : 1 as the slanted glyphs are drawn).
 QColor Theme::textMuted() const
 {
-    return pick("#675F4C", "#8A8579");
+    return pick("#675F4C", "#979286");
 }
 QColor Theme::textDisabled() const
 {
@@ -164,13 +174,15 @@ QColor Theme::plotTickLabel() const
 {
     return pick("#675F4C", "#8A8579");
 }
+// On paper this colour also writes the right axis's labels and the empty-plot message: text
+// contrast there (5.6 : 1 on white).
 QColor Theme::plotDimLine() const
 {
-    return pick("#A89E83", "#4A4F58");
+    return pick("#6F6757", "#A89E83", "#4A4F58");
 }
 QColor Theme::plotCursorBg() const
 {
-    return pick("#FBF8EE", "#1A1F28");
+    return pick("#FFFFFF", "#FBF8EE", "#1A1F28");
 }
 QColor Theme::plotCursorBorder() const
 {
@@ -179,9 +191,22 @@ QColor Theme::plotCursorBorder() const
 
 QList<QColor> Theme::curvePalette() const
 {
-    return {pick("#B45309", "#F59E0B"), pick("#0F766E", "#5EEAD4"), pick("#BE185D", "#F472B6"),
-            pick("#4D7C0F", "#A3E635"), pick("#0369A1", "#7DD3FC"), pick("#B91C1C", "#FCA5A5"),
-            pick("#6D28D9", "#C4B5FD"), pick("#C2410C", "#FDBA74")};
+    if (onPaper())
+        return paper::curveColours();
+    return screenCurvePalette(lightColours() ? Light : Dark);
+}
+
+QList<QColor> Theme::screenCurvePalette(Mode m)
+{
+    static const QList<QColor> light = {QColor(0xB4, 0x53, 0x09), QColor(0x0F, 0x76, 0x6E),
+                                        QColor(0xBE, 0x18, 0x5D), QColor(0x4D, 0x7C, 0x0F),
+                                        QColor(0x03, 0x69, 0xA1), QColor(0xB9, 0x1C, 0x1C),
+                                        QColor(0x6D, 0x28, 0xD9), QColor(0xC2, 0x41, 0x0C)};
+    static const QList<QColor> dark = {QColor(0xF5, 0x9E, 0x0B), QColor(0x5E, 0xEA, 0xD4),
+                                       QColor(0xF4, 0x72, 0xB6), QColor(0xA3, 0xE6, 0x35),
+                                       QColor(0x7D, 0xD3, 0xFC), QColor(0xFC, 0xA5, 0xA5),
+                                       QColor(0xC4, 0xB5, 0xFD), QColor(0xFD, 0xBA, 0x74)};
+    return m == Light ? light : dark;
 }
 
 QString Theme::globalStylesheet() const

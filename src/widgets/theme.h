@@ -20,9 +20,11 @@ public:
 
     static Theme *instance();
 
-    // While one exists, every colour is the light mode's whatever mode is chosen, with no signal
-    // and nothing stored: pictures meant for paper or another program (saved plot images) look
-    // the same in both themes. Create it on the stack around the painting.
+    // While one exists, the colours are those of white paper whatever mode is chosen, with no
+    // signal and nothing stored: pictures meant for print or another program (the PDF report,
+    // saved plot images) look the same in both themes. The page and the plot area are white, the
+    // curves take the paper palette (themepaper.h) and the texts the light mode's colours, which
+    // read on white. Create it on the stack around the painting.
     class PrintColours
     {
     public:
@@ -33,6 +35,8 @@ public:
     };
 
     Mode mode() const { return currentMode; }
+    // Painting for paper (a PrintColours exists): plots then draw every model as the current one.
+    bool onPaper() const { return printColours > 0; }
 
     QColor pageBg() const;
     QColor panelBg() const;
@@ -66,8 +70,11 @@ public:
     QColor plotCursorBg() const;
     QColor plotCursorBorder() const;
 
-    // Eight distinguishable curve colours; new enclosure models take theirs from this list.
+    // Eight distinguishable curve colours; new enclosure models take theirs from this list. On
+    // paper, the paper palette.
     QList<QColor> curvePalette() const;
+    // The screen palette of a mode.
+    static QList<QColor> screenCurvePalette(Mode m);
 
     QString globalStylesheet() const;
     void applyToApplication(QApplication *app) const;
@@ -85,6 +92,7 @@ signals:
 private:
     Theme();
     QColor pick(const char *light, const char *dark) const;
+    QColor pick(const char *paper, const char *light, const char *dark) const;
 
     bool lightColours() const { return currentMode == Light || printColours > 0; }
 

@@ -30,7 +30,7 @@ void TestAboutDialog::threeTabs_data()
     QTest::newRow("formulas") << 1 << "Formulas"
                               << QStringList{"Z₁₂ = √(Rₑ·Zmax)",
                                              "Qms = fₛ/(f₂−f₁)·√R₀",
-                                             "Vas = Cms·ρ·c²·Sᵈ²",
+                                             "Vas = Cms·ρ·c²·Sd²",
                                              "(ρ=1.2 kg/m³, c=344 m/s)",
                                              "SPL₂.₈₃ᵥ = SPL₁ᵂ + 10·log₁₀(8/Rₑ)",
                                              "(1/2/4/6/8/16/32 Ω)"};

@@ -738,6 +738,16 @@ void TestMainWindow::reportLookup()
     QVERIFY(beside.open(QIODevice::WriteOnly));
     beside.close();
     QCOMPARE(MainWindow::findInteractiveReport(app), QFileInfo(beside).absoluteFilePath());
+
+    // An installed program: <prefix>/bin/qarvel finds <prefix>/share/qarvel/<report>.
+    QTemporaryDir prefix;
+    const QString bin = prefix.filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(QDir().mkpath(prefix.filePath(QStringLiteral("share/qarvel"))));
+    QFile installed(prefix.filePath(QStringLiteral("share/qarvel/")) + QFileInfo(rel).fileName());
+    QVERIFY(installed.open(QIODevice::WriteOnly));
+    installed.close();
+    QCOMPARE(MainWindow::findInteractiveReport(bin), QFileInfo(installed).absoluteFilePath());
 }
 
 // The build puts the report beside the program, one level above the test programs.

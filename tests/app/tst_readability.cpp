@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "db/driverdb.h"
+#include "enclosure/enclosurewidget.h"
 #include "screens/comparedialog.h"
 #include "screens/datasheetentrywidget.h"
 #include "screens/tswizard.h"
@@ -7,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
@@ -28,14 +30,19 @@
 
 // Every text the user can read must stand out from what is behind it by at least 4.5 : 1
 // (relative luminance contrast, as in WCAG 2). The walk renders each visible label and button
-// from its window at three times the pixel density, so that the strokes of the glyphs reach
-// their full colour, and reads two colours from the pixels: the background (the most common
-// colour) and the text (the colour furthest from it). Colours named inside rich text are
-// checked against that background too, since a label may mix several.
+// from its window and reads two colours from the pixels: the background (the most common
+// colour) and the text (the colour furthest from it). Upright text of normal weight is rendered
+// at three times the pixel density, so that its strokes reach their full colour. Italic and
+// light-weight text is measured as drawn, at one pixel per pixel: its strokes are thinner than a
+// pixel and slanted across the pixel grid, so on a standard screen no pixel of them reaches the
+// colour the style names, and a colour that passes on paper can fall short on the screen.
+// Colours named inside rich text are checked against that background too, since a label may mix
+// several.
 namespace {
 
 constexpr double kMinimumContrast = 4.5;
 constexpr int kScale = 3;
+constexpr int kAsDrawn = 1;
 
 double channel(double c)
 {
@@ -54,12 +61,12 @@ double contrast(const QColor &a, const QColor &b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QImage renderFromWindow(QWidget *w)
+QImage renderFromWindow(QWidget *w, int scale = kScale)
 {
     QWidget *top = w->window();
     const QRect inTop(w->mapTo(top, QPoint(0, 0)), w->size());
-    QImage image(w->size() * kScale, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(kScale);
+    QImage image(w->size() * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     top->render(&image, QPoint(), QRegion(inTop));
     return image;
@@ -165,7 +172,9 @@ QStringList findUnreadable(QWidget *root)
         if (plainText(text).trimmed().isEmpty() || !w->isVisible() || !w->isEnabled() ||
             w->visibleRegion().isEmpty() || w->width() < 2 || w->height() < 2)
             continue;
-        const Seen seen = coloursOf(renderFromWindow(w));
+        const QFont font = w->font();
+        const bool thin = font.italic() || font.weight() < QFont::Normal;
+        const Seen seen = coloursOf(renderFromWindow(w, thin ? kAsDrawn : kScale));
         const double shown = contrast(seen.text, seen.background);
         if (shown < kMinimumContrast) {
             found.append(QStringLiteral("%1: %2 on %3 = %4")
@@ -324,6 +333,7 @@ void TestReadability::everyTextIsReadable()
         break;
     case Enclosure:
         window.pageStack()->setCurrentIndex(MainWindow::EnclosurePage);
+        window.enclosureModelPage()->addDriverModel(storedId);
         root = window.pageStack()->currentWidget();
         break;
     case List:

@@ -80,7 +80,8 @@ void TestCliReport::projectReport()
     QVERIFY2(r.err.isEmpty(), r.err.constData());
     QVERIFY(r.out.isEmpty());
     QVERIFY(isPdf(out));
-    QCOMPARE(pdfPageCount(out), 3);
+    // Title and SPL, group delay; voltage, excursion; port velocity, maximum SPL; the tables.
+    QCOMPARE(pdfPageCount(out), 4);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
 }
 

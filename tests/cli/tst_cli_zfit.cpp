@@ -1,5 +1,8 @@
 #include "tst_cli_support.h"
 
+#include "driver/impedance_samples.h"
+
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,10 +35,17 @@ private slots:
     void initTestCase();
     void printsTheFittedRecord_data();
     void printsTheFittedRecord();
+    void jointFitOfEveryCurve();
+    void forcedModelsAndRange_data();
+    void forcedModelsAndRange();
     void errors_data();
     void errors();
 
 private:
+    // A woofer with an Le + L2 ∥ R2 coil swept free, with 15 g and 30 g on the cone and on a
+    // 10 L box (1/48 octave, 1 % noise, 0.5 dB ripple), written to the temporary folder.
+    QString joint(const char *name) const { return dir.filePath(QLatin1String(name)); }
+    samples::Driver driver = samples::lr2Coil();
     QTemporaryDir dir;
 };
 
@@ -43,6 +53,21 @@ void TestCliZfit::initTestCase()
 {
     QVERIFY2(QFile::exists(cliPath()), "qarvel-cli must be built before its tests");
     QVERIFY(dir.isValid());
+    const std::pair<const char *, samples::Driver> curves[] = {
+        {"free.txt", driver},
+        {"m15.txt", driver.withMass(0.015)},
+        {"m30.txt", driver.withMass(0.030)},
+        {"box.txt", driver.inBox(0.010)},
+    };
+    unsigned seed = 1;
+    for (const auto &[name, d] : curves) {
+        samples::SweepOptions o;
+        o.perOctave = 48;
+        o.noise = 0.01;
+        o.rippleDb = 0.5;
+        o.seed = seed++;
+        QVERIFY(writeBytes(joint(name), samples::sweep(d, o)));
+    }
 }
 
 void TestCliZfit::printsTheFittedRecord_data()
@@ -104,6 +129,113 @@ void TestCliZfit::printsTheFittedRecord()
     QVERIFY(fit.value("uncertainty").toObject().value("fs").toDouble() < 0.1);
 }
 
+// Every curve of the driver in one fit: one set of values with their uncertainties, the models
+// the criterion chose, each curve's residual and the mass check of the two masses.
+void TestCliZfit::jointFitOfEveryCurve()
+{
+    const CliRun r = runCli({"zfit", joint("free.txt"), "--added-mass-g", "15", "--loaded",
+                             joint("m15.txt"), "--added-mass-g=30", "--loaded", joint("m30.txt"),
+                             "--box-l", "10", "--loaded", joint("box.txt"), "--sd-cm2", "133"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    const QJsonObject out = outputJson(r).object();
+    const QJsonObject params = out.value("params").toObject();
+    const struct
+    {
+        const char *name;
+        double want, tolerance;
+    } checks[] = {{"Re", driver.Re, 0.005},    {"fs", driver.fs(), 0.005},
+                  {"Bl", driver.BL, 0.005},    {"Mms", driver.mms, 0.005},
+                  {"Qms", driver.Qms(), 0.01}, {"Qes", driver.Qes(), 0.01},
+                  {"Vas", driver.Vas(), 0.02}, {"L2", driver.L2, 0.1}};
+    for (const auto &c : checks) {
+        const QJsonObject v = params.value(QLatin1String(c.name)).toObject();
+        QVERIFY2(relErr(v.value("value").toDouble(), c.want) < c.tolerance, c.name);
+        QVERIFY2(v.value("sigma").toDouble() > 0, c.name);
+    }
+    QVERIFY(!params.contains("K") && !params.contains("creep"));
+    QCOMPARE(
+        out.value("models").toObject(),
+        (QJsonObject{
+            {"coil", "lr2"}, {"coilChosenBy", "bic"}, {"creep", "off"}, {"creepChosenBy", "bic"}}));
+    QCOMPARE(out.value("candidates").toArray().size(), 8);
+
+    const QJsonArray curves = out.value("curves").toArray();
+    QCOMPARE(curves.size(), 4);
+    const char *roles[] = {"free-air", "added-mass", "added-mass", "test-box"};
+    for (int i = 0; i < 4; ++i) {
+        const QJsonObject c = curves[i].toObject();
+        QCOMPARE(c.value("role").toString(), QString::fromLatin1(roles[i]));
+        QVERIFY(c.value("rmsDb").toDouble() < 0.45);
+        QVERIFY(c.value("rmsDeg").toDouble() > 0);
+    }
+    QCOMPARE(curves[2].toObject().value("addedMassG").toDouble(), 30.0);
+    QCOMPARE(curves[3].toObject().value("boxL").toDouble(), 10.0);
+
+    const QJsonArray check = out.value("massCheck").toArray();
+    QCOMPARE(check.size(), 2);
+    QVERIFY(relErr(check[0].toObject().value("impliedMassG").toDouble(), 15.0) < 0.03);
+    QVERIFY(relErr(check[1].toObject().value("impliedMassG").toDouble(), 30.0) < 0.03);
+
+    const QJsonObject rec = out.value("record").toObject();
+    QVERIFY(relErr(rec.value("BL").toDouble(), driver.BL) < 0.005);
+    QVERIFY(relErr(rec.value("mms").toDouble(), driver.mms) < 0.005);
+    QVERIFY(relErr(rec.value("Vas").toDouble(), driver.Vas()) < 0.02);
+    const QString notes = rec.value("notes").toString();
+    QVERIFY2(notes.contains("Fitted jointly from free.txt") && notes.contains("m30.txt") &&
+                 notes.contains("Mass check") && notes.contains("Vas by test box: 10.00 L"),
+             qPrintable(notes));
+}
+
+void TestCliZfit::forcedModelsAndRange_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("coil");
+    QTest::addColumn<QString>("coilBy");
+    QTest::addColumn<QString>("creep");
+    QTest::addColumn<int>("candidates");
+    QTest::addColumn<double>("fmax"); // 0: the default range
+    QTest::newRow("plain coil forced") << QStringList{"--coil", "le"} << "le"
+                                       << "user"
+                                       << "off" << 2 << 0.0;
+    QTest::newRow("creep forced on") << QStringList{"--creep", "log"} << "lr2"
+                                     << "bic"
+                                     << "log" << 4 << 0.0;
+    QTest::newRow("both auto, range set")
+        << QStringList{"--coil", "auto", "--creep", "off", "--fmin", "15", "--fmax", "250"} << "lr2"
+        << "bic"
+        << "off" << 4 << 250.0;
+}
+
+// Forced models are fitted as given; a range given is the one fitted.
+void TestCliZfit::forcedModelsAndRange()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, coil);
+    QFETCH(QString, coilBy);
+    QFETCH(QString, creep);
+    QFETCH(int, candidates);
+    QFETCH(double, fmax);
+    const CliRun r = runCli(QStringList{"zfit", joint("free.txt"), "--added-mass-g", "30",
+                                        "--loaded", joint("m30.txt")} +
+                            options);
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject out = outputJson(r).object();
+    const QJsonObject models = out.value("models").toObject();
+    QCOMPARE(models.value("coil").toString(), coil);
+    QCOMPARE(models.value("coilChosenBy").toString(), coilBy);
+    QCOMPARE(models.value("creep").toString(), creep);
+    QCOMPARE(out.value("candidates").toArray().size(), candidates);
+    const QJsonObject range = out.value("range").toObject();
+    QCOMPARE(range.value("default").toBool(), fmax == 0);
+    if (fmax > 0) {
+        QCOMPARE(range.value("fminHz").toDouble(), 15.0);
+        QCOMPARE(range.value("fmaxHz").toDouble(), fmax);
+    } else {
+        QVERIFY(relErr(range.value("fmaxHz").toDouble(), 10 * driver.fs()) < 0.03);
+    }
+}
+
 void TestCliZfit::errors_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -134,6 +266,18 @@ void TestCliZfit::errors_data()
         << QStringList{zfitFixture("zfit_added_15g.txt"), "--added-mass-g", "15", "--loaded", free}
         << QByteArray() << "must lie below the free-air fs";
     QTest::newRow("no file") << QStringList{} << QByteArray() << "missing FREE.txt";
+    QTest::newRow("unknown coil") << QStringList{free, "--coil", "lr3"} << QByteArray()
+                                  << "--coil: 'lr3' is not one of auto, le, semi, lr2, lr2semi";
+    QTest::newRow("unknown creep") << QStringList{free, "--creep", "yes"} << QByteArray()
+                                   << "--creep: 'yes' is not one of auto, off, log";
+    QTest::newRow("range upside down") << QStringList{free, "--fmin", "300", "--fmax", "100"}
+                                       << QByteArray() << "The fit range must run upwards";
+    QTest::newRow("loaded before its mass")
+        << QStringList{free, "--loaded", free, "--added-mass-g", "15"} << QByteArray()
+        << "--loaded needs --added-mass-g or --box-l before it";
+    QTest::newRow("box without cone size")
+        << QStringList{free, "--box-l", "10", "--loaded", zfitFixture("zfit_box_10l.txt")}
+        << QByteArray() << "a test box needs the cone area";
 }
 
 // Exit status 2, nothing on stdout, one line on stderr.

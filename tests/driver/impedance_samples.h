@@ -16,24 +16,50 @@ namespace samples {
 constexpr double pi = std::numbers::pi;
 constexpr double rhoC2 = 1.2 * 344.0 * 344.0; // Pa
 
-// A woofer by its lumped constants: coil Re and inductance (Le, or K·(jω)^n when K > 0), force
-// factor, moving mass, suspension compliance and losses, cone area.
+// A woofer by its lumped constants: coil Re and inductance (Le, or K·(jω)^n when K > 0, plus
+// L2 ∥ R2 when L2 > 0), force factor, moving mass, suspension compliance and losses (with the
+// logarithmic creep Cms·(1 − λ·log10(jω/ωr)) when lambda > 0, ωr the free-air 1/√(mms·Cms)),
+// cone area and the air spring Kb of a closed box it may be mounted on.
 struct Driver
 {
-    double Re = 6.0;     // ohm
-    double Le = 0.9e-3;  // H
-    double K = 0;        // H·s^(1−n); used instead of Le when > 0
-    double n = 0.68;     //
-    double BL = 7.5;     // T·m
-    double mms = 0.022;  // kg
-    double Cms = 0.8e-3; // m/N
-    double Rms = 1.2;    // kg/s
-    double Sd = 0.0133;  // m^2
+    double Re = 6.0;      // ohm
+    double Le = 0.9e-3;   // H
+    double K = 0;         // H·s^(1−n); used instead of Le when > 0
+    double n = 0.68;      //
+    double L2 = 0;        // H, in parallel with R2, in series with the above
+    double R2 = 0;        // ohm
+    double BL = 7.5;      // T·m
+    double mms = 0.022;   // kg
+    double Cms = 0.8e-3;  // m/N
+    double Rms = 1.2;     // kg/s
+    double Sd = 0.0133;   // m^2
+    double lambda = 0;    // creep factor
+    double wr = 0;        // rad/s, creep reference: the free-air 1/√(mms·Cms)
+    double Kb = 0;        // N/m, air spring of a closed box
+    double breakupHz = 0; // a cone break-up in the coil's range: a 4 Ω peak of Q 3 in series
 
-    double fs() const { return 1.0 / (2 * pi * std::sqrt(mms * Cms)); }
-    double Qms() const { return 2 * pi * fs() * mms / Rms; }
+    // The resonance where the mechanical reactance vanishes, by bisection (Hz). Without creep
+    // or box it is 1/(2π·√(mms·Cms)).
+    double fs() const
+    {
+        double lo = 1.0, hi = 1e4;
+        for (int i = 0; i < 200; ++i) {
+            const double mid = std::sqrt(lo * hi);
+            (mech(2 * pi * mid).imag() < 0 ? lo : hi) = mid;
+        }
+        return std::sqrt(lo * hi);
+    }
+    // Mechanical resistance at fs: Rms, plus the creep's loss.
+    double Rtotal() const { return mech(2 * pi * fs()).real(); }
+    double Qms() const { return 2 * pi * fs() * mms / Rtotal(); }
     double Qes() const { return 2 * pi * fs() * mms * Re / (BL * BL); }
-    double Vas() const { return rhoC2 * Sd * Sd * Cms; }
+    double Qts() const { return Qms() * Qes() / (Qms() + Qes()); }
+    // The compliance that gives fs with mms.
+    double Vas() const
+    {
+        const double w = 2 * pi * fs();
+        return rhoC2 * Sd * Sd / (w * w * mms);
+    }
 
     // The same driver with a mass stuck on the cone.
     Driver withMass(double kg) const
@@ -42,26 +68,85 @@ struct Driver
         d.mms += kg;
         return d;
     }
-    // The same driver on a closed box of volume vb (m^3): the air spring in series with the
-    // suspension, Cmb = Vb/(ρc²·Sd²).
+    // The same driver on a closed box of volume vb (m^3): the air spring ρc²·Sd²/Vb in
+    // parallel with the suspension's.
     Driver inBox(double vb) const
     {
         Driver d = *this;
-        const double Cmb = vb / (rhoC2 * Sd * Sd);
-        d.Cms = Cms * Cmb / (Cms + Cmb);
+        d.Kb = rhoC2 * Sd * Sd / vb;
+        return d;
+    }
+    // The same driver with a viscoelastic suspension.
+    Driver withCreep(double l) const
+    {
+        Driver d = *this;
+        d.lambda = l;
+        d.wr = 1.0 / std::sqrt(mms * Cms);
         return d;
     }
 
-    // Coil in series with the mechanical branch seen through BL: BL²/(Rms + jωmms + 1/(jωCms)).
+    std::complex<double> compliance(double w) const
+    {
+        if (lambda <= 0)
+            return Cms;
+        const std::complex<double> lg = std::log(std::complex<double>(0, w / wr)) / std::log(10.0);
+        return Cms * (1.0 - lambda * lg);
+    }
+    std::complex<double> mech(double w) const
+    {
+        const std::complex<double> jw(0, w);
+        return Rms + jw * mms + 1.0 / (jw * compliance(w)) + Kb / jw;
+    }
+    std::complex<double> coil(double w) const
+    {
+        const std::complex<double> jw(0, w);
+        std::complex<double> z = K > 0 ? K * std::pow(jw, n) : jw * Le;
+        if (L2 > 0)
+            z += jw * L2 * R2 / (R2 + jw * L2);
+        return z;
+    }
+
+    // Coil in series with the mechanical branch seen through BL: BL²/Zm.
     std::complex<double> impedance(double f) const
     {
         const double w = 2 * pi * f;
-        const std::complex<double> jw(0, w);
-        const std::complex<double> coil = K > 0 ? K * std::pow(jw, n) : jw * Le;
-        const std::complex<double> mech = Rms + jw * mms + 1.0 / (jw * Cms);
-        return Re + coil + BL * BL / mech;
+        std::complex<double> breakup = 0;
+        if (breakupHz > 0)
+            breakup = 4.0 / std::complex<double>(1, 3 * (f / breakupHz - breakupHz / f));
+        return Re + coil(w) + BL * BL / mech(w) + breakup;
     }
 };
+
+// Woofers with each coil form, sharing the motor and suspension of Driver (fs 37.94 Hz).
+inline Driver plainCoil()
+{
+    return {};
+}
+inline Driver semiCoil()
+{
+    Driver d;
+    d.K = 0.025;
+    d.n = 0.68;
+    return d;
+}
+// The usual two-inductor network: 0.35 mH in series with 0.9 mH ∥ 3.5 Ω (corner 620 Hz).
+inline Driver lr2Coil()
+{
+    Driver d;
+    d.Le = 0.35e-3;
+    d.L2 = 0.9e-3;
+    d.R2 = 3.5;
+    return d;
+}
+inline Driver lr2SemiCoil()
+{
+    Driver d;
+    d.K = 0.012;
+    d.n = 0.7;
+    d.L2 = 0.6e-3;
+    d.R2 = 4.0;
+    return d;
+}
 
 struct SweepOptions
 {

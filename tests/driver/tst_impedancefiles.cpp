@@ -30,12 +30,21 @@ constexpr double kFreq[] = {20, 25, 31.5, 40, 50, 63, 80, 100, 125, 160};
 constexpr double kMag[] = {6.12, 7.05, 9.48, 16.3, 28.7, 19.2, 11.4, 8.35, 7.21, 6.93};
 constexpr double kPhase[] = {12.5, 21.8, 35.1, 41.0, 3.2, -38.6, -36.9, -24.4, -14.0, -6.1};
 
-// A figure as the test expects it: quantity, SI value, unit as written.
+// A figure as the test expects it: quantity, SI value, unit as written and, where given, the
+// text shown for it.
 struct Figure
 {
+    Figure() = default;
+    Figure(const char *name, double si, const QString &unit, const QString &text = QString())
+        : name(QLatin1String(name))
+        , si(si)
+        , unit(unit)
+        , text(text)
+    {}
     QString name;
     double si = 0;
     QString unit;
+    QString text;
 };
 using Figures = QList<Figure>;
 
@@ -63,6 +72,8 @@ void compareFigures(const QList<HeaderValue> &got, const Figures &want)
         QVERIFY2(near(got[i].value, want[i].si, 1e-12),
                  qPrintable(QStringLiteral("%1 = %2").arg(got[i].name).arg(got[i].value)));
         QCOMPARE(got[i].unit, want[i].unit);
+        if (!want[i].text.isEmpty())
+            QCOMPARE(got[i].text, want[i].text);
         QVERIFY(got[i].line > 0);
     }
 }
@@ -166,6 +177,12 @@ void TestImpedanceFiles::readsEachExportStyle()
     QCOMPARE(r.layout.phaseInRadians, radians);
     QCOMPARE(r.layout.frequencyScale, freqScale);
     compareFigures(c.headerValues, figures);
+    // The pairs shown beside the fit: each figure's name and text as written.
+    QCOMPARE(c.header.size(), c.headerValues.size());
+    for (qsizetype i = 0; i < c.header.size(); ++i) {
+        QCOMPARE(c.header[i].first, c.headerValues[i].name);
+        QCOMPARE(c.header[i].second, c.headerValues[i].text);
+    }
 }
 
 void TestImpedanceFiles::readsColumnTitles_data()
@@ -249,10 +266,10 @@ void TestImpedanceFiles::collectsHeaderFigures_data()
                    {"BL", 7.02, "T\u00B7m"}};
     QTest::newRow("bracketed units, decimal comma")
         << QByteArray("* Vas[l] = 21,5\n* Mms (g): 15,1")
-        << Figures{{"Vas", 21.5e-3, "l"}, {"mms", 15.1e-3, "g"}};
+        << Figures{{"Vas", 21.5e-3, "l", "21,5 l"}, {"mms", 15.1e-3, "g", "15,1 g"}};
     QTest::newRow("unit stuck to the number")
         << QByteArray("* Le=450\xC2\xB5H Sd=0.0132m\xC2\xB2")
-        << Figures{{"Le", 450e-6, "\u00B5H"}, {"Sd", 0.0132, "m\u00B2"}};
+        << Figures{{"Le", 450e-6, "\u00B5H", "450 \u00B5H"}, {"Sd", 0.0132, "m\u00B2"}};
     QTest::newRow("other units") << QByteArray("* Vas 0.76 ft3 Cms 970 um/N fs 0.0412 kHz")
                                  << Figures{{"Vas", 0.76 * 0.028316846592, "ft3"},
                                             {"Cms", 970e-6, "um/N"},

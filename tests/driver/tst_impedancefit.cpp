@@ -47,6 +47,8 @@ private slots:
     void uncertaintyCoversTheError();
     void vasFromSecondCurve_data();
     void vasFromSecondCurve();
+    void recordHoldsTheCoilModel_data();
+    void recordHoldsTheCoilModel();
     void refusesCurvesWithoutResonance_data();
     void refusesCurvesWithoutResonance();
 };
@@ -173,18 +175,19 @@ void TestImpedanceFit::vasFromSecondCurve()
 
     impedancejob::Request req;
     req.freeText = samples::sweep(driver, sweep);
-    req.inputs.method = m;
     req.inputs.Sd_cm2 = driver.Sd * 1e4;
-    req.inputs.freeName = QStringLiteral("free.txt");
-    req.inputs.loadedName = QStringLiteral("second.txt");
+    req.freeName = QStringLiteral("free.txt");
+    impedancejob::LoadedCurve second;
+    second.name = QStringLiteral("second.txt");
     sweep.seed = 7; // a second measurement has noise of its own
     if (m == impedancerecord::VasMethod::AddedMass) {
-        req.inputs.addedMass_g = 15.0;
-        req.loadedText = samples::sweep(driver.withMass(0.015), sweep);
+        second.addedMass_g = 15.0;
+        second.text = samples::sweep(driver.withMass(0.015), sweep);
     } else {
-        req.inputs.boxVolume_L = 10.0;
-        req.loadedText = samples::sweep(driver.inBox(0.010), sweep);
+        second.boxVolume_L = 10.0;
+        second.text = samples::sweep(driver.inBox(0.010), sweep);
     }
+    req.loaded.append(second);
     const impedancejob::Response out = impedancejob::run(req);
     QVERIFY2(out.ok, qPrintable(out.error));
     const DriverRecord &r = out.record;
@@ -211,6 +214,58 @@ void TestImpedanceFit::vasFromSecondCurve()
                                  : QStringLiteral("Vas by test box: 10.00 L")));
 }
 
+void TestImpedanceFit::recordHoldsTheCoilModel_data()
+{
+    QTest::addColumn<samples::Driver>("driver");
+    QTest::addColumn<int>("model"); // coilmodel::Kind as stored
+    QTest::newRow("Le") << samples::plainCoil() << 0;
+    QTest::newRow("semi-inductance") << samples::semiCoil() << 1;
+    QTest::newRow("Le + L2 ∥ R2") << samples::lr2Coil() << 2;
+    QTest::newRow("semi + L2 ∥ R2") << samples::lr2SemiCoil() << 3;
+}
+
+// The record keeps the coil model the fit chose and its terms; a lossy coil's Le is its
+// inductance Im(K·(jω)^n)/ω at fLe = 1 kHz, so that Le, fLe and KLe give n back.
+void TestImpedanceFit::recordHoldsTheCoilModel()
+{
+    QFETCH(samples::Driver, driver);
+    QFETCH(int, model);
+    samples::SweepOptions o;
+    o.perOctave = 48;
+    o.noise = 0.01;
+    impedancejob::Request req;
+    req.freeText = samples::sweep(driver, o);
+    o.seed = 5;
+    impedancejob::LoadedCurve mass;
+    mass.addedMass_g = 15;
+    mass.text = samples::sweep(driver.withMass(0.015), o);
+    req.loaded.append(mass);
+    req.inputs.Sd_cm2 = 133;
+    const impedancejob::Response out = impedancejob::run(req);
+    QVERIFY2(out.ok, qPrintable(out.error));
+    const DriverRecord &r = out.record;
+    QCOMPARE(r.coil_model, model);
+    const bool semi = model == 1 || model == 3;
+    const bool network = model >= 2;
+    const double w = 2 * samples::pi * 1000.0;
+    const double le =
+        semi ? driver.K * std::pow(w, driver.n) * std::sin(driver.n * samples::pi / 2) / w
+             : driver.Le;
+    QVERIFY2(relErr(r.Le, le) < 0.05, qPrintable(QString::number(r.Le)));
+    QCOMPARE(r.fLe, semi ? 1000.0 : 0.0);
+    QVERIFY(semi ? relErr(r.KLe, driver.K) < 0.1 : r.KLe == 0);
+    QVERIFY(semi ? std::abs(r.coil_n - driver.n) < 0.02 : r.coil_n == 0);
+    QVERIFY2(network ? relErr(r.L2, driver.L2) < 0.1 : r.L2 == 0,
+             qPrintable(QString::number(r.L2)));
+    QVERIFY2(network ? relErr(r.R2, driver.R2) < 0.1 : r.R2 == 0,
+             qPrintable(QString::number(r.R2)));
+    // The mechanical side comes from the joint fit: one Bl, and Mms from the mass.
+    QVERIFY(relErr(r.BL, driver.BL) < 0.005);
+    QVERIFY(relErr(r.mms, driver.mms) < 0.005);
+    QCOMPARE(r.delta_m, 0.015);
+    QVERIFY(relErr(r.fo, driver.withMass(0.015).fs()) < 0.005);
+}
+
 void TestImpedanceFit::refusesCurvesWithoutResonance_data()
 {
     QTest::addColumn<QByteArray>("text");
@@ -229,7 +284,7 @@ void TestImpedanceFit::refusesCurvesWithoutResonance()
     QFETCH(QByteArray, text);
     impedancejob::Request req;
     req.freeText = text;
-    req.inputs.freeName = QStringLiteral("flat.txt");
+    req.freeName = QStringLiteral("flat.txt");
     const impedancejob::Response out = impedancejob::run(req);
     QVERIFY(!out.ok);
     QVERIFY2(out.error.startsWith(QStringLiteral("flat.txt: No resonance peak")),

@@ -296,8 +296,15 @@ void TestTSCalculator::validateInputs_data()
     QTest::newRow("fo above fs") << QVariantMap{{"fo", 45.0}}
                                  << "fo must be < fs (mass shifts resonance down)";
     QTest::newRow("Dd zero") << QVariantMap{{"Dd", 0.0}} << "Piston diameter Dd must be > 0 mm";
-    QTest::newRow("Zmin zero") << QVariantMap{{"Zmin", 0.0}} << "Zmin must be > 0 " + ohm;
-    QTest::newRow("f3 zero") << QVariantMap{{"f3", 0.0}} << "f3 must be > 0 Hz";
+    // The Lₑ step may be left out whole (both 0), not by half.
+    QTest::newRow("Zmin zero") << QVariantMap{{"Zmin", 0.0}}
+                               << "Zmin must be > 0 " + ohm +
+                                      " (or leave f3 empty too: L\u2091 needs both)";
+    QTest::newRow("f3 zero") << QVariantMap{{"f3", 0.0}}
+                             << QString::fromUtf8(
+                                    "f3 must be > 0 Hz (or leave Zmin empty too: L\u2091 needs "
+                                    "both)");
+    QTest::newRow("no Lₑ step") << QVariantMap{{"Zmin", 0.0}, {"f3", 0.0}} << QString();
     QTest::newRow("f3 equals fs") << QVariantMap{{"f3", 40.0}}
                                   << "f3 must be > fs (it is above resonance)";
     QTest::newRow("f3 below fs") << QVariantMap{{"f3", 35.0}}

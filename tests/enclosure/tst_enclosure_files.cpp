@@ -529,16 +529,17 @@ void TestEnclosureFiles::exportPdfPassesPageSettings()
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");
 
-    // The tables were computed for the page's applied power.
+    // The tables were computed for the page's applied power (one driver each: the total).
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     if (!text.waitForFinished(30000) || text.exitCode() != 0)
         QSKIP("pdftotext is not available");
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
     QVERIFY(out.contains(QStringLiteral("2x_Acme-Brand")));
-    QVERIFY(QRegularExpression(QStringLiteral("Applied power \\(W\\)\\s+100\\.00\\s+100\\.00"))
-                .match(out)
-                .hasMatch());
+    QVERIFY(
+        QRegularExpression(QStringLiteral("Applied power, total \\(W\\)\\s+100\\.00\\s+100\\.00"))
+            .match(out)
+            .hasMatch());
 }
 
 QTEST_MAIN(TestEnclosureFiles)

@@ -437,17 +437,28 @@ void TestEnclosurePorts::sizePortForXmax_data()
 {
     QTest::addColumn<bool>("slot");
     QTest::addColumn<double>("xmax");
-    QTest::newRow("round, Xmax 6 mm") << false << 6.0;
-    QTest::newRow("slot, Xmax 6 mm") << true << 6.0;
-    QTest::newRow("no Xmax: refused") << false << 0.0;
+    QTest::addColumn<bool>("filtered");
+    QTest::addColumn<int>("answer"); // to the question about the cone unloading under fb
+    QTest::newRow("round, Xmax 6 mm, behind a filter") << false << 6.0 << true << 0;
+    QTest::newRow("slot, Xmax 6 mm, behind a filter") << true << 6.0 << true << 0;
+    QTest::newRow("unloading: filter added, then sized")
+        << false << 6.0 << false << int(QMessageBox::Yes);
+    QTest::newRow("unloading: slot sized without a filter")
+        << true << 6.0 << false << int(QMessageBox::No);
+    QTest::newRow("unloading: cancelled") << false << 6.0 << false << int(QMessageBox::Cancel);
+    QTest::newRow("no Xmax: refused") << false << 0.0 << true << 0;
 }
 
 // The button writes the engine's size into the main port as one undoable step and explains it
-// in one line; a driver without Xmax is told so and the port stays as it was.
+// in one line; a driver without Xmax is told so and the port stays as it was. A cone that would
+// reach Xmax under the tuning, where the port no longer loads it, is said first, with a subsonic
+// filter offered: added, the port is sized behind it; declined, without; cancelled, nothing.
 void TestEnclosurePorts::sizePortForXmax()
 {
     QFETCH(bool, slot);
     QFETCH(double, xmax);
+    QFETCH(bool, filtered);
+    QFETCH(int, answer);
     Fixture f;
     makeVented(f);
     BoxModel typed = f.current();
@@ -455,6 +466,10 @@ void TestEnclosurePorts::sizePortForXmax()
     if (slot) {
         typed.portShape = BoxModel::Rectangular;
         typed.portWidth_mm = 120;
+    }
+    if (filtered) {
+        typed.hpfOrder = BoxModel::Hpf24dB;
+        typed.hpfFreq = 25;
     }
     f.page->document()->setModelAt(f.page->currentModelIndex(), typed);
     const BoxModel before = f.current();
@@ -464,31 +479,47 @@ void TestEnclosurePorts::sizePortForXmax()
     portsizing::Request request;
     request.shape = before.portShape;
     request.width_mm = before.portWidth_mm;
+    const portsizing::Result bare = portsizing::sizeForExcursion(effectiveModel(before), request);
+    QCOMPARE(bare.ok, xmax > 0);
+    QCOMPARE(bare.unloadsBelowTuning, !filtered);
+    BoxModel withFilter = before;
+    withFilter.hpfOrder = BoxModel::Hpf24dB;
+    withFilter.hpfFreq = std::round(0.7 * before.fb);
     const portsizing::Result expected =
-        portsizing::sizeForExcursion(effectiveModel(before), request);
-    QCOMPARE(expected.ok, xmax > 0);
+        answer == QMessageBox::Yes
+            ? portsizing::sizeForExcursion(effectiveModel(withFilter), request)
+            : bare;
 
     prompts::ScriptedPrompts prompts;
-    prompts.answer(QMessageBox::Ok);
+    prompts.answer(answer ? QMessageBox::StandardButton(answer) : QMessageBox::Ok);
     button->click();
     QLabel *note = f.child<QLabel>("encPortSizeNote");
-    if (!expected.ok) {
+    if (!bare.ok || answer == QMessageBox::Cancel) {
         QCOMPARE(prompts.asked().size(), 1);
-        QCOMPARE(prompts.asked()[0].text, expected.error);
+        if (!bare.ok)
+            QCOMPARE(prompts.asked()[0].text, bare.error);
         QCOMPARE(f.current().portWidth_mm, before.portWidth_mm);
+        QCOMPARE(f.current().hpfOrder, before.hpfOrder);
         QVERIFY(note->isHidden());
         return;
     }
-    QVERIFY(prompts.asked().isEmpty());
+    QCOMPARE(prompts.asked().size(), filtered ? 0 : 1);
+    if (!filtered)
+        QVERIFY2(prompts.asked()[0].text.contains(QStringLiteral("below the tuning")),
+                 qPrintable(prompts.asked()[0].text));
+    QCOMPARE(f.current().hpfOrder,
+             answer == QMessageBox::Yes ? int(BoxModel::Hpf24dB) : before.hpfOrder);
     QCOMPARE(slot ? f.current().portHeight_mm : f.current().portWidth_mm, expected.size_mm);
     QCOMPARE(f.current().portWidth_mm, slot ? 120.0 : expected.size_mm);
     QVERIFY(!note->isHidden());
     QVERIFY2(note->text().contains(QString::number(expected.size_mm, 'f', 1)),
              qPrintable(note->text()));
 
+    // Filter and port are one step.
     f.page->document()->undoStack()->undo();
     QCOMPARE(f.current().portWidth_mm, before.portWidth_mm);
     QCOMPARE(f.current().portHeight_mm, before.portHeight_mm);
+    QCOMPARE(f.current().hpfOrder, before.hpfOrder);
     QVERIFY(note->isHidden());
 }
 

@@ -52,6 +52,7 @@ private slots:
     void reachesTheVelocityLimitAtTheExcursionPower();
     void refusals_data();
     void refusals();
+    void unloadingUnderTheTuningIsSaid();
 };
 
 void TestPortSizing::reachesTheVelocityLimitAtTheExcursionPower_data()
@@ -153,6 +154,29 @@ void TestPortSizing::refusals()
     QVERIFY(!r.ok);
     QCOMPARE(r.error, error);
     QCOMPARE(r.size_mm, 0.0);
+}
+
+// The 12-inch vented box without a filter reaches Xmax at 10 Hz, under its 30 Hz tuning, where
+// the port no longer loads the cone: the sizing says so and proposes a filter at 0.7 fb. Behind
+// that filter the cone's limit moves into the pass band and the box takes more power.
+void TestPortSizing::unloadingUnderTheTuningIsSaid()
+{
+    const BoxModel eff = effectiveModel(vented());
+    const portsizing::Request req{BoxModel::Round, 0, false};
+    const portsizing::Result bare = portsizing::sizeForExcursion(eff, req);
+    QVERIFY(bare.ok);
+    QVERIFY2(bare.excursionFreq < eff.fb, qPrintable(QString::number(bare.excursionFreq)));
+    QVERIFY(bare.unloadsBelowTuning);
+    QVERIFY(std::abs(bare.suggestedFilterHz - 0.7 * eff.fb) < 1e-12);
+
+    BoxModel filtered = vented();
+    filtered.hpfOrder = BoxModel::Hpf24dB;
+    filtered.hpfFreq = bare.suggestedFilterHz;
+    const portsizing::Result behind = portsizing::sizeForExcursion(effectiveModel(filtered), req);
+    QVERIFY(behind.ok);
+    QVERIFY(!behind.unloadsBelowTuning);
+    QVERIFY2(behind.power_W > 2 * bare.power_W,
+             qPrintable(QStringLiteral("%1 W against %2 W").arg(behind.power_W).arg(bare.power_W)));
 }
 
 QTEST_GUILESS_MAIN(TestPortSizing)

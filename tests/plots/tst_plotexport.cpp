@@ -11,6 +11,7 @@
 #include "engine/metrics.h"
 #include "widgets/prompts.h"
 #include "widgets/theme.h"
+#include "widgets/themepaper.h"
 
 #include "support/plotfixtures.h"
 
@@ -171,8 +172,12 @@ void TestPlotExport::svgHasOnePathPerCurve()
     bool wellFormed = false;
     const QMap<QString, int> curves = curvesByColour(plotexport::svg(*plot), 50, &wellFormed);
     QVERIFY(wellFormed);
-    QCOMPARE(curves.value(QStringLiteral("#112233")), 1);
-    QCOMPARE(curves.value(QStringLiteral("#445566")), 3);
+    // In the models' paper colours: the two slate blues would look alike on paper.
+    const QList<QColor> ink =
+        paper::modelColours({QColor(0x11, 0x22, 0x33), QColor(0x44, 0x55, 0x66)});
+    QVERIFY(ink[0] != ink[1]);
+    QCOMPARE(curves.value(ink[0].name()), 1);
+    QCOMPARE(curves.value(ink[1].name()), 3);
 }
 
 // Saved and copied pictures are drawn on white paper in the light colours, at twice the widget's

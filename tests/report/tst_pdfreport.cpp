@@ -334,7 +334,7 @@ void TestPdfReport::namesAreEscapedAndUnnamedShown()
     QVERIFY(html.contains(QStringLiteral("<h1>x&lt;y</h1>")));
     QVERIFY(
         html.contains(QStringLiteral("2 model(s): &lt;i&gt;A&amp;B&lt;/i&gt;, (unnamed)</div>")));
-    QVERIFY(html.contains(QStringLiteral("background:#b45309;'>&nbsp;&nbsp;&nbsp;&nbsp;</span>"
+    QVERIFY(html.contains(QStringLiteral("<tr><td><img src='swatch://M2' width='56' height='14'>"
                                          "</td><td><b>M2</b></td><td>(unnamed)</td></tr>")));
     QVERIFY(!html.contains(QStringLiteral("<i>A")));
     QVERIFY(reporthtml::buildHtml({}, models).contains(QStringLiteral("<h1>Qarvel Report</h1>")));
@@ -358,8 +358,9 @@ void TestPdfReport::passbandSplFollowsPower()
     const QString row = QStringLiteral("<tr><td>Passband SPL (dB)</td><td align='right'>%1</td>")
                             .arg(models[0].splRef + gainDb, 0, 'f', 1);
     QVERIFY2(html.contains(row), qPrintable(row));
-    QVERIFY(html.contains(QStringLiteral("<tr><td>Applied power (W)</td><td align='right'>%1</td>")
-                              .arg(power, 0, 'f', 2)));
+    QVERIFY(html.contains(
+        QStringLiteral("<tr><td>Applied power, total (W)</td><td align='right'>%1</td>")
+            .arg(power, 0, 'f', 2)));
 }
 
 void TestPdfReport::documentOrder()
@@ -374,6 +375,8 @@ void TestPdfReport::documentOrder()
                          QStringLiteral("plot://exc"),
                          QStringLiteral("class='pagebreak'"),
                          QStringLiteral("plot://pv"),
+                         QStringLiteral("plot://maxspl"),
+                         QStringLiteral("class='pagebreak'"),
                          QStringLiteral("<h2>Model Comparison</h2><table cellpadding='2'"),
                          QStringLiteral("<h3>Driver T/S</h3>"),
                          QStringLiteral("<h3>Results & Output</h3>"),
@@ -384,8 +387,9 @@ void TestPdfReport::documentOrder()
         QVERIFY2(found >= 0, qPrintable(mark));
         at = found + 1;
     }
-    QCOMPARE(html.count(QStringLiteral("class='pagebreak'")), 2);
+    QCOMPARE(html.count(QStringLiteral("class='pagebreak'")), 3);
     QVERIFY(html.contains(QStringLiteral("<img class='plot' src='plot://pv' width='1000'>")));
+    QVERIFY(html.contains(QStringLiteral("<h2>Maximum SPL</h2>")));
 }
 
 void TestPdfReport::plotsStateTheirConvention_data()
@@ -435,7 +439,7 @@ void TestPdfReport::plotsShowEffectiveModels()
     m.mounting = BoxModel::Isobaric;
     m.addedMass_g = 30;
     const QList<QPixmap> images = reportplots::renderPlots({m}, 10.0, true);
-    QCOMPARE(images.size(), 5);
+    QCOMPARE(images.size(), 6);
     QCOMPARE(images[0].size(), QSize(2000, 1150));
     QCOMPARE(images[0].deviceIndependentSize(), QSizeF(1000, 575));
 
@@ -454,9 +458,10 @@ void TestPdfReport::writesPdfWithExpectedPages_data()
 {
     QTest::addColumn<int>("models");
     QTest::addColumn<int>("pages");
-    // Title, legend, SPL and group delay; voltage and excursion; port velocity and tables.
-    QTest::newRow("two models") << 2 << 3;
-    QTest::newRow("ten models") << 10 << 3; // a ten-row legend still leaves room for two plots
+    // Title, legend, SPL and group delay; voltage and excursion; port velocity and maximum SPL;
+    // the tables.
+    QTest::newRow("two models") << 2 << 4;
+    QTest::newRow("ten models") << 10 << 4; // a ten-row legend still leaves room for two plots
 }
 
 void TestPdfReport::writesPdfWithExpectedPages()

@@ -3,7 +3,6 @@
 
 #include "engine/metrics.h"
 #include "report/pdfreport.h"
-#include "report/reportplots.h"
 #include "widgets/theme.h"
 
 #include <QDir>
@@ -21,8 +20,6 @@ class TestPdfReportPrint : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void printInkReadsOnWhite_data();
-    void printInkReadsOnWhite();
     void pagesAreLightWithContentFromPageOne_data();
     void pagesAreLightWithContentFromPageOne();
 
@@ -85,39 +82,6 @@ void TestPdfReportPrint::cleanupTestCase()
     Theme::instance()->setMode(startMode);
 }
 
-void TestPdfReportPrint::printInkReadsOnWhite_data()
-{
-    QTest::addColumn<QColor>("colour");
-    QTest::addColumn<bool>("kept");
-    // The dark theme's pale curve colours, then the light theme's own ones, then extremes.
-    QTest::newRow("amber 400") << QColor(0xF5, 0x9E, 0x0B) << false;
-    QTest::newRow("teal 300") << QColor(0x5E, 0xEA, 0xD4) << false;
-    QTest::newRow("lime 400") << QColor(0xA3, 0xE6, 0x35) << false;
-    QTest::newRow("sky 300") << QColor(0x7D, 0xD3, 0xFC) << false;
-    QTest::newRow("amber 700") << QColor(0xB4, 0x53, 0x09) << true;
-    QTest::newRow("teal 700") << QColor(0x0F, 0x76, 0x6E) << true;
-    QTest::newRow("white") << QColor(Qt::white) << false;
-    QTest::newRow("black") << QColor(Qt::black) << true;
-}
-
-void TestPdfReportPrint::printInkReadsOnWhite()
-{
-    QFETCH(QColor, colour);
-    QFETCH(bool, kept);
-    const QColor ink = reportplots::printInk(colour);
-    const double contrast = 1.05 / (luminance(ink) + 0.05);
-    QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(ink.name()).arg(contrast)));
-    if (kept) {
-        QCOMPARE(ink, colour);
-    } else {
-        QVERIFY(ink != colour);
-        // Darkened, not recoloured: the hue stays within a few degrees (grey has none).
-        if (colour.hslHue() >= 0)
-            QVERIFY2(std::abs(ink.hslHue() - colour.hslHue()) <= 3,
-                     qPrintable(QStringLiteral("%1 -> %2").arg(colour.name(), ink.name())));
-    }
-}
-
 void TestPdfReportPrint::pagesAreLightWithContentFromPageOne_data()
 {
     QTest::addColumn<int>("mode");
@@ -151,7 +115,7 @@ void TestPdfReportPrint::pagesAreLightWithContentFromPageOne()
     QCOMPARE(render.exitCode(), 0);
     const QStringList pages =
         QDir(dir.path()).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name);
-    QCOMPARE(pages.size(), 3);
+    QCOMPARE(pages.size(), 4);
 
     for (int i = 0; i < pages.size(); ++i) {
         const QImage page(dir.filePath(pages[i]));
@@ -162,9 +126,10 @@ void TestPdfReportPrint::pagesAreLightWithContentFromPageOne()
         QVERIFY2(dark < 0.05,
                  qPrintable(QStringLiteral("%1: %2 of the page is dark").arg(pages[i]).arg(dark)));
     }
-    // The first page holds more than a title: its plot and legend mark a good part of it.
+    // The first page holds more than a title: its plots' grid, curves and labels mark a good
+    // part of the white paper (a title and legend alone mark well under 1 %).
     const double marked = shareDarkerThan(QImage(dir.filePath(pages.first())), 0.9);
-    QVERIFY2(marked > 0.05, qPrintable(QStringLiteral("page 1 is %1 marked").arg(marked)));
+    QVERIFY2(marked > 0.02, qPrintable(QStringLiteral("page 1 is %1 marked").arg(marked)));
 }
 
 QTEST_MAIN(TestPdfReportPrint)

@@ -430,11 +430,11 @@ void TestDatasheetEntry::perCoilAndDisplacementLines()
     Fixture f;
     QLabel *perCoil = f.label("perCoil");
     QLabel *vd = f.label("vd");
-    QVERIFY(vd->text().contains(QStringLiteral("Enter Sᵈ (or Dᵈ) and Xmax to compute Vd")));
+    QVERIFY(vd->text().contains(QStringLiteral("Enter Sd (or Dd) and Xmax to compute Vd")));
 
     f.spin("Sd")->setValue(220);
     f.spin("Xmax")->setValue(5);
-    QCOMPARE(vd->text(), QStringLiteral("Sᵈ × Xmax = <b>110.00 cm³</b>"));
+    QCOMPARE(vd->text(), QStringLiteral("Sd × Xmax = <b>110.00 cm³</b>"));
 
     // BL 8, fs 40, mms 20 g, Qes 0.5 imply Re = 64·0.5/(2π·40·0.02) = 6.366 Ω for both coils.
     f.spin("BL")->setValue(8);

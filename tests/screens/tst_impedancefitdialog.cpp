@@ -1,5 +1,6 @@
 #include "screens/impedancefitdialog.h"
 
+#include "driver/impedance_samples.h"
 #include "screens/impedancefitplot.h"
 #include "widgets/prompts.h"
 
@@ -16,7 +17,7 @@
 #include <cmath>
 
 // The fixtures are sweeps of one woofer: fs 37.937 Hz, Re 6 Ω, Qms 4.370, Qes 0.5594,
-// Vas 20.095 L with Sd 133 cm²; the second sweep carries 15 g on the cone.
+// Vas 20.095 L with Sd 133 cm², coil 0.025·(jω)^0.68; the second sweep carries 15 g on the cone.
 namespace {
 
 QString fixture(const char *name)
@@ -42,6 +43,16 @@ double shownValue(ImpedanceFitDialog &d, const char *key)
     return valueText(d, key).section(QLatin1Char(' '), 0, 0).toDouble();
 }
 
+// Presses Fit (or lets a change refit) and waits for the fit's own signal.
+bool finished(ImpedanceFitDialog &d, QSignalSpy &spy, int count)
+{
+    while (spy.count() < count) {
+        if (!spy.wait(20000))
+            return false;
+    }
+    return !d.isFitting();
+}
+
 } // namespace
 
 class TestImpedanceFitDialog : public QObject
@@ -53,6 +64,8 @@ private slots:
     void reportsUnreadableFiles_data();
     void reportsUnreadableFiles();
     void changedInputsNeedANewFit();
+    void modelAndRangeChangesRefit();
+    void twoMassesShowTheMassCheck();
 };
 
 void TestImpedanceFitDialog::fitsAndHandsOnTheRecord()
@@ -64,11 +77,10 @@ void TestImpedanceFitDialog::fitsAndHandsOnTheRecord()
     child<QPushButton>(d, "zfitFreePathBrowse")->click();
     QCOMPARE(child<QLineEdit>(d, "zfitFreePath")->text(), fixture("zfit_free_air.txt"));
 
-    auto *method = child<QComboBox>(d, "zfitMethod");
-    method->setCurrentIndex(method->findData(int(impedancerecord::VasMethod::AddedMass)));
-    QVERIFY(child<QLineEdit>(d, "zfitLoadedPath")->isVisible());
-    child<QDoubleSpinBox>(d, "zfitMethodValue")->setValue(15.0);
-    d.setLoadedCurvePath(fixture("zfit_added_15g.txt"));
+    prompts.answerText(fixture("zfit_added_15g.txt"));
+    child<QPushButton>(d, "zfitMass1PathBrowse")->click();
+    child<QDoubleSpinBox>(d, "zfitMass1")->setValue(15.0);
+    QVERIFY(!child<QComboBox>(d, "zfitMethod")->isEnabled()); // the curve brings Vas
     child<QDoubleSpinBox>(d, "zfitSd")->setValue(133.0);
 
     auto *use = child<QPushButton>(d, "zfitUse");
@@ -83,9 +95,21 @@ void TestImpedanceFitDialog::fitsAndHandsOnTheRecord()
     QVERIFY(std::abs(shownValue(d, "Re") - 6.0) < 0.03);
     QVERIFY(std::abs(shownValue(d, "Vas") - 20.1) < 0.6);
     QVERIFY(std::abs(shownValue(d, "n") - 0.68) < 0.02);
+    // With a mass the fit knows Bl and Mms itself, with their uncertainty.
+    QVERIFY(std::abs(shownValue(d, "BL") - 7.5) < 0.08);
+    QVERIFY(valueText(d, "mms").contains(QStringLiteral(" ± ")));
+    QCOMPARE(valueText(d, "L2"), QStringLiteral("–"));
     QVERIFY(child<QLabel>(d, "zfitResidual")->text().startsWith(QStringLiteral("Residual: 0.0")));
+    QVERIFY2(
+        child<QLabel>(d, "zfitModels")
+            ->text()
+            .startsWith(QStringLiteral("Coil: K·(jω)ⁿ (chosen by BIC) · Suspension: plain spring")),
+        qPrintable(child<QLabel>(d, "zfitModels")->text()));
     QCOMPARE(d.plot()->measuredCurve().size(), 132);
+    QCOMPARE(d.plot()->traceCount(), 2);
     QVERIFY(d.plot()->hasFit());
+    QCOMPARE(d.plot()->trace(1).residualDb.size(), d.plot()->trace(1).measured.size());
+    QVERIFY(d.plot()->fitRangeMax() > d.plot()->fitRangeMin());
     QVERIFY(!d.plot()->grab().isNull());
 
     QSignalSpy ready(&d, &ImpedanceFitDialog::recordReady);
@@ -145,6 +169,78 @@ void TestImpedanceFitDialog::changedInputsNeedANewFit()
     QVERIFY(!use->isEnabled());
     QCOMPARE(child<QLabel>(d, "zfitStatus")->text(),
              QStringLiteral("Inputs changed — press Fit again."));
+}
+
+// Another coil model or fit range refits at once, without pressing Fit, and the window shows
+// the model as set and the range fitted.
+void TestImpedanceFitDialog::modelAndRangeChangesRefit()
+{
+    ImpedanceFitDialog d;
+    QSignalSpy done(&d, &ImpedanceFitDialog::fitFinished);
+    d.setFreeCurvePath(fixture("zfit_free_air.txt"));
+    auto *coil = child<QComboBox>(d, "zfitCoil");
+    coil->setCurrentIndex(coil->findData(int(coilmodel::Kind::Le))); // nothing fitted yet
+    QCOMPARE(d.fitsStarted(), 0);
+    child<QPushButton>(d, "zfitRun")->click();
+    QVERIFY(finished(d, done, 1));
+    QCOMPARE(d.lastResponse().fit.coil, coilmodel::Kind::Le);
+    QVERIFY(!d.lastResponse().fit.coilChosen);
+
+    coil->setCurrentIndex(coil->findData(-1));
+    QCOMPARE(d.fitsStarted(), 2);
+    QVERIFY(finished(d, done, 2));
+    QCOMPARE(d.lastResponse().fit.coil, coilmodel::Kind::Semi);
+    QVERIFY(d.lastResponse().fit.coilChosen);
+
+    child<QDoubleSpinBox>(d, "zfitFMax")->setValue(200.0);
+    QVERIFY(finished(d, done, 3));
+    QCOMPARE(d.lastResponse().fit.fMax, 200.0);
+    QCOMPARE(d.plot()->fitRangeMax(), 200.0);
+    QVERIFY(child<QLabel>(d, "zfitModels")->text().contains(QStringLiteral("Fit range 10–200 Hz")));
+    QVERIFY(child<QPushButton>(d, "zfitUse")->isEnabled());
+}
+
+// Two masses and a box: every curve on the plot with its fit, and the mass check of the two
+// masses as numbers.
+void TestImpedanceFitDialog::twoMassesShowTheMassCheck()
+{
+    QTemporaryDir dir;
+    const samples::Driver driver = samples::lr2Coil();
+    const std::pair<const char *, samples::Driver> curves[] = {{"free.txt", driver},
+                                                               {"m15.txt", driver.withMass(0.015)},
+                                                               {"m30.txt", driver.withMass(0.030)},
+                                                               {"box.txt", driver.inBox(0.010)}};
+    unsigned seed = 3;
+    for (const auto &[name, drv] : curves) {
+        samples::SweepOptions o;
+        o.perOctave = 48;
+        o.noise = 0.01;
+        o.seed = seed++;
+        QFile f(dir.filePath(QLatin1String(name)));
+        const QByteArray text = samples::sweep(drv, o);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
+    }
+    ImpedanceFitDialog d;
+    QSignalSpy done(&d, &ImpedanceFitDialog::fitFinished);
+    d.setFreeCurvePath(dir.filePath("free.txt"));
+    d.setSecondCurve(ImpedanceFitDialog::Mass1, dir.filePath("m15.txt"), 15);
+    d.setSecondCurve(ImpedanceFitDialog::Mass2, dir.filePath("m30.txt"), 30);
+    d.setSecondCurve(ImpedanceFitDialog::Box, dir.filePath("box.txt"), 10);
+    child<QDoubleSpinBox>(d, "zfitSd")->setValue(133.0);
+    child<QPushButton>(d, "zfitRun")->click();
+    QVERIFY(finished(d, done, 1));
+    QVERIFY2(d.lastResponse().ok, qPrintable(d.lastResponse().error));
+
+    QCOMPARE(d.plot()->traceCount(), 4);
+    QCOMPARE(d.plot()->trace(2).label, QStringLiteral("m30.txt (+30 g)"));
+    QCOMPARE(d.plot()->trace(3).label, QStringLiteral("box.txt (10 L box)"));
+    QVERIFY(std::abs(shownValue(d, "mms") - 22.0) < 0.11);
+    QVERIFY(std::abs(shownValue(d, "L2") - 0.9) < 0.1);
+    const QString check = child<QLabel>(d, "zfitMassCheck")->text();
+    QVERIFY2(check.contains(QStringLiteral("m15.txt resonates at")) &&
+                 check.contains(QStringLiteral("g for the 30.00 g added")),
+             qPrintable(check));
+    QVERIFY(child<QLabel>(d, "zfitResidual")->text().contains(QStringLiteral("(box.txt)")));
 }
 
 QTEST_MAIN(TestImpedanceFitDialog)

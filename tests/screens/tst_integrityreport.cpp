@@ -68,7 +68,7 @@ void TestIntegrityReport::rowFormat()
             .arg(bad)));
     // π·8² = 201.06 cm² against 200 typed: 0.53 %.
     QVERIFY(html.contains(
-        QStringLiteral("<tr><td>Sᵈ   (from Dᵈ)</td><td align='right'>200.00 cm²</td>"
+        QStringLiteral("<tr><td>Sd   (from Dd)</td><td align='right'>200.00 cm²</td>"
                        "<td align='right'>201.06 cm²</td><td align='right' style='color:%1;'>"
                        "0.53 %</td><td style='color:%1;font-weight:bold;'>  &#10003; PASS</td>"
                        "</tr>")

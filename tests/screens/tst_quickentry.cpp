@@ -133,6 +133,7 @@ private slots:
     void calculateEmitsMeasuredRecord();
     void validationErrorKeepsForm_data();
     void validationErrorKeepsForm();
+    void inductanceStepMayBeLeftOut();
     void freeAirHints_data();
     void freeAirHints();
     void physicalHints();
@@ -242,9 +243,13 @@ void TestQuickEntry::validationErrorKeepsForm_data()
     QTest::newRow("no fo") << "foSpin" << 0.0 << "fo must be > 0 Hz";
     QTest::newRow("fo = fs") << "foSpin" << 40.0 << "fo must be < fs (mass shifts resonance down)";
     QTest::newRow("no Dd") << "ddSpin" << 0.0 << "Piston diameter Dd must be > 0 mm";
-    QTest::newRow("no V at Zmin") << "vzSpin" << 0.0 << "Zmin must be > 0 Ω";
-    QTest::newRow("V at Zmin = V") << "vzSpin" << 1.0 << "Zmin must be > 0 Ω";
-    QTest::newRow("no f3") << "f3Spin" << 0.0 << "f3 must be > 0 Hz";
+    // The Lₑ step may be left out, but not half of it.
+    QTest::newRow("no V at Zmin") << "vzSpin" << 0.0
+                                  << "Zmin must be > 0 Ω (or leave f3 empty too: Lₑ needs both)";
+    QTest::newRow("V at Zmin = V")
+        << "vzSpin" << 1.0 << "Zmin must be > 0 Ω (or leave f3 empty too: Lₑ needs both)";
+    QTest::newRow("no f3") << "f3Spin" << 0.0
+                           << "f3 must be > 0 Hz (or leave Zmin empty too: Lₑ needs both)";
     QTest::newRow("f3 below fs") << "f3Spin" << 35.0 << "f3 must be > fs (it is above resonance)";
 }
 
@@ -268,6 +273,23 @@ void TestQuickEntry::validationErrorKeepsForm()
     QVERIFY(!w.findChild<QGroupBox *>(QStringLiteral("resultsGroup"))->isVisibleTo(&w));
     QCOMPARE(spin(w, qPrintable(field))->value(), value);
     QCOMPARE(spin(w, "reSpin")->value(), field == QLatin1String("reSpin") ? 0.0 : 6.0);
+}
+
+// Without the Lₑ step (no V at Zmin, no f3) the driver is calculated without Lₑ: every other
+// figure as with it.
+void TestQuickEntry::inductanceStepMayBeLeftOut()
+{
+    QuickEntryWidget w(nullptr);
+    QSignalSpy spy(&w, &QuickEntryWidget::recordCalculated);
+    type(w, Readings());
+    spin(w, "vzSpin")->setValue(0);
+    spin(w, "f3Spin")->setValue(0);
+    calculate(w);
+    QCOMPARE(spy.count(), 1);
+    const auto r = spy.at(0).at(0).value<DriverRecord>();
+    QCOMPARE(r.Le, 0.0);
+    QCOMPARE(r.Zmin, 0.0);
+    QVERIFY(r.Qts > 0 && r.Vas > 0 && r.BL > 0);
 }
 
 void TestQuickEntry::freeAirHints_data()

@@ -680,7 +680,8 @@ void TestTSWizard::finishRefusesIncompleteReadings()
     QCOMPARE(prompts.asked().size(), 1);
     QCOMPARE(prompts.asked().first().kind, prompts::Kind::Critical);
     QCOMPARE(prompts.asked().first().title, QStringLiteral("Validation error"));
-    QCOMPARE(prompts.asked().first().text, QStringLiteral("f3 must be > 0 Hz"));
+    QCOMPARE(prompts.asked().first().text,
+             QStringLiteral("f3 must be > 0 Hz (or leave Zmin empty too: Lₑ needs both)"));
 
     // Cancel leaves without a record.
     w.reject();

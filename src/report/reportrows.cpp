@@ -1,0 +1,248 @@
+#include "report/reportrows.h"
+
+#include "engine/curves.h"
+#include "engine/curves_spl.h"
+#include "engine/modelstate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace reportrows {
+namespace {
+
+const QString kDash = QStringLiteral("&mdash;");
+
+QString fixed(double v, int decimals)
+{
+    return QString::number(v, 'f', decimals);
+}
+
+bool isPortedType(const BoxModel &m)
+{
+    return modelstate::isPorted(m.encType);
+}
+
+bool isBandpass(const BoxModel &m)
+{
+    return m.encType == BoxModel::Bandpass4 || m.encType == BoxModel::Bandpass6;
+}
+
+QString typeName(const BoxModel &m)
+{
+    switch (m.encType) {
+    case BoxModel::Sealed:
+        return QStringLiteral("Sealed");
+    case BoxModel::Vented:
+        return QStringLiteral("Vented");
+    case BoxModel::InfiniteBaffle:
+        return QStringLiteral("Infinite Baffle");
+    case BoxModel::Bandpass4:
+        return QStringLiteral("Bandpass (4th order)");
+    case BoxModel::Bandpass6:
+        return QStringLiteral("Bandpass (6th order)");
+    case BoxModel::PassiveRadiator:
+        return QStringLiteral("Passive radiator");
+    default:
+        return QStringLiteral("Unknown");
+    }
+}
+
+// A cell shown only when the model has the feature, else a dash.
+template <class Pred, class Text> std::function<QString(const BoxModel &)> when(Pred has, Text text)
+{
+    return [has, text](const BoxModel &m) { return has(m) ? text(m) : kDash; };
+}
+
+bool isRadiator(const BoxModel &m)
+{
+    return m.encType == BoxModel::PassiveRadiator;
+}
+
+} // namespace
+
+QList<CmpRow> driverRows()
+{
+    // The coil's inductance: Le alone, or the semi-inductance KLe with Le at fLe.
+    const auto hasLe = [](const BoxModel &m) { return m.Le_mH > 0; };
+    const auto hasFLe = [](const BoxModel &m) { return m.Le_mH > 0 && m.fLe > 0; };
+    const auto hasKLe = [](const BoxModel &m) { return m.KLe > 0; };
+    return {
+        {QStringLiteral("fs (Hz)"), [](const BoxModel &m) { return fixed(m.fs, 1); }},
+        {QStringLiteral("Vas (L)"), [](const BoxModel &m) { return fixed(m.Vas_L, 2); }},
+        {QStringLiteral("Qts"), [](const BoxModel &m) { return fixed(m.Qts, 3); }},
+        {QStringLiteral("Qes"), [](const BoxModel &m) { return fixed(m.Qes, 3); }},
+        {QStringLiteral("Qms"), [](const BoxModel &m) { return fixed(m.Qms, 3); }},
+        {QStringLiteral("Re (Ohm)"), [](const BoxModel &m) { return fixed(m.Re, 2); }},
+        {QStringLiteral("mms (g)"), [](const BoxModel &m) { return fixed(m.mms_g, 2); }},
+        {QStringLiteral("BL (Tm)"), [](const BoxModel &m) { return fixed(m.BL, 2); }},
+        {QStringLiteral("Sd (cm2)"), [](const BoxModel &m) { return fixed(m.Sd_cm2, 1); }},
+        {QStringLiteral("Le (mH)"),
+         when(hasLe, [](const BoxModel &m) { return fixed(m.Le_mH, 3); })},
+        {QStringLiteral("fLe (Hz)"),
+         when(hasFLe, [](const BoxModel &m) { return fixed(m.fLe, 0); })},
+        {QStringLiteral("KLe (H s^(1-n))"),
+         when(hasKLe, [](const BoxModel &m) { return QString::number(m.KLe, 'g', 4); })},
+        {QStringLiteral("# drivers"),
+         [](const BoxModel &m) { return QString::number(m.numDrivers); }},
+    };
+}
+
+namespace {
+
+QString portSize(int shape, double width_mm, double height_mm)
+{
+    return shape == BoxModel::Rectangular
+               ? QStringLiteral("%1 x %2").arg(fixed(width_mm, 1), fixed(height_mm, 1))
+               : QStringLiteral("D %1").arg(fixed(width_mm, 1));
+}
+
+QString portShapeName(int shape)
+{
+    return shape == BoxModel::Rectangular ? QStringLiteral("Rectangular") : QStringLiteral("Round");
+}
+
+bool isBandpass6(const BoxModel &m)
+{
+    return m.encType == BoxModel::Bandpass6;
+}
+
+// A 6th-order bandpass has a second port, on its front chamber; the rows above describe the
+// rear one, as they describe the only port of every other ported box.
+QList<CmpRow> frontPortRows()
+{
+    const auto rectFront = [](const BoxModel &m) {
+        return isBandpass6(m) && m.portFrontShape == BoxModel::Rectangular;
+    };
+    return {
+        {QStringLiteral("Front port shape"),
+         when(isBandpass6, [](const BoxModel &m) { return portShapeName(m.portFrontShape); })},
+        {QStringLiteral("Front port size (mm)"),
+         when(isBandpass6,
+              [](const BoxModel &m) {
+                  return portSize(m.portFrontShape, m.portFrontWidth_mm, m.portFrontHeight_mm);
+              })},
+        {QStringLiteral("Front shared walls"),
+         when(rectFront, [](const BoxModel &m) { return QString::number(m.portFrontWalls); })},
+        {QStringLiteral("# front ports"),
+         when(isBandpass6, [](const BoxModel &m) { return QString::number(m.numPortsFront); })},
+    };
+}
+
+} // namespace
+
+QList<CmpRow> enclosureRows()
+{
+    const auto sealed = [](const BoxModel &m) { return m.encType == BoxModel::Sealed; };
+    const auto rectPort = [](const BoxModel &m) {
+        return isPortedType(m) && m.portShape == BoxModel::Rectangular;
+    };
+    const auto hasHarmonic = [](const BoxModel &m) { return isPortedType(m) && m.f2H > 0; };
+    QList<CmpRow> rows = {
+        {QStringLiteral("Type"), [](const BoxModel &m) { return typeName(m).toHtmlEscaped(); }},
+        {QStringLiteral("Volume (L)"), [](const BoxModel &m) { return fixed(m.volumeL, 2); }},
+        {QStringLiteral("fb (Hz)"),
+         when(isPortedType, [](const BoxModel &m) { return fixed(m.fb, 1); })},
+        {QStringLiteral("QL"),
+         when(isPortedType, [](const BoxModel &m) { return fixed(m.QL, 2); })},
+        {QStringLiteral("Front vol (L)"),
+         when(isBandpass, [](const BoxModel &m) { return fixed(m.volumeFront_L, 2); })},
+        {QStringLiteral("Front fb (Hz)"),
+         when(isBandpass, [](const BoxModel &m) { return fixed(m.fbFront, 1); })},
+        {QStringLiteral("alpha"),
+         when(sealed, [](const BoxModel &m) { return fixed(m.alpha, 3); })},
+        {QStringLiteral("Fc (Hz)"), when(sealed, [](const BoxModel &m) { return fixed(m.fc, 1); })},
+        {QStringLiteral("Qtc"), when(sealed, [](const BoxModel &m) { return fixed(m.qtc, 3); })},
+        {QStringLiteral("Port shape"),
+         when(isPortedType, [](const BoxModel &m) { return portShapeName(m.portShape); })},
+        {QStringLiteral("Port size (mm)"), when(isPortedType,
+                                                [](const BoxModel &m) {
+                                                    return portSize(m.portShape, m.portWidth_mm,
+                                                                    m.portHeight_mm);
+                                                })},
+        {QStringLiteral("Shared walls"),
+         when(rectPort, [](const BoxModel &m) { return QString::number(m.portWalls); })},
+        {QStringLiteral("# ports"),
+         when(isPortedType, [](const BoxModel &m) { return QString::number(m.numPorts); })},
+        {QStringLiteral("2nd harmonic (Hz)"),
+         when(hasHarmonic, [](const BoxModel &m) { return fixed(m.f2H, 1); })},
+    };
+    rows += frontPortRows();
+    rows += QList<CmpRow>{
+        {QStringLiteral("fp (Hz)"),
+         when(isRadiator, [](const BoxModel &m) { return fixed(m.fc, 1); })},
+        {QStringLiteral("# radiators"),
+         when(isRadiator, [](const BoxModel &m) { return QString::number(m.numRadiators); })},
+        {QStringLiteral("Radiator Sp (cm2)"),
+         when(isRadiator, [](const BoxModel &m) { return fixed(m.prSp_cm2, 1); })},
+        {QStringLiteral("Radiator Mmp (g)"),
+         when(isRadiator, [](const BoxModel &m) { return fixed(m.prMmp_g, 1); })},
+        {QStringLiteral("Radiator Cmp (mm/N)"),
+         when(isRadiator, [](const BoxModel &m) { return fixed(m.prCmp_mmPerN, 3); })},
+        {QStringLiteral("Radiator Qmp"),
+         when(isRadiator, [](const BoxModel &m) { return fixed(m.prQmp, 2); })},
+        {QStringLiteral("Added mass / radiator (g)"),
+         when(isRadiator, [](const BoxModel &m) { return fixed(m.prAddedMass_g, 1); })},
+        {QStringLiteral("Radiator Xmax (mm)"),
+         when(isRadiator,
+              [](const BoxModel &m) { return m.prXmax_mm > 0 ? fixed(m.prXmax_mm, 1) : kDash; })},
+    };
+    return rows;
+}
+
+// Sealed, vented, infinite-baffle and radiator boxes: the reference level of the pass band (1 W
+// into all of the model's drivers together) raised by 10 dB per decade of power. N drivers that
+// share the total power radiate N / sqrt(N) times one driver's volume velocity, +3 dB per
+// doubling, which the reference level already holds (eta0 grows with N): the power is the total,
+// never counted per driver on top. A bandpass box: the peak of its passband as the SPL plot draws
+// it at that power, where port compression has its say.
+double passbandSplDb(const BoxModel &m, double totalW)
+{
+    const double watts = std::max(1e-6, totalW);
+    if (isBandpass(m)) {
+        const QList<double> level =
+            curves::splModelCurves(effectiveModel(m), watts, std::nullopt).main;
+        double peak = -std::numeric_limits<double>::infinity();
+        for (double v : level) {
+            if (std::isfinite(v))
+                peak = std::max(peak, v);
+        }
+        if (std::isfinite(peak))
+            return peak;
+        if (m.bpPeakSpl > 0)
+            return m.bpPeakSpl + 10.0 * std::log10(watts);
+    }
+    return m.splRef + 10.0 * std::log10(watts);
+}
+
+QList<CmpRow> resultRows(double appliedPower, bool perDriver)
+{
+    // The electrical power into all of a model's drivers, as its plots apply it.
+    const auto total = [appliedPower, perDriver](const BoxModel &m) {
+        return curves::modelPower(m, appliedPower, perDriver);
+    };
+    const auto hasXmax = [](const BoxModel &m) { return m.xmax_mm > 0; };
+    const auto hasXlim = [](const BoxModel &m) { return m.xlim_mm > 0; };
+    return {
+        {QStringLiteral("f3 (Hz)"), [](const BoxModel &m) { return fixed(m.f3, 1); }},
+        {QStringLiteral("eta0 (%)"), [](const BoxModel &m) { return fixed(m.eta0 * 100.0, 3); }},
+        {QStringLiteral("Ref SPL 1W/1m (dB)"),
+         [](const BoxModel &m) { return fixed(m.splRef, 1); }},
+        {QStringLiteral("Applied power, total (W)"),
+         [total](const BoxModel &m) { return fixed(total(m), 2); }},
+        {QStringLiteral("Passband SPL (dB)"),
+         [total](const BoxModel &m) { return fixed(passbandSplDb(m, total(m)), 1); }},
+        {QStringLiteral("Xmax (mm)"),
+         when(hasXmax, [](const BoxModel &m) { return fixed(m.xmax_mm, 2); })},
+        {QStringLiteral("Xlim (mm)"),
+         when(hasXlim, [](const BoxModel &m) { return fixed(m.xlim_mm, 2); })},
+    };
+}
+
+QString dashCell()
+{
+    return kDash;
+}
+
+} // namespace reportrows

@@ -1,0 +1,256 @@
+// What the report's pages hold: the six plots, the front port of a 6th-order bandpass box, the
+// passband level at the drive the plots use, and tables that print whole.
+
+#include "support/woofers.h"
+
+#include "engine/curves.h"
+#include "engine/curves_spl.h"
+#include "engine/metrics.h"
+#include "engine/modelstate.h"
+#include "report/pdfreport.h"
+#include "report/reporthtml.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+class TestPdfReportContent : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void bandpass6FrontPortRows_data();
+    void bandpass6FrontPortRows();
+    void passbandSplIsThePlottedLevel_data();
+    void passbandSplIsThePlottedLevel();
+    void printedReportHasSixPlotsAndTheFrontPort();
+    void noPageHoldsALoneTableRow();
+};
+
+namespace {
+
+BoxModel woofer(const QString &name, int encType)
+{
+    BoxModel m = testdrivers::wooferQts035();
+    m.name = name;
+    m.encType = encType;
+    m.color = QColor(QStringLiteral("#0369A1"));
+    storeResults(m, computeResults(m));
+    return m;
+}
+
+// The cell of a table row for model `column` (0-based), as the HTML holds it.
+QString cellOf(const QString &html, const QString &label, int column)
+{
+    const qsizetype at = html.indexOf(QStringLiteral("<tr><td>%1</td>").arg(label));
+    if (at < 0)
+        return QString();
+    const qsizetype end = html.indexOf(QStringLiteral("</tr>"), at);
+    static const QRegularExpression cell(QStringLiteral("<td align='right'>([^<]*)</td>"));
+    QRegularExpressionMatchIterator it = cell.globalMatch(html.mid(at, end - at));
+    for (int i = 0; it.hasNext(); ++i) {
+        const QRegularExpressionMatch m = it.next();
+        if (i == column)
+            return m.captured(1);
+    }
+    return QString();
+}
+
+// The pages of a PDF as text, in reading layout; empty when pdftotext cannot run.
+QStringList pdfPages(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// A vented box, a 6th-order bandpass and a passive-radiator box with Xlim: before the tables
+// were kept whole, their "Xlim (mm)" row stood alone on the report's last page.
+QList<BoxModel> mixedModels()
+{
+    BoxModel vented = woofer(QStringLiteral("Vented"), BoxModel::Vented);
+    BoxModel bp6 = woofer(QStringLiteral("Bandpass"), BoxModel::Bandpass6);
+    bp6.volumeFront_L = 20;
+    bp6.fbFront = 70;
+    bp6.portFrontWidth_mm = 60;
+    BoxModel pr = woofer(QStringLiteral("Radiator"), BoxModel::PassiveRadiator);
+    pr.numRadiators = 2;
+    pr.prSp_cm2 = 300;
+    pr.prMmp_g = 100;
+    pr.prCmp_mmPerN = 0.3;
+    pr.prXmax_mm = 15;
+    QList<BoxModel> models = {vented, bp6, pr};
+    for (BoxModel &m : models) {
+        m.Le_mH = 0.8;
+        m.fLe = 1000;
+        m.xmax_mm = 8;
+        m.xlim_mm = 12;
+        m.pe_W = 100;
+    }
+    return models;
+}
+
+} // namespace
+
+void TestPdfReportContent::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    pp::g_C = 344.0;
+}
+
+void TestPdfReportContent::bandpass6FrontPortRows_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("cells"); // vented, round-front BP6, rectangular-front BP6
+    const QString dash = QStringLiteral("&mdash;");
+    QTest::newRow("shape") << "Front port shape" << QStringList{dash, "Round", "Rectangular"};
+    QTest::newRow("size") << "Front port size (mm)" << QStringList{dash, "D 60.0", "80.0 x 40.0"};
+    QTest::newRow("shared walls") << "Front shared walls" << QStringList{dash, dash, "1"};
+    QTest::newRow("count") << "# front ports" << QStringList{dash, "2", "1"};
+    // The rear port keeps the rows every ported box has.
+    QTest::newRow("rear port") << "Port size (mm)" << QStringList{"D 75.0", "D 75.0", "D 75.0"};
+}
+
+// A 6th-order bandpass box has two ports; the front one gets rows of its own, which other boxes
+// leave out.
+void TestPdfReportContent::bandpass6FrontPortRows()
+{
+    QFETCH(QString, label);
+    QFETCH(QStringList, cells);
+    BoxModel round = woofer(QStringLiteral("Round"), BoxModel::Bandpass6);
+    round.portFrontWidth_mm = 60;
+    round.numPortsFront = 2;
+    BoxModel rect = woofer(QStringLiteral("Slot"), BoxModel::Bandpass6);
+    rect.portFrontShape = BoxModel::Rectangular;
+    rect.portFrontWidth_mm = 80;
+    rect.portFrontHeight_mm = 40;
+    rect.portFrontWalls = 1;
+    const QString html = reporthtml::buildComparativeTables(
+        {woofer(QStringLiteral("V"), BoxModel::Vented), round, rect}, 1.0);
+    for (int i = 0; i < cells.size(); ++i)
+        QCOMPARE(cellOf(html, label, i), cells[i]);
+
+    const QString others =
+        reporthtml::buildComparativeTables({woofer(QStringLiteral("V"), BoxModel::Vented),
+                                            woofer(QStringLiteral("B"), BoxModel::Bandpass4)},
+                                           1.0);
+    QVERIFY(!others.contains(QStringLiteral("<td>Front port")));
+}
+
+void TestPdfReportContent::passbandSplIsThePlottedLevel_data()
+{
+    QTest::addColumn<int>("encType");
+    QTest::addColumn<int>("drivers");
+    QTest::addColumn<bool>("perDriver");
+    // Known answer: N drivers at the same voltage each move N times the air of one (+20 log N
+    // dB); sharing one total power they get 1/N of it each, sqrt(N) times the air (+10 log N).
+    QTest::newRow("sealed, one driver") << int(BoxModel::Sealed) << 1 << true;
+    QTest::newRow("sealed, two drivers, power per driver") << int(BoxModel::Sealed) << 2 << true;
+    QTest::newRow("sealed, two drivers, total power") << int(BoxModel::Sealed) << 2 << false;
+    QTest::newRow("vented, two drivers, power per driver") << int(BoxModel::Vented) << 2 << true;
+    QTest::newRow("vented, four drivers, total power") << int(BoxModel::Vented) << 4 << false;
+}
+
+// The table's "Passband SPL" is the level the SPL plot draws above the box's resonance at the
+// same drive: 10 W per driver (or in total) into N drivers.
+void TestPdfReportContent::passbandSplIsThePlottedLevel()
+{
+    QFETCH(int, encType);
+    QFETCH(int, drivers);
+    QFETCH(bool, perDriver);
+    const double watts = 10;
+    BoxModel one = testdrivers::lumpedWoofer(); // its T/S values and its circuit agree
+    one.encType = encType;
+    one.volumeL = 60;
+    one.fb = 30;
+    one = modelstate::recomputed(one, pp::g_C);
+    BoxModel many = one;
+    many.numDrivers = drivers;
+    many.volumeL = one.volumeL * drivers; // the same alignment for each driver
+    many = modelstate::recomputed(many, pp::g_C);
+
+    const double n = drivers;
+    const double expected =
+        one.splRef + 10 * std::log10(watts) + (perDriver ? 20 * std::log10(n) : 10 * std::log10(n));
+    const QString html = reporthtml::buildComparativeTables({many}, watts, perDriver);
+    const double shown = cellOf(html, QStringLiteral("Passband SPL (dB)"), 0).toDouble();
+    QVERIFY2(std::abs(shown - expected) <= 0.051,
+             qPrintable(QStringLiteral("%1 against %2").arg(shown).arg(expected)));
+    QCOMPARE(cellOf(html, QStringLiteral("Applied power, total (W)"), 0),
+             QString::number(perDriver ? watts * n : watts, 'f', 2));
+
+    // The plot at 1 kHz, far above the resonance, where the level is flat.
+    const QList<double> plotted =
+        curves::splModelCurves(effectiveModel(many), curves::modelPower(many, watts, perDriver),
+                               std::nullopt)
+            .main;
+    QVERIFY(!plotted.isEmpty());
+    QVERIFY2(std::abs(plotted.last() - shown) <= 0.15,
+             qPrintable(QStringLiteral("plot %1, table %2").arg(plotted.last()).arg(shown)));
+}
+
+// What the printed pages show: six plot headings and the front port of the bandpass box.
+void TestPdfReportContent::printedReportHasSixPlotsAndTheFrontPort()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    QString error;
+    QVERIFY2(PdfReport::writeFile(path, mixedModels(), {}, &error), qPrintable(error));
+    const QStringList pages = pdfPages(path);
+    if (pages.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not available");
+    const QString text = pages.join(QLatin1Char('\n'));
+    for (const char *title : reporthtml::titles)
+        QVERIFY2(text.contains(QLatin1String(title)), title);
+    static const QRegularExpression frontPort(
+        QStringLiteral("Front port size \\(mm\\)\\s+—\\s+D 60\\.0\\s+—"));
+    QVERIFY2(frontPort.match(text).hasMatch(), qPrintable(text));
+}
+
+// Every comparison table prints whole on one page with its heading: no page of the report holds
+// one table row on its own.
+void TestPdfReportContent::noPageHoldsALoneTableRow()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    QString error;
+    QVERIFY2(PdfReport::writeFile(path, mixedModels(), {}, &error), qPrintable(error));
+    const QStringList pages = pdfPages(path);
+    if (pages.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not available");
+    const struct
+    {
+        const char *heading;
+        const char *first;
+        const char *last;
+    } tables[] = {{"Driver T/S", "fs (Hz)", "# drivers"},
+                  {"Enclosure & Port", "Type", "Added mass / radiator"},
+                  {"Results & Output", "f3 (Hz)", "Xlim (mm)"}};
+    const auto pageOf = [&pages](const QString &line) {
+        for (int i = 0; i < pages.size(); ++i) {
+            for (const QString &l : pages[i].split(QLatin1Char('\n'))) {
+                if (l.trimmed().startsWith(line))
+                    return i;
+            }
+        }
+        return -1;
+    };
+    for (const auto &t : tables) {
+        const int heading = pageOf(QString::fromUtf8(t.heading));
+        QVERIFY2(heading >= 0, t.heading);
+        QCOMPARE(pageOf(QString::fromUtf8(t.first)), heading);
+        QCOMPARE(pageOf(QString::fromUtf8(t.last)), heading);
+    }
+}
+
+QTEST_MAIN(TestPdfReportContent)
+#include "tst_pdfreport_content.moc"
