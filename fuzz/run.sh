@@ -14,10 +14,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(drivercsv tsbox tsproj rew rewgrid sweeppair cabinenvs tsreadings settings driverdb
-           cliargs reporthtml zcurve collectionxml sheetimport)
+           cliargs reporthtml zcurve zheader collectionxml sheetimport)
 fi
 
-fast_readers="drivercsv rew settings tsreadings"
+fast_readers="drivercsv rew settings tsreadings zheader"
 failed=0
 summary=()
 for t in "${targets[@]}"; do

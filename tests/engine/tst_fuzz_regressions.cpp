@@ -1,3 +1,4 @@
+#include "driver/impedancecurve.h"
 #include "engine/boxmodelio.h"
 #include "engine/cabingain.h"
 #include "engine/curves_excursion.h"
@@ -30,6 +31,8 @@ private slots:
     void modelFile();
     void projectFile_data();
     void projectFile();
+    void impedanceExport_data();
+    void impedanceExport();
 };
 
 namespace {
@@ -149,6 +152,32 @@ void TestFuzzRegressions::projectFile()
     curves::excursionData(in);
     curves::portVelocityData(in);
     curves::maxSplData(in);
+}
+
+void TestFuzzRegressions::impedanceExport_data()
+{
+    addKeptInputs(QStringLiteral("zcurve"));
+}
+
+void TestFuzzRegressions::impedanceExport()
+{
+    QFETCH(QByteArray, input);
+    for (const auto unit :
+         {impedancecurve::MagnitudeUnit::FromFile, impedancecurve::MagnitudeUnit::DbOhm}) {
+        impedancecurve::ReadOptions options;
+        options.magnitude = unit;
+        const ImpedanceReadResult r = impedancecurve::parse(input, options);
+        QCOMPARE(r.ok, r.error.isEmpty());
+        const ImpedanceCurve &c = r.curve;
+        QVERIFY(r.ok || c.size() == 0);
+        QVERIFY(c.phaseDeg.isEmpty() || c.phaseDeg.size() == c.size());
+        for (qsizetype i = 0; i < c.size(); ++i) {
+            QVERIFY(std::isfinite(c.freq[i]) && c.freq[i] > 0);
+            QVERIFY(i == 0 || c.freq[i] > c.freq[i - 1]);
+            QVERIFY(std::isfinite(c.mag[i]) && c.mag[i] > 0);
+            QVERIFY(c.phaseDeg.isEmpty() || std::isfinite(c.phaseDeg[i]));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFuzzRegressions)
