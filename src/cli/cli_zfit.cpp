@@ -7,6 +7,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -206,6 +207,15 @@ int runZfit(const QStringList &args)
     result.insert(QStringLiteral("fit"), curveFitJson(out.curveFits.front()));
     if (out.curveFits.size() > 1)
         result.insert(QStringLiteral("loadedFit"), curveFitJson(out.curveFits[1]));
+    // The T/S figures the free-air file's own header states, for comparison with the fit:
+    // never used as data.
+    QJsonArray header;
+    for (const HeaderValue &h : out.freeCurve().headerValues)
+        header.append(QJsonObject{{QStringLiteral("name"), h.name},
+                                  {QStringLiteral("value"), h.value},
+                                  {QStringLiteral("unit"), h.unit},
+                                  {QStringLiteral("text"), h.text}});
+    result.insert(QStringLiteral("fileHeader"), header);
     printJson(QJsonDocument(result));
     return kExitOk;
 }

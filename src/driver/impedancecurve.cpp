@@ -156,6 +156,13 @@ bool Reader::convert(qsizetype lineNo, double &f, double &z, double &phase, bool
         return fail(lineNo, QStringLiteral("magnitude must be above 0 Ω (a file in dBΩ needs "
                                            "a column title saying dB, or the dBΩ choice)"));
     }
+    // No loudspeaker, nor a jig with one, reads megaohms: such a point is another quantity
+    // or a broken export, and fitting it would hand back a "driver" of absurd values.
+    if (z > kMaxImpedanceOhm)
+        return fail(lineNo, QStringLiteral("%1 Ω is beyond any loudspeaker's impedance (at most "
+                                           "%2 Ω)")
+                                .arg(z, 0, 'g', 3)
+                                .arg(kMaxImpedanceOhm, 0, 'g', 3));
     if (withPhase && titles.recognised && titles.phaseRadians) {
         phase *= 180 / std::numbers::pi;
         if (!std::isfinite(phase)) // 1e308 rad

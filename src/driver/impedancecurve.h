@@ -86,6 +86,8 @@ namespace impedancecurve {
 // stay well below the upper bound (a 1/48-octave sweep over 10 Hz–20 kHz has ~530 points).
 inline constexpr int kMinPoints = 10;
 inline constexpr int kMaxPoints = 100000;
+// The largest magnitude a point may have, ohm: far above any driver's impedance peak.
+inline constexpr double kMaxImpedanceOhm = 1e6;
 // No export writes lines this long; a longer one is refused before any work on it.
 inline constexpr int kMaxLineLength = 8192;
 

@@ -2,6 +2,7 @@
 
 #include "driver/impedance_samples.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -40,6 +41,7 @@ private slots:
     void forcedModelsAndRange();
     void errors_data();
     void errors();
+    void printsTheFilesOwnFigures();
 
 private:
     // A woofer with an Le + L2 ∥ R2 coil swept free, with 15 g and 30 g on the cone and on a
@@ -294,6 +296,23 @@ void TestCliZfit::errors()
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.oneErrorLine(), r.err.constData());
     QVERIFY2(r.errText().contains(message), r.err.constData());
+}
+
+// The figures another program wrote in the file's header come out beside the fit, as written
+// and in SI, for comparison only.
+void TestCliZfit::printsTheFilesOwnFigures()
+{
+    const CliRun r = runCli(
+        {QStringLiteral("zfit"), QStringLiteral(QARVEL_TEST_DATA "/zcurve_star_ts_block.txt")});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonArray header = outputJson(r).object().value("fileHeader").toArray();
+    QHash<QString, QJsonObject> byName;
+    for (const QJsonValue &v : header)
+        byName.insert(v.toObject().value("name").toString(), v.toObject());
+    QCOMPARE(byName.value("Re").value("value").toDouble(), 5.72);
+    QCOMPARE(byName.value("Re").value("text").toString(), QStringLiteral("5.72 Ohm"));
+    QVERIFY(std::abs(byName.value("Vas").value("value").toDouble() - 0.0215) < 1e-12);
+    QCOMPARE(byName.value("Vas").value("unit").toString(), QStringLiteral("l"));
 }
 
 QTEST_GUILESS_MAIN(TestCliZfit)

@@ -117,6 +117,9 @@ void TestImpedanceCurve::refusesHostileFiles_data()
     QTest::newRow("all zeros") << points("0 0 0") << "Line 1: frequency must be above 0 Hz";
     QTest::newRow("zero magnitude") << good + "500 0 0\n"
                                     << "Line 13: magnitude must be above 0 Ω";
+    // A point of 1e152 ohm once came back from the fit as a "driver" of Re 4.6e72 ohm.
+    QTest::newRow("megaohm point") << good + "500 1e152 0\n"
+                                   << "Line 13: 1e+152 Ω is beyond any loudspeaker's impedance";
     QTest::newRow("NaN") << good + "500 nan 0\n"
                          << "Line 13: 'nan' is not a finite number";
     QTest::newRow("infinite phase") << good + "500 8 -inf\n"
