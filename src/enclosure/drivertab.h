@@ -1,7 +1,9 @@
 #pragma once
 
 #include "db/driversummary.h"
+#include "engine/alignments.h"
 #include "engine/boxmodel.h"
+#include "engine/modelstate.h"
 
 #include <QList>
 #include <QWidget>
@@ -31,20 +33,7 @@ class DriverTab : public QWidget
 public:
     // The first five have a button each; the vented alignments after them share the
     // "Alignment" menu.
-    enum class Alignment {
-        Bessel,
-        Butterworth,
-        B4,
-        BP4Flat,
-        BP6Flat,
-        QB3,
-        SBB4,
-        SC4,
-        BesselVented,
-        B4QL,
-        C4,
-        BB4
-    };
+    using Alignment = AlignmentKind;
 
     explicit DriverTab(QWidget *parent = nullptr);
 
@@ -59,7 +48,10 @@ public:
     QString driverLabel(int driverId) const;
     void showDriver(int driverId);
 
-    void setModel(const BoxModel &m);
+    // Shows the model with what the engine derived for it (the alignment hints, the check of the
+    // driver's two halves).
+    void setModel(const BoxModel &m, const modelstate::ModelState &state);
+    // No model: every value "–" and every control but the driver choice disabled.
     void clear();
 
     TsFields *tsFields() const { return ts; }
@@ -71,6 +63,9 @@ signals:
     void resetRequested();
     void viewParamsRequested();
     void alignRequested(DriverTab::Alignment which);
+    // The two ways of making the driver's disagreeing halves one driver.
+    void keepVasQesRequested();
+    void keepMmsBLRequested();
 
 private:
     QWidget *buildColumn();
@@ -78,13 +73,14 @@ private:
     void buildMassAndFilter(QWidget *column, QVBoxLayout *v);
     QWidget *buildAlignColumn();
     void buildVentedMenu(QWidget *column, QVBoxLayout *v);
-    void showAlignmentRanges(const BoxModel &m);
+    void showAlignmentRanges(const alignmenthints::Hints &hints);
     void connectControls();
     void emitEdit();
-    void commitDriver(const BoxModel &m);
     void showMounting(int mounting);
-    void showHints(const BoxModel &m);
+    void showHints(const alignmenthints::Hints &hints);
     void showType(int encType);
+    // Every control of the model (all but the driver choice) enabled or not.
+    void enableEditing(bool on);
 
     std::optional<BoxModel> model;
     TsFields *ts = nullptr;

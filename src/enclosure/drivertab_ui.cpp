@@ -2,7 +2,7 @@
 
 #include "enclosure/driverchoicebox.h"
 #include "enclosure/enclosurewidget_parts.h"
-#include "engine/alignments.h"
+#include "engine/alignmenthints.h"
 #include "engine/boxmodel.h"
 #include "widgets/numericinputs.h"
 #include "widgets/stylerole.h"
@@ -16,8 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 // The DRIVER tab's controls: the driver choice, count, wiring and mounting, added mass, the
 // subsonic filter and the alignment buttons, each with a tooltip that says what it sets.
@@ -88,27 +86,6 @@ const VentedEntry kVentedEntries[] = {
      "Boombox: two identical second-order sections tuned at f\u209b, with a bass hump of up to "
      "6 dB."},
 };
-
-// The effective Qts a vented alignment of the menu accepts at loss ql.
-ventedalign::QtRange qtsRange(DriverTab::Alignment which, double ql)
-{
-    switch (which) {
-    case DriverTab::Alignment::QB3:
-        return ventedalign::qtRange(ventedalign::Family::QB3, ql);
-    case DriverTab::Alignment::SBB4:
-        return ventedalign::qtRange(ventedalign::Family::SBB4, ql);
-    case DriverTab::Alignment::SC4:
-        return ventedalign::qtRange(ventedalign::Family::SC4, ql);
-    case DriverTab::Alignment::BesselVented:
-        return ventedalign::qtRange(ventedalign::Family::BesselType, ql);
-    case DriverTab::Alignment::C4:
-        return ventedalign::qtRange(ventedalign::Family::C4, ql);
-    case DriverTab::Alignment::BB4:
-        return ventedalign::qtRange(ventedalign::Family::BB4, ql);
-    default:
-        return b4QLQtRange(ql);
-    }
-}
 
 QRadioButton *mkWiringRadio(const QString &text, QWidget *parent)
 {
@@ -306,29 +283,31 @@ void DriverTab::buildVentedMenu(QWidget *column, QVBoxLayout *v)
     }
     ventedAlignMenu->setMenu(menu);
     v->addWidget(ventedAlignMenu);
-    showAlignmentRanges(BoxModel());
+    showAlignmentRanges(alignmenthints::Hints());
 }
 
 // Each menu entry's tooltip: what it is, the effective Qts it accepts at the model's QL and the
-// driver's own effective Qts (added mass and isobaric pairs folded in).
-void DriverTab::showAlignmentRanges(const BoxModel &m)
+// driver's own effective Qts (added mass and isobaric pairs folded in). Without hints (no vented
+// model) the entries say only what they are.
+void DriverTab::showAlignmentRanges(const alignmenthints::Hints &hints)
 {
-    const double ql = ventedAlignmentQL(m);
-    const double qts = effectiveModel(m).Qts;
+    const double ql = hints.ventedQL;
     int i = 0;
     for (const VentedEntry &e : kVentedEntries) {
         if (!e.text)
             continue;
-        const ventedalign::QtRange r = qtsRange(e.which, ql);
-        QString tip =
-            std::isfinite(r.lo) && std::isfinite(r.hi)
-                ? QStringLiteral("%1\nEffective Qts %2\u2013%3 at QL %4.")
-                      .arg(QString::fromUtf8(e.tip), QString::number(r.lo, 'f', 3),
-                           QString::number(r.hi, 'f', 3), QString::number(ql))
-                : QStringLiteral("%1\nNo box at QL %2: the box losses are too high for it.")
-                      .arg(QString::fromUtf8(e.tip), QString::number(ql));
-        if (qts > 0)
-            tip += QStringLiteral(" This driver: %1.").arg(QString::number(qts, 'f', 3));
+        const alignmenthints::VentedFit *r = alignmenthints::find(hints, e.which);
+        QString tip = QString::fromUtf8(e.tip);
+        if (r && r->fit == alignmenthints::Fit::NoBox)
+            tip += QStringLiteral("\nNo box at QL %1: the box losses are too high for it.")
+                       .arg(QString::number(ql));
+        else if (r)
+            tip += QStringLiteral("\nEffective Qts %1\u2013%2 at QL %3.")
+                       .arg(QString::number(r->qtsLo, 'f', 3), QString::number(r->qtsHi, 'f', 3),
+                            QString::number(ql));
+        if (r && hints.effectiveQts > 0)
+            tip += QStringLiteral(" This driver: %1.")
+                       .arg(QString::number(hints.effectiveQts, 'f', 3));
         ventedAlignActions[i++]->setToolTip(tip);
     }
 }

@@ -7,6 +7,7 @@
 #include "enclosure/porttab.h"
 #include "enclosure/radiatortab.h"
 #include "enclosure/tsfields.h"
+#include "engine/driverset.h"
 #include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
@@ -212,6 +213,15 @@ void EnclosureWidget::connectViews()
     connect(driverTab, &DriverTab::resetRequested, this, &EnclosureWidget::onResetToDriver);
     connect(driverTab, &DriverTab::viewParamsRequested, this, &EnclosureWidget::onViewDriverParams);
     connect(driverTab, &DriverTab::alignRequested, this, &EnclosureWidget::onAlign);
+    // One of the two halves of the driver recomputed from the other, stored like any edit.
+    connect(driverTab, &DriverTab::keepVasQesRequested, this, [this] {
+        if (doc->hasCurrent())
+            commitEdit(driverset::keepVasQes(doc->at(doc->currentIndex())), QString());
+    });
+    connect(driverTab, &DriverTab::keepMmsBLRequested, this, [this] {
+        if (doc->hasCurrent())
+            commitEdit(driverset::keepMmsBL(doc->at(doc->currentIndex())), QString());
+    });
     connect(chambersTab, &ChambersTab::modelEdited, this, edited);
     connect(chambersTab, &ChambersTab::typeChosen, this, &EnclosureWidget::onEncTypeChanged);
     connect(portTab, &PortTab::modelEdited, this, edited);
@@ -257,7 +267,7 @@ void EnclosureWidget::showCurrent()
     } else {
         const int index = doc->currentIndex();
         const BoxModel &m = doc->at(index);
-        driverTab->setModel(m);
+        driverTab->setModel(m, doc->stateAt(index));
         chambersTab->setModel(m);
         portTab->setModel(m, doc->stateAt(index));
         radiatorTab->setModel(m);
