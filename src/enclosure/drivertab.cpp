@@ -1,6 +1,7 @@
 #include "enclosure/drivertab.h"
 
 #include "driver/driverrecord.h"
+#include "enclosure/alignmentcolumn.h"
 #include "enclosure/driverchoicebox.h"
 #include "enclosure/driverconsistencybar.h"
 #include "enclosure/enclosurewidget_parts.h"
@@ -34,7 +35,8 @@ DriverTab::DriverTab(QWidget *parent)
     values->setHorizontalSpacing(12);
     values->setVerticalSpacing(6);
     values->addWidget(ts, 0, 0, Qt::AlignLeft | Qt::AlignTop);
-    values->addWidget(buildAlignColumn(), 0, 1, Qt::AlignTop);
+    alignColumn = new AlignmentColumn(this);
+    values->addWidget(alignColumn, 0, 1, Qt::AlignTop);
     values->addWidget(consistencyBar, 1, 0, 1, 3);
     values->setColumnStretch(2, 1);
     values->setRowStretch(2, 1);
@@ -64,6 +66,7 @@ void DriverTab::connectControls()
         emitEdit();
     });
     connect(hpfFreq, &QDoubleSpinBox::valueChanged, this, &DriverTab::emitEdit);
+    connect(alignColumn, &AlignmentColumn::alignRequested, this, &DriverTab::alignRequested);
     connect(consistencyBar, &DriverConsistencyBar::keepVasQesRequested, this,
             &DriverTab::keepVasQesRequested);
     connect(consistencyBar, &DriverConsistencyBar::keepMmsBLRequested, this,
@@ -98,20 +101,10 @@ std::optional<int> DriverTab::driverIdAt(int comboIndex) const
     return driverCombo->driverIdAt(comboIndex);
 }
 
-int DriverTab::comboIndexOf(int driverId) const
-{
-    return driverCombo->indexOfDriver(driverId);
-}
-
-QString DriverTab::driverLabel(int driverId) const
-{
-    return driverCombo->driverName(driverId);
-}
-
 // A driver that is no longer listed shows "(manual entry)"; the model keeps its binding.
 void DriverTab::showDriver(int driverId)
 {
-    syncIndex(driverCombo, std::max(0, comboIndexOf(driverId)));
+    syncIndex(driverCombo, std::max(0, driverCombo->indexOfDriver(driverId)));
     viewParamsBtn->setEnabled(driverId >= 0);
 }
 
@@ -143,9 +136,8 @@ void DriverTab::setModel(const BoxModel &m, const modelstate::ModelState &state)
                                                  : QStringLiteral("Voice coil: DVC \u2013 Series"));
     else
         voiceCoilLabel->setText(QStringLiteral("Voice coil: SVC"));
-    showType(m.encType);
+    alignColumn->showType(m.encType);
     showHints(state.hints);
-    showAlignmentRanges(state.hints);
 }
 
 void DriverTab::clear()
@@ -167,9 +159,8 @@ void DriverTab::clear()
     }
     voiceCoilLabel->setText(QStringLiteral("Voice coil: \u2013"));
     showDriver(-1);
-    showType(BoxModel::Sealed);
-    alignHint->hide();
-    showAlignmentRanges(alignmenthints::Hints());
+    alignColumn->showType(BoxModel::Sealed);
+    alignColumn->showHints(alignmenthints::Hints());
     enableEditing(false);
 }
 
@@ -177,9 +168,9 @@ void DriverTab::enableEditing(bool on)
 {
     ts->setEnabled(on);
     resetBtn->setEnabled(on);
-    for (QWidget *w :
-         {static_cast<QWidget *>(driverCount), static_cast<QWidget *>(mountingCombo),
-          static_cast<QWidget *>(addedMass), static_cast<QWidget *>(hpfCombo), alignColumn})
+    for (QWidget *w : {static_cast<QWidget *>(driverCount), static_cast<QWidget *>(mountingCombo),
+                       static_cast<QWidget *>(addedMass), static_cast<QWidget *>(hpfCombo),
+                       static_cast<QWidget *>(alignColumn)})
         w->setEnabled(on);
     for (QAbstractButton *b : wiringGroup->buttons())
         b->setEnabled(on);
@@ -195,19 +186,6 @@ void DriverTab::showMounting(int mounting)
     pairHint->setVisible(pairs);
 }
 
-// The alignments that suit the type; none suits an infinite baffle or passive radiators.
-void DriverTab::showType(int type)
-{
-    alignColumn->setVisible(type == BoxModel::Sealed || type == BoxModel::Vented ||
-                            type == BoxModel::Bandpass4 || type == BoxModel::Bandpass6);
-    alignButtons[int(Alignment::Bessel)]->setVisible(type == BoxModel::Sealed);
-    alignButtons[int(Alignment::Butterworth)]->setVisible(type == BoxModel::Sealed);
-    alignButtons[int(Alignment::B4)]->setVisible(type == BoxModel::Vented);
-    ventedAlignMenu->setVisible(type == BoxModel::Vented);
-    alignButtons[int(Alignment::BP4Flat)]->setVisible(type == BoxModel::Bandpass4);
-    alignButtons[int(Alignment::BP6Flat)]->setVisible(type == BoxModel::Bandpass6);
-}
-
 void DriverTab::showHints(const alignmenthints::Hints &hints)
 {
     // What the added mass does to the driver.
@@ -220,11 +198,5 @@ void DriverTab::showHints(const alignmenthints::Hints &hints)
     } else {
         addedMassHint->hide();
     }
-    // The sealed volume for Qtc 0.707 of the driver as the box sees it (added mass, driver
-    // count and isobaric pairs folded in): the volume the Butterworth button would write.
-    const bool shown = hints.butterworthVolumeL.has_value();
-    alignHint->setText(shown ? QStringLiteral("Closed Qtc 0.707: %1 L")
-                                   .arg(QString::number(*hints.butterworthVolumeL, 'f', 1))
-                             : QString());
-    alignHint->setVisible(shown);
+    alignColumn->showHints(hints);
 }

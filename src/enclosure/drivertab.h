@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class AlignmentColumn;
 class DriverChoiceBox;
 class DriverConsistencyBar;
 class NoScrollIntSpinBox;
@@ -17,7 +18,6 @@ class NoScrollSpinBox;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
-class QAction;
 class QPushButton;
 class QVBoxLayout;
 class TsFields;
@@ -43,9 +43,7 @@ public:
     void setDrivers(const DriverSummaries &drivers, int selectedId);
     // The id of a combo entry, or nullopt outside the list.
     std::optional<int> driverIdAt(int comboIndex) const;
-    int comboIndexOf(int driverId) const;
-    // "Acme W8" for a listed driver (the entry text before its figures), else empty.
-    QString driverLabel(int driverId) const;
+    // Shows a listed driver, or "(manual entry)" for one that is not listed.
     void showDriver(int driverId);
 
     // Shows the model with what the engine derived for it (the alignment hints, the check of the
@@ -71,14 +69,10 @@ private:
     QWidget *buildColumn();
     void buildCountAndMounting(QWidget *column, QVBoxLayout *v);
     void buildMassAndFilter(QWidget *column, QVBoxLayout *v);
-    QWidget *buildAlignColumn();
-    void buildVentedMenu(QWidget *column, QVBoxLayout *v);
-    void showAlignmentRanges(const alignmenthints::Hints &hints);
     void connectControls();
     void emitEdit();
     void showMounting(int mounting);
     void showHints(const alignmenthints::Hints &hints);
-    void showType(int encType);
     // Every control of the model (all but the driver choice) enabled or not.
     void enableEditing(bool on);
 
@@ -98,9 +92,5 @@ private:
     QLabel *addedMassHint = nullptr;
     QComboBox *hpfCombo = nullptr;
     NoScrollSpinBox *hpfFreq = nullptr;
-    QWidget *alignColumn = nullptr;
-    QLabel *alignHint = nullptr;
-    QList<QPushButton *> alignButtons; // in Alignment order, up to BP6Flat
-    QPushButton *ventedAlignMenu = nullptr;
-    QList<QAction *> ventedAlignActions; // in kVentedEntries order (drivertab_ui.cpp)
+    AlignmentColumn *alignColumn = nullptr;
 };

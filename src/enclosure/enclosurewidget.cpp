@@ -1,46 +1,35 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/alignmentactions.h"
 #include "enclosure/chamberstab.h"
-#include "enclosure/enclosurewidget_parts.h"
+#include "enclosure/curvefiles.h"
+#include "enclosure/driverbinding.h"
+#include "enclosure/drivertab.h"
+#include "enclosure/enclosurecontrollers.h"
+#include "enclosure/filessection.h"
+#include "enclosure/finderlink.h"
+#include "enclosure/history.h"
+#include "enclosure/leftpanel.h"
+#include "enclosure/modelactions.h"
 #include "enclosure/modellistpanel.h"
+#include "enclosure/paramtabs.h"
 #include "enclosure/plotarea.h"
 #include "enclosure/porttab.h"
+#include "enclosure/projectfiles.h"
 #include "enclosure/radiatortab.h"
 #include "enclosure/tsfields.h"
-#include "engine/driverset.h"
 #include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
-#include <QAbstractSpinBox>
-#include <QComboBox>
-#include <QFrame>
+#include <QAction>
 #include <QHBoxLayout>
 #include <QKeySequence>
-#include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
-#include <QScrollArea>
+#include <QMenu>
 #include <QShortcut>
 #include <QSplitter>
-#include <QTabWidget>
-#include <QVBoxLayout>
-
-using namespace enclosureui;
 
 namespace {
-
-QScrollArea *wrapInScrollArea(QWidget *panel, QWidget *parent)
-{
-    auto *scroll = new QScrollArea(parent);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(panel);
-    return scroll;
-}
 
 QSplitter *mkSplitter(Qt::Orientation orientation, QWidget *parent)
 {
@@ -50,42 +39,49 @@ QSplitter *mkSplitter(Qt::Orientation orientation, QWidget *parent)
     return splitter;
 }
 
+// A page shortcut, active only while the focus is inside the page.
+QShortcut *mkShortcut(const QKeySequence &keys, QWidget *page)
+{
+    auto *shortcut = new QShortcut(keys, page);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    return shortcut;
+}
+
 } // namespace
 
-EnclosureWidget::EnclosureWidget(DriverDatabase *db, QWidget *parent, DriverRead driverRead)
+EnclosureWidget::EnclosureWidget(DriverDatabase *database, QWidget *parent, DriverRead driverRead)
     : QWidget(parent)
-    , database(db)
-    , doc(new EnclosureDocument(this))
+    , ctl(new EnclosureControllers(database, this, this))
 {
     buildUi();
     connectViews();
+    connectDocument();
     if (driverRead == DriverRead::AtOnce)
         refreshDriverList();
     showCurrent();
+    leftPanel->showRecentFiles(History::recentEntries());
+    leftPanel->files()->setProjectPath(document()->projectPath());
 
     // The list's text colours come from the theme.
-    connect(Theme::instance(), &Theme::themeChanged, this, &EnclosureWidget::updateModelList);
-
-    // Page shortcuts, active only while the focus is inside the page.
-    auto *save = new QShortcut(QKeySequence::Save, this);
-    save->setContext(Qt::WidgetWithChildrenShortcut);
-    auto *open = new QShortcut(QKeySequence::Open, this);
-    open->setContext(Qt::WidgetWithChildrenShortcut);
-    auto *saveAs = new QShortcut(QKeySequence::SaveAs, this);
-    saveAs->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(save, &QShortcut::activated, this, &EnclosureWidget::onSaveProject);
-    connect(saveAs, &QShortcut::activated, this, &EnclosureWidget::onSaveProjectAs);
-    connect(open, &QShortcut::activated, this, &EnclosureWidget::onLoadProject);
+    connect(Theme::instance(), &Theme::themeChanged, this, &EnclosureWidget::showModels);
 }
 
 void EnclosureWidget::buildUi()
 {
+    History *history = ctl->history();
+    // Undo and Redo act anywhere in the window while the page is shown (a hidden page takes no
+    // keys).
+    addAction(history->undoAction());
+    addAction(history->redoAction());
+
     auto *outer = mkSplitter(Qt::Horizontal, this);
-    outer->addWidget(buildLeftPanel());
+    leftPanel = new LeftPanel(history->undoAction(), history->redoAction(), this);
+    outer->addWidget(leftPanel);
     auto *inner = mkSplitter(Qt::Vertical, outer);
     plotArea = new PlotArea(inner);
     inner->addWidget(plotArea);
-    inner->addWidget(buildParamTabs());
+    paramTabs = new ParamTabs(this);
+    inner->addWidget(paramTabs);
     inner->setStretchFactor(0, 4);
     inner->setStretchFactor(1, 0);
     inner->setCollapsible(0, false);
@@ -104,201 +100,136 @@ void EnclosureWidget::buildUi()
     layout->addWidget(outer);
 }
 
-QWidget *EnclosureWidget::buildLeftPanel()
-{
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("encLeftPanel"));
-    panel->setMinimumWidth(150);
-    // Wide enough for long model names when the user drags the splitter.
-    panel->setMaximumWidth(640);
-    modelPanel = new ModelListPanel(panel);
-
-    errorLabel = new QLabel(panel);
-    errorLabel->setObjectName(QStringLiteral("encErrorLabel"));
-    errorLabel->setWordWrap(true);
-    stylerole::setRole(errorLabel, "caption");
-    stylerole::setStatus(errorLabel, "error");
-    warningLabel = new QLabel(panel);
-    warningLabel->setObjectName(QStringLiteral("encWarningLabel"));
-    warningLabel->setWordWrap(true);
-    warningLabel->setTextFormat(Qt::PlainText);
-    stylerole::setRole(warningLabel, "caption");
-    stylerole::setStatus(warningLabel, "warn");
-    warningLabel->hide();
-
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(8, 10, 8, 8);
-    layout->setSpacing(8);
-    layout->addWidget(modelPanel, 1);
-    layout->addWidget(buildHistoryRow(panel));
-    layout->addWidget(buildFinderButton(panel));
-    layout->addWidget(mkHorizontalRule(panel));
-    layout->addWidget(buildFilesSection(panel));
-    layout->addWidget(mkHorizontalRule(panel));
-    layout->addWidget(buildRecentButton(panel));
-    layout->addStretch();
-    layout->addWidget(errorLabel);
-    layout->addWidget(warningLabel);
-    return panel;
-}
-
-QTabWidget *EnclosureWidget::buildParamTabs()
-{
-    paramTabs = new QTabWidget(this);
-    paramTabs->setObjectName(QStringLiteral("encParamTabs"));
-    paramTabs->setMinimumHeight(160);
-    driverTab = new DriverTab;
-    chambersTab = new ChambersTab;
-    portTab = new PortTab;
-    radiatorTab = new RadiatorTab;
-    // One height for every input of the panels, so that rows line up across columns.
-    for (QWidget *panel : {static_cast<QWidget *>(driverTab), static_cast<QWidget *>(chambersTab),
-                           static_cast<QWidget *>(portTab), static_cast<QWidget *>(radiatorTab)}) {
-        for (QAbstractSpinBox *box : panel->findChildren<QAbstractSpinBox *>())
-            box->setFixedHeight(26);
-        for (QComboBox *combo : panel->findChildren<QComboBox *>())
-            combo->setFixedHeight(26);
-    }
-    paramTabs->addTab(wrapInScrollArea(driverTab, paramTabs), QStringLiteral("DRIVER"));
-    paramTabs->addTab(wrapInScrollArea(chambersTab, paramTabs), QStringLiteral("CHAMBERS"));
-    paramTabs->addTab(wrapInScrollArea(portTab, paramTabs), QStringLiteral("PORT"));
-    paramTabs->addTab(wrapInScrollArea(radiatorTab, paramTabs), QStringLiteral("RADIATOR"));
-    paramTabs->setTabEnabled(3, false);
-    // Rows shown or hidden while the PORT tab was not current change its size unnoticed.
-    connect(paramTabs, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index == 2)
-            portTab->refit();
-    });
-    return paramTabs;
-}
-
 void EnclosureWidget::connectViews()
 {
+    ModelActions *models = ctl->models();
+    ModelListPanel *list = leftPanel->modelList();
+    connect(list, &ModelListPanel::rowSelected, models, &ModelActions::select);
+    connect(list, &ModelListPanel::addRequested, models, &ModelActions::add);
+    connect(list, &ModelListPanel::removeRequested, models, &ModelActions::remove);
+    connect(list, &ModelListPanel::duplicateRequested, models, &ModelActions::duplicate);
+    connect(list, &ModelListPanel::renameRequested, models, &ModelActions::rename);
+    connect(list, &ModelListPanel::visibilityToggled, models, &ModelActions::toggleVisibility);
+    connect(list, &ModelListPanel::colourRequested, models, &ModelActions::chooseColour);
+    // Anything but one move leaves the list showing the models as they are.
+    connect(list, &ModelListPanel::reordered, this, [this](const QList<int> &order) {
+        if (!ctl->models()->reorder(order))
+            showModels();
+    });
+
+    const auto edited = [models](const BoxModel &m) { models->commitEdit(m, QString()); };
+    DriverTab *driver = paramTabs->driver();
+    DriverBinding *drivers = ctl->drivers();
+    connect(driver, &DriverTab::modelEdited, models, edited);
+    connect(driver, &DriverTab::driverChosen, drivers, [driver, drivers](int comboIndex) {
+        if (const std::optional<int> id = driver->driverIdAt(comboIndex))
+            drivers->choose(*id);
+    });
+    connect(driver, &DriverTab::resetRequested, drivers, &DriverBinding::resetToDriver);
+    connect(driver, &DriverTab::viewParamsRequested, drivers, &DriverBinding::viewParameters);
+    connect(driver, &DriverTab::keepVasQesRequested, drivers, &DriverBinding::keepVasQes);
+    connect(driver, &DriverTab::keepMmsBLRequested, drivers, &DriverBinding::keepMmsBL);
+    AlignmentActions *alignment = ctl->alignment();
+    connect(driver, &DriverTab::alignRequested, alignment, &AlignmentActions::apply);
+    ChambersTab *chambers = paramTabs->chambers();
+    connect(chambers, &ChambersTab::modelEdited, models, edited);
+    connect(chambers, &ChambersTab::typeChosen, models, [chambers, models](int comboIndex) {
+        models->setEnclosureType(chambers->typeAt(comboIndex));
+    });
+    connect(paramTabs->port(), &PortTab::modelEdited, models, edited);
+    connect(paramTabs->port(), &PortTab::sizeForXmaxRequested, alignment,
+            &AlignmentActions::sizePortForXmax);
+    connect(paramTabs->radiator(), &RadiatorTab::modelEdited, models, edited);
+    connect(paramTabs->radiator(), &RadiatorTab::tuneRequested, alignment,
+            &AlignmentActions::tuneRadiators);
+
+    ProjectFiles *files = ctl->files();
+    FilesSection *section = leftPanel->files();
+    connect(section, &FilesSection::saveModelRequested, this, &EnclosureWidget::onSaveModel);
+    connect(section, &FilesSection::loadModelRequested, files, &ProjectFiles::loadModel);
+    connect(section, &FilesSection::saveProjectRequested, this, &EnclosureWidget::onSaveProject);
+    connect(section, &FilesSection::saveProjectAsRequested, this,
+            &EnclosureWidget::onSaveProjectAs);
+    connect(section, &FilesSection::loadProjectRequested, this, &EnclosureWidget::onLoadProject);
+    connect(section, &FilesSection::exportPdfRequested, this, &EnclosureWidget::onExportPdf);
+    connect(section, &FilesSection::exportCurvesRequested, this,
+            [this](curveexport::Kind kind, bool every) {
+                ctl->curves()->exportCurves(kind, every, plotArea->power(), plotArea->perDriver());
+            });
+    connect(leftPanel, &LeftPanel::findDriversRequested, ctl->finder(), &FinderLink::open);
+    connect(leftPanel, &LeftPanel::recentFileChosen, files, &ProjectFiles::openRecent);
+    connect(leftPanel->recentMenu(), &QMenu::aboutToShow, this,
+            [this] { leftPanel->showRecentFiles(History::recentEntries()); });
+
+    connect(mkShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
+            &EnclosureWidget::onSaveProject);
+    connect(mkShortcut(QKeySequence::SaveAs, this), &QShortcut::activated, this,
+            &EnclosureWidget::onSaveProjectAs);
+    connect(mkShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
+            &EnclosureWidget::onLoadProject);
+    connect(mkShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+O")), this), &QShortcut::activated,
+            leftPanel, &LeftPanel::showRecentMenu);
+}
+
+void EnclosureWidget::connectDocument()
+{
+    EnclosureDocument *doc = document();
     connect(doc, &EnclosureDocument::modelAdded, this, [this](int index) {
         emit recalculated(index);
-        updateModelList();
-        updatePlot();
+        showModels();
     });
-    connect(doc, &EnclosureDocument::modelRemoved, this, [this] {
-        updateModelList();
-        updatePlot();
+    connect(doc, &EnclosureDocument::modelRemoved, this, &EnclosureWidget::showModels);
+    // A stored model changed (an edit, a rename, a colour, its derived block). Missing inputs
+    // zero the stored results but leave the result rows as they were.
+    connect(doc, &EnclosureDocument::modelChanged, this, [this, doc](int index) {
+        emit recalculated(index);
+        if (index == doc->currentIndex()) {
+            if (doc->stateAt(index).results.computed)
+                paramTabs->chambers()->showResults(doc->at(index));
+            showCurrent();
+        }
+        showModels();
     });
-    connect(doc, &EnclosureDocument::modelChanged, this, &EnclosureWidget::onDocumentChanged);
-    connect(doc, &EnclosureDocument::modelMoved, this, [this] {
-        updateModelList();
-        updatePlot();
-    });
-    connect(doc, &EnclosureDocument::currentChanged, this, &EnclosureWidget::onCurrentChanged);
-    connect(doc, &EnclosureDocument::reset, this, [this] {
+    connect(doc, &EnclosureDocument::modelMoved, this, &EnclosureWidget::showModels);
+    // Another model became current (or none): its values, with the T/S fields locked again.
+    const auto currentChanged = [this, doc] {
+        paramTabs->driver()->tsFields()->lock();
+        if (doc->hasCurrent())
+            paramTabs->chambers()->showResults(doc->at(doc->currentIndex()));
+        showCurrent();
+        showModels();
+        paramTabs->port()->refit();
+    };
+    connect(doc, &EnclosureDocument::currentChanged, this, currentChanged);
+    connect(doc, &EnclosureDocument::reset, this, [this, doc, currentChanged] {
         for (int i = 0; i < doc->count(); ++i)
             emit recalculated(i);
-        onCurrentChanged();
+        currentChanged();
     });
+    connect(doc, &EnclosureDocument::projectPathChanged, leftPanel->files(),
+            &FilesSection::setProjectPath);
 
-    connect(modelPanel, &ModelListPanel::rowSelected, this, &EnclosureWidget::onModelSelected);
-    connect(modelPanel, &ModelListPanel::addRequested, this, &EnclosureWidget::onAddModel);
-    connect(modelPanel, &ModelListPanel::removeRequested, this, &EnclosureWidget::onRemoveModel);
-    connect(modelPanel, &ModelListPanel::duplicateRequested, this,
-            &EnclosureWidget::onDuplicateModel);
-    connect(modelPanel, &ModelListPanel::renameRequested, this, &EnclosureWidget::onRenameModel);
-    connect(modelPanel, &ModelListPanel::reordered, this, &EnclosureWidget::onListReordered);
-    connect(modelPanel, &ModelListPanel::visibilityToggled, this,
-            &EnclosureWidget::onVisibilityToggled);
-    connect(modelPanel, &ModelListPanel::colourRequested, this,
-            &EnclosureWidget::onColourRequested);
-
-    const auto edited = [this](const BoxModel &m) { commitEdit(m, QString()); };
-    connect(driverTab, &DriverTab::modelEdited, this, edited);
-    connect(driverTab, &DriverTab::driverChosen, this, &EnclosureWidget::onDriverChanged);
-    connect(driverTab, &DriverTab::resetRequested, this, &EnclosureWidget::onResetToDriver);
-    connect(driverTab, &DriverTab::viewParamsRequested, this, &EnclosureWidget::onViewDriverParams);
-    connect(driverTab, &DriverTab::alignRequested, this, &EnclosureWidget::onAlign);
-    // One of the two halves of the driver recomputed from the other, stored like any edit.
-    connect(driverTab, &DriverTab::keepVasQesRequested, this, [this] {
+    DriverTab *driver = paramTabs->driver();
+    DriverBinding *drivers = ctl->drivers();
+    connect(drivers, &DriverBinding::driversListed, driver, &DriverTab::setDrivers);
+    connect(drivers, &DriverBinding::storeRead, leftPanel, &LeftPanel::showStoreProblem);
+    // A bound driver's values arrive locked, as when a model is selected.
+    connect(drivers, &DriverBinding::driverValuesArrived, driver->tsFields(), &TsFields::lock);
+    connect(drivers, &DriverBinding::editDriverRequested, this,
+            &EnclosureWidget::editDriverRequested);
+    connect(ctl->alignment(), &AlignmentActions::portSized, this, [this, doc](const QString &note) {
         if (doc->hasCurrent())
-            commitEdit(driverset::keepVasQes(doc->at(doc->currentIndex())), QString());
+            paramTabs->port()->showSizingNote(doc->at(doc->currentIndex()), note);
     });
-    connect(driverTab, &DriverTab::keepMmsBLRequested, this, [this] {
-        if (doc->hasCurrent())
-            commitEdit(driverset::keepMmsBL(doc->at(doc->currentIndex())), QString());
-    });
-    connect(chambersTab, &ChambersTab::modelEdited, this, edited);
-    connect(chambersTab, &ChambersTab::typeChosen, this, &EnclosureWidget::onEncTypeChanged);
-    connect(portTab, &PortTab::modelEdited, this, edited);
-    connect(portTab, &PortTab::sizeForXmaxRequested, this, &EnclosureWidget::onSizePortForXmax);
-    connect(radiatorTab, &RadiatorTab::modelEdited, this, edited);
-    connect(radiatorTab, &RadiatorTab::tuneRequested, this, &EnclosureWidget::onTuneRadiators);
+    connect(ctl->files(), &ProjectFiles::statusChanged, leftPanel, &LeftPanel::showFileStatus);
+    connect(ctl->curves(), &CurveFiles::statusChanged, leftPanel, &LeftPanel::showFileStatus);
 }
 
-// A stored model changed (an edit, a rename, a colour, its derived block).
-void EnclosureWidget::onDocumentChanged(int index)
+void EnclosureWidget::showModels()
 {
-    emit recalculated(index);
-    updateModelList();
-    if (index == doc->currentIndex()) {
-        // Missing inputs zero the stored results but leave the rows as they were.
-        if (doc->stateAt(index).results.computed)
-            chambersTab->showResults(doc->at(index));
-        showCurrent();
-    }
-    updatePlot();
-}
-
-// Another model became current (or none): its values, with the T/S fields locked again.
-void EnclosureWidget::onCurrentChanged()
-{
-    driverTab->tsFields()->lock();
-    updateModelList();
-    if (doc->hasCurrent())
-        chambersTab->showResults(doc->at(doc->currentIndex()));
-    showCurrent();
-    updatePlot();
-    portTab->refit();
-}
-
-// Fills the three tabs from the current model, or clears them.
-void EnclosureWidget::showCurrent()
-{
-    if (!doc->hasCurrent()) {
-        driverTab->clear();
-        chambersTab->clear();
-        portTab->clear();
-        radiatorTab->clear();
-    } else {
-        const int index = doc->currentIndex();
-        const BoxModel &m = doc->at(index);
-        driverTab->setModel(m, doc->stateAt(index));
-        chambersTab->setModel(m);
-        portTab->setModel(m, doc->stateAt(index));
-        radiatorTab->setModel(m);
-    }
-    updatePortGroup();
-    updateRadiatorTab();
-    updateParamWarnings();
-}
-
-void EnclosureWidget::updateModelList()
-{
-    modelPanel->setModels(doc->models(), doc->currentIndex());
+    const EnclosureDocument *doc = document();
+    leftPanel->modelList()->setModels(doc->models(), doc->currentIndex());
     paramTabs->setEnabled(doc->count() > 0);
-}
-
-// The PORT parameter tab exists only for ported models; the PORT V plot tab also for a passive
-// radiator, where it says why it has no curve.
-void EnclosureWidget::updatePortGroup()
-{
-    const int type = doc->hasCurrent() ? doc->at(doc->currentIndex()).encType : -1;
-    const bool ported = modelstate::isPorted(type);
-    plotArea->setPortTabEnabled(ported || type == BoxModel::PassiveRadiator);
-    if (paramTabs->isTabEnabled(2) == ported)
-        return;
-    if (!ported && paramTabs->currentIndex() == 2)
-        paramTabs->setCurrentIndex(0);
-    paramTabs->setTabEnabled(2, ported);
-}
-
-void EnclosureWidget::updatePlot()
-{
     // Plots draw effective models (added mass and isobaric pairs folded in); the stored results
     // travel with each copy. Hidden models are dropped and the highlight follows the current
     // model into the filtered list.
@@ -313,61 +244,72 @@ void EnclosureWidget::updatePlot()
             highlight = int(shown.size());
         shown.append(effectiveModel(m));
     }
-    plotModels = shown;
-    plotHighlightIndex = highlight;
     plotArea->setModels(shown, highlight);
+}
+
+// Fills the tabs from the current model, or clears them. The PORT V plot tab exists for ported
+// models and for a passive radiator, where it says why it has no curve.
+void EnclosureWidget::showCurrent()
+{
+    const EnclosureDocument *doc = document();
+    int type = -1;
+    if (doc->hasCurrent()) {
+        const int index = doc->currentIndex();
+        type = doc->at(index).encType;
+        paramTabs->showModel(doc->at(index), doc->stateAt(index));
+    } else {
+        paramTabs->clear();
+    }
+    plotArea->setPortTabEnabled(modelstate::isPorted(type) || type == BoxModel::PassiveRadiator);
+    leftPanel->showWarnings(ctl->drivers()->warnings());
+}
+
+bool EnclosureWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    ModelListPanel *list = leftPanel ? leftPanel->modelList() : nullptr;
+    if (list && watched == list->list()->viewport() && list->handleViewportEvent(event))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+EnclosureDocument *EnclosureWidget::document() const
+{
+    return ctl->document();
 }
 
 void EnclosureWidget::setPlotRanges(const PlotRangeSettings &ranges)
 {
-    plotRangeCopy = ranges;
     plotArea->setPlotRanges(ranges);
 }
 
 void EnclosureWidget::setSpeedOfSound(double c)
 {
-    doc->setSpeedOfSound(c);
-}
-
-void EnclosureWidget::applyPerDriverMode(bool on)
-{
-    plotArea->applyPerDriverMode(on);
-}
-
-void EnclosureWidget::recalculate(int index)
-{
-    doc->recompute(index);
-}
-
-void EnclosureWidget::recalculateAll()
-{
-    for (int i = 0; i < doc->count(); ++i)
-        doc->recompute(i);
-}
-
-// The hint and the port read-out follow every change of the current model by themselves; these
-// refresh the current model's views on request.
-void EnclosureWidget::updateOptSealedHint()
-{
-    showCurrent();
-}
-
-void EnclosureWidget::updatePortLength()
-{
-    showCurrent();
-}
-
-bool EnclosureWidget::eventFilter(QObject *watched, QEvent *event)
-{
-    if (modelPanel && watched == modelPanel->list()->viewport() &&
-        modelPanel->handleViewportEvent(event))
-        return true;
-    return QWidget::eventFilter(watched, event);
+    document()->setSpeedOfSound(c);
 }
 
 bool EnclosureWidget::isTsLocked() const
 {
-    return driverTab->tsFields()->isLocked();
+    return paramTabs->driver()->tsFields()->isLocked();
+}
+
+const PlotRangeSettings &EnclosureWidget::plotRanges() const
+{
+    return plotArea->plotRanges();
+}
+
+const QList<BoxModel> &EnclosureWidget::plottedModels() const
+{
+    return plotArea->models();
+}
+
+int EnclosureWidget::plotHighlight() const
+{
+    return plotArea->highlight();
+}
+
+QColor EnclosureWidget::nextColor() const
+{
+    return ctl->models()->nextColor();
 }
 
 void EnclosureWidget::showCabinManager()
@@ -378,4 +320,74 @@ void EnclosureWidget::showCabinManager()
 CabinManagerDialog *EnclosureWidget::cabinManager() const
 {
     return plotArea->cabinManager();
+}
+
+bool EnclosureWidget::maybeSaveChanges()
+{
+    return ctl->files()->maybeSaveChanges();
+}
+
+QMenu *EnclosureWidget::recentFilesMenu() const
+{
+    return leftPanel->recentMenu();
+}
+
+void EnclosureWidget::loadProjectFrom(const QString &path)
+{
+    ctl->files()->loadProjectFrom(path);
+}
+
+void EnclosureWidget::loadModelFrom(const QString &path)
+{
+    ctl->files()->loadModelFrom(path);
+}
+
+void EnclosureWidget::refreshDriverList()
+{
+    ctl->drivers()->refreshDrivers();
+}
+
+void EnclosureWidget::addDriverModel(int driverId)
+{
+    ctl->drivers()->addDriverModel(driverId);
+}
+
+void EnclosureWidget::addFinderModels(const QList<BoxModel> &models)
+{
+    ctl->finder()->addFound(models);
+}
+
+void EnclosureWidget::onAddModel()
+{
+    ctl->models()->add();
+}
+
+void EnclosureWidget::onDuplicateModel()
+{
+    ctl->models()->duplicate();
+}
+
+void EnclosureWidget::onSaveModel()
+{
+    ctl->files()->saveModel();
+}
+
+void EnclosureWidget::onSaveProject()
+{
+    ctl->files()->saveProject();
+}
+
+void EnclosureWidget::onSaveProjectAs()
+{
+    ctl->files()->saveProjectAs();
+}
+
+void EnclosureWidget::onLoadProject()
+{
+    ctl->files()->loadProject();
+}
+
+void EnclosureWidget::onExportPdf()
+{
+    ctl->files()->exportPdf(plotArea->power(), plotArea->perDriver());
 }

@@ -129,12 +129,15 @@ QWidget *PlotArea::buildPlotPage(PlotBase *plot, bool withCabin)
 
 void PlotArea::setModels(const QList<BoxModel> &models, int highlight)
 {
+    shown = models;
+    highlightIndex = highlight;
     for (PlotBase *plot : allPlots())
         plot->setModels(models, highlight);
 }
 
 void PlotArea::setPlotRanges(const PlotRangeSettings &ranges)
 {
+    rangeCopy = ranges;
     auto apply = [](PlotBase *plot, const std::optional<double> &lo,
                     const std::optional<double> &hi) {
         if (lo && hi)
