@@ -21,7 +21,6 @@
 #include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QListWidget>
@@ -45,6 +44,41 @@ QShortcut *mkShortcut(const QKeySequence &keys, QWidget *page)
     auto *shortcut = new QShortcut(keys, page);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     return shortcut;
+}
+
+// The left panel's file actions, the finder and the recent files, and the page's file keys. A
+// report and curve files are drawn at the plots' applied power.
+void connectFiles(LeftPanel *panel, EnclosureControllers *ctl, PlotArea *plots, QWidget *page)
+{
+    ProjectFiles *files = ctl->files();
+    FilesSection *section = panel->files();
+    QObject::connect(section, &FilesSection::saveModelRequested, files, &ProjectFiles::saveModel);
+    QObject::connect(section, &FilesSection::loadModelRequested, files, &ProjectFiles::loadModel);
+    QObject::connect(section, &FilesSection::saveProjectRequested, files,
+                     &ProjectFiles::saveProject);
+    QObject::connect(section, &FilesSection::saveProjectAsRequested, files,
+                     &ProjectFiles::saveProjectAs);
+    QObject::connect(section, &FilesSection::loadProjectRequested, files,
+                     &ProjectFiles::loadProject);
+    QObject::connect(section, &FilesSection::exportPdfRequested, files,
+                     [files, plots] { files->exportPdf(plots->power(), plots->perDriver()); });
+    QObject::connect(section, &FilesSection::exportCurvesRequested, ctl->curves(),
+                     [curves = ctl->curves(), plots](curveexport::Kind kind, bool every) {
+                         curves->exportCurves(kind, every, plots->power(), plots->perDriver());
+                     });
+    QObject::connect(panel, &LeftPanel::findDriversRequested, ctl->finder(), &FinderLink::open);
+    QObject::connect(panel, &LeftPanel::recentFileChosen, files, &ProjectFiles::openRecent);
+    QObject::connect(panel->recentMenu(), &QMenu::aboutToShow, panel,
+                     [panel] { panel->showRecentFiles(History::recentEntries()); });
+
+    QObject::connect(mkShortcut(QKeySequence::Save, page), &QShortcut::activated, files,
+                     &ProjectFiles::saveProject);
+    QObject::connect(mkShortcut(QKeySequence::SaveAs, page), &QShortcut::activated, files,
+                     &ProjectFiles::saveProjectAs);
+    QObject::connect(mkShortcut(QKeySequence::Open, page), &QShortcut::activated, files,
+                     &ProjectFiles::loadProject);
+    QObject::connect(mkShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+O")), page),
+                     &QShortcut::activated, panel, &LeftPanel::showRecentMenu);
 }
 
 } // namespace
@@ -143,32 +177,7 @@ void EnclosureWidget::connectViews()
     connect(paramTabs->radiator(), &RadiatorTab::tuneRequested, alignment,
             &AlignmentActions::tuneRadiators);
 
-    ProjectFiles *files = ctl->files();
-    FilesSection *section = leftPanel->files();
-    connect(section, &FilesSection::saveModelRequested, this, &EnclosureWidget::onSaveModel);
-    connect(section, &FilesSection::loadModelRequested, files, &ProjectFiles::loadModel);
-    connect(section, &FilesSection::saveProjectRequested, this, &EnclosureWidget::onSaveProject);
-    connect(section, &FilesSection::saveProjectAsRequested, this,
-            &EnclosureWidget::onSaveProjectAs);
-    connect(section, &FilesSection::loadProjectRequested, this, &EnclosureWidget::onLoadProject);
-    connect(section, &FilesSection::exportPdfRequested, this, &EnclosureWidget::onExportPdf);
-    connect(section, &FilesSection::exportCurvesRequested, this,
-            [this](curveexport::Kind kind, bool every) {
-                ctl->curves()->exportCurves(kind, every, plotArea->power(), plotArea->perDriver());
-            });
-    connect(leftPanel, &LeftPanel::findDriversRequested, ctl->finder(), &FinderLink::open);
-    connect(leftPanel, &LeftPanel::recentFileChosen, files, &ProjectFiles::openRecent);
-    connect(leftPanel->recentMenu(), &QMenu::aboutToShow, this,
-            [this] { leftPanel->showRecentFiles(History::recentEntries()); });
-
-    connect(mkShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
-            &EnclosureWidget::onSaveProject);
-    connect(mkShortcut(QKeySequence::SaveAs, this), &QShortcut::activated, this,
-            &EnclosureWidget::onSaveProjectAs);
-    connect(mkShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
-            &EnclosureWidget::onLoadProject);
-    connect(mkShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+O")), this), &QShortcut::activated,
-            leftPanel, &LeftPanel::showRecentMenu);
+    connectFiles(leftPanel, ctl, plotArea, this);
 }
 
 void EnclosureWidget::connectDocument()
@@ -230,21 +239,7 @@ void EnclosureWidget::showModels()
     const EnclosureDocument *doc = document();
     leftPanel->modelList()->setModels(doc->models(), doc->currentIndex());
     paramTabs->setEnabled(doc->count() > 0);
-    // Plots draw effective models (added mass and isobaric pairs folded in); the stored results
-    // travel with each copy. Hidden models are dropped and the highlight follows the current
-    // model into the filtered list.
-    QList<BoxModel> shown;
-    shown.reserve(doc->count());
-    int highlight = -1;
-    for (int i = 0; i < doc->count(); ++i) {
-        const BoxModel &m = doc->at(i);
-        if (!m.visible)
-            continue;
-        if (i == doc->currentIndex())
-            highlight = int(shown.size());
-        shown.append(effectiveModel(m));
-    }
-    plotArea->setModels(shown, highlight);
+    plotArea->showStoredModels(doc->models(), doc->currentIndex());
 }
 
 // Fills the tabs from the current model, or clears them. The PORT V plot tab exists for ported

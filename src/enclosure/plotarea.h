@@ -28,6 +28,9 @@ public:
 
     // Hands every plot the same models with one highlighted (−1: none).
     void setModels(const QList<BoxModel> &models, int highlight);
+    // The visible ones of a project's stored models, as the plots draw them (effective models:
+    // added mass and isobaric pairs folded in), the current one (index in `stored`) highlighted.
+    void showStoredModels(const QList<BoxModel> &stored, int current);
     // What the plots were last given.
     const QList<BoxModel> &models() const { return shown; }
     int highlight() const { return highlightIndex; }
