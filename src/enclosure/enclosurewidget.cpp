@@ -12,20 +12,17 @@
 #include "enclosure/leftpanel.h"
 #include "enclosure/modelactions.h"
 #include "enclosure/modellistpanel.h"
+#include "enclosure/pagewiring.h"
 #include "enclosure/paramtabs.h"
 #include "enclosure/plotarea.h"
 #include "enclosure/porttab.h"
 #include "enclosure/projectfiles.h"
-#include "enclosure/radiatortab.h"
 #include "enclosure/tsfields.h"
 #include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QListWidget>
-#include <QMenu>
-#include <QShortcut>
 #include <QSplitter>
 
 namespace {
@@ -38,49 +35,6 @@ QSplitter *mkSplitter(Qt::Orientation orientation, QWidget *parent)
     return splitter;
 }
 
-// A page shortcut, active only while the focus is inside the page.
-QShortcut *mkShortcut(const QKeySequence &keys, QWidget *page)
-{
-    auto *shortcut = new QShortcut(keys, page);
-    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    return shortcut;
-}
-
-// The left panel's file actions, the finder and the recent files, and the page's file keys. A
-// report and curve files are drawn at the plots' applied power.
-void connectFiles(LeftPanel *panel, EnclosureControllers *ctl, PlotArea *plots, QWidget *page)
-{
-    ProjectFiles *files = ctl->files();
-    FilesSection *section = panel->files();
-    QObject::connect(section, &FilesSection::saveModelRequested, files, &ProjectFiles::saveModel);
-    QObject::connect(section, &FilesSection::loadModelRequested, files, &ProjectFiles::loadModel);
-    QObject::connect(section, &FilesSection::saveProjectRequested, files,
-                     &ProjectFiles::saveProject);
-    QObject::connect(section, &FilesSection::saveProjectAsRequested, files,
-                     &ProjectFiles::saveProjectAs);
-    QObject::connect(section, &FilesSection::loadProjectRequested, files,
-                     &ProjectFiles::loadProject);
-    QObject::connect(section, &FilesSection::exportPdfRequested, files,
-                     [files, plots] { files->exportPdf(plots->power(), plots->perDriver()); });
-    QObject::connect(section, &FilesSection::exportCurvesRequested, ctl->curves(),
-                     [curves = ctl->curves(), plots](curveexport::Kind kind, bool every) {
-                         curves->exportCurves(kind, every, plots->power(), plots->perDriver());
-                     });
-    QObject::connect(panel, &LeftPanel::findDriversRequested, ctl->finder(), &FinderLink::open);
-    QObject::connect(panel, &LeftPanel::recentFileChosen, files, &ProjectFiles::openRecent);
-    QObject::connect(panel->recentMenu(), &QMenu::aboutToShow, panel,
-                     [panel] { panel->showRecentFiles(History::recentEntries()); });
-
-    QObject::connect(mkShortcut(QKeySequence::Save, page), &QShortcut::activated, files,
-                     &ProjectFiles::saveProject);
-    QObject::connect(mkShortcut(QKeySequence::SaveAs, page), &QShortcut::activated, files,
-                     &ProjectFiles::saveProjectAs);
-    QObject::connect(mkShortcut(QKeySequence::Open, page), &QShortcut::activated, files,
-                     &ProjectFiles::loadProject);
-    QObject::connect(mkShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+O")), page),
-                     &QShortcut::activated, panel, &LeftPanel::showRecentMenu);
-}
-
 } // namespace
 
 EnclosureWidget::EnclosureWidget(DriverDatabase *database, QWidget *parent, DriverRead driverRead)
@@ -88,7 +42,11 @@ EnclosureWidget::EnclosureWidget(DriverDatabase *database, QWidget *parent, Driv
     , ctl(new EnclosureControllers(database, this, this))
 {
     buildUi();
-    connectViews();
+    // Views → controllers.
+    pagewiring::connectModelList(leftPanel->modelList(), ctl);
+    pagewiring::connectTabs(paramTabs, ctl);
+    pagewiring::connectFiles(leftPanel, ctl, plotArea, this);
+    // Document and controllers → views.
     connectDocument();
     if (driverRead == DriverRead::AtOnce)
         refreshDriverList();
@@ -132,52 +90,6 @@ void EnclosureWidget::buildUi()
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(outer);
-}
-
-void EnclosureWidget::connectViews()
-{
-    ModelActions *models = ctl->models();
-    ModelListPanel *list = leftPanel->modelList();
-    connect(list, &ModelListPanel::rowSelected, models, &ModelActions::select);
-    connect(list, &ModelListPanel::addRequested, models, &ModelActions::add);
-    connect(list, &ModelListPanel::removeRequested, models, &ModelActions::remove);
-    connect(list, &ModelListPanel::duplicateRequested, models, &ModelActions::duplicate);
-    connect(list, &ModelListPanel::renameRequested, models, &ModelActions::rename);
-    connect(list, &ModelListPanel::visibilityToggled, models, &ModelActions::toggleVisibility);
-    connect(list, &ModelListPanel::colourRequested, models, &ModelActions::chooseColour);
-    // Anything but one move leaves the list showing the models as they are.
-    connect(list, &ModelListPanel::reordered, this, [this](const QList<int> &order) {
-        if (!ctl->models()->reorder(order))
-            showModels();
-    });
-
-    const auto edited = [models](const BoxModel &m) { models->commitEdit(m, QString()); };
-    DriverTab *driver = paramTabs->driver();
-    DriverBinding *drivers = ctl->drivers();
-    connect(driver, &DriverTab::modelEdited, models, edited);
-    connect(driver, &DriverTab::driverChosen, drivers, [driver, drivers](int comboIndex) {
-        if (const std::optional<int> id = driver->driverIdAt(comboIndex))
-            drivers->choose(*id);
-    });
-    connect(driver, &DriverTab::resetRequested, drivers, &DriverBinding::resetToDriver);
-    connect(driver, &DriverTab::viewParamsRequested, drivers, &DriverBinding::viewParameters);
-    connect(driver, &DriverTab::keepVasQesRequested, drivers, &DriverBinding::keepVasQes);
-    connect(driver, &DriverTab::keepMmsBLRequested, drivers, &DriverBinding::keepMmsBL);
-    AlignmentActions *alignment = ctl->alignment();
-    connect(driver, &DriverTab::alignRequested, alignment, &AlignmentActions::apply);
-    ChambersTab *chambers = paramTabs->chambers();
-    connect(chambers, &ChambersTab::modelEdited, models, edited);
-    connect(chambers, &ChambersTab::typeChosen, models, [chambers, models](int comboIndex) {
-        models->setEnclosureType(chambers->typeAt(comboIndex));
-    });
-    connect(paramTabs->port(), &PortTab::modelEdited, models, edited);
-    connect(paramTabs->port(), &PortTab::sizeForXmaxRequested, alignment,
-            &AlignmentActions::sizePortForXmax);
-    connect(paramTabs->radiator(), &RadiatorTab::modelEdited, models, edited);
-    connect(paramTabs->radiator(), &RadiatorTab::tuneRequested, alignment,
-            &AlignmentActions::tuneRadiators);
-
-    connectFiles(leftPanel, ctl, plotArea, this);
 }
 
 void EnclosureWidget::connectDocument()
@@ -325,6 +237,11 @@ bool EnclosureWidget::maybeSaveChanges()
 QMenu *EnclosureWidget::recentFilesMenu() const
 {
     return leftPanel->recentMenu();
+}
+
+void EnclosureWidget::openRecentFile(const QString &path)
+{
+    ctl->files()->openRecent(path);
 }
 
 void EnclosureWidget::loadProjectFrom(const QString &path)

@@ -58,6 +58,9 @@ public:
     // to the project?" (Save / Discard / Cancel). True when the caller may go on (saved, or
     // the user gave them up), false to keep everything as it is.
     bool maybeSaveChanges();
+    // Opens a file of the recent-files list: a project (after maybeSaveChanges) or a model. A
+    // file that is gone leaves the list with a short status message.
+    void openRecentFile(const QString &path);
     QMenu *recentFilesMenu() const;
     // A project file in place of the models, or a model file beside them.
     void loadProjectFrom(const QString &path);
@@ -92,8 +95,6 @@ private slots:
 
 private:
     void buildUi();
-    // Views → controllers.
-    void connectViews();
     // Document and controllers → views.
     void connectDocument();
     // The model list and the plots from the document.
