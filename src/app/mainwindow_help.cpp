@@ -7,6 +7,7 @@
 #include "app/aboutdialog.h"
 #include "app/gettingstarteddialog.h"
 #include "enclosure/examplefiles.h"
+#include "enclosure/plotstack.h"
 #include "enclosure/welcomepanel.h"
 #include "widgets/prompts.h"
 #include "widgets/theme.h"
@@ -20,7 +21,7 @@
 
 void MainWindow::connectHelp()
 {
-    WelcomePanel *welcome = enclosurePage->welcomePanel();
+    WelcomePanel *welcome = enclosurePage->findChild<PlotStack *>()->welcome();
     connect(welcome, &WelcomePanel::exampleRequested, this, &MainWindow::openExample);
     connect(welcome, &WelcomePanel::importRequested, this, &MainWindow::importDrivers);
     connect(welcome, &WelcomePanel::measureRequested, this, &MainWindow::showQuickMeasurement);

@@ -135,8 +135,10 @@ QString DriverChoiceModel::textAt(int row) const
     QString &text = texts[row];
     if (text.isEmpty()) {
         const DriverSummary &d = summaryAt(row);
+        // A driver is listed for its Qts and Vas; an fs the store lacks reads "–", not 0.0.
         text = QStringLiteral("%1 %2  (f\u209b=%3, Qts=%4)")
-                   .arg(d.make, d.model, QString::number(d.fs, 'f', 1),
+                   .arg(d.make, d.model,
+                        d.fs > 0 ? QString::number(d.fs, 'f', 1) : QStringLiteral("\u2013"),
                         QString::number(d.Qts, 'f', 3));
     }
     return text;

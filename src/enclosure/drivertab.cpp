@@ -1,11 +1,11 @@
 #include "enclosure/drivertab.h"
 
 #include "driver/driverrecord.h"
+#include "enclosure/alignmentcolumn.h"
 #include "enclosure/driverchoicebox.h"
 #include "enclosure/driverconsistencybar.h"
 #include "enclosure/enclosurewidget_parts.h"
 #include "enclosure/tsfields.h"
-#include "engine/alignments.h"
 #include "engine/boxmodel.h"
 #include "engine/driverset.h"
 #include "widgets/numericinputs.h"
@@ -35,7 +35,8 @@ DriverTab::DriverTab(QWidget *parent)
     values->setHorizontalSpacing(12);
     values->setVerticalSpacing(6);
     values->addWidget(ts, 0, 0, Qt::AlignLeft | Qt::AlignTop);
-    values->addWidget(buildAlignColumn(), 0, 1, Qt::AlignTop);
+    alignColumn = new AlignmentColumn(this);
+    values->addWidget(alignColumn, 0, 1, Qt::AlignTop);
     values->addWidget(consistencyBar, 1, 0, 1, 3);
     values->setColumnStretch(2, 1);
     values->setRowStretch(2, 1);
@@ -65,14 +66,11 @@ void DriverTab::connectControls()
         emitEdit();
     });
     connect(hpfFreq, &QDoubleSpinBox::valueChanged, this, &DriverTab::emitEdit);
-    connect(consistencyBar, &DriverConsistencyBar::keepVasQesRequested, this, [this] {
-        if (model)
-            commitDriver(driverset::keepVasQes(*model));
-    });
-    connect(consistencyBar, &DriverConsistencyBar::keepMmsBLRequested, this, [this] {
-        if (model)
-            commitDriver(driverset::keepMmsBL(*model));
-    });
+    connect(alignColumn, &AlignmentColumn::alignRequested, this, &DriverTab::alignRequested);
+    connect(consistencyBar, &DriverConsistencyBar::keepVasQesRequested, this,
+            &DriverTab::keepVasQesRequested);
+    connect(consistencyBar, &DriverConsistencyBar::keepMmsBLRequested, this,
+            &DriverTab::keepMmsBLRequested);
 }
 
 void DriverTab::emitEdit()
@@ -88,18 +86,7 @@ void DriverTab::emitEdit()
     m.hpfOrder = hpfCombo->currentData().toInt();
     takeValue(m.hpfFreq, hpfFreq);
     model = m;
-    showHints(m);
-    emit modelEdited(m);
-}
-
-// One of the two halves of the driver was recomputed from the other: shown at once and handed
-// on as an edit, so that the page stores it like any other change of the model.
-void DriverTab::commitDriver(const BoxModel &m)
-{
-    model = m;
-    ts->setModel(m);
-    consistencyBar->showCheck(driverset::consistency(m), driverset::of(m));
-    showHints(m);
+    // The hints follow once the page has stored the edit and shows it again.
     emit modelEdited(m);
 }
 
@@ -114,29 +101,20 @@ std::optional<int> DriverTab::driverIdAt(int comboIndex) const
     return driverCombo->driverIdAt(comboIndex);
 }
 
-int DriverTab::comboIndexOf(int driverId) const
-{
-    return driverCombo->indexOfDriver(driverId);
-}
-
-QString DriverTab::driverLabel(int driverId) const
-{
-    return driverCombo->driverName(driverId);
-}
-
 // A driver that is no longer listed shows "(manual entry)"; the model keeps its binding.
 void DriverTab::showDriver(int driverId)
 {
-    syncIndex(driverCombo, std::max(0, comboIndexOf(driverId)));
+    syncIndex(driverCombo, std::max(0, driverCombo->indexOfDriver(driverId)));
     viewParamsBtn->setEnabled(driverId >= 0);
 }
 
-void DriverTab::setModel(const BoxModel &m)
+void DriverTab::setModel(const BoxModel &m, const modelstate::ModelState &state)
 {
     model = m;
+    enableEditing(true);
     ts->setModel(m);
     ts->showInductance(m.Le_mH);
-    consistencyBar->showCheck(driverset::consistency(m), driverset::of(m));
+    consistencyBar->showCheck(state.consistency, driverset::of(m));
     syncInt(driverCount, std::max(1, m.numDrivers));
     const int mounting = m.mounting == BoxModel::Isobaric ? BoxModel::Isobaric : BoxModel::Normal;
     syncData(mountingCombo, mounting);
@@ -158,9 +136,8 @@ void DriverTab::setModel(const BoxModel &m)
                                                  : QStringLiteral("Voice coil: DVC \u2013 Series"));
     else
         voiceCoilLabel->setText(QStringLiteral("Voice coil: SVC"));
-    showType(m.encType);
-    showHints(m);
-    showAlignmentRanges(m);
+    alignColumn->showType(m.encType);
+    showHints(state.hints);
 }
 
 void DriverTab::clear()
@@ -182,9 +159,24 @@ void DriverTab::clear()
     }
     voiceCoilLabel->setText(QStringLiteral("Voice coil: \u2013"));
     showDriver(-1);
-    showType(BoxModel::Sealed);
-    alignHint->hide();
-    showAlignmentRanges(BoxModel());
+    alignColumn->showType(BoxModel::Sealed);
+    alignColumn->showHints(alignmenthints::Hints());
+    enableEditing(false);
+}
+
+void DriverTab::enableEditing(bool on)
+{
+    ts->setEnabled(on);
+    resetBtn->setEnabled(on);
+    for (QWidget *w : {static_cast<QWidget *>(driverCount), static_cast<QWidget *>(mountingCombo),
+                       static_cast<QWidget *>(addedMass), static_cast<QWidget *>(hpfCombo),
+                       static_cast<QWidget *>(alignColumn)})
+        w->setEnabled(on);
+    for (QAbstractButton *b : wiringGroup->buttons())
+        b->setEnabled(on);
+    // The corner follows the filter choice; without a model it stays off with the rest.
+    if (!on)
+        hpfFreq->setEnabled(false);
 }
 
 void DriverTab::showMounting(int mounting)
@@ -194,39 +186,17 @@ void DriverTab::showMounting(int mounting)
     pairHint->setVisible(pairs);
 }
 
-// The alignments that suit the type; none suits an infinite baffle or passive radiators.
-void DriverTab::showType(int type)
+void DriverTab::showHints(const alignmenthints::Hints &hints)
 {
-    alignColumn->setVisible(type == BoxModel::Sealed || type == BoxModel::Vented ||
-                            type == BoxModel::Bandpass4 || type == BoxModel::Bandpass6);
-    alignButtons[int(Alignment::Bessel)]->setVisible(type == BoxModel::Sealed);
-    alignButtons[int(Alignment::Butterworth)]->setVisible(type == BoxModel::Sealed);
-    alignButtons[int(Alignment::B4)]->setVisible(type == BoxModel::Vented);
-    ventedAlignMenu->setVisible(type == BoxModel::Vented);
-    alignButtons[int(Alignment::BP4Flat)]->setVisible(type == BoxModel::Bandpass4);
-    alignButtons[int(Alignment::BP6Flat)]->setVisible(type == BoxModel::Bandpass6);
-}
-
-void DriverTab::showHints(const BoxModel &m)
-{
-    // What the added mass does to the driver: the engine's effective model.
-    if (m.addedMass_g > 0 && m.mms_g > 0 && m.fs > 0) {
-        const BoxModel loaded = withEffectiveMass(m);
+    // What the added mass does to the driver.
+    if (hints.loadedFs && hints.loadedMms_g) {
         addedMassHint->setText(
             QStringLiteral("\u2192 f\u209b \u2248 %1 Hz, m\u2098\u209b \u2248 %2 g")
-                .arg(QString::number(loaded.fs, 'f', 2), QString::number(loaded.mms_g, 'f', 2)));
+                .arg(QString::number(*hints.loadedFs, 'f', 2),
+                     QString::number(*hints.loadedMms_g, 'f', 2)));
         addedMassHint->show();
     } else {
         addedMassHint->hide();
     }
-    // The sealed volume for Qtc 0.707 of the driver as the box sees it (added mass, driver
-    // count and isobaric pairs folded in): the volume the Butterworth button would write.
-    const AlignmentOutcome closed = alignButterworth(effectiveModel(m));
-    const bool shown = m.encType == BoxModel::Sealed && closed.ok && closed.volumeL.has_value() &&
-                       *closed.volumeL > 0;
-    alignHint->setText(
-        shown
-            ? QStringLiteral("Closed Qtc 0.707: %1 L").arg(QString::number(*closed.volumeL, 'f', 1))
-            : QString());
-    alignHint->setVisible(shown);
+    alignColumn->showHints(hints);
 }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "db/driversummary.h"
+#include "engine/alignments.h"
 #include "engine/boxmodel.h"
+#include "engine/modelstate.h"
 
 #include <QList>
 #include <QWidget>
 
 #include <optional>
 
+class AlignmentColumn;
 class DriverChoiceBox;
 class DriverConsistencyBar;
 class NoScrollIntSpinBox;
@@ -15,7 +18,6 @@ class NoScrollSpinBox;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
-class QAction;
 class QPushButton;
 class QVBoxLayout;
 class TsFields;
@@ -31,20 +33,7 @@ class DriverTab : public QWidget
 public:
     // The first five have a button each; the vented alignments after them share the
     // "Alignment" menu.
-    enum class Alignment {
-        Bessel,
-        Butterworth,
-        B4,
-        BP4Flat,
-        BP6Flat,
-        QB3,
-        SBB4,
-        SC4,
-        BesselVented,
-        B4QL,
-        C4,
-        BB4
-    };
+    using Alignment = AlignmentKind;
 
     explicit DriverTab(QWidget *parent = nullptr);
 
@@ -54,12 +43,13 @@ public:
     void setDrivers(const DriverSummaries &drivers, int selectedId);
     // The id of a combo entry, or nullopt outside the list.
     std::optional<int> driverIdAt(int comboIndex) const;
-    int comboIndexOf(int driverId) const;
-    // "Acme W8" for a listed driver (the entry text before its figures), else empty.
-    QString driverLabel(int driverId) const;
+    // Shows a listed driver, or "(manual entry)" for one that is not listed.
     void showDriver(int driverId);
 
-    void setModel(const BoxModel &m);
+    // Shows the model with what the engine derived for it (the alignment hints, the check of the
+    // driver's two halves).
+    void setModel(const BoxModel &m, const modelstate::ModelState &state);
+    // No model: every value "–" and every control but the driver choice disabled.
     void clear();
 
     TsFields *tsFields() const { return ts; }
@@ -71,20 +61,20 @@ signals:
     void resetRequested();
     void viewParamsRequested();
     void alignRequested(DriverTab::Alignment which);
+    // The two ways of making the driver's disagreeing halves one driver.
+    void keepVasQesRequested();
+    void keepMmsBLRequested();
 
 private:
     QWidget *buildColumn();
     void buildCountAndMounting(QWidget *column, QVBoxLayout *v);
     void buildMassAndFilter(QWidget *column, QVBoxLayout *v);
-    QWidget *buildAlignColumn();
-    void buildVentedMenu(QWidget *column, QVBoxLayout *v);
-    void showAlignmentRanges(const BoxModel &m);
     void connectControls();
     void emitEdit();
-    void commitDriver(const BoxModel &m);
     void showMounting(int mounting);
-    void showHints(const BoxModel &m);
-    void showType(int encType);
+    void showHints(const alignmenthints::Hints &hints);
+    // Every control of the model (all but the driver choice) enabled or not.
+    void enableEditing(bool on);
 
     std::optional<BoxModel> model;
     TsFields *ts = nullptr;
@@ -102,9 +92,5 @@ private:
     QLabel *addedMassHint = nullptr;
     QComboBox *hpfCombo = nullptr;
     NoScrollSpinBox *hpfFreq = nullptr;
-    QWidget *alignColumn = nullptr;
-    QLabel *alignHint = nullptr;
-    QList<QPushButton *> alignButtons; // in Alignment order, up to BP6Flat
-    QPushButton *ventedAlignMenu = nullptr;
-    QList<QAction *> ventedAlignActions; // in kVentedEntries order (drivertab_ui.cpp)
+    AlignmentColumn *alignColumn = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include "enclosure/driverchoicebox.h"
 #include "enclosure/enclosurewidget_parts.h"
-#include "engine/alignments.h"
 #include "engine/boxmodel.h"
 #include "widgets/numericinputs.h"
 #include "widgets/stylerole.h"
@@ -12,15 +11,12 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
-// The DRIVER tab's controls: the driver choice, count, wiring and mounting, added mass, the
-// subsonic filter and the alignment buttons, each with a tooltip that says what it sets.
+// The DRIVER tab's controls: the driver choice, count, wiring and mounting, added mass and the
+// subsonic filter, each with a tooltip that says what it sets.
 
 using namespace enclosureui;
 
@@ -34,81 +30,6 @@ const char *kSubsonicTip =
     "and port velocity "
     "below the corner;\nSPL, excursion, group delay and power plots reflect it.\n(Max SPL is "
     "unaffected \u2014 the physical ceiling stays the same.)";
-
-QPushButton *mkAlignButton(const QString &text, const char *name, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFixedHeight(22);
-    stylerole::setRole(button, "chip");
-    return button;
-}
-
-// What each alignment button sizes, in Alignment order.
-const char *const kAlignTips[5] = {
-    "Sizes the closed box for a total Q of 0.577 (Bessel, flattest group delay): writes the "
-    "volume in litres.",
-    "Sizes the closed box for a total Q of 0.707 (Butterworth, flattest amplitude): writes the "
-    "volume in litres.",
-    "Sizes the vented box as a fourth-order Butterworth: writes the volume in litres and the "
-    "tuning in Hz.",
-    "Sizes a 4th-order bandpass for the flattest passband: writes both chamber volumes in litres "
-    "and the front tuning in Hz.",
-    "Sizes a 6th-order bandpass for the flattest passband: writes both chamber volumes in litres "
-    "and both tunings in Hz."};
-
-// The vented alignments of the "Alignment" menu, in menu order; a null text is a separator.
-// Each tooltip ends with the effective Qts range at the model's QL (showAlignmentRanges).
-struct VentedEntry
-{
-    const char *text;
-    const char *name;
-    DriverTab::Alignment which;
-    const char *tip;
-};
-
-const VentedEntry kVentedEntries[] = {
-    {"B4 (QL)", "encAlignB4QL", DriverTab::Alignment::B4QL,
-     "Fourth-order Butterworth at the box's QL, tuned at f\u209b: the flattest amplitude, for a "
-     "driver within 5 % of the Qts it needs."},
-    {nullptr, nullptr, DriverTab::Alignment::B4QL, nullptr},
-    {"QB3 (quasi-Butterworth)", "encAlignQB3", DriverTab::Alignment::QB3,
-     "Quasi-third-order Butterworth: a small box tuned above f\u209b, a gentle droop."},
-    {"SBB4 (sub-boombox)", "encAlignSBB4", DriverTab::Alignment::SBB4,
-     "Sub-boombox: two identical second-order sections tuned at f\u209b, rolling off without a "
-     "bass hump."},
-    {"SC4 (sub-Chebyshev)", "encAlignSC4", DriverTab::Alignment::SC4,
-     "Sub-Chebyshev: the Chebyshev family below the Butterworth, a droop above the cut-off."},
-    {"Bessel-type vented", "encAlignBesselVented", DriverTab::Alignment::BesselVented,
-     "Bessel type: near maximally flat group delay."},
-    {nullptr, nullptr, DriverTab::Alignment::B4QL, nullptr},
-    {"C4 (Chebyshev)", "encAlignC4", DriverTab::Alignment::C4,
-     "Chebyshev: up to 1 dB of ripple in the pass band, a large box tuned below f\u209b."},
-    {"BB4 (boombox)", "encAlignBB4", DriverTab::Alignment::BB4,
-     "Boombox: two identical second-order sections tuned at f\u209b, with a bass hump of up to "
-     "6 dB."},
-};
-
-// The effective Qts a vented alignment of the menu accepts at loss ql.
-ventedalign::QtRange qtsRange(DriverTab::Alignment which, double ql)
-{
-    switch (which) {
-    case DriverTab::Alignment::QB3:
-        return ventedalign::qtRange(ventedalign::Family::QB3, ql);
-    case DriverTab::Alignment::SBB4:
-        return ventedalign::qtRange(ventedalign::Family::SBB4, ql);
-    case DriverTab::Alignment::SC4:
-        return ventedalign::qtRange(ventedalign::Family::SC4, ql);
-    case DriverTab::Alignment::BesselVented:
-        return ventedalign::qtRange(ventedalign::Family::BesselType, ql);
-    case DriverTab::Alignment::C4:
-        return ventedalign::qtRange(ventedalign::Family::C4, ql);
-    case DriverTab::Alignment::BB4:
-        return ventedalign::qtRange(ventedalign::Family::BB4, ql);
-    default:
-        return b4QLQtRange(ql);
-    }
-}
 
 QRadioButton *mkWiringRadio(const QString &text, QWidget *parent)
 {
@@ -245,90 +166,4 @@ void DriverTab::buildMassAndFilter(QWidget *column, QVBoxLayout *v)
         QStringLiteral("Corner (\u22123 dB) frequency of the subsonic filter, in Hz."));
     hpfFreq->setEnabled(false);
     v->addLayout(row({hpfCaption, hpfCombo, hpfFreq}));
-}
-
-// A column of its own beside the T/S values, so that the buttons are in view without scrolling
-// however tall the driver column grows. Only the buttons that suit the box type are shown.
-QWidget *DriverTab::buildAlignColumn()
-{
-    auto *column = new QWidget(this);
-    alignColumn = column;
-    auto *v = new QVBoxLayout(column);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(4);
-    v->addWidget(mkHeader(QStringLiteral("ALIGNMENT"), column));
-
-    alignHint = new QLabel(column);
-    alignHint->setObjectName(QStringLiteral("encOptSealedHint"));
-    stylerole::setRole(alignHint, "caption");
-    stylerole::set(alignHint, "tone", QStringLiteral("accent"));
-    alignHint->setWordWrap(true);
-    alignHint->hide();
-    v->addWidget(alignHint);
-
-    alignButtons = {mkAlignButton(QStringLiteral("Bessel"), "encAlignBessel", column),
-                    mkAlignButton(QStringLiteral("Butterworth"), "encAlignB2", column),
-                    mkAlignButton(QStringLiteral("B4 vented"), "encAlignB4", column),
-                    mkAlignButton(QStringLiteral("BP4 flat"), "encAlignBP4", column),
-                    mkAlignButton(QStringLiteral("BP6 flat"), "encAlignBP6", column)};
-    for (int i = 0; i < alignButtons.size(); ++i) {
-        alignButtons[i]->setToolTip(QString::fromUtf8(kAlignTips[i]));
-        v->addWidget(alignButtons[i]);
-        connect(alignButtons[i], &QPushButton::clicked, this,
-                [this, i] { emit alignRequested(Alignment(i)); });
-    }
-
-    buildVentedMenu(column, v);
-    v->addStretch();
-    showType(BoxModel::Sealed);
-    return column;
-}
-
-// More vented alignments, each at the box's QL: the Butterworth itself, the families below its
-// Qts and the two above it.
-void DriverTab::buildVentedMenu(QWidget *column, QVBoxLayout *v)
-{
-    ventedAlignMenu =
-        mkAlignButton(QStringLiteral("Alignment \u25be"), "encAlignVentedMenu", column);
-    ventedAlignMenu->setToolTip(QStringLiteral("Further vented alignments, sized at the box's QL"));
-    auto *menu = new QMenu(ventedAlignMenu);
-    menu->setToolTipsVisible(true);
-    for (const VentedEntry &e : kVentedEntries) {
-        if (!e.text) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction *action = menu->addAction(QString::fromUtf8(e.text));
-        action->setObjectName(QString::fromLatin1(e.name));
-        ventedAlignActions.append(action);
-        const Alignment which = e.which;
-        connect(action, &QAction::triggered, this, [this, which] { emit alignRequested(which); });
-    }
-    ventedAlignMenu->setMenu(menu);
-    v->addWidget(ventedAlignMenu);
-    showAlignmentRanges(BoxModel());
-}
-
-// Each menu entry's tooltip: what it is, the effective Qts it accepts at the model's QL and the
-// driver's own effective Qts (added mass and isobaric pairs folded in).
-void DriverTab::showAlignmentRanges(const BoxModel &m)
-{
-    const double ql = ventedAlignmentQL(m);
-    const double qts = effectiveModel(m).Qts;
-    int i = 0;
-    for (const VentedEntry &e : kVentedEntries) {
-        if (!e.text)
-            continue;
-        const ventedalign::QtRange r = qtsRange(e.which, ql);
-        QString tip =
-            std::isfinite(r.lo) && std::isfinite(r.hi)
-                ? QStringLiteral("%1\nEffective Qts %2\u2013%3 at QL %4.")
-                      .arg(QString::fromUtf8(e.tip), QString::number(r.lo, 'f', 3),
-                           QString::number(r.hi, 'f', 3), QString::number(ql))
-                : QStringLiteral("%1\nNo box at QL %2: the box losses are too high for it.")
-                      .arg(QString::fromUtf8(e.tip), QString::number(ql));
-        if (qts > 0)
-            tip += QStringLiteral(" This driver: %1.").arg(QString::number(qts, 'f', 3));
-        ventedAlignActions[i++]->setToolTip(tip);
-    }
 }

@@ -1,46 +1,33 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/alignmentactions.h"
 #include "enclosure/chamberstab.h"
-#include "enclosure/enclosurewidget_parts.h"
-#include "enclosure/helptexts.h"
+#include "enclosure/curvefiles.h"
+#include "enclosure/driverbinding.h"
+#include "enclosure/drivertab.h"
+#include "enclosure/enclosurecontrollers.h"
+#include "enclosure/filessection.h"
+#include "enclosure/finderlink.h"
+#include "enclosure/history.h"
+#include "enclosure/leftpanel.h"
+#include "enclosure/modelactions.h"
 #include "enclosure/modellistpanel.h"
+#include "enclosure/pagewiring.h"
+#include "enclosure/paramtabs.h"
 #include "enclosure/plotarea.h"
+#include "enclosure/plotstack.h"
 #include "enclosure/porttab.h"
-#include "enclosure/radiatortab.h"
+#include "enclosure/projectfiles.h"
 #include "enclosure/tsfields.h"
+#include "enclosure/welcomepanel.h"
 #include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
-#include <QAbstractSpinBox>
-#include <QComboBox>
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QKeySequence>
-#include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QShortcut>
 #include <QSplitter>
-#include <QTabWidget>
-#include <QVBoxLayout>
-
-using namespace enclosureui;
 
 namespace {
-
-QScrollArea *wrapInScrollArea(QWidget *panel, QWidget *parent)
-{
-    auto *scroll = new QScrollArea(parent);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(panel);
-    return scroll;
-}
 
 QSplitter *mkSplitter(Qt::Orientation orientation, QWidget *parent)
 {
@@ -52,49 +39,47 @@ QSplitter *mkSplitter(Qt::Orientation orientation, QWidget *parent)
 
 } // namespace
 
-EnclosureWidget::EnclosureWidget(DriverDatabase *db, QWidget *parent, DriverRead driverRead)
+EnclosureWidget::EnclosureWidget(DriverDatabase *database, QWidget *parent, DriverRead driverRead)
     : QWidget(parent)
-    , database(db)
-    , doc(new EnclosureDocument(this))
+    , ctl(new EnclosureControllers(database, this, this))
 {
     buildUi();
-    connectViews();
+    // Views → controllers.
+    pagewiring::connectModelList(leftPanel->modelList(), ctl);
+    pagewiring::connectTabs(paramTabs, ctl);
+    pagewiring::connectFiles(leftPanel, ctl, plotStack->plots(), this);
+    // Opening a project from the welcome panel is the page's own file action.
+    connect(plotStack->welcome(), &WelcomePanel::openProjectRequested, ctl->files(),
+            &ProjectFiles::loadProject);
+    // Document and controllers → views.
+    connectDocument();
     if (driverRead == DriverRead::AtOnce)
         refreshDriverList();
     showCurrent();
-    updateWelcome();
+    plotStack->showWelcomeWhen(document()->count(), ctl->drivers()->store());
+    leftPanel->showRecentFiles(History::recentEntries());
+    leftPanel->files()->setProjectPath(document()->projectPath());
 
     // The list's text colours come from the theme.
-    connect(Theme::instance(), &Theme::themeChanged, this, &EnclosureWidget::updateModelList);
-
-    // Page shortcuts, active only while the focus is inside the page.
-    auto *save = new QShortcut(QKeySequence::Save, this);
-    save->setContext(Qt::WidgetWithChildrenShortcut);
-    save->setWhatsThis(QStringLiteral("Save project"));
-    auto *open = new QShortcut(QKeySequence::Open, this);
-    open->setContext(Qt::WidgetWithChildrenShortcut);
-    open->setWhatsThis(QStringLiteral("Load project"));
-    // Not every desktop binds Save As (a plain X11 session has no key for it): then the key the
-    // "As…" button names.
-    QList<QKeySequence> saveAsKeys = QKeySequence::keyBindings(QKeySequence::SaveAs);
-    if (saveAsKeys.isEmpty())
-        saveAsKeys.append(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
-    auto *saveAs = new QShortcut(this);
-    saveAs->setKeys(saveAsKeys);
-    saveAs->setContext(Qt::WidgetWithChildrenShortcut);
-    saveAs->setWhatsThis(QStringLiteral("Save project as"));
-    connect(save, &QShortcut::activated, this, &EnclosureWidget::onSaveProject);
-    connect(saveAs, &QShortcut::activated, this, &EnclosureWidget::onSaveProjectAs);
-    connect(open, &QShortcut::activated, this, &EnclosureWidget::onLoadProject);
+    connect(Theme::instance(), &Theme::themeChanged, this, &EnclosureWidget::showModels);
 }
 
 void EnclosureWidget::buildUi()
 {
+    History *history = ctl->history();
+    // Undo and Redo act anywhere in the window while the page is shown (a hidden page takes no
+    // keys).
+    addAction(history->undoAction());
+    addAction(history->redoAction());
+
     auto *outer = mkSplitter(Qt::Horizontal, this);
-    outer->addWidget(buildLeftPanel());
+    leftPanel = new LeftPanel(history->undoAction(), history->redoAction(), this);
+    outer->addWidget(leftPanel);
     auto *inner = mkSplitter(Qt::Vertical, outer);
-    inner->addWidget(buildPlotStack(inner));
-    inner->addWidget(buildParamTabs());
+    plotStack = new PlotStack(inner);
+    inner->addWidget(plotStack);
+    paramTabs = new ParamTabs(this);
+    inner->addWidget(paramTabs);
     inner->setStretchFactor(0, 4);
     inner->setStretchFactor(1, 0);
     inner->setCollapsible(0, false);
@@ -113,275 +98,218 @@ void EnclosureWidget::buildUi()
     layout->addWidget(outer);
 }
 
-QWidget *EnclosureWidget::buildLeftPanel()
+void EnclosureWidget::connectDocument()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("encLeftPanel"));
-    panel->setMinimumWidth(150);
-    // Wide enough for long model names when the user drags the splitter.
-    panel->setMaximumWidth(640);
-    modelPanel = new ModelListPanel(panel);
-
-    errorLabel = new QLabel(panel);
-    errorLabel->setObjectName(QStringLiteral("encErrorLabel"));
-    errorLabel->setWordWrap(true);
-    stylerole::setRole(errorLabel, "caption");
-    stylerole::setStatus(errorLabel, "error");
-    warningLabel = new QLabel(panel);
-    warningLabel->setObjectName(QStringLiteral("encWarningLabel"));
-    warningLabel->setWordWrap(true);
-    warningLabel->setTextFormat(Qt::PlainText);
-    stylerole::setRole(warningLabel, "caption");
-    stylerole::setStatus(warningLabel, "warn");
-    warningLabel->hide();
-
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(8, 10, 8, 8);
-    layout->setSpacing(8);
-    layout->addWidget(modelPanel, 1);
-    layout->addWidget(buildHistoryRow(panel));
-    layout->addWidget(buildFinderButton(panel));
-    layout->addWidget(mkHorizontalRule(panel));
-    layout->addWidget(buildFilesSection(panel));
-    layout->addWidget(mkHorizontalRule(panel));
-    layout->addWidget(buildRecentButton(panel));
-    layout->addStretch();
-    layout->addWidget(errorLabel);
-    layout->addWidget(warningLabel);
-    return panel;
-}
-
-QTabWidget *EnclosureWidget::buildParamTabs()
-{
-    paramTabs = new QTabWidget(this);
-    paramTabs->setObjectName(QStringLiteral("encParamTabs"));
-    paramTabs->setMinimumHeight(160);
-    driverTab = new DriverTab;
-    chambersTab = new ChambersTab;
-    portTab = new PortTab;
-    radiatorTab = new RadiatorTab;
-    // One height for every input of the panels, so that rows line up across columns.
-    for (QWidget *panel : {static_cast<QWidget *>(driverTab), static_cast<QWidget *>(chambersTab),
-                           static_cast<QWidget *>(portTab), static_cast<QWidget *>(radiatorTab)}) {
-        for (QAbstractSpinBox *box : panel->findChildren<QAbstractSpinBox *>())
-            box->setFixedHeight(26);
-        for (QComboBox *combo : panel->findChildren<QComboBox *>())
-            combo->setFixedHeight(26);
-    }
-    paramTabs->addTab(wrapInScrollArea(driverTab, paramTabs), QStringLiteral("DRIVER"));
-    paramTabs->addTab(wrapInScrollArea(chambersTab, paramTabs), QStringLiteral("CHAMBERS"));
-    paramTabs->addTab(wrapInScrollArea(portTab, paramTabs), QStringLiteral("PORT"));
-    paramTabs->addTab(wrapInScrollArea(radiatorTab, paramTabs), QStringLiteral("RADIATOR"));
-    // What each tab's quantities mean, in its panel (Shift+F1 there) and on the tab itself.
-    driverTab->setWhatsThis(helptexts::driverTab());
-    const QWidget *panels[] = {driverTab, chambersTab, portTab, radiatorTab};
-    for (int i = 0; i < 4; ++i)
-        paramTabs->setTabWhatsThis(i, panels[i]->whatsThis());
-    paramTabs->setTabEnabled(3, false);
-    // Rows shown or hidden while the PORT tab was not current change its size unnoticed.
-    connect(paramTabs, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index == 2)
-            portTab->refit();
-    });
-    return paramTabs;
-}
-
-void EnclosureWidget::connectViews()
-{
+    EnclosureDocument *doc = document();
     connect(doc, &EnclosureDocument::modelAdded, this, [this](int index) {
         emit recalculated(index);
-        updateModelList();
-        updatePlot();
+        showModels();
     });
-    connect(doc, &EnclosureDocument::modelRemoved, this, [this] {
-        updateModelList();
-        updatePlot();
+    connect(doc, &EnclosureDocument::modelRemoved, this, &EnclosureWidget::showModels);
+    // A stored model changed (an edit, a rename, a colour, its derived block). Missing inputs
+    // zero the stored results but leave the result rows as they were.
+    connect(doc, &EnclosureDocument::modelChanged, this, [this, doc](int index) {
+        emit recalculated(index);
+        if (index == doc->currentIndex()) {
+            if (doc->stateAt(index).results.computed)
+                paramTabs->chambers()->showResults(doc->at(index));
+            showCurrent();
+        }
+        showModels();
     });
-    connect(doc, &EnclosureDocument::modelChanged, this, &EnclosureWidget::onDocumentChanged);
-    connect(doc, &EnclosureDocument::modelMoved, this, [this] {
-        updateModelList();
-        updatePlot();
-    });
-    connect(doc, &EnclosureDocument::currentChanged, this, &EnclosureWidget::onCurrentChanged);
-    connect(doc, &EnclosureDocument::reset, this, [this] {
+    connect(doc, &EnclosureDocument::modelMoved, this, &EnclosureWidget::showModels);
+    // Another model became current (or none): its values, with the T/S fields locked again.
+    const auto currentChanged = [this, doc] {
+        paramTabs->driver()->tsFields()->lock();
+        if (doc->hasCurrent())
+            paramTabs->chambers()->showResults(doc->at(doc->currentIndex()));
+        showCurrent();
+        showModels();
+        paramTabs->port()->refit();
+    };
+    connect(doc, &EnclosureDocument::currentChanged, this, currentChanged);
+    connect(doc, &EnclosureDocument::reset, this, [this, doc, currentChanged] {
         for (int i = 0; i < doc->count(); ++i)
             emit recalculated(i);
-        onCurrentChanged();
+        currentChanged();
     });
+    connect(doc, &EnclosureDocument::projectPathChanged, leftPanel->files(),
+            &FilesSection::setProjectPath);
 
-    connect(modelPanel, &ModelListPanel::rowSelected, this, &EnclosureWidget::onModelSelected);
-    connect(modelPanel, &ModelListPanel::addRequested, this, &EnclosureWidget::onAddModel);
-    connect(modelPanel, &ModelListPanel::removeRequested, this, &EnclosureWidget::onRemoveModel);
-    connect(modelPanel, &ModelListPanel::duplicateRequested, this,
-            &EnclosureWidget::onDuplicateModel);
-    connect(modelPanel, &ModelListPanel::renameRequested, this, &EnclosureWidget::onRenameModel);
-    connect(modelPanel, &ModelListPanel::reordered, this, &EnclosureWidget::onListReordered);
-    connect(modelPanel, &ModelListPanel::visibilityToggled, this,
-            &EnclosureWidget::onVisibilityToggled);
-    connect(modelPanel, &ModelListPanel::colourRequested, this,
-            &EnclosureWidget::onColourRequested);
-
-    const auto edited = [this](const BoxModel &m) { commitEdit(m, QString()); };
-    connect(driverTab, &DriverTab::modelEdited, this, edited);
-    connect(driverTab, &DriverTab::driverChosen, this, &EnclosureWidget::onDriverChanged);
-    connect(driverTab, &DriverTab::resetRequested, this, &EnclosureWidget::onResetToDriver);
-    connect(driverTab, &DriverTab::viewParamsRequested, this, &EnclosureWidget::onViewDriverParams);
-    connect(driverTab, &DriverTab::alignRequested, this, &EnclosureWidget::onAlign);
-    connect(chambersTab, &ChambersTab::modelEdited, this, edited);
-    connect(chambersTab, &ChambersTab::typeChosen, this, &EnclosureWidget::onEncTypeChanged);
-    connect(portTab, &PortTab::modelEdited, this, edited);
-    connect(portTab, &PortTab::sizeForXmaxRequested, this, &EnclosureWidget::onSizePortForXmax);
-    connect(radiatorTab, &RadiatorTab::modelEdited, this, edited);
-    connect(radiatorTab, &RadiatorTab::tuneRequested, this, &EnclosureWidget::onTuneRadiators);
+    DriverTab *driver = paramTabs->driver();
+    DriverBinding *drivers = ctl->drivers();
+    connect(drivers, &DriverBinding::driversListed, driver, &DriverTab::setDrivers);
+    connect(drivers, &DriverBinding::storeRead, leftPanel, &LeftPanel::showStoreProblem);
+    // A bound driver's values arrive locked, as when a model is selected.
+    connect(drivers, &DriverBinding::driverValuesArrived, driver->tsFields(), &TsFields::lock);
+    connect(drivers, &DriverBinding::editDriverRequested, this,
+            &EnclosureWidget::editDriverRequested);
+    connect(ctl->alignment(), &AlignmentActions::portSized, this, [this, doc](const QString &note) {
+        if (doc->hasCurrent())
+            paramTabs->port()->showSizingNote(doc->at(doc->currentIndex()), note);
+    });
+    connect(ctl->files(), &ProjectFiles::statusChanged, leftPanel, &LeftPanel::showFileStatus);
+    connect(ctl->curves(), &CurveFiles::statusChanged, leftPanel, &LeftPanel::showFileStatus);
 }
 
-// A stored model changed (an edit, a rename, a colour, its derived block).
-void EnclosureWidget::onDocumentChanged(int index)
+void EnclosureWidget::showModels()
 {
-    emit recalculated(index);
-    updateModelList();
-    if (index == doc->currentIndex()) {
-        // Missing inputs zero the stored results but leave the rows as they were.
-        if (doc->stateAt(index).results.computed)
-            chambersTab->showResults(doc->at(index));
-        showCurrent();
-    }
-    updatePlot();
+    const EnclosureDocument *doc = document();
+    leftPanel->modelList()->setModels(doc->models(), doc->currentIndex());
+    paramTabs->setEnabled(doc->count() > 0);
+    plotStack->plots()->showStoredModels(doc->models(), doc->currentIndex());
+    plotStack->showWelcomeWhen(doc->count(), ctl->drivers()->store());
 }
 
-// Another model became current (or none): its values, with the T/S fields locked again.
-void EnclosureWidget::onCurrentChanged()
-{
-    driverTab->tsFields()->lock();
-    updateModelList();
-    if (doc->hasCurrent())
-        chambersTab->showResults(doc->at(doc->currentIndex()));
-    showCurrent();
-    updatePlot();
-    portTab->refit();
-}
-
-// Fills the three tabs from the current model, or clears them.
+// Fills the tabs from the current model, or clears them. The PORT V plot tab exists for ported
+// models and for a passive radiator, where it says why it has no curve.
 void EnclosureWidget::showCurrent()
 {
-    if (!doc->hasCurrent()) {
-        driverTab->clear();
-        chambersTab->clear();
-        portTab->clear();
-        radiatorTab->clear();
-    } else {
+    const EnclosureDocument *doc = document();
+    int type = -1;
+    if (doc->hasCurrent()) {
         const int index = doc->currentIndex();
-        const BoxModel &m = doc->at(index);
-        driverTab->setModel(m);
-        chambersTab->setModel(m);
-        portTab->setModel(m, doc->stateAt(index));
-        radiatorTab->setModel(m);
+        type = doc->at(index).encType;
+        paramTabs->showModel(doc->at(index), doc->stateAt(index));
+    } else {
+        paramTabs->clear();
     }
-    updatePortGroup();
-    updateRadiatorTab();
-    updateParamWarnings();
-}
-
-void EnclosureWidget::updateModelList()
-{
-    modelPanel->setModels(doc->models(), doc->currentIndex());
-    paramTabs->setEnabled(doc->count() > 0);
-    updateWelcome();
-}
-
-// The PORT parameter tab exists only for ported models; the PORT V plot tab also for a passive
-// radiator, where it says why it has no curve.
-void EnclosureWidget::updatePortGroup()
-{
-    const int type = doc->hasCurrent() ? doc->at(doc->currentIndex()).encType : -1;
-    const bool ported = modelstate::isPorted(type);
-    plotArea->setPortTabEnabled(ported || type == BoxModel::PassiveRadiator);
-    if (paramTabs->isTabEnabled(2) == ported)
-        return;
-    if (!ported && paramTabs->currentIndex() == 2)
-        paramTabs->setCurrentIndex(0);
-    paramTabs->setTabEnabled(2, ported);
-}
-
-void EnclosureWidget::updatePlot()
-{
-    // Plots draw effective models (added mass and isobaric pairs folded in); the stored results
-    // travel with each copy. Hidden models are dropped and the highlight follows the current
-    // model into the filtered list.
-    QList<BoxModel> shown;
-    shown.reserve(doc->count());
-    int highlight = -1;
-    for (int i = 0; i < doc->count(); ++i) {
-        const BoxModel &m = doc->at(i);
-        if (!m.visible)
-            continue;
-        if (i == doc->currentIndex())
-            highlight = int(shown.size());
-        shown.append(effectiveModel(m));
-    }
-    plotModels = shown;
-    plotHighlightIndex = highlight;
-    plotArea->setModels(shown, highlight);
-}
-
-void EnclosureWidget::setPlotRanges(const PlotRangeSettings &ranges)
-{
-    plotRangeCopy = ranges;
-    plotArea->setPlotRanges(ranges);
-}
-
-void EnclosureWidget::setSpeedOfSound(double c)
-{
-    doc->setSpeedOfSound(c);
-}
-
-void EnclosureWidget::applyPerDriverMode(bool on)
-{
-    plotArea->applyPerDriverMode(on);
-}
-
-void EnclosureWidget::recalculate(int index)
-{
-    doc->recompute(index);
-}
-
-void EnclosureWidget::recalculateAll()
-{
-    for (int i = 0; i < doc->count(); ++i)
-        doc->recompute(i);
-}
-
-// The hint and the port read-out follow every change of the current model by themselves; these
-// refresh the current model's views on request.
-void EnclosureWidget::updateOptSealedHint()
-{
-    showCurrent();
-}
-
-void EnclosureWidget::updatePortLength()
-{
-    showCurrent();
+    plotStack->plots()->setPortTabEnabled(modelstate::isPorted(type) ||
+                                          type == BoxModel::PassiveRadiator);
+    leftPanel->showWarnings(ctl->drivers()->warnings());
 }
 
 bool EnclosureWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (modelPanel && watched == modelPanel->list()->viewport() &&
-        modelPanel->handleViewportEvent(event))
+    ModelListPanel *list = leftPanel ? leftPanel->modelList() : nullptr;
+    if (list && watched == list->list()->viewport() && list->handleViewportEvent(event))
         return true;
     return QWidget::eventFilter(watched, event);
 }
 
+EnclosureDocument *EnclosureWidget::document() const
+{
+    return ctl->document();
+}
+
+void EnclosureWidget::setPlotRanges(const PlotRangeSettings &ranges)
+{
+    plotStack->plots()->setPlotRanges(ranges);
+}
+
+void EnclosureWidget::setSpeedOfSound(double c)
+{
+    document()->setSpeedOfSound(c);
+}
+
 bool EnclosureWidget::isTsLocked() const
 {
-    return driverTab->tsFields()->isLocked();
+    return paramTabs->driver()->tsFields()->isLocked();
+}
+
+const PlotRangeSettings &EnclosureWidget::plotRanges() const
+{
+    return plotStack->plots()->plotRanges();
+}
+
+const QList<BoxModel> &EnclosureWidget::plottedModels() const
+{
+    return plotStack->plots()->models();
+}
+
+int EnclosureWidget::plotHighlight() const
+{
+    return plotStack->plots()->highlight();
+}
+
+QColor EnclosureWidget::nextColor() const
+{
+    return ctl->models()->nextColor();
 }
 
 void EnclosureWidget::showCabinManager()
 {
-    plotArea->showCabinManager();
+    plotStack->plots()->showCabinManager();
 }
 
 CabinManagerDialog *EnclosureWidget::cabinManager() const
 {
-    return plotArea->cabinManager();
+    return plotStack->plots()->cabinManager();
+}
+
+bool EnclosureWidget::maybeSaveChanges()
+{
+    return ctl->files()->maybeSaveChanges();
+}
+
+QMenu *EnclosureWidget::recentFilesMenu() const
+{
+    return leftPanel->recentMenu();
+}
+
+void EnclosureWidget::openRecentFile(const QString &path)
+{
+    ctl->files()->openRecent(path);
+}
+
+void EnclosureWidget::loadProjectFrom(const QString &path)
+{
+    ctl->files()->loadProjectFrom(path);
+}
+
+void EnclosureWidget::loadModelFrom(const QString &path)
+{
+    ctl->files()->loadModelFrom(path);
+}
+
+void EnclosureWidget::refreshDriverList()
+{
+    ctl->drivers()->refreshDrivers();
+    // A driver saved (or the store emptied) decides the first-start panel too.
+    plotStack->showWelcomeWhen(document()->count(), ctl->drivers()->store());
+}
+
+void EnclosureWidget::addDriverModel(int driverId)
+{
+    ctl->drivers()->addDriverModel(driverId);
+}
+
+void EnclosureWidget::addFinderModels(const QList<BoxModel> &models)
+{
+    ctl->finder()->addFound(models);
+}
+
+void EnclosureWidget::onAddModel()
+{
+    ctl->models()->add();
+}
+
+void EnclosureWidget::onDuplicateModel()
+{
+    ctl->models()->duplicate();
+}
+
+void EnclosureWidget::onSaveModel()
+{
+    ctl->files()->saveModel();
+}
+
+void EnclosureWidget::onSaveProject()
+{
+    ctl->files()->saveProject();
+}
+
+void EnclosureWidget::onSaveProjectAs()
+{
+    ctl->files()->saveProjectAs();
+}
+
+void EnclosureWidget::onLoadProject()
+{
+    ctl->files()->loadProject();
+}
+
+void EnclosureWidget::onExportPdf()
+{
+    ctl->files()->exportPdf(plotStack->plots()->power(), plotStack->plots()->perDriver());
 }

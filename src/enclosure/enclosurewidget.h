@@ -1,6 +1,5 @@
 #pragma once
 
-#include "enclosure/drivertab.h"
 #include "enclosure/enclosuredocument.h"
 #include "engine/boxmodel.h"
 #include "widgets/plotrangesettings.h"
@@ -9,26 +8,16 @@
 #include <QWidget>
 
 class CabinManagerDialog;
-class ChambersTab;
 class DriverDatabase;
-class FinderDialog;
-class ModelListPanel;
-class PlotArea;
-class PortTab;
-class QDialog;
-class RadiatorTab;
-class QLabel;
+class EnclosureControllers;
+class LeftPanel;
+class ParamTabs;
+class PlotStack;
 class QMenu;
-class QPushButton;
-class QStackedWidget;
-class QTabWidget;
-class WelcomePanel;
-struct AlignmentOutcome;
-struct DriverRecord;
 
-// The enclosure modelling page. The models live in an EnclosureDocument; the page wires the
-// document to its views — the model list, the DRIVER, CHAMBERS and PORT tabs and the plot
-// area — and turns their edits into document changes.
+// The enclosure modelling page. The models live in an EnclosureDocument, changed by the
+// controllers beside it (EnclosureControllers); the page is the view that wires them: the left
+// panel with the model list and the file actions, the six plots and the parameter tabs.
 class EnclosureWidget : public QWidget
 {
     Q_OBJECT
@@ -43,29 +32,20 @@ public:
     // The most models a loaded project may bring; larger files are refused.
     static constexpr int kMaxProjectModels = EnclosureDocument::kMaxProjectModels;
 
-    EnclosureDocument *document() const { return doc; }
+    EnclosureDocument *document() const;
 
-    // Hands every plot the visible models as effective models, the current one highlighted.
-    void updatePlot();
     void setPlotRanges(const PlotRangeSettings &ranges);
     // Sets the engine's speed of sound (m/s) and recomputes every model; values <= 0 are ignored.
     void setSpeedOfSound(double c);
-    // Keeps the four "Per Driver" / "Total" rows in step and tells the power-dependent plots.
-    void applyPerDriverMode(bool on);
-
-    void recalculate(int index);
-    void recalculateAll();
-    void updateOptSealedHint();
-    void updatePortLength();
 
     // Read-only views for the main window, the report and tests.
-    const QList<BoxModel> &modelList() const { return doc->models(); }
-    int currentModelIndex() const { return doc->currentIndex(); }
+    const QList<BoxModel> &modelList() const { return document()->models(); }
+    int currentModelIndex() const { return document()->currentIndex(); }
     bool isTsLocked() const;
-    const PlotRangeSettings &plotRanges() const { return plotRangeCopy; }
+    const PlotRangeSettings &plotRanges() const;
     // What the plots were last given: the visible effective models and the highlight index.
-    const QList<BoxModel> &plottedModels() const { return plotModels; }
-    int plotHighlight() const { return plotHighlightIndex; }
+    const QList<BoxModel> &plottedModels() const;
+    int plotHighlight() const;
     QColor nextColor() const;
 
     // Opens the manager of the cabin environments (window-modal); when it closes, the CABIN
@@ -74,11 +54,6 @@ public:
     // The manager while it is open, else null.
     CabinManagerDialog *cabinManager() const;
 
-    // The first-start panel shown in place of the plots while the page has no model and the
-    // store no driver (enclosurewidget_welcome.cpp).
-    WelcomePanel *welcomePanel() const { return welcome; }
-    bool isWelcomeShown() const;
-
     // Before anything replaces or drops the models: when they are unsaved, asks "Save changes
     // to the project?" (Save / Discard / Cancel). True when the caller may go on (saved, or
     // the user gave them up), false to keep everything as it is.
@@ -86,11 +61,10 @@ public:
     // Opens a file of the recent-files list: a project (after maybeSaveChanges) or a model. A
     // file that is gone leaves the list with a short status message.
     void openRecentFile(const QString &path);
-    QMenu *recentFilesMenu() const { return recentMenu; }
-
-    // Opens "Find Drivers" over every stored driver (window-modal, not blocking); its chosen
-    // rows come back through addFinderModels. Returns the dialog, null without a database.
-    FinderDialog *openFinder();
+    QMenu *recentFilesMenu() const;
+    // A project file in place of the models, or a model file beside them.
+    void loadProjectFrom(const QString &path);
+    void loadModelFrom(const QString &path);
 
 public slots:
     void refreshDriverList();
@@ -104,116 +78,32 @@ signals:
     // After the results of model `index` were recomputed.
     void recalculated(int index);
 
+protected:
+    // Events of the model list's viewport go to the list panel, whichever filter sees them.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private slots:
-    void onModelSelected(int row);
+    // The model and file actions by the names their callers invoke.
     void onAddModel();
     void onDuplicateModel();
-    void onRemoveModel();
-    void onRenameModel();
-    void onDriverChanged(int comboIndex);
-    void onResetToDriver();
-    void onParamChanged();
-    void onEncTypeChanged(int comboIndex);
-    void onAlignBessel();
-    void onAlignB2();
-    void onAlignB4();
-    void onAlignBP4Flat();
-    void onAlignBP6Flat();
-    void onPortShapeChanged(int index);
-    void onSizePortForXmax();
-    void onTuneRadiators(double fp);
-    void onViewDriverParams();
     void onSaveModel();
-    void onLoadModel();
     // Saves to the project's own file; asks for one only for a new project.
     void onSaveProject();
     void onSaveProjectAs();
     void onLoadProject();
     void onExportPdf();
 
-protected:
-    // Events of the model list's viewport go to the list panel, whichever filter sees them.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    // enclosurewidget.cpp: layout and wiring
     void buildUi();
-    QWidget *buildLeftPanel();
-    QTabWidget *buildParamTabs();
-    void connectViews();
-    // Document → views
-    void onDocumentChanged(int index);
-    void onCurrentChanged();
+    // Document and controllers → views.
+    void connectDocument();
+    // The model list and the plots from the document.
+    void showModels();
+    // The parameter tabs, the PORT V plot tab and the warnings from the current model.
     void showCurrent();
-    void updateModelList();
-    void updatePortGroup();
-    // enclosurewidget_radiator.cpp: the RADIATOR tab exists only for passive-radiator models.
-    void updateRadiatorTab();
 
-    // enclosurewidget_welcome.cpp: the plots, or the welcome panel in their place.
-    QWidget *buildPlotStack(QWidget *parent);
-    void updateWelcome();
-
-    // enclosurewidget_models.cpp
-    // Whether `n` more models fit in a project (kMaxProjectModels); says why not when they do
-    // not, so that the page never holds a project it could not open again.
-    bool mayAddModels(int n);
-    void refreshAutoName(BoxModel &m) const;
-    void onListReordered(const QList<int> &order);
-    void onVisibilityToggled(int index);
-    void onColourRequested(int index);
-
-    // enclosurewidget_driver.cpp
-    void updateParamWarnings();
-    DriverRecord loadUsableDriver(int driverId, bool *ok) const;
-    // Binds the current model to a listed driver (or to manual entry, -1).
-    void bindDriver(int driverId);
-    QDialog *openDriverParamsDialog(const DriverRecord &record);
-    void onAlign(DriverTab::Alignment which);
-    void finishAlignment(const AlignmentOutcome &o);
-    // Sizes the current model with one of the engine's alignments (of its effective model).
-    void alignCurrentWith(AlignmentOutcome (*align)(const BoxModel &));
-
-    // enclosurewidget_finder.cpp
-    QWidget *buildFinderButton(QWidget *parent);
-
-    // enclosurewidget_files.cpp
-    QWidget *buildFilesSection(QWidget *panel);
-    // Default project and report file stem from the makes of the bound drivers.
-    QString projectFileBaseName() const;
-    enum class SaveTarget { ProjectFile, AskForFile };
-    bool saveProjectInteractively(SaveTarget target = SaveTarget::ProjectFile);
-    void loadModelFrom(const QString &path);
-    void loadProjectFrom(const QString &path);
-
-    // enclosurewidget_history.cpp: the Undo/Redo buttons and keys, the recent-files menu
-    // Views → document: the edited current model, named and stored as one undoable step. An
-    // empty action is a parameter edit: named after its field, merged with the next edit of it.
-    void commitEdit(const BoxModel &edited, const QString &action);
-    QWidget *buildHistoryRow(QWidget *parent);
-    QPushButton *buildRecentButton(QWidget *parent);
-    void rebuildRecentMenu();
-    // The green file status in the left panel's first status label, as plain text.
-    void showFileStatus(const QString &text);
-    // The button and menu that export FRD and ZMA curves of the current or every visible model.
-    QWidget *buildCurveExportButton(QWidget *panel);
-
-    DriverDatabase *database = nullptr;
-    EnclosureDocument *doc = nullptr;
-    PlotRangeSettings plotRangeCopy;
-    QList<BoxModel> plotModels;
-    int plotHighlightIndex = -1;
-
-    ModelListPanel *modelPanel = nullptr;
-    PlotArea *plotArea = nullptr;
-    QStackedWidget *plotStack = nullptr;
-    WelcomePanel *welcome = nullptr;
-    QTabWidget *paramTabs = nullptr;
-    DriverTab *driverTab = nullptr;
-    ChambersTab *chambersTab = nullptr;
-    PortTab *portTab = nullptr;
-    RadiatorTab *radiatorTab = nullptr;
-    QLabel *errorLabel = nullptr;
-    QLabel *warningLabel = nullptr;
-    QMenu *recentMenu = nullptr;
+    EnclosureControllers *ctl = nullptr;
+    LeftPanel *leftPanel = nullptr;
+    PlotStack *plotStack = nullptr;
+    ParamTabs *paramTabs = nullptr;
 };

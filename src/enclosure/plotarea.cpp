@@ -134,12 +134,33 @@ QWidget *PlotArea::buildPlotPage(PlotBase *plot, bool withCabin)
 
 void PlotArea::setModels(const QList<BoxModel> &models, int highlight)
 {
+    shown = models;
+    highlightIndex = highlight;
     for (PlotBase *plot : allPlots())
         plot->setModels(models, highlight);
 }
 
+void PlotArea::showStoredModels(const QList<BoxModel> &stored, int current)
+{
+    // The stored results travel with each copy. Hidden models are dropped and the highlight
+    // follows the current model into the filtered list.
+    QList<BoxModel> visible;
+    visible.reserve(stored.size());
+    int highlight = -1;
+    for (int i = 0; i < stored.size(); ++i) {
+        const BoxModel &m = stored.at(i);
+        if (!m.visible)
+            continue;
+        if (i == current)
+            highlight = int(visible.size());
+        visible.append(effectiveModel(m));
+    }
+    setModels(visible, highlight);
+}
+
 void PlotArea::setPlotRanges(const PlotRangeSettings &ranges)
 {
+    rangeCopy = ranges;
     auto apply = [](PlotBase *plot, const std::optional<double> &lo,
                     const std::optional<double> &hi) {
         if (lo && hi)

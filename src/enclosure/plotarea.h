@@ -28,7 +28,14 @@ public:
 
     // Hands every plot the same models with one highlighted (−1: none).
     void setModels(const QList<BoxModel> &models, int highlight);
+    // The visible ones of a project's stored models, as the plots draw them (effective models:
+    // added mass and isobaric pairs folded in), the current one (index in `stored`) highlighted.
+    void showStoredModels(const QList<BoxModel> &stored, int current);
+    // What the plots were last given.
+    const QList<BoxModel> &models() const { return shown; }
+    int highlight() const { return highlightIndex; }
     void setPlotRanges(const PlotRangeSettings &ranges);
+    const PlotRangeSettings &plotRanges() const { return rangeCopy; }
     // Keeps the four "Per Driver" / "Total" rows in step and tells the power-dependent plots.
     void applyPerDriverMode(bool on);
     double power() const;
@@ -61,4 +68,7 @@ private:
     QList<QRadioButton *> totalRadios;
     QComboBox *cabinCombo = nullptr;
     CabinManagerDialog *cabinDialog = nullptr;
+    QList<BoxModel> shown;
+    int highlightIndex = -1;
+    PlotRangeSettings rangeCopy;
 };

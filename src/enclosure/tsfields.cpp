@@ -36,26 +36,28 @@ struct Row
 
 // In box order; the first four make form 1.
 const Row kRows[9] = {
-    {"f\u209b:", "encFs", 1, 2000, 2, 0.1, " Hz", &BoxModel::fs, smallsignal::Fs,
+    {"f\u209b:", "encFs", 0, 2000, 2, 0.1, " Hz", &BoxModel::fs, smallsignal::Fs,
      "Free-air resonance frequency of the driver, in Hz."},
-    {"Vas:", "encVas", 0.01, 99999, 2, 0.1, " L", &BoxModel::Vas_L, smallsignal::Vas,
+    {"Vas:", "encVas", 0, 99999, 2, 0.1, " L", &BoxModel::Vas_L, smallsignal::Vas,
      "Equivalent compliance volume: the volume of air as stiff as the suspension, in litres."},
-    {"Qts:", "encQts", 0.01, 50, 3, 0.01, "", &BoxModel::Qts, smallsignal::Qts,
+    {"Qts:", "encQts", 0, 50, 3, 0.01, "", &BoxModel::Qts, smallsignal::Qts,
      "Total Q of the driver at f\u209b, electrical and mechanical losses together (no unit)."},
-    {"Qes:", "encQes", 0.01, 50, 3, 0.01, "", &BoxModel::Qes, smallsignal::Qes,
+    {"Qes:", "encQes", 0, 50, 3, 0.01, "", &BoxModel::Qes, smallsignal::Qes,
      "Electrical Q of the driver at f\u209b, the damping of its motor (no unit)."},
-    {"Qms:", "encQms", 0.01, 500, 3, 0.1, "", &BoxModel::Qms, smallsignal::Qms,
+    {"Qms:", "encQms", 0, 500, 3, 0.1, "", &BoxModel::Qms, smallsignal::Qms,
      "Mechanical Q of the driver at f\u209b, the losses of its suspension (no unit)."},
-    {"R\u2091:", "encRe", 0.01, 100, 2, 0.1, " \u03a9", &BoxModel::Re, smallsignal::Re,
+    {"R\u2091:", "encRe", 0, 100, 2, 0.1, " \u03a9", &BoxModel::Re, smallsignal::Re,
      "DC resistance of the voice coil, in ohms (\u03a9)."},
-    {"mms:", "encMms", 0.01, 999, 2, 0.1, " g", &BoxModel::mms_g, smallsignal::Mms,
+    {"mms:", "encMms", 0, 999, 2, 0.1, " g", &BoxModel::mms_g, smallsignal::Mms,
      "Moving mass of cone, voice coil and air load, in grams."},
-    {"BL:", "encBL", 0.01, 200, 2, 0.1, " Tm", &BoxModel::BL, smallsignal::BL,
+    {"BL:", "encBL", 0, 200, 2, 0.1, " Tm", &BoxModel::BL, smallsignal::BL,
      "Force factor of the motor, flux density times the coil wire in the gap, in tesla-metres "
      "(T\u00b7m)."},
-    {"Sd:", "encSd", 0.1, 9999, 1, 1, " cm\u00b2", &BoxModel::Sd_cm2, smallsignal::Sd,
+    {"Sd:", "encSd", 0, 9999, 1, 1, " cm\u00b2", &BoxModel::Sd_cm2, smallsignal::Sd,
      "Effective radiating area of the cone, in cm\u00b2."},
 };
+
+const QString kMissing = QStringLiteral("\u2013");
 
 const char *kLockedTip = "These values come from the chosen driver: double-click a field or press "
                          "\u201cEdit values\u201d to type your own.";
@@ -95,6 +97,7 @@ QWidget *TsFields::buildForm(int which)
         NoScrollSpinBox *box =
             mkParamSpin(r.min, r.max, r.decimals, r.step, QString::fromUtf8(r.suffix), form);
         box->setObjectName(QString::fromLatin1(r.name));
+        box->setSpecialValueText(kMissing);
         box->findChild<QLineEdit *>()->installEventFilter(this);
         connect(box, &QDoubleSpinBox::valueChanged, this, &TsFields::edited);
         // The value typed may be one the engine does not use (an mms that disagrees with Vas):
@@ -112,7 +115,7 @@ QWidget *TsFields::buildForm(int which)
         // Lₑ belongs to the driver record; it is shown, never edited here.
         leBox = mkParamSpin(0, 100, 2, 0.01, QStringLiteral(" mH"), form);
         leBox->setObjectName(QStringLiteral("encLe"));
-        leBox->setSpecialValueText(QStringLiteral("\u2013"));
+        leBox->setSpecialValueText(kMissing);
         leBox->setReadOnly(true);
         leBox->setFocusPolicy(Qt::NoFocus);
         leBox->setToolTip(QStringLiteral("Voice-coil inductance of the driver, in mH (from the "

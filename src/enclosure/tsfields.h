@@ -17,7 +17,8 @@ class QPushButton;
 // lacks but its other values determine (a datasheet gives no mms or BL), or that gives way to the
 // closed-box values it disagrees with, is shown as the engine uses it, in the muted style with a
 // tooltip naming its sources; it is never written back into the model unless the user types over
-// it. The box being typed into keeps what is typed until the typing ends.
+// it. A value nothing determines shows "–". The box being typed into keeps what is typed until
+// the typing ends.
 class TsFields : public QWidget
 {
     Q_OBJECT
@@ -25,7 +26,7 @@ public:
     explicit TsFields(QWidget *parent = nullptr);
 
     void setModel(const BoxModel &m);
-    // Every box at its minimum (no driver).
+    // Every box empty ("–"): no model.
     void clear();
     // The model with the boxes the user changed applied.
     void applyTo(BoxModel &m) const;

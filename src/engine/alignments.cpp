@@ -217,3 +217,34 @@ void applyAlignment(BoxModel &stored, const AlignmentOutcome &o)
     if (o.fbFront)
         stored.fbFront = *o.fbFront;
 }
+
+AlignmentOutcome alignWith(AlignmentKind kind, const BoxModel &eff)
+{
+    switch (kind) {
+    case AlignmentKind::Bessel:
+        return alignBessel(eff);
+    case AlignmentKind::Butterworth:
+        return alignButterworth(eff);
+    case AlignmentKind::B4:
+        return alignB4(eff);
+    case AlignmentKind::BP4Flat:
+        return alignBP4Flat(eff);
+    case AlignmentKind::BP6Flat:
+        return alignBP6Flat(eff);
+    case AlignmentKind::QB3:
+        return alignQB3(eff);
+    case AlignmentKind::SBB4:
+        return alignSBB4(eff);
+    case AlignmentKind::SC4:
+        return alignSC4(eff);
+    case AlignmentKind::BesselVented:
+        return alignBesselVented(eff);
+    case AlignmentKind::B4QL:
+        return alignB4QL(eff);
+    case AlignmentKind::C4:
+        return alignC4(eff);
+    case AlignmentKind::BB4:
+        return alignBB4(eff);
+    }
+    return AlignmentOutcome();
+}

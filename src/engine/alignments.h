@@ -58,6 +58,30 @@ AlignmentOutcome alignBP4Flat(const BoxModel &eff);
 // 6th-order bandpass: both chambers as for BP4, both tunings searched for least ripple.
 AlignmentOutcome alignBP6Flat(const BoxModel &eff);
 
+// The alignments a model can be sized with: the closed and vented boxes and the flat bandpass
+// boxes first, then the loss-aware vented families.
+enum class AlignmentKind {
+    Bessel,
+    Butterworth,
+    B4,
+    BP4Flat,
+    BP6Flat,
+    QB3,
+    SBB4,
+    SC4,
+    BesselVented,
+    B4QL,
+    C4,
+    BB4
+};
+
+// The alignment of that kind for the effective model `eff`.
+AlignmentOutcome alignWith(AlignmentKind kind, const BoxModel &eff);
+
+// The effective Qts a loss-aware vented alignment accepts at loss ql (NaN ends when no member of
+// its family has a box there); kinds that are not such families give the B4 (QL) range.
+ventedalign::QtRange ventedQtsRange(AlignmentKind kind, double ql);
+
 // Writes the sized fields of a successful outcome into the stored model; nothing else changes
 // (enclosure type, loss Qs and ports stay as they are).
 void applyAlignment(BoxModel &stored, const AlignmentOutcome &o);

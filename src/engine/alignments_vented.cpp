@@ -131,3 +131,23 @@ AlignmentOutcome alignBesselVented(const BoxModel &eff)
 {
     return ventedFamily(eff, ventedalign::Family::BesselType, QStringLiteral("Bessel"));
 }
+
+ventedalign::QtRange ventedQtsRange(AlignmentKind kind, double ql)
+{
+    switch (kind) {
+    case AlignmentKind::QB3:
+        return ventedalign::qtRange(ventedalign::Family::QB3, ql);
+    case AlignmentKind::SBB4:
+        return ventedalign::qtRange(ventedalign::Family::SBB4, ql);
+    case AlignmentKind::SC4:
+        return ventedalign::qtRange(ventedalign::Family::SC4, ql);
+    case AlignmentKind::BesselVented:
+        return ventedalign::qtRange(ventedalign::Family::BesselType, ql);
+    case AlignmentKind::C4:
+        return ventedalign::qtRange(ventedalign::Family::C4, ql);
+    case AlignmentKind::BB4:
+        return ventedalign::qtRange(ventedalign::Family::BB4, ql);
+    default:
+        return b4QLQtRange(ql);
+    }
+}

@@ -1,5 +1,7 @@
 #include "engine/modelstate.h"
 
+#include "engine/driverset.h"
+
 namespace modelstate {
 
 namespace {
@@ -92,7 +94,10 @@ ModelState derive(const BoxModel &m, double c)
     {
         const SpeedOfSound air(c);
         s.results = computeResults(m);
+        // The two halves are compared in the same air.
+        s.consistency = driverset::consistency(m);
     }
+    s.hints = alignmenthints::of(m);
     s.mainPort = section(mainPortInput(m, c), portgeometry::PortSection::Main);
     if (s.mainPort) {
         s.f2H = s.mainPort->geometry.f2H;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "driver/smallsignal.h"
+#include "engine/alignmenthints.h"
 #include "engine/boxmodel.h"
 #include "engine/metrics.h"
 #include "engine/portgeometry.h"
@@ -9,9 +11,10 @@
 #include <optional>
 
 // Everything a model's stored parameters imply at one speed of sound: the headline results, the
-// geometry of each port section, the insertion depths that fit those ports and the port's pipe
-// harmonic. The page, the report and the command line all take a model's derived block from
-// here, so the same file gives the same figures everywhere.
+// geometry of each port section, the insertion depths that fit those ports, the port's pipe
+// harmonic, whether the driver's two halves agree and what the driver means for the alignments. The
+// page, the report and the command line all take a model's derived block from here, so the same
+// file gives the same figures everywhere.
 namespace modelstate {
 
 // One port section with the input it was computed from.
@@ -31,6 +34,10 @@ struct ModelState
     std::optional<PortSection> frontPort;
     // Second pipe harmonic of the main port, Hz; 0 without one.
     double f2H = 0;
+    // The driver's closed-box values against its circuit values.
+    smallsignal::ConsistencyCheck consistency;
+    // The alignments against this driver and box.
+    alignmenthints::Hints hints;
 };
 
 // Where a closed box's total Q sits: below 0.5 the response is overdamped, above 1.1 it peaks

@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 #include "db/driverdb.h"
 #include "enclosure/enclosurewidget.h"
+#include "enclosure/plotstack.h"
 #include "enclosure/welcomepanel.h"
 #include "widgets/prompts.h"
 
@@ -30,6 +31,12 @@
 
 namespace {
 
+// The plots and the welcome panel in their place, as the page shows them.
+PlotStack *stackOf(const EnclosureWidget &page)
+{
+    return page.findChild<PlotStack *>();
+}
+
 const QString kSourceExamples = QStringLiteral(QARVEL_TEST_DATA "/../../resources/examples");
 const QStringList kTitles = {"Bandpass car subwoofer", "Compact passive radiator",
                              "Sealed subwoofer", "Vented bookshelf"};
@@ -43,7 +50,9 @@ QString installedExamples()
 
 QPushButton *welcomeButton(MainWindow &w, const char *name)
 {
-    return w.enclosureModelPage()->welcomePanel()->findChild<QPushButton *>(QLatin1String(name));
+    return stackOf(*w.enclosureModelPage())
+        ->welcome()
+        ->findChild<QPushButton *>(QLatin1String(name));
 }
 
 QAction *helpAction(MainWindow &w, const QString &text)
@@ -160,8 +169,8 @@ void TestWelcome::shownOnAnEmptyFirstStart()
     auto w = makeWindow();
     EnclosureWidget *page = w->enclosureModelPage();
     QCOMPARE(w->pageStack()->currentIndex(), int(MainWindow::EnclosurePage));
-    QVERIFY(page->isWelcomeShown());
-    QVERIFY(page->welcomePanel()->isVisible());
+    QVERIFY(stackOf(*page)->isWelcomeShown());
+    QVERIFY(stackOf(*page)->welcome()->isVisible());
     QVERIFY(!page->findChild<QTabWidget *>(QStringLiteral("encPlotTabs"))->isVisible());
     QVERIFY(prompts.asked().isEmpty());
 }
@@ -170,7 +179,7 @@ void TestWelcome::notShownWhenDriversAreStored()
 {
     auto w = makeWindow(true);
     EnclosureWidget *page = w->enclosureModelPage();
-    QVERIFY(!page->isWelcomeShown());
+    QVERIFY(!stackOf(*page)->isWelcomeShown());
     QVERIFY(page->findChild<QTabWidget *>(QStringLiteral("encPlotTabs"))->isVisible());
 }
 
@@ -180,23 +189,23 @@ void TestWelcome::goesWithTheFirstModelAndComesBackWithoutOne()
     EnclosureWidget *page = w->enclosureModelPage();
     page->findChild<QPushButton *>(QStringLiteral("encAddModel"))->click();
     QCOMPARE(page->modelList().size(), 1);
-    QVERIFY(!page->isWelcomeShown());
+    QVERIFY(!stackOf(*page)->isWelcomeShown());
     QVERIFY(page->findChild<QTabWidget *>(QStringLiteral("encPlotTabs"))->isVisible());
     page->document()->undoStack()->undo();
     QCOMPARE(page->modelList().size(), 0);
-    QVERIFY(page->isWelcomeShown());
+    QVERIFY(stackOf(*page)->isWelcomeShown());
 }
 
 void TestWelcome::goesWhenADriverIsSaved()
 {
     auto w = makeWindow();
-    QVERIFY(w->enclosureModelPage()->isWelcomeShown());
+    QVERIFY(stackOf(*w->enclosureModelPage())->isWelcomeShown());
     DriverRecord r;
     r.make = QStringLiteral("Acme");
     r.model = QStringLiteral("W8");
     r.fs = 30;
     QVERIFY(w->driverDatabase()->saveDriver(r));
-    QVERIFY(!w->enclosureModelPage()->isWelcomeShown());
+    QVERIFY(!stackOf(*w->enclosureModelPage())->isWelcomeShown());
 }
 
 void TestWelcome::choiceReachesItsPage_data()
@@ -254,7 +263,7 @@ void TestWelcome::exampleOpensAsAnUntitledProject()
     QCOMPARE(page->modelList().size(), 2);
     QVERIFY(page->modelList().first().name.startsWith(QStringLiteral("6.5-inch woofer")));
     QCOMPARE(page->currentModelIndex(), 0);
-    QVERIFY(!page->isWelcomeShown());
+    QVERIFY(!stackOf(*page)->isWelcomeShown());
     QCOMPARE(page->plottedModels().size(), 2);
     // Save asks where to keep it; nothing is unsaved until it is changed.
     QVERIFY(page->document()->projectPath().isEmpty());

@@ -20,6 +20,7 @@ private slots:
     void sortKeysKeepNamesApart_data();
     void sortKeysKeepNamesApart();
     void lookupsFollowTheSortedRows();
+    void missingFsReadsAsADash();
     void typedTextFindsAnyPartOfTheName_data();
     void typedTextFindsAnyPartOfTheName();
     void keyboardPicksAMatchAndBindsIt();
@@ -106,6 +107,16 @@ void TestEnclosureDriverChoice::lookupsFollowTheSortedRows()
     m.setDrivers({summary(7, "Zeta", "Z")});
     QCOMPARE(m.rowOf(7), 1);
     QCOMPARE(m.rowOf(8), -1);
+}
+
+// A driver is listed for its Qts and Vas; an fs the store does not hold is not shown as 0.0.
+void TestEnclosureDriverChoice::missingFsReadsAsADash()
+{
+    DriverSummary d = summary(3, "Sheet", "W8");
+    d.fs = 0;
+    DriverChoiceModel m;
+    m.setDrivers({d});
+    QCOMPARE(m.index(1).data().toString(), QStringLiteral("Sheet W8  (f\u209b=\u2013, Qts=0.400)"));
 }
 
 void TestEnclosureDriverChoice::typedTextFindsAnyPartOfTheName_data()

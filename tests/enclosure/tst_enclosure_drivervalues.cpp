@@ -8,7 +8,9 @@
 #include "engine/driverset.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QUndoStack>
 
 #include <cmath>
@@ -66,6 +68,9 @@ private slots:
     void disagreeingDriverShowsTheValuesInUse();
     void typingADisagreeingValueKeepsItWhileTyping();
     void inductanceShownReadOnly();
+    void noModelShowsDashesAndDisabledFields_data();
+    void noModelShowsDashesAndDisabledFields();
+    void valuesNothingGivesShowDashes();
 };
 
 void TestEnclosureDriverValues::datasheetDriverShowsDerivedValues()
@@ -302,6 +307,71 @@ void TestEnclosureDriverValues::inductanceShownReadOnly()
     // A driver without a stored inductance shows a dash, not 0 mH.
     f.page->addDriverModel(f.idA);
     QCOMPARE(le->text(), QStringLiteral("\u2013"));
+}
+
+// Without a current model the DRIVER tab holds no driver: no value may look like one (fₛ 1 Hz,
+// Vas 0.01 L), and nothing can be typed until a model exists.
+void TestEnclosureDriverValues::noModelShowsDashesAndDisabledFields_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("fresh page") << "fresh";
+    QTest::newRow("last model removed") << "removed";
+    QTest::newRow("models, none current") << "deselected";
+}
+
+void TestEnclosureDriverValues::noModelShowsDashesAndDisabledFields()
+{
+    QFETCH(QString, how);
+    Fixture f;
+    if (how != QLatin1String("fresh")) {
+        f.page->addDriverModel(f.idA);
+        f.page->addDriverModel(f.idB);
+        if (how == QLatin1String("removed")) {
+            f.page->document()->removeModel(1);
+            f.page->document()->removeModel(0);
+        } else {
+            f.page->document()->select(-1);
+        }
+    }
+    for (const char *name :
+         {"encFs", "encVas", "encQts", "encQes", "encQms", "encRe", "encMms", "encBL", "encSd"}) {
+        QDoubleSpinBox *box = f.box(name);
+        QCOMPARE(box->text(), QStringLiteral("\u2013"));
+        QVERIFY2(!box->isEnabled(), name);
+    }
+    for (const char *name : {"encDriverCount", "encMounting", "encAddedMass", "encSubsonic",
+                             "encSubsonicFreq", "encAlignB2", "encEditValues", "encResetDriver"})
+        QVERIFY2(!f.child<QWidget>(name)->isEnabled(), name);
+    for (QRadioButton *wiring :
+         f.child<QWidget>("encDriverCount")->parentWidget()->findChildren<QRadioButton *>())
+        QVERIFY(!wiring->isEnabled());
+    if (how == QLatin1String("deselected")) {
+        // Selecting a model again gives it its values and the controls back.
+        f.page->document()->select(0);
+        QCOMPARE(f.box("encFs")->value(), 30.0);
+        QVERIFY(f.box("encFs")->isEnabled());
+        QVERIFY(f.child<QWidget>("encDriverCount")->isEnabled());
+    }
+}
+
+// A stored driver that lacks values its others cannot give (no Re, Sd, mms or BL: nothing gives
+// the moving mass) shows "–" for each of them, never the box's smallest number.
+void TestEnclosureDriverValues::valuesNothingGivesShowDashes()
+{
+    Fixture f;
+    DriverRecord r = datasheetWoofer();
+    r.Re = 0;
+    r.Sd = 0;
+    QVERIFY(f.db->saveDriver(r));
+    f.page->refreshDriverList();
+    f.page->addDriverModel(r.id);
+    QCOMPARE(f.box("encFs")->value(), 30.0);
+    for (const char *name : {"encRe", "encSd", "encMms", "encBL"})
+        QCOMPARE(f.box(name)->text(), QStringLiteral("\u2013"));
+    // A missing value stays missing through an edit of another field.
+    f.box("encVolume")->setValue(55);
+    QCOMPARE(f.current().Re, 0.0);
+    QCOMPARE(f.current().Sd_cm2, 0.0);
 }
 
 QTEST_MAIN(TestEnclosureDriverValues)
