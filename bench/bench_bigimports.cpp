@@ -155,7 +155,8 @@ BENCHMARK(BM_ImportWideSheet)
     ->Arg(50000)
     ->Unit(benchmark::kMillisecond);
 
-// One speaker with `attributes` attributes the collection format does not define.
+// One speaker with `attributes` attributes the collection format does not define, besides its
+// five own (990 keeps it within what a collection may have).
 QByteArray wideSpeaker(int attributes)
 {
     QByteArray xml = "<?xml version=\"1.0\"?>\n<speakers>\n<speaker vendor=\"Acme\" "
@@ -182,6 +183,7 @@ void BM_ImportCollection(benchmark::State &state)
 }
 BENCHMARK(BM_ImportCollection)
     ->ArgName("attributes")
+    ->Arg(990)
     ->Arg(50000)
     ->Arg(100000)
     ->Arg(200000)

@@ -3,6 +3,7 @@
 #include "db/importcheck.h"
 #include "driver/driverrecord.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -57,8 +58,9 @@ inline constexpr int kMaxTextLength = 10000;
 class RowReader
 {
 public:
-    // Fields are split at `separator` (a comma, or the semicolon or tab of a spreadsheet).
-    explicit RowReader(QStringView text, QChar separator = QLatin1Char(','));
+    // Fields are split at `separator` (a comma, or the semicolon or tab of a spreadsheet). A
+    // byte-order mark is skipped when the text is the start of a file (`fileStart`).
+    explicit RowReader(QStringView text, QChar separator = QLatin1Char(','), bool fileStart = true);
     // The next row into `row`; false at the end of the text.
     bool next(QStringList &row);
     // The same without copying: each field is a view into the text, or into the reader's own
@@ -88,5 +90,8 @@ using Progress = std::function<bool(qint64 done, qint64 total)>;
 // measurer or notes cell longer than kMaxTextLength fails the import with a message naming the
 // row. The progress callback (when given) hears every few hundred rows and may cancel.
 ImportResult importCsv(const QString &text, const Progress &progress = {});
+// The same from a file's bytes in any of the encodings importtext tells (UTF-8 unless marked),
+// decoded a slice at a time; progress counts bytes.
+ImportResult importCsvBytes(const QByteArray &bytes, const Progress &progress = {});
 
 } // namespace drivercsv

@@ -1,0 +1,36 @@
+#include "screens/sheetpreviewmodel.h"
+
+SheetPreviewModel::SheetPreviewModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{}
+
+void SheetPreviewModel::reset(const QList<QStringList> &sheetRows)
+{
+    beginResetModel();
+    rows = sheetRows;
+    endResetModel();
+}
+
+int SheetPreviewModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || rows.isEmpty() ? 0 : int(rows.size() - 1);
+}
+
+int SheetPreviewModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || rows.isEmpty() ? 0 : int(rows.first().size());
+}
+
+QVariant SheetPreviewModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return {};
+    return rows.value(index.row() + 1).value(index.column());
+}
+
+QVariant SheetPreviewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && !rows.isEmpty())
+        return rows.first().value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
