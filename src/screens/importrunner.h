@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <atomic>
@@ -50,7 +51,7 @@ private:
     QString label;
     QWidget *window = nullptr;
     QThread *thread = nullptr;
-    QDialog *dialog = nullptr;
+    QPointer<QDialog> dialog; // a child of the window, which may go first
     QProgressBar *bar = nullptr;
     QTimer *poll = nullptr;
     std::atomic<bool> cancelled{false};
