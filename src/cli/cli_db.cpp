@@ -112,21 +112,22 @@ int exportDrivers(DriverDatabase &db, const QString &out)
 }
 
 // The cells that were read as 0, as the driver list names them before an import.
-void reportIssues(const QString &in, const QList<drivercsv::ParseIssue> &issues)
+void reportIssues(const QString &in, const drivercsv::ImportResult &parsed)
 {
-    if (issues.isEmpty())
+    const qsizetype n = parsed.issueCount();
+    if (n == 0)
         return;
     warn(in, QStringLiteral("%1 value%2 could not be read and were imported as 0:")
-                 .arg(issues.size())
-                 .arg(plural(issues.size())));
-    for (qsizetype i = 0; i < issues.size() && i < kListedIssues; ++i) {
-        const drivercsv::ParseIssue &issue = issues.at(i);
+                 .arg(n)
+                 .arg(plural(n)));
+    for (qsizetype i = 0; i < parsed.issues.size() && i < kListedIssues; ++i) {
+        const drivercsv::ParseIssue &issue = parsed.issues.at(i);
         warn(in, QStringLiteral("• row %1, column '%2': \"%3\"")
                      .arg(issue.row)
                      .arg(issue.column, issue.text));
     }
-    if (issues.size() > kListedIssues)
-        warn(in, QStringLiteral("…and %1 more.").arg(issues.size() - kListedIssues));
+    if (n > kListedIssues)
+        warn(in, QStringLiteral("…and %1 more.").arg(n - kListedIssues));
 }
 
 int importDrivers(const QCommandLineParser &parser, const QString &in)
@@ -151,7 +152,7 @@ int importDrivers(const QCommandLineParser &parser, const QString &in)
     std::unique_ptr<DriverDatabase> db = openStore(parser, true);
     if (!db)
         return kExitError;
-    reportIssues(in, parsed.issues);
+    reportIssues(in, parsed);
     // Moved, not copied: storing writes the new ids, which would detach a shared copy.
     QList<DriverRecord> drivers = std::move(parsed.drivers);
     const bool overwrite = parser.isSet(QStringLiteral("overwrite"));
@@ -171,7 +172,8 @@ int importDrivers(const QCommandLineParser &parser, const QString &in)
     // beside it as large as the import while another program keeps the file open.
     db->checkpoint();
     printImportReport({overwrite ? QStringLiteral("overwrite") : QStringLiteral("add"), stored,
-                       failed, db->driverCount(), parsed.issues, parsed.flagged});
+                       failed, db->driverCount(), parsed.issues, parsed.unlistedIssues,
+                       parsed.flagged});
     if (failed > 0) {
         return fail(db->path(), QStringLiteral("%1 row%2 failed to save: %3")
                                     .arg(failed)

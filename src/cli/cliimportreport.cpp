@@ -76,7 +76,10 @@ void printImportReport(const ImportReport &report)
     // The mode is the program's own word; written through Qt for its quoting all the same.
     const QByteArray mode = QJsonDocument(QJsonArray{report.mode}).toJson(QJsonDocument::Compact);
     put("    \"mode\": " + mode.sliced(1, mode.size() - 2) + ",\n");
-    put("    \"total\": " + QByteArray::number(report.total) + "\n");
+    put("    \"total\": " + QByteArray::number(report.total) +
+        (report.unlistedIssues > 0 ? ",\n" : "\n"));
+    if (report.unlistedIssues > 0)
+        put("    \"unlisted_issues\": " + QByteArray::number(report.unlistedIssues) + "\n");
     put("}\n");
     std::fflush(stdout);
 }

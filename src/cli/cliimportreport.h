@@ -16,11 +16,13 @@ struct ImportReport
     int failed = 0;
     int total = 0; // drivers in the database afterwards
     const QList<drivercsv::ParseIssue> &issues;
+    qsizetype unlistedIssues; // unreadable cells beyond those listed, only counted
     const QList<importcheck::FlaggedDriver> &flagged;
 };
 
 // The report on stdout as the indented JSON object QJsonDocument would write (keys in
-// alphabetical order), with the cells read as 0 under "issues" and the drivers that look
+// alphabetical order), with the cells read as 0 under "issues" (and, when there were more than
+// drivercsv::kMaxListedIssues, how many more under "unlisted_issues") and the drivers that look
 // mistyped under "flagged". The lists are written one element at a time, so that a file of a
 // million drivers, most of them flagged, is reported without holding a document of them all.
 void printImportReport(const ImportReport &report);

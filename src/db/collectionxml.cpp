@@ -153,7 +153,7 @@ bool readSpeaker(const QXmlStreamAttributes &attributes, int row, drivercsv::Imp
             if (value.isEmpty())
                 continue; // present but empty: missing, like an absent attribute
             if (!readNumber(value, *a, d))
-                out.issues.append({row, name.toString().toLower(), importnumber::shortened(value)});
+                out.addIssue({row, name.toString().toLower(), importnumber::shortened(value)});
         }
         // Other attributes carry nothing the record keeps.
     }

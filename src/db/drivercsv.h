@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <utility>
 
 // Drivers as comma-separated text: one header line, then one driver per line. Identification,
 // the measured and derived numbers, the notes, then the sensitivity, the measurement set-up, the
@@ -26,13 +27,26 @@ struct ParseIssue
     QString text;   // the cell, trimmed
 };
 
+// The most unreadable cells an import lists one by one; any more are only counted, since a file
+// of nothing but unreadable cells would otherwise take many times its size in memory.
+inline constexpr qsizetype kMaxListedIssues = 100000;
+
 struct ImportResult
 {
     bool success = false;   // true once the whole text was read, even with no rows after the header
     bool cancelled = false; // the progress callback asked to stop; no drivers
     QString error;
     QList<DriverRecord> drivers;
-    QList<ParseIssue> issues;
+    QList<ParseIssue> issues;     // the first kMaxListedIssues
+    qsizetype unlistedIssues = 0; // unreadable cells beyond those
+    qsizetype issueCount() const { return issues.size() + unlistedIssues; }
+    void addIssue(ParseIssue issue)
+    {
+        if (issues.size() < kMaxListedIssues)
+            issues.append(std::move(issue));
+        else
+            ++unlistedIssues;
+    }
     // Drivers whose values fail the plausibility checks; imported all the same.
     QList<importcheck::FlaggedDriver> flagged;
 };

@@ -174,7 +174,7 @@ void readNumbers(const QList<QStringView> &row, int r, std::span<const NumericCo
         if (parseNumber(v, x) && paramcheck::acceptsRecordValue(columns[i].field, x)) {
             d.*columns[i].field = x;
         } else {
-            out.issues.append({r, QString::fromLatin1(columns[i].key), importnumber::shortened(v)});
+            out.addIssue({r, QString::fromLatin1(columns[i].key), importnumber::shortened(v)});
         }
     }
 }
@@ -203,7 +203,7 @@ void readChoices(const QList<QStringView> &row, int r, const QList<int> &indices
         if (state >= 0)
             columns[i].set(d, state);
         else
-            out.issues.append({r, QString::fromLatin1(columns[i].key), importnumber::shortened(v)});
+            out.addIssue({r, QString::fromLatin1(columns[i].key), importnumber::shortened(v)});
     }
 }
 
@@ -225,7 +225,7 @@ void readOrigins(const QList<QStringView> &row, int r, const QList<int> &indices
         if (ok && (bits & ~kKnownFieldBits) == 0 && (bits & others) == 0)
             d.*columns[i].field = bits;
         else
-            out.issues.append({r, QString::fromLatin1(columns[i].key), importnumber::shortened(v)});
+            out.addIssue({r, QString::fromLatin1(columns[i].key), importnumber::shortened(v)});
     }
 }
 
@@ -244,7 +244,7 @@ void readCoilModel(const QList<QStringView> &row, int r, int index, DriverRecord
             return;
         }
     }
-    out.issues.append({r, QString::fromLatin1(coilModelColumn.key), importnumber::shortened(v)});
+    out.addIssue({r, QString::fromLatin1(coilModelColumn.key), importnumber::shortened(v)});
 }
 
 void readRow(const QList<QStringView> &row, int r, const RowIndices &ix, ImportResult &out)
@@ -261,7 +261,7 @@ void readRow(const QList<QStringView> &row, int r, const RowIndices &ix, ImportR
     d.date_measured = parseDate(t);
     if (!d.date_measured.isValid()) {
         if (!t.isEmpty())
-            out.issues.append({r, QStringLiteral("date"), t.toString()});
+            out.addIssue({r, QStringLiteral("date"), t.toString()});
         d.date_measured = ix.today;
     }
 

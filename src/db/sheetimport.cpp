@@ -194,7 +194,7 @@ bool readRow(const QList<QStringView> &row, int r, const sheetmapping::SheetMapp
         if (read && paramcheck::acceptsRecordValue(f.member, x))
             d.*f.member = x;
         else
-            out.issues.append({r, header.value(c).trimmed(), importnumber::shortened(cell)});
+            out.addIssue({r, header.value(c).trimmed(), importnumber::shortened(cell)});
     }
     if (!d.make.isEmpty() || !d.model.isEmpty())
         out.drivers.append(d);

@@ -23,15 +23,16 @@ QString plural(qsizetype n)
     return n == 1 ? QString() : QStringLiteral("s");
 }
 
-QString issueLines(const QList<drivercsv::ParseIssue> &issues)
+// The first issues one per line, then how many more there are of `count` in all.
+QString issueLines(const QList<drivercsv::ParseIssue> &issues, qsizetype count)
 {
     QString lines;
     for (qsizetype i = 0; i < issues.size() && i < MaxListedIssues; ++i)
         lines += QStringLiteral("• row %1, column '%2': \"%3\"\n")
                      .arg(issues[i].row)
                      .arg(issues[i].column, issues[i].text);
-    if (issues.size() > MaxListedIssues)
-        lines += QStringLiteral("…and %1 more.\n").arg(issues.size() - MaxListedIssues);
+    if (count > MaxListedIssues)
+        lines += QStringLiteral("…and %1 more.\n").arg(count - MaxListedIssues);
     return lines;
 }
 
@@ -98,12 +99,12 @@ void DriverListWidget::importParsed(drivercsv::ImportResult &result, const QStri
         endImport();
         return;
     }
-    if (!result.issues.isEmpty()) {
-        const qsizetype n = result.issues.size();
+    if (result.issueCount() > 0) {
+        const qsizetype n = result.issueCount();
         const QString text = tr("%1 value%2 could not be read and would be imported as 0:\n\n%3\n"
                                 "Import anyway?")
                                  .arg(n)
-                                 .arg(plural(n), issueLines(result.issues));
+                                 .arg(plural(n), issueLines(result.issues, n));
         if (!confirmImportIssues(text)) {
             endImport();
             return;
@@ -182,6 +183,7 @@ void DriverListWidget::storeImported(importjobs::Mode mode, drivercsv::ImportRes
     auto parsed = std::make_shared<drivercsv::ImportResult>();
     parsed->flagged = std::move(result.flagged);
     parsed->issues = std::move(result.issues);
+    parsed->unlistedIssues = result.unlistedIssues;
     const qsizetype found = result.drivers.size();
     QList<DriverRecord> drivers = std::move(result.drivers);
     const QString path = database->path();

@@ -90,9 +90,10 @@ void DriverListWidget::importMappedSheet(const SheetMappingDialog &dialog,
 
 void DriverListWidget::showFlagged(const drivercsv::ImportResult &result, qsizetype imported)
 {
-    if (result.flagged.isEmpty() && result.issues.isEmpty())
+    if (result.flagged.isEmpty() && result.issueCount() == 0)
         return;
-    auto *box = new ImportCheckDialog(result.flagged, result.issues, imported, this);
+    auto *box =
+        new ImportCheckDialog(result.flagged, result.issues, result.issueCount(), imported, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
@@ -147,10 +148,10 @@ void DriverListWidget::offerCollection(const QString &path, drivercsv::ImportRes
     QString text = tr("Import the %1 driver%2 found in %3?")
                        .arg(n)
                        .arg(plural(n), QDir::toNativeSeparators(path));
-    if (!result.issues.isEmpty())
+    if (const qsizetype unread = result.issueCount(); unread > 0)
         text += tr("\n\n%1 value%2 in it could not be read and would be imported as 0.")
-                    .arg(result.issues.size())
-                    .arg(plural(result.issues.size()));
+                    .arg(unread)
+                    .arg(plural(unread));
     const bool accepted =
         prompts::question(this, tr("Import drivers"), text, QMessageBox::Yes | QMessageBox::No,
                           QMessageBox::Yes) == QMessageBox::Yes;

@@ -96,7 +96,7 @@ private:
     qsizetype warningRows = 0;
 };
 
-QString introText(qsizetype flagged, qsizetype issues, qsizetype imported)
+QString introText(qsizetype flagged, qsizetype issues, qsizetype listed, qsizetype imported)
 {
     QStringList parts;
     if (flagged == 1)
@@ -113,19 +113,21 @@ QString introText(qsizetype flagged, qsizetype issues, qsizetype imported)
         parts << QObject::tr("%1 value%2 could not be read and %3 imported as 0.")
                      .arg(issues)
                      .arg(plural(issues), issues == 1 ? QObject::tr("was") : QObject::tr("were"));
+    if (listed < issues)
+        parts << QObject::tr("The first %1 of them are listed.").arg(listed);
     return parts.join(QLatin1Char(' '));
 }
 
 } // namespace
 
 ImportCheckDialog::ImportCheckDialog(const QList<importcheck::FlaggedDriver> &flagged,
-                                     const QList<drivercsv::ParseIssue> &issues, qsizetype imported,
-                                     QWidget *parent)
+                                     const QList<drivercsv::ParseIssue> &issues,
+                                     qsizetype issueCount, qsizetype imported, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("importCheckDialog"));
     setWindowTitle(tr("Check imported values"));
-    intro = new QLabel(introText(flagged.size(), issues.size(), imported), this);
+    intro = new QLabel(introText(flagged.size(), issueCount, issues.size(), imported), this);
     intro->setObjectName(QStringLiteral("importCheckIntro"));
     intro->setTextFormat(Qt::PlainText);
     intro->setWordWrap(true);

@@ -17,9 +17,10 @@ class ImportCheckDialog : public QDialog
 {
     Q_OBJECT
 public:
+    // `issueCount` counts the unreadable values, listed or not (drivercsv::kMaxListedIssues).
     ImportCheckDialog(const QList<importcheck::FlaggedDriver> &flagged,
-                      const QList<drivercsv::ParseIssue> &issues, qsizetype imported,
-                      QWidget *parent = nullptr);
+                      const QList<drivercsv::ParseIssue> &issues, qsizetype issueCount,
+                      qsizetype imported, QWidget *parent = nullptr);
 
     // The rows as copied: a header line, then "where<TAB>finding" per row, each ending "\n".
     // Only the selected rows when `selectedOnly` and some are selected.

@@ -5,6 +5,14 @@
 namespace {
 
 constexpr int kExamples = 3;
+// Headers and values are shown at most this long, cut with an ellipsis: laying out a cell of
+// megabytes on every repaint would stall the dialog.
+constexpr qsizetype kShownLength = 200;
+
+QString shown(const QString &text)
+{
+    return text.size() <= kShownLength ? text : text.first(kShownLength - 1) + QChar(0x2026);
+}
 
 // The first few non-empty values of the column, as the user recognises it by.
 QString examplesOf(const QList<QStringList> &rows, qsizetype column)
@@ -13,7 +21,7 @@ QString examplesOf(const QList<QStringList> &rows, qsizetype column)
     for (qsizetype r = 1; r < rows.size() && found.size() < kExamples; ++r) {
         const QString cell = rows[r].value(column).trimmed();
         if (!cell.isEmpty())
-            found.append(cell);
+            found.append(shown(cell));
     }
     return found.join(QStringLiteral("  |  "));
 }
@@ -44,7 +52,7 @@ void SheetMappingModel::reset(const QList<QStringList> &rows,
     examples.reserve(header.size());
     mapping.reserve(header.size());
     for (qsizetype c = 0; c < header.size(); ++c) {
-        header[c] = header[c].trimmed();
+        header[c] = shown(header[c].trimmed());
         examples.append(examplesOf(rows, c));
         sheetmapping::ColumnMapping m = columns.value(c);
         if (m.unit < 0 || size_t(m.unit) >= sheetmapping::info(m.field).units.size())

@@ -1,5 +1,18 @@
 #include "screens/sheetpreviewmodel.h"
 
+namespace {
+
+// A cell is shown at most this long, cut with an ellipsis: laying out a cell of megabytes on
+// every repaint would stall the dialog, and no one reads that much in a preview.
+constexpr qsizetype kShownLength = 200;
+
+QString shown(const QString &text)
+{
+    return text.size() <= kShownLength ? text : text.first(kShownLength - 1) + QChar(0x2026);
+}
+
+} // namespace
+
 SheetPreviewModel::SheetPreviewModel(QObject *parent)
     : QAbstractTableModel(parent)
 {}
@@ -25,12 +38,12 @@ QVariant SheetPreviewModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
-    return rows.value(index.row() + 1).value(index.column());
+    return shown(rows.value(index.row() + 1).value(index.column()));
 }
 
 QVariant SheetPreviewModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && !rows.isEmpty())
-        return rows.first().value(section);
+        return shown(rows.first().value(section));
     return QAbstractTableModel::headerData(section, orientation, role);
 }

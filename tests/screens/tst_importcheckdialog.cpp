@@ -62,7 +62,7 @@ void TestImportCheckDialog::longListFitsTheScreen()
     QFETCH(int, issues);
     QWidget window;
     window.show();
-    ImportCheckDialog box(withoutRe(flagged), unreadable(issues), 12000, &window);
+    ImportCheckDialog box(withoutRe(flagged), unreadable(issues), issues, 12000, &window);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
 
@@ -92,7 +92,7 @@ void TestImportCheckDialog::longListFitsTheScreen()
 
 void TestImportCheckDialog::copiesEveryRowOrTheSelection()
 {
-    ImportCheckDialog box(withoutRe(3), unreadable(2), 5, nullptr);
+    ImportCheckDialog box(withoutRe(3), unreadable(2), 2, 5, nullptr);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
 
