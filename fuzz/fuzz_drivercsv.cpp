@@ -1,8 +1,10 @@
 // Driver CSV import: any text, as the driver list page reads it from a file.
 
 #include "db/drivercsv.h"
+#include "db/importtext.h"
 #include "fuzzcheck.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cmath>
@@ -30,6 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     for (const drivercsv::ParseIssue &i : r.issues)
         FUZZ_CHECK(i.row >= 1 && !i.column.isEmpty());
+
+    // The file's bytes read a slice at a time give the drivers of the whole decoded text.
+    const QByteArray raw =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (importtext::detect(raw) == importtext::Encoding::Utf8) {
+        const drivercsv::ImportResult sliced = drivercsv::importCsvBytes(raw);
+        FUZZ_CHECK(sliced.success == r.success);
+        FUZZ_CHECK(sliced.drivers.size() == r.drivers.size());
+        FUZZ_CHECK(sliced.issues.size() == r.issues.size());
+    }
 
     // What was read exports again and reads back as the same number of drivers.
     if (r.success) {

@@ -1,11 +1,12 @@
-// Foreign driver spreadsheets: any text, through the path of the mapping dialog with the guessed
-// mapping (separator and decimal commas detected, each column guessed from its header).
+// Foreign driver spreadsheets: any bytes, through the path of the mapping dialog with the
+// guessed mapping (encoding, separator and decimal commas detected, each column guessed from its
+// header), then read row by row as the import does.
 
 #include "db/sheetimport.h"
 #include "db/sheetmapping.h"
 #include "fuzzcheck.h"
 
-#include <QString>
+#include <QByteArray>
 
 #include <algorithm>
 
@@ -15,13 +16,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    sheetimport::isNativeCsv(text);
-    const sheetimport::SheetFormat format = sheetimport::detectFormat(text);
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    sheetimport::isNativeCsv(bytes);
+    const sheetimport::SheetFormat format = sheetimport::detectFormat(bytes);
     FUZZ_CHECK(format.separator == QLatin1Char(',') || format.separator == QLatin1Char(';') ||
                format.separator == QLatin1Char('\t'));
     FUZZ_CHECK(!(format.decimalComma && format.separator == QLatin1Char(',')));
-    const QList<QStringList> rows = drivercsv::parseCsv(text, format.separator);
+    const QList<QStringList> rows = sheetimport::firstRows(bytes, format.separator, 5);
+    FUZZ_CHECK(rows.size() <= 6);
     const sheetmapping::SheetMapping mapping = sheetimport::guessMapping(rows, format);
     FUZZ_CHECK(rows.isEmpty() || mapping.columns.size() == rows.first().size());
     for (const sheetmapping::ColumnMapping &c : mapping.columns)
@@ -38,18 +41,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(again.columns[i].unit == mapping.columns[i].unit);
     }
 
-    const drivercsv::ImportResult r = sheetimport::importSheet(rows, mapping);
+    qint64 last = 0;
+    const drivercsv::ImportResult r =
+        sheetimport::importSheet(bytes, mapping, [&last, size](qint64 done, qint64 total) {
+            // Progress moves forward and stays within the file.
+            FUZZ_CHECK(done >= last && done <= total && total == qint64(size));
+            last = done;
+            return true;
+        });
     FUZZ_CHECK(r.success == r.error.isEmpty());
     FUZZ_CHECK(r.success || r.drivers.isEmpty());
-    FUZZ_CHECK(r.drivers.size() < std::max<qsizetype>(1, rows.size()));
     for (const DriverRecord &d : r.drivers) {
         FUZZ_CHECK(d.id == -1);
         FUZZ_CHECK(!d.make.isEmpty() || !d.model.isEmpty());
+        FUZZ_CHECK(d.make.size() <= drivercsv::kMaxTextLength);
+        FUZZ_CHECK(d.model.size() <= drivercsv::kMaxTextLength);
         for (double v : {d.Re, d.fs, d.Qms, d.Qes, d.Qts, d.mms, d.Rms, d.BL, d.Cms, d.Sd, d.Vas,
                          d.Le, d.Znom, d.Xmax, d.Xlim, d.Pe, d.Dd, d.spl})
             FUZZ_CHECK(std::isfinite(v));
     }
     for (const drivercsv::ParseIssue &i : r.issues)
-        FUZZ_CHECK(i.row >= 1 && i.row < rows.size());
+        FUZZ_CHECK(i.row >= 1);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 #include "cli/clicommon.h"
+#include "cli/cliimportreport.h"
 #include "cli/clirecord.h"
 
 #include "db/collectionxml.h"
@@ -112,39 +113,22 @@ int exportDrivers(DriverDatabase &db, const QString &out)
 }
 
 // The cells that were read as 0, as the driver list names them before an import.
-QJsonArray reportIssues(const QString &in, const QList<drivercsv::ParseIssue> &issues)
+void reportIssues(const QString &in, const drivercsv::ImportResult &parsed)
 {
-    QJsonArray out;
-    if (issues.isEmpty())
-        return out;
+    const qsizetype n = parsed.issueCount();
+    if (n == 0)
+        return;
     warn(in, QStringLiteral("%1 value%2 could not be read and were imported as 0:")
-                 .arg(issues.size())
-                 .arg(plural(issues.size())));
-    for (qsizetype i = 0; i < issues.size(); ++i) {
-        const drivercsv::ParseIssue &issue = issues.at(i);
-        if (i < kListedIssues) {
-            warn(in, QStringLiteral("• row %1, column '%2': \"%3\"")
-                         .arg(issue.row)
-                         .arg(issue.column, issue.text));
-        }
-        out.append(QJsonObject{{QStringLiteral("row"), issue.row},
-                               {QStringLiteral("column"), issue.column},
-                               {QStringLiteral("text"), issue.text}});
+                 .arg(n)
+                 .arg(plural(n)));
+    for (qsizetype i = 0; i < parsed.issues.size() && i < kListedIssues; ++i) {
+        const drivercsv::ParseIssue &issue = parsed.issues.at(i);
+        warn(in, QStringLiteral("• row %1, column '%2': \"%3\"")
+                     .arg(issue.row)
+                     .arg(issue.column, issue.text));
     }
-    if (issues.size() > kListedIssues)
-        warn(in, QStringLiteral("…and %1 more.").arg(issues.size() - kListedIssues));
-    return out;
-}
-
-// Drivers whose values look mistyped; imported all the same.
-QJsonArray flaggedJson(const QList<importcheck::FlaggedDriver> &flagged)
-{
-    QJsonArray out;
-    for (const importcheck::FlaggedDriver &f : flagged)
-        out.append(
-            QJsonObject{{QStringLiteral("name"), f.name},
-                        {QStringLiteral("warnings"), QJsonArray::fromStringList(f.warnings)}});
-    return out;
+    if (n > kListedIssues)
+        warn(in, QStringLiteral("…and %1 more.").arg(n - kListedIssues));
 }
 
 // Drivers of the file that the store already holds (importcheck::sameDriver): skipped (the
@@ -190,16 +174,13 @@ int importDrivers(const QCommandLineParser &parser, const QString &in)
     QString error;
     if (!readFile(in, bytes, &error))
         return fail(in, error);
-    // A driver collection is XML; anything else is read as the program's own CSV. Only one
-    // form of the text at a time: the bytes go once decoded, the text once parsed.
-    drivercsv::ImportResult parsed;
-    if (collectionxml::looksLikeXml(bytes)) {
-        parsed = collectionxml::readCollection(bytes);
-    } else {
-        QString text = QString::fromUtf8(bytes);
-        bytes = QByteArray();
-        parsed = drivercsv::importCsv(text);
-    }
+    // A driver collection is XML (in UTF-8, UTF-16 or UTF-32); anything else is read as the
+    // program's own CSV, decoded a slice at a time so that the text is never held whole beside
+    // the bytes. The bytes go once parsed.
+    drivercsv::ImportResult parsed = collectionxml::looksLikeXml(bytes)
+                                         ? collectionxml::readCollection(bytes)
+                                         : drivercsv::importCsvBytes(bytes);
+    bytes = QByteArray();
     if (!parsed.success)
         return fail(in, parsed.error);
     // Without rows there is nothing to add, and an overwrite would only empty the database.
@@ -209,7 +190,7 @@ int importDrivers(const QCommandLineParser &parser, const QString &in)
     std::unique_ptr<DriverDatabase> db = openStore(parser, true);
     if (!db)
         return kExitError;
-    const QJsonArray issues = reportIssues(in, parsed.issues);
+    reportIssues(in, parsed);
     // Moved, not copied: storing writes the new ids, which would detach a shared copy.
     QList<DriverRecord> drivers = std::move(parsed.drivers);
     const bool overwrite = parser.isSet(QStringLiteral("overwrite"));
@@ -234,17 +215,12 @@ int importDrivers(const QCommandLineParser &parser, const QString &in)
             return fail(db->path(), QStringLiteral("Import error: ") + db->lastError());
     }
     const int failed = int(drivers.size()) - stored;
-    printJson(QJsonDocument(QJsonObject{
-        {QStringLiteral("mode"), overwrite ? QStringLiteral("overwrite") : QStringLiteral("add")},
-        {QStringLiteral("imported"), stored},
-        {QStringLiteral("failed"), failed},
-        {QStringLiteral("duplicates"), dups.found},
-        {QStringLiteral("skipped"), dups.skipped},
-        {QStringLiteral("replaced"), dups.replaced},
-        {QStringLiteral("total"), db->driverCount()},
-        {QStringLiteral("issues"), issues},
-        {QStringLiteral("flagged"), flaggedJson(parsed.flagged)},
-    }));
+    // The write-ahead log holds every row written; folded into the file now, it does not stay
+    // beside it as large as the import while another program keeps the file open.
+    db->checkpoint();
+    printImportReport({overwrite ? QStringLiteral("overwrite") : QStringLiteral("add"), stored,
+                       failed, db->driverCount(), parsed.issues, parsed.unlistedIssues,
+                       parsed.flagged, dups.found, dups.skipped, dups.replaced});
     if (failed > 0) {
         return fail(db->path(), QStringLiteral("%1 row%2 failed to save: %3")
                                     .arg(failed)

@@ -1,7 +1,9 @@
 #include "db/collectionxml.h"
 
+#include "db/collectionscan.h"
 #include "db/importcheck.h"
 #include "db/importnumber.h"
+#include "db/importtext.h"
 #include "driver/paramcheck.h"
 
 #include <QFileInfo>
@@ -68,7 +70,70 @@ bool readValue(QStringView text, const Attribute &a, double &x)
     return unitAccepted(unit, a.units) && importnumber::read(text.first(space), false, x);
 }
 
-void readSpeaker(const QXmlStreamAttributes &attributes, int row, drivercsv::ImportResult &out)
+// Lengths a diameter may be given in, in metres. The inch is 0.0254 m exactly.
+struct Length
+{
+    const char *unit;
+    double metres;
+};
+constexpr Length diameterUnits[] = {{"m", 1.0}, {"mm", 1e-3}, {"cm", 1e-2}, {"in", 0.0254}};
+
+// Driver sizes, in millimetres, that a number without a unit may be when it cannot be metres.
+constexpr double kSmallestDiameterMm = 10;
+constexpr double kLargestDiameterMm = 800;
+
+// The diameter in metres: "0.165", "165 mm", "16.5 cm", "6.5 in", or a plain number that is
+// too large for metres but a driver's size in millimetres (files written by hand often give
+// "165" for a 165 mm cone).
+bool readDiameter(QStringView text, double &metres)
+{
+    double x = 0;
+    const qsizetype space = text.indexOf(QLatin1Char(' '));
+    if (space >= 0) {
+        const QStringView unit = text.sliced(space + 1).trimmed();
+        if (!importnumber::read(text.first(space), false, x))
+            return false;
+        for (const Length &l : diameterUnits) {
+            if (unit.compare(QLatin1StringView(l.unit), Qt::CaseInsensitive) == 0) {
+                metres = x * l.metres;
+                return paramcheck::acceptsRecordValue(&DriverRecord::Dd, metres);
+            }
+        }
+        return false;
+    }
+    if (!importnumber::read(text, false, x))
+        return false;
+    if (paramcheck::acceptsRecordValue(&DriverRecord::Dd, x)) {
+        metres = x;
+        return true;
+    }
+    if (x >= kSmallestDiameterMm && x <= kLargestDiameterMm) {
+        metres = x / 1000.0;
+        return true;
+    }
+    return false;
+}
+
+// A number attribute into the record, in the record's unit; false when it cannot be read.
+bool readNumber(QStringView value, const Attribute &a, DriverRecord &d)
+{
+    double x = 0;
+    if (a.field == &DriverRecord::Dd) {
+        if (!readDiameter(value, x))
+            return false;
+        d.Dd = x;
+        return true;
+    }
+    if (!readValue(value, a, x) || !paramcheck::acceptsRecordValue(a.field, x / a.divisor))
+        return false;
+    d.*a.field = x / a.divisor;
+    return true;
+}
+
+// Reads one <speaker>; false, naming the attribute, when its vendor or model is longer than
+// any name the program keeps.
+bool readSpeaker(const QXmlStreamAttributes &attributes, int row, drivercsv::ImportResult &out,
+                 QString &overlong)
 {
     DriverRecord d;
     // A collection holds datasheet values: no test voltage, no series resistor, no date.
@@ -78,30 +143,30 @@ void readSpeaker(const QXmlStreamAttributes &attributes, int row, drivercsv::Imp
     for (const QXmlStreamAttribute &attr : attributes) {
         const QStringView name = attr.name();
         const QStringView value = attr.value().trimmed();
-        if (name == u"vendor") {
-            d.make = value.toString();
-        } else if (name == u"model") {
-            d.model = value.toString();
+        if (name == u"vendor" || name == u"model") {
+            if (value.size() > drivercsv::kMaxTextLength) {
+                overlong = name.toString();
+                return false;
+            }
+            (name == u"vendor" ? d.make : d.model) = value.toString();
         } else if (name == u"vc") {
-            voiceCoils = value.toString();
+            voiceCoils = importnumber::shortened(value);
         } else if (const Attribute *a = findAttribute(name)) {
-            double x = 0;
             if (value.isEmpty())
                 continue; // present but empty: missing, like an absent attribute
-            if (readValue(value, *a, x) && paramcheck::acceptsRecordValue(a->field, x / a->divisor))
-                d.*a->field = x / a->divisor;
-            else
-                out.issues.append({row, name.toString().toLower(), importnumber::shortened(value)});
+            if (!readNumber(value, *a, d))
+                out.addIssue({row, name.toString().toLower(), importnumber::shortened(value)});
         }
         // Other attributes carry nothing the record keeps.
     }
     // Neither name: nothing to file it under, skipped as the CSV import skips such rows.
     if (d.make.isEmpty() && d.model.isEmpty())
-        return;
+        return true;
     // The record has no place for a coil count; only a driver with more than one coil says so.
     if (!voiceCoils.isEmpty() && voiceCoils != QLatin1String("1"))
         d.notes = QStringLiteral("Voice coils: %1").arg(importnumber::shortened(voiceCoils));
     out.drivers.append(d);
+    return true;
 }
 
 drivercsv::ImportResult refused(const QString &error)
@@ -120,16 +185,63 @@ QString position(const QXmlStreamReader &xml)
 
 bool looksLikeXml(const QByteArray &bytes)
 {
-    qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    while (i < bytes.size() &&
-           (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\n' || bytes[i] == '\r'))
+    // XML allows only these four characters of white space before the first tag.
+    constexpr qsizetype kLookedAt = 4096;
+    const QString text = importtext::head(bytes, kLookedAt);
+    qsizetype i = text.startsWith(QChar(0xFEFF)) ? 1 : 0;
+    while (i < text.size() &&
+           (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r'))
         ++i;
-    return i < bytes.size() && bytes[i] == '<';
+    return i < text.size() && text[i] == u'<';
 }
+
+namespace {
+
+// The line of an offset into the text, for a message.
+template <class Text> qsizetype lineAt(const Text &text, qsizetype offset)
+{
+    qsizetype line = 1;
+    for (qsizetype i = 0; i < offset; ++i)
+        line += text[i] == '\n' ? 1 : 0;
+    return line;
+}
+
+drivercsv::ImportResult crowded(qsizetype line)
+{
+    return refused(QStringLiteral("The collection could not be read: an element on line %1 has "
+                                  "more than %2 attributes. Nothing was imported.")
+                       .arg(line)
+                       .arg(kMaxAttributes));
+}
+
+drivercsv::ImportResult readDocument(QXmlStreamReader &xml);
+
+} // namespace
 
 drivercsv::ImportResult readCollection(const QByteArray &bytes)
 {
+    // UTF-16 and UTF-32 are decoded here, so that the attributes can be counted in characters;
+    // other encodings keep ASCII's tag characters and are counted in bytes, and the XML reader
+    // decodes them as their declaration says.
+    if (importtext::detect(bytes) != importtext::Encoding::Utf8) {
+        const QString text = importtext::decode(bytes);
+        const qsizetype at = collectionscan::firstCrowdedTag(text, kMaxAttributes);
+        if (at >= 0)
+            return crowded(lineAt(text, at));
+        QXmlStreamReader xml(text);
+        return readDocument(xml);
+    }
+    const qsizetype at = collectionscan::firstCrowdedTag(bytes, kMaxAttributes);
+    if (at >= 0)
+        return crowded(lineAt(bytes, at));
     QXmlStreamReader xml(bytes);
+    return readDocument(xml);
+}
+
+namespace {
+
+drivercsv::ImportResult readDocument(QXmlStreamReader &xml)
+{
     if (!xml.readNextStartElement()) {
         return refused(
             QStringLiteral("The file is not a driver collection: %1 (%2).")
@@ -151,7 +263,13 @@ drivercsv::ImportResult readCollection(const QByteArray &bytes)
                                               "nothing was read.")
                                    .arg(kMaxSpeakers));
             }
-            readSpeaker(xml.attributes(), row, out);
+            QString overlong;
+            if (!readSpeaker(xml.attributes(), row, out, overlong)) {
+                return refused(QStringLiteral("Speaker %1: the %2 is longer than %3 characters; "
+                                              "nothing was imported.")
+                                   .arg(QString::number(row), overlong,
+                                        QString::number(drivercsv::kMaxTextLength)));
+            }
         }
         xml.skipCurrentElement();
     }
@@ -165,6 +283,8 @@ drivercsv::ImportResult readCollection(const QByteArray &bytes)
     out.flagged = importcheck::flagDrivers(out.drivers);
     return out;
 }
+
+} // namespace
 
 QString installedCollection(const QStringList &dataDirs)
 {

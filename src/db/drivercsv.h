@@ -3,12 +3,14 @@
 #include "db/importcheck.h"
 #include "driver/driverrecord.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 #include <functional>
+#include <utility>
 
 // Drivers as comma-separated text: one header line, then one driver per line. Identification,
 // the measured and derived numbers, the notes, then the sensitivity, the measurement set-up, the
@@ -25,13 +27,26 @@ struct ParseIssue
     QString text;   // the cell, trimmed
 };
 
+// The most unreadable cells an import lists one by one; any more are only counted, since a file
+// of nothing but unreadable cells would otherwise take many times its size in memory.
+inline constexpr qsizetype kMaxListedIssues = 100000;
+
 struct ImportResult
 {
     bool success = false;   // true once the whole text was read, even with no rows after the header
     bool cancelled = false; // the progress callback asked to stop; no drivers
     QString error;
     QList<DriverRecord> drivers;
-    QList<ParseIssue> issues;
+    QList<ParseIssue> issues;     // the first kMaxListedIssues
+    qsizetype unlistedIssues = 0; // unreadable cells beyond those
+    qsizetype issueCount() const { return issues.size() + unlistedIssues; }
+    void addIssue(ParseIssue issue)
+    {
+        if (issues.size() < kMaxListedIssues)
+            issues.append(std::move(issue));
+        else
+            ++unlistedIssues;
+    }
     // Drivers whose values fail the plausibility checks; imported all the same.
     QList<importcheck::FlaggedDriver> flagged;
 };
@@ -57,8 +72,9 @@ inline constexpr int kMaxTextLength = 10000;
 class RowReader
 {
 public:
-    // Fields are split at `separator` (a comma, or the semicolon or tab of a spreadsheet).
-    explicit RowReader(QStringView text, QChar separator = QLatin1Char(','));
+    // Fields are split at `separator` (a comma, or the semicolon or tab of a spreadsheet). A
+    // byte-order mark is skipped when the text is the start of a file (`fileStart`).
+    explicit RowReader(QStringView text, QChar separator = QLatin1Char(','), bool fileStart = true);
     // The next row into `row`; false at the end of the text.
     bool next(QStringList &row);
     // The same without copying: each field is a view into the text, or into the reader's own
@@ -88,5 +104,8 @@ using Progress = std::function<bool(qint64 done, qint64 total)>;
 // measurer or notes cell longer than kMaxTextLength fails the import with a message naming the
 // row. The progress callback (when given) hears every few hundred rows and may cancel.
 ImportResult importCsv(const QString &text, const Progress &progress = {});
+// The same from a file's bytes in any of the encodings importtext tells (UTF-8 unless marked),
+// decoded a slice at a time; progress counts bytes.
+ImportResult importCsvBytes(const QByteArray &bytes, const Progress &progress = {});
 
 } // namespace drivercsv

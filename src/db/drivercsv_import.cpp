@@ -1,6 +1,7 @@
 #include "db/drivercsv.h"
 
 #include "db/drivercsvcolumns.h"
+#include "db/drivercsvstream.h"
 #include "db/importnumber.h"
 #include "driver/paramcheck.h"
 
@@ -172,7 +173,7 @@ void readNumbers(const QList<QStringView> &row, int r, std::span<const NumericCo
         if (parseNumber(v, x) && paramcheck::acceptsRecordValue(columns[i].field, x)) {
             d.*columns[i].field = x;
         } else {
-            out.issues.append({r, QString::fromLatin1(columns[i].key), importnumber::shortened(v)});
+            out.addIssue({r, QString::fromLatin1(columns[i].key), importnumber::shortened(v)});
         }
     }
 }
@@ -201,7 +202,7 @@ void readChoices(const QList<QStringView> &row, int r, const QList<int> &indices
         if (state >= 0)
             columns[i].set(d, state);
         else
-            out.issues.append({r, QString::fromLatin1(columns[i].key), importnumber::shortened(v)});
+            out.addIssue({r, QString::fromLatin1(columns[i].key), importnumber::shortened(v)});
     }
 }
 
@@ -223,7 +224,7 @@ void readOrigins(const QList<QStringView> &row, int r, const QList<int> &indices
         if (ok && (bits & ~kKnownFieldBits) == 0 && (bits & others) == 0)
             d.*columns[i].field = bits;
         else
-            out.issues.append({r, QString::fromLatin1(columns[i].key), importnumber::shortened(v)});
+            out.addIssue({r, QString::fromLatin1(columns[i].key), importnumber::shortened(v)});
     }
 }
 
@@ -242,7 +243,7 @@ void readCoilModel(const QList<QStringView> &row, int r, int index, DriverRecord
             return;
         }
     }
-    out.issues.append({r, QString::fromLatin1(coilModelColumn.key), importnumber::shortened(v)});
+    out.addIssue({r, QString::fromLatin1(coilModelColumn.key), importnumber::shortened(v)});
 }
 
 void readRow(const QList<QStringView> &row, int r, const RowIndices &ix, ImportResult &out)
@@ -262,7 +263,7 @@ void readRow(const QList<QStringView> &row, int r, const RowIndices &ix, ImportR
     const QStringView t = cell(row, ix.date).trimmed();
     d.date_measured = parseDate(t);
     if (!d.date_measured.isValid() && !t.isEmpty())
-        out.issues.append({r, QStringLiteral("date"), t.toString()});
+        out.addIssue({r, QStringLiteral("date"), t.toString()});
 
     readNumbers(row, r, numericColumns(), ix.numbers, d, out);
     readNumbers(row, r, trailingNumericColumns(), ix.trailing, d, out);
@@ -297,27 +298,10 @@ constexpr int kRowsPerProgressStep = 512;
 
 } // namespace
 
-ImportResult importCsv(const QString &text, const Progress &progress)
+namespace {
+
+RowIndices indicesOf(const HeaderMap &map)
 {
-    ImportResult out;
-    RowReader reader(text);
-    QList<QStringView> row;
-    row.reserve(64); // an exported row has 49 fields
-    if (!reader.next(row)) {
-        out.error = QStringLiteral("File is empty.");
-        return out;
-    }
-
-    const HeaderMap map(row);
-    for (const char *key : {"make", "model", "re", "fs", "qts"}) {
-        if (map.index(key) < 0) {
-            out.error = QStringLiteral("Column '%1' not found in CSV header.\n"
-                                       "Expected format matches Qarvel Export CSV.")
-                            .arg(QLatin1StringView(key));
-            return out;
-        }
-    }
-
     RowIndices ix{map.index("make"),
                   map.index("model"),
                   map.index("measured_by"),
@@ -340,15 +324,41 @@ ImportResult importCsv(const QString &text, const Progress &progress)
         ix.origins.append(map.index(c.key));
     for (const NumericColumn &c : coilNumericColumns())
         ix.coil.append(map.index(c.key));
+    return ix;
+}
+
+// The rows of `rows` (a RowReader over text or a RowStream over a file's bytes) as records.
+// `lines` is the number of line feeds plus one and `length` the size of the input: together
+// they bound the number of rows, so the list is sized once.
+template <class Rows>
+ImportResult importRows(Rows &rows, qsizetype lines, qsizetype length, const Progress &progress)
+{
+    ImportResult out;
+    QList<QStringView> row;
+    row.reserve(64); // an exported row has 49 fields
+    if (!rows.next(row)) {
+        out.error = QStringLiteral("File is empty.");
+        return out;
+    }
+
+    const HeaderMap map(row);
+    for (const char *key : {"make", "model", "re", "fs", "qts"}) {
+        if (map.index(key) < 0) {
+            out.error = QStringLiteral("Column '%1' not found in CSV header.\n"
+                                       "Expected format matches Qarvel Export CSV.")
+                            .arg(QLatin1StringView(key));
+            return out;
+        }
+    }
+    const RowIndices ix = indicesOf(map);
 
     // Rows become records as they are read, so memory follows the drivers, not the parsed
     // text of every cell. The list is sized once from the line count, an upper bound on the
     // rows: growing it by doubling would hold up to three times the records at the last step.
     // A real row takes some 40 characters or more; the bound keeps a file of nothing but line
     // breaks from reserving for rows that will never come.
-    const qsizetype lines = std::count(text.cbegin(), text.cend(), QLatin1Char('\n')) + 1;
-    out.drivers.reserve(std::min(lines, text.size() / 32 + 1));
-    for (int r = 1; reader.next(row); ++r) {
+    out.drivers.reserve(std::min(lines, length / 32 + 1));
+    for (int r = 1; rows.next(row); ++r) {
         if (const char *key = overlongTextColumn(row, ix)) {
             return failed(QStringLiteral("Row %1: the %2 is longer than %3 characters; nothing "
                                          "was imported.")
@@ -356,8 +366,7 @@ ImportResult importCsv(const QString &text, const Progress &progress)
                                    QString::number(kMaxTextLength)));
         }
         readRow(row, r, ix, out);
-        if (progress && r % kRowsPerProgressStep == 0 &&
-            !progress(reader.position(), text.size())) {
+        if (progress && r % kRowsPerProgressStep == 0 && !progress(rows.position(), length)) {
             ImportResult cancelled = failed(QStringLiteral("Import cancelled."));
             cancelled.cancelled = true;
             return cancelled;
@@ -366,6 +375,22 @@ ImportResult importCsv(const QString &text, const Progress &progress)
     out.success = true;
     out.flagged = importcheck::flagDrivers(out.drivers);
     return out;
+}
+
+} // namespace
+
+ImportResult importCsv(const QString &text, const Progress &progress)
+{
+    RowReader reader(text);
+    const qsizetype lines = std::count(text.cbegin(), text.cend(), QLatin1Char('\n')) + 1;
+    return importRows(reader, lines, text.size(), progress);
+}
+
+ImportResult importCsvBytes(const QByteArray &bytes, const Progress &progress)
+{
+    RowStream stream(bytes);
+    const qsizetype lines = bytes.count('\n') + 1;
+    return importRows(stream, lines, bytes.size(), progress);
 }
 
 } // namespace drivercsv

@@ -64,13 +64,13 @@ private:
 
 } // namespace
 
-RowReader::RowReader(QStringView text, QChar separator)
+RowReader::RowReader(QStringView text, QChar separator, bool fileStart)
     : separator(separator)
     , c(text.data())
     , begin(text.data())
     , end(text.data() + text.size())
 {
-    if (c != end && *c == QChar(0xFEFF)) // byte-order mark left by a text reader
+    if (fileStart && c != end && *c == QChar(0xFEFF)) // byte-order mark left by a text reader
         ++c;
 }
 

@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <functional>
+
 // The user's drivers, one row per DriverRecord, in a local SQLite file. Opening creates the
 // table or upgrades an older file; every write reports failure through a false result and
 // lastError(). Readers on a closed or failing connection (a damaged file, a full temporary
@@ -53,18 +55,30 @@ public:
     // Deletes every row and resets the id counter, in one transaction.
     bool clearAllDrivers();
 
+    // Told, every few hundred records of a bulk write, how many were written; returning false
+    // stops the write, which then changes nothing, as a failure would.
+    using WriteProgress = std::function<bool(qsizetype written)>;
+
     // Replaces the whole table with the records, in one transaction: on success the records
     // get the ids 1..n in list order; on any failure nothing changes (the old rows and the
     // id counter stay, every record keeps the id it came with) and false is returned.
-    bool replaceAllDrivers(QList<DriverRecord> &records);
+    bool replaceAllDrivers(QList<DriverRecord> &records, const WriteProgress &progress = {});
     // Inserts the records as new drivers in list order, in one transaction. A record that
     // cannot be stored is skipped (its id stays -1, lastError() names it); the others are
     // kept. Returns the number stored. When the transaction itself fails, nothing is kept,
     // every record keeps the id it came with, and 0 is returned with lastError() set.
-    int addDrivers(QList<DriverRecord> &records);
+    int addDrivers(QList<DriverRecord> &records, const WriteProgress &progress = {});
     // Writes each record over the stored driver of its id, in one transaction: either every
     // one is updated, or none is and false is returned (also when a driver no longer exists).
     bool updateDrivers(const QList<DriverRecord> &records);
+
+    // Copies the write-ahead log into the file and empties the log, as after a bulk write
+    // that would otherwise leave a log as large as the rows written beside the file. False
+    // (lastError() set) when it could not be done in full, e.g. while another program reads.
+    bool checkpoint();
+    // Another connection to the file (a background import, another program) changed the rows:
+    // forgets the shared rows and emits driversChanged().
+    void notifyChangedElsewhere();
 
     // Readers: *ok (when given) is false when the store could not be read (closed, damaged,
     // out of temporary space); the result is then empty and lastError() says why. A read that
@@ -100,8 +114,9 @@ private:
     bool migrateSchema();
     bool requireWritable();
     bool clearRows();
-    bool insertAll(QList<DriverRecord> &records);
-    int insertEach(QList<DriverRecord> &records, bool *transactionLost);
+    bool insertAll(QList<DriverRecord> &records, const WriteProgress &progress);
+    int insertEach(QList<DriverRecord> &records, bool *transactionLost,
+                   const WriteProgress &progress);
     bool rollBack(const QString &why);
     bool readFailed(bool *ok, const QString &why) const;
     QList<DriverRecord> readAll(QSqlQuery &q, bool *ok) const;

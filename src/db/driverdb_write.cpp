@@ -28,6 +28,17 @@ void restoreIds(QList<DriverRecord> &records, const QList<int> &ids)
         records[i].id = ids[i];
 }
 
+// Records written between two reports of a bulk write's progress.
+constexpr qsizetype kRecordsPerProgressStep = 512;
+
+// False when the writer was told to stop after `written` records.
+bool goOn(const DriverDatabase::WriteProgress &progress, qsizetype written)
+{
+    return !progress || written % kRecordsPerProgressStep != 0 || progress(written);
+}
+
+const char *const kStopped = "The import was cancelled; nothing was changed.";
+
 } // namespace
 
 bool DriverDatabase::requireWritable()
@@ -121,7 +132,7 @@ bool DriverDatabase::clearAllDrivers()
     return true;
 }
 
-bool DriverDatabase::insertAll(QList<DriverRecord> &records)
+bool DriverDatabase::insertAll(QList<DriverRecord> &records, const WriteProgress &progress)
 {
     QSqlQuery q(db);
     if (!q.prepare(driversql::insertDriver)) {
@@ -136,11 +147,15 @@ bool DriverDatabase::insertAll(QList<DriverRecord> &records)
             return false;
         }
         r.id = q.lastInsertId().toInt();
+        if (!goOn(progress, &r - records.data() + 1)) {
+            error = QLatin1String(kStopped);
+            return false;
+        }
     }
     return true;
 }
 
-bool DriverDatabase::replaceAllDrivers(QList<DriverRecord> &records)
+bool DriverDatabase::replaceAllDrivers(QList<DriverRecord> &records, const WriteProgress &progress)
 {
     if (!requireWritable())
         return false;
@@ -149,7 +164,7 @@ bool DriverDatabase::replaceAllDrivers(QList<DriverRecord> &records)
         error = db.lastError().text();
         return false;
     }
-    bool ok = clearRows() && insertAll(records);
+    bool ok = clearRows() && insertAll(records, progress);
     if (ok && !db.commit()) {
         error = db.lastError().text();
         ok = false;
@@ -163,7 +178,8 @@ bool DriverDatabase::replaceAllDrivers(QList<DriverRecord> &records)
     return ok;
 }
 
-int DriverDatabase::insertEach(QList<DriverRecord> &records, bool *transactionLost)
+int DriverDatabase::insertEach(QList<DriverRecord> &records, bool *transactionLost,
+                               const WriteProgress &progress)
 {
     // Each row runs under its own savepoint, so a rejected row is undone alone and the rows
     // before it stay. If SQLite has abandoned the whole transaction (disk full, I/O error),
@@ -205,11 +221,16 @@ int DriverDatabase::insertEach(QList<DriverRecord> &records, bool *transactionLo
             *transactionLost = true;
             return 0;
         }
+        if (!goOn(progress, &r - records.data() + 1)) {
+            error = QLatin1String(kStopped);
+            *transactionLost = true; // given up as a whole
+            return 0;
+        }
     }
     return stored;
 }
 
-int DriverDatabase::addDrivers(QList<DriverRecord> &records)
+int DriverDatabase::addDrivers(QList<DriverRecord> &records, const WriteProgress &progress)
 {
     if (!requireWritable())
         return 0;
@@ -222,7 +243,7 @@ int DriverDatabase::addDrivers(QList<DriverRecord> &records)
         return 0;
     }
     bool lost = false;
-    const int stored = insertEach(records, &lost);
+    const int stored = insertEach(records, &lost, progress);
     if (!lost && db.commit()) {
         if (stored > 0)
             emit driversChanged();
@@ -261,4 +282,28 @@ bool DriverDatabase::updateDrivers(const QList<DriverRecord> &records)
     if (!records.isEmpty())
         emit driversChanged();
     return true;
+}
+bool DriverDatabase::checkpoint()
+{
+    if (!requireWritable())
+        return false;
+    // TRUNCATE also cuts the log file to nothing once every page is in the database. The row
+    // says whether a reader kept it from finishing (first column 1).
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) || !q.next()) {
+        error = q.lastError().text();
+        return false;
+    }
+    if (q.value(0).toInt() != 0) {
+        error = QStringLiteral("Another program is reading the driver database; its log is "
+                               "copied in later.");
+        return false;
+    }
+    return true;
+}
+
+void DriverDatabase::notifyChangedElsewhere()
+{
+    forgetSummaries();
+    emit driversChanged();
 }

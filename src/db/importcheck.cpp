@@ -21,15 +21,25 @@ paramcheck::DriverParams paramsOf(const DriverRecord &r)
     return p;
 }
 
+QString FlaggedDriver::name() const
+{
+    return QStringLiteral("%1 %2").arg(make, model).trimmed();
+}
+
+QStringList FlaggedDriver::warnings() const
+{
+    return paramcheck::driverParamWarnings(params);
+}
+
 QList<FlaggedDriver> flagDrivers(const QList<DriverRecord> &drivers)
 {
     QList<FlaggedDriver> flagged;
     for (qsizetype i = 0; i < drivers.size(); ++i) {
         const DriverRecord &r = drivers[i];
-        QStringList warnings = paramcheck::driverParamWarnings(paramsOf(r));
-        if (!warnings.isEmpty())
-            flagged.append({int(i), QStringLiteral("%1 %2").arg(r.make, r.model).trimmed(),
-                            std::move(warnings)});
+        const paramcheck::DriverParams p = paramsOf(r);
+        const qsizetype n = paramcheck::driverParamWarnings(p).size();
+        if (n > 0)
+            flagged.append({int(i), r.make, r.model, p, int(n)});
     }
     return flagged;
 }

@@ -1,8 +1,9 @@
 #include "db/sheetimport.h"
 
-#include "db/drivercsvcolumns.h"
+#include "db/drivercsvstream.h"
 #include "db/importcheck.h"
 #include "db/importnumber.h"
+#include "db/importtext.h"
 #include "driver/paramcheck.h"
 
 #include <QRegularExpression>
@@ -11,17 +12,13 @@ namespace sheetimport {
 
 namespace {
 
-QStringView firstLine(const QString &text)
-{
-    QStringView view(text);
-    if (view.startsWith(QChar(0xFEFF)))
-        view = view.sliced(1);
-    const qsizetype end = view.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    return end < 0 ? view : view.first(end);
-}
+// Rows looked at to tell decimal commas from points.
+constexpr int kSampledRows = 50;
+// Rows read between two reports of progress.
+constexpr int kRowsPerProgressStep = 512;
 
 // How often c separates fields of the line, quoted text not counted.
-int countOutsideQuotes(QStringView line, QChar c)
+int countOutsideQuotes(const QString &line, QChar c)
 {
     int n = 0;
     bool quoted = false;
@@ -34,14 +31,35 @@ int countOutsideQuotes(QStringView line, QChar c)
     return n;
 }
 
+// The first line of the text as it stands in the file, quotes and all.
+QString headerLine(const QByteArray &bytes)
+{
+    const importtext::Encoding e = importtext::detect(bytes);
+    QString text;
+    if (e == importtext::Encoding::Utf8) {
+        // CR and LF bytes are never part of a longer UTF-8 character.
+        qsizetype end = 0;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        text = QString::fromUtf8(bytes.first(end));
+    } else {
+        text = importtext::decode(bytes);
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    if (end >= 0)
+        text.truncate(end);
+    return text;
+}
+
 bool usesDecimalComma(const QList<QStringList> &rows)
 {
     static const QRegularExpression comma(QStringLiteral("^[-+]?\\d*,\\d+$"));
     static const QRegularExpression point(QStringLiteral("^[-+]?\\d*\\.\\d+$"));
     int commas = 0;
     int points = 0;
-    constexpr qsizetype kSampledRows = 50;
-    for (qsizetype r = 1; r < rows.size() && r <= kSampledRows; ++r) {
+    for (qsizetype r = 1; r < rows.size(); ++r) {
         for (const QString &cell : rows[r]) {
             const QString t = cell.trimmed();
             if (comma.match(t).hasMatch())
@@ -59,11 +77,18 @@ bool isNativeKey(const QString &key)
     return keys.contains(key);
 }
 
+drivercsv::ImportResult refused(const QString &error)
+{
+    drivercsv::ImportResult out;
+    out.error = error;
+    return out;
+}
+
 } // namespace
 
-SheetFormat detectFormat(const QString &text)
+SheetFormat detectFormat(const QByteArray &bytes)
 {
-    const QStringView header = firstLine(text);
+    const QString header = headerLine(bytes);
     SheetFormat f;
     int best = 0;
     for (QChar c : {QLatin1Char('\t'), QLatin1Char(';'), QLatin1Char(',')}) {
@@ -74,13 +99,13 @@ SheetFormat detectFormat(const QString &text)
         }
     }
     if (f.separator != QLatin1Char(','))
-        f.decimalComma = usesDecimalComma(drivercsv::parseCsv(text, f.separator));
+        f.decimalComma = usesDecimalComma(firstRows(bytes, f.separator, kSampledRows));
     return f;
 }
 
-bool isNativeCsv(const QString &text)
+bool isNativeCsv(const QByteArray &bytes)
 {
-    const QList<QStringList> rows = drivercsv::parseCsv(firstLine(text).toString());
+    const QList<QStringList> rows = firstRows(bytes, QLatin1Char(','), 0);
     if (rows.isEmpty())
         return true; // nothing to map: the CSV reader reports the empty file
     QStringList keys;
@@ -97,6 +122,16 @@ bool isNativeCsv(const QString &text)
     return true;
 }
 
+QList<QStringList> firstRows(const QByteArray &bytes, QChar separator, int dataRows)
+{
+    QList<QStringList> rows;
+    drivercsv::RowStream stream(bytes, separator);
+    QStringList row;
+    while (rows.size() <= dataRows && stream.next(row))
+        rows.append(row);
+    return rows;
+}
+
 sheetmapping::SheetMapping guessMapping(const QList<QStringList> &rows, const SheetFormat &format)
 {
     sheetmapping::SheetMapping m;
@@ -107,60 +142,96 @@ sheetmapping::SheetMapping guessMapping(const QList<QStringList> &rows, const Sh
     return m;
 }
 
-drivercsv::ImportResult importSheet(const QList<QStringList> &rows,
-                                    const sheetmapping::SheetMapping &mapping)
+namespace {
+
+// Reads one data row (r = its row index, the header being 0) into out through the mapping.
+// False, with the column, when a text cell is longer than any name or note.
+bool readRow(const QList<QStringView> &row, int r, const sheetmapping::SheetMapping &mapping,
+             const QStringList &header, drivercsv::ImportResult &out, qsizetype &overlong)
 {
     using sheetmapping::Field;
-    drivercsv::ImportResult out;
-    out.error = sheetmapping::mappingProblem(mapping);
-    if (!out.error.isEmpty())
-        return out;
-    out.success = true;
-    const QStringList header = rows.isEmpty() ? QStringList() : rows.first();
-    for (qsizetype r = 1; r < rows.size(); ++r) {
-        const QStringList &row = rows[r];
-        DriverRecord d;
-        // A spreadsheet of datasheet values has no test setup and no date of measurement.
-        d.v_meas = 0;
-        d.r_series = 0;
-        const qsizetype n = std::min(row.size(), mapping.columns.size());
-        for (qsizetype c = 0; c < n; ++c) {
-            const sheetmapping::ColumnMapping &m = mapping.columns[c];
-            const QString cell = row[c].trimmed();
-            switch (m.field) {
-            case Field::Ignore:
-                break;
-            case Field::Make:
-                d.make = cell;
-                break;
-            case Field::Model:
-                d.model = cell;
-                break;
-            case Field::MeasuredBy:
-                d.measured_by = cell;
-                break;
-            case Field::Notes:
-                d.notes = cell;
-                break;
-            default: {
-                if (cell.isEmpty())
-                    break; // missing, as in the program's own CSV
-                const sheetmapping::FieldInfo &f = sheetmapping::info(m.field);
-                double x = 0;
-                const bool read = importnumber::read(cell, mapping.decimalComma, x);
-                x = f.units[size_t(m.unit)].toRecord(x);
-                if (read && paramcheck::acceptsRecordValue(f.member, x))
-                    d.*f.member = x;
-                else
-                    out.issues.append(
-                        {int(r), header.value(c).trimmed(), importnumber::shortened(cell)});
-            }
-            }
-        }
-        if (d.make.isEmpty() && d.model.isEmpty())
+    DriverRecord d;
+    // A spreadsheet of datasheet values has no test setup and no date of measurement.
+    d.v_meas = 0;
+    d.r_series = 0;
+    const qsizetype n = std::min(row.size(), mapping.columns.size());
+    for (qsizetype c = 0; c < n; ++c) {
+        const sheetmapping::ColumnMapping &m = mapping.columns[c];
+        if (m.field == Field::Ignore)
             continue;
-        out.drivers.append(d);
+        const QStringView cell = row[c].trimmed();
+        QString *text = nullptr;
+        switch (m.field) {
+        case Field::Make:
+            text = &d.make;
+            break;
+        case Field::Model:
+            text = &d.model;
+            break;
+        case Field::MeasuredBy:
+            text = &d.measured_by;
+            break;
+        case Field::Notes:
+            text = &d.notes;
+            break;
+        default:
+            break;
+        }
+        if (text) {
+            if (cell.size() > drivercsv::kMaxTextLength) {
+                overlong = c;
+                return false;
+            }
+            *text = cell.toString();
+            continue;
+        }
+        if (cell.isEmpty())
+            continue; // missing, as in the program's own CSV
+        const sheetmapping::FieldInfo &f = sheetmapping::info(m.field);
+        double x = 0;
+        const bool read = importnumber::read(cell, mapping.decimalComma, x);
+        x = f.units[size_t(m.unit)].toRecord(x);
+        if (read && paramcheck::acceptsRecordValue(f.member, x))
+            d.*f.member = x;
+        else
+            out.addIssue({r, header.value(c).trimmed(), importnumber::shortened(cell)});
     }
+    if (!d.make.isEmpty() || !d.model.isEmpty())
+        out.drivers.append(d);
+    return true;
+}
+
+} // namespace
+
+drivercsv::ImportResult importSheet(const QByteArray &bytes,
+                                    const sheetmapping::SheetMapping &mapping,
+                                    const drivercsv::Progress &progress)
+{
+    const QString problem = sheetmapping::mappingProblem(mapping);
+    if (!problem.isEmpty())
+        return refused(problem);
+    drivercsv::ImportResult out;
+    drivercsv::RowStream stream(bytes, mapping.separator);
+    QStringList header;
+    stream.next(header);
+    QList<QStringView> row;
+    for (int r = 1; stream.next(row); ++r) {
+        qsizetype overlong = -1;
+        if (!readRow(row, r, mapping, header, out, overlong)) {
+            return refused(QStringLiteral("Row %1: the text in column '%2' is longer than %3 "
+                                          "characters; nothing was imported.")
+                               .arg(QString::number(r),
+                                    importnumber::shortened(header.value(overlong).trimmed()),
+                                    QString::number(drivercsv::kMaxTextLength)));
+        }
+        if (progress && r % kRowsPerProgressStep == 0 &&
+            !progress(stream.position(), stream.size())) {
+            drivercsv::ImportResult cancelled = refused(QStringLiteral("Import cancelled."));
+            cancelled.cancelled = true;
+            return cancelled;
+        }
+    }
+    out.success = true;
     out.flagged = importcheck::flagDrivers(out.drivers);
     return out;
 }

@@ -4,8 +4,8 @@
 #include "driver/driverrecord.h"
 #include "engine/boxmodel.h"
 #include "screens/driverlistwidgetfilter.h"
+#include "screens/importrunner.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -18,7 +18,6 @@ class SheetMappingDialog;
 class FlexibleDoubleSpinBox;
 class QLabel;
 class QLineEdit;
-class QProgressDialog;
 class QPushButton;
 class QTableView;
 class DriverListProxy;
@@ -27,9 +26,10 @@ class DriverTableModel;
 namespace drivercsv {
 struct ImportResult;
 }
-namespace importcheck {
-struct FlaggedDriver;
-}
+namespace importjobs {
+struct Loaded;
+enum class Mode;
+} // namespace importjobs
 
 // The "Driver Database" page: every stored driver in a sortable table (a view over the store's
 // shared driver rows: only the rows on screen are formatted), with a search box, a range filter,
@@ -45,11 +45,6 @@ public:
     int selectedId() const;
     // Ids of all selected rows, in the order they were selected.
     QList<int> selectedIds() const;
-
-    // Called on every progress step of a CSV import with its progress dialog (whether or not
-    // it is shown yet); tests use it to press Cancel. Returns the hook it replaces.
-    using ImportProgressHook = std::function<void(QProgressDialog &)>;
-    static ImportProgressHook setImportProgressHook(ImportProgressHook hook);
 
     // When the database is empty and a driver collection is installed on the machine, offers
     // to import it. Asked once: the answer is remembered in the settings.
@@ -69,10 +64,11 @@ public slots:
     // the dialog (window-modal, not blocking), null when the store cannot be read.
     FinderDialog *onFindDriversClicked();
     void onImportCsv();
+    void onExportCsv();
+
     // Imports the drivers of a file chosen elsewhere (a file opened with the program), as
     // "Import…" does with the file it asks for.
     void importFile(const QString &path);
-    void onExportCsv();
 
 signals:
     void driverSelected(int id);
@@ -80,6 +76,10 @@ signals:
     void editRequested(int id);
     // After this page deleted the driver; -1 after a CSV import changed the database.
     void deleteRequested(int id);
+    // An import started by onImportCsv or offerInstalledCollection has ended, whether it stored
+    // drivers, failed or was cancelled. Its long steps run off the GUI thread, so the import
+    // ends after onImportCsv returns.
+    void importFinished();
     // Boxes the driver finder sized, to be modelled on the enclosure page.
     void findModelsRequested(const QList<BoxModel> &models);
 
@@ -104,29 +104,38 @@ private:
     void clearFilters();
     FlexibleDoubleSpinBox *mkFilterSpin(double maximum, int decimals, const QString &suffix);
 
-    // Import steps. confirmImportIssues is true when the user chose to import anyway; the two
-    // writers are true when they stored drivers.
+    // Import steps: each either ends the import (endImport) or hands it on. Reading the file,
+    // reading a mapped spreadsheet and storing the drivers run on an ImportRunner's thread;
+    // `then` follows on the GUI thread with whether the user cancelled.
+    void runImportStep(const QString &label, ImportRunner::Work work,
+                       std::function<void(bool cancelled)> then);
+    void onImportLoaded(importjobs::Loaded &loaded);
     void importParsed(drivercsv::ImportResult &result, const QString &title);
+    // True when the user chose to import anyway.
     bool confirmImportIssues(const QString &text);
-    // Reads the file; false after telling the user why it cannot be read.
-    bool readImportFile(const QString &path, QByteArray &bytes);
-    // Parses our own CSV with a progress dialog that can cancel.
-    drivercsv::ImportResult parseCsvWithProgress(const QString &text);
-    static ImportProgressHook &importProgressHook();
+    void offerCollection(const QString &path, drivercsv::ImportResult &result);
     // Adds the drivers; those the store already holds are skipped, replaced or added again as
-    // the user chooses.
-    bool importAdding(QList<DriverRecord> &drivers);
-    bool importOverwriting(QList<DriverRecord> &drivers);
-    // `note` ends the report (what happened to drivers the store already held).
-    void finishImport(const QList<DriverRecord> &drivers, int stored, int failed,
+    // the user chooses (settleDuplicates, false when the import ends there).
+    void importAdding(drivercsv::ImportResult &result, std::function<void()> stored = {});
+    bool settleDuplicates(QList<DriverRecord> &drivers, QString &note);
+    void importOverwriting(drivercsv::ImportResult &result);
+    void storeImported(importjobs::Mode mode, drivercsv::ImportResult &result, int existing,
+                       std::function<void()> stored, const QString &note = QString());
+    // `incomplete`: stored drivers that lack a manufacturer, a model or fs; `note` ends the
+    // report (what happened to drivers the store already held).
+    void finishImport(int stored, int failed, qsizetype incomplete,
                       const QString &note = QString());
+    void endImport();
     // Foreign formats: a spreadsheet goes through the mapping dialog first.
-    void openSheetMapping(const QString &path, const QString &text);
+    void openSheetMapping(importjobs::Loaded &loaded);
     void importMappedSheet(const SheetMappingDialog &dialog, const QString &settingsKey);
-    void showFlagged(const QList<importcheck::FlaggedDriver> &flagged, qsizetype imported);
+    // The drivers that look mistyped and the values read as 0, in a list the user can scroll
+    // and copy.
+    void showFlagged(const drivercsv::ImportResult &result, qsizetype imported);
 
     DriverDatabase *database = nullptr;
     bool collectionOfferChecked = false;
+    bool importing = false;
 
     QLabel *titleLabel = nullptr;
     QLineEdit *searchEdit = nullptr;

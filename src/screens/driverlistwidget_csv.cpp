@@ -1,17 +1,18 @@
 #include "screens/driverlistwidget.h"
 
-#include "db/collectionxml.h"
 #include "db/drivercsv.h"
 #include "db/driverdb.h"
-#include "db/sheetimport.h"
 #include "engine/userfile.h"
+#include "screens/importjobs.h"
 #include "widgets/lastfolder.h"
 #include "widgets/prompts.h"
 #include "widgets/savepath.h"
 
-#include <QProgressDialog>
+#include <QFileInfo>
+#include <QPushButton>
 
-#include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -22,15 +23,16 @@ QString plural(qsizetype n)
     return n == 1 ? QString() : QStringLiteral("s");
 }
 
-QString issueLines(const QList<drivercsv::ParseIssue> &issues)
+// The first issues one per line, then how many more there are of `count` in all.
+QString issueLines(const QList<drivercsv::ParseIssue> &issues, qsizetype count)
 {
     QString lines;
     for (qsizetype i = 0; i < issues.size() && i < MaxListedIssues; ++i)
         lines += QStringLiteral("• row %1, column '%2': \"%3\"\n")
                      .arg(issues[i].row)
                      .arg(issues[i].column, issues[i].text);
-    if (issues.size() > MaxListedIssues)
-        lines += QStringLiteral("…and %1 more.\n").arg(issues.size() - MaxListedIssues);
+    if (count > MaxListedIssues)
+        lines += QStringLiteral("…and %1 more.\n").arg(count - MaxListedIssues);
     return lines;
 }
 
@@ -38,6 +40,8 @@ QString issueLines(const QList<drivercsv::ParseIssue> &issues)
 
 void DriverListWidget::onImportCsv()
 {
+    if (importing)
+        return;
     const QString path =
         prompts::openFileName(this, tr("Import drivers"), lastfolder::folder(),
                               tr("Driver files (*.csv *.tsv *.txt *.xml);;All files (*)"));
@@ -47,46 +51,70 @@ void DriverListWidget::onImportCsv()
 
 void DriverListWidget::importFile(const QString &path)
 {
-    QByteArray bytes;
-    if (!readImportFile(path, bytes))
+    if (importing)
         return;
-    // The format is told by the content, whatever the file is called.
-    if (collectionxml::looksLikeXml(bytes)) {
-        drivercsv::ImportResult result = collectionxml::readCollection(bytes);
-        importParsed(result, tr("Import collection"));
+    importing = true;
+    importButton->setEnabled(false);
+    auto loaded = std::make_shared<importjobs::Loaded>();
+    runImportStep(
+        tr("Reading %1…").arg(QFileInfo(path).fileName()),
+        [path, loaded](const ImportRunner::Step &step) { *loaded = importjobs::load(path, step); },
+        [this, loaded](bool) { onImportLoaded(*loaded); });
+}
+
+void DriverListWidget::runImportStep(const QString &label, ImportRunner::Work work,
+                                     std::function<void(bool cancelled)> then)
+{
+    auto *runner = new ImportRunner(label, this);
+    connect(runner, &ImportRunner::finished, this, [runner, then = std::move(then)] {
+        const bool cancelled = runner->wasCancelled();
+        runner->deleteLater();
+        then(cancelled);
+    });
+    runner->start(std::move(work));
+}
+
+void DriverListWidget::onImportLoaded(importjobs::Loaded &loaded)
+{
+    switch (loaded.kind) {
+    case importjobs::Loaded::Failed:
+        prompts::critical(this, tr("Import error"), loaded.error);
+        endImport();
+        return;
+    case importjobs::Loaded::Cancelled:
+        endImport();
+        return;
+    case importjobs::Loaded::Sheet:
+        openSheetMapping(loaded);
+        return;
+    case importjobs::Loaded::Drivers:
+        importParsed(loaded.result, loaded.collection ? tr("Import collection") : tr("Import CSV"));
         return;
     }
-    QString text = QString::fromUtf8(bytes);
-    bytes = QByteArray(); // only the decoded text is needed from here on
-    if (!sheetimport::isNativeCsv(text)) {
-        openSheetMapping(path, text);
-        return;
-    }
-    drivercsv::ImportResult result = parseCsvWithProgress(text);
-    text = QString();
-    if (result.cancelled)
-        return;
-    importParsed(result, tr("Import CSV"));
 }
 
 void DriverListWidget::importParsed(drivercsv::ImportResult &result, const QString &title)
 {
     if (!result.success) {
         prompts::critical(this, tr("Import error"), result.error);
+        endImport();
         return;
     }
     if (result.drivers.isEmpty()) {
         prompts::warning(this, tr("Import"), tr("No valid driver rows found in the file."));
+        endImport();
         return;
     }
-    if (!result.issues.isEmpty()) {
-        const qsizetype n = result.issues.size();
+    if (result.issueCount() > 0) {
+        const qsizetype n = result.issueCount();
         const QString text = tr("%1 value%2 could not be read and would be imported as 0:\n\n%3\n"
                                 "Import anyway?")
                                  .arg(n)
-                                 .arg(plural(n), issueLines(result.issues));
-        if (!confirmImportIssues(text))
+                                 .arg(plural(n), issueLines(result.issues, n));
+        if (!confirmImportIssues(text)) {
+            endImport();
             return;
+        }
     }
 
     const qsizetype found = result.drivers.size();
@@ -96,6 +124,7 @@ void DriverListWidget::importParsed(drivercsv::ImportResult &result, const QStri
         prompts::critical(
             this, tr("Import error"),
             tr("The driver database could not be read:\n%1").arg(database->lastError()));
+        endImport();
         return;
     }
     const QString add = tr("Add to database");
@@ -110,62 +139,12 @@ void DriverListWidget::importParsed(drivercsv::ImportResult &result, const QStri
                              .arg(existing)
                              .arg(plural(existing)),
                          {add, overwrite}, 0, false, &chosen);
-    if (!chosen)
-        return;
-    bool stored = false;
-    if (mode == add)
-        stored = importAdding(result.drivers);
-    else if (mode == overwrite)
-        stored = importOverwriting(result.drivers);
-    if (stored)
-        showFlagged(result.flagged, found);
-}
-
-bool DriverListWidget::readImportFile(const QString &path, QByteArray &bytes)
-{
-    QString error;
-    const userfile::ReadStatus status =
-        userfile::readRegularFile(path, userfile::kMaxCsvFileBytes, bytes, &error);
-    if (status != userfile::ReadStatus::Ok) {
-        prompts::critical(this, tr("Import error"),
-                          status == userfile::ReadStatus::CannotOpen
-                              ? tr("Cannot open file for reading.")
-                              : error);
-        return false;
-    }
-    return true;
-}
-
-drivercsv::ImportResult DriverListWidget::parseCsvWithProgress(const QString &text)
-{
-    // A large file takes a while: a progress bar with Cancel appears after half a second.
-    QProgressDialog progress(tr("Reading drivers…"), tr("Cancel"), 0, 1000, this);
-    progress.setObjectName(QStringLiteral("importProgress"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    const auto step = [&progress](qint64 done, qint64 total) {
-        progress.setValue(total > 0 ? int(done * 1000 / total) : 0);
-        if (ImportProgressHook &hook = importProgressHook())
-            hook(progress);
-        return !progress.wasCanceled();
-    };
-    return drivercsv::importCsv(text, step);
-}
-
-DriverListWidget::ImportProgressHook &DriverListWidget::importProgressHook()
-{
-    static ImportProgressHook hook;
-    return hook;
-}
-
-DriverListWidget::ImportProgressHook
-DriverListWidget::setImportProgressHook(ImportProgressHook hook)
-{
-    ImportProgressHook previous = std::move(importProgressHook());
-    importProgressHook() = std::move(hook);
-    return previous;
+    if (chosen && mode == add)
+        importAdding(result);
+    else if (chosen && mode == overwrite)
+        importOverwriting(result);
+    else
+        endImport();
 }
 
 bool DriverListWidget::confirmImportIssues(const QString &text)
@@ -175,10 +154,27 @@ bool DriverListWidget::confirmImportIssues(const QString &text)
                              QMessageBox::Cancel) == QMessageBox::Yes;
 }
 
-bool DriverListWidget::importOverwriting(QList<DriverRecord> &drivers)
+void DriverListWidget::importAdding(drivercsv::ImportResult &result, std::function<void()> stored)
+{
+    QString note;
+    if (!settleDuplicates(result.drivers, note)) {
+        endImport();
+        return;
+    }
+    if (result.drivers.isEmpty()) {
+        finishImport(0, 0, 0, note);
+        if (stored)
+            stored();
+        endImport();
+        return;
+    }
+    storeImported(importjobs::Mode::Add, result, database->driverCount(), std::move(stored), note);
+}
+
+void DriverListWidget::importOverwriting(drivercsv::ImportResult &result)
 {
     const int existing = database->driverCount();
-    const qsizetype n = drivers.size();
+    const qsizetype n = result.drivers.size();
     const QString text = tr("This will permanently delete all %1 existing driver%2 and replace "
                             "them with the %3 imported driver%4.\n\nThis cannot be undone. "
                             "Proceed?")
@@ -188,40 +184,80 @@ bool DriverListWidget::importOverwriting(QList<DriverRecord> &drivers)
                              .arg(plural(n));
     if (prompts::question(this, tr("Confirm overwrite"), text,
                           QMessageBox::Yes | QMessageBox::Cancel,
-                          QMessageBox::Cancel) != QMessageBox::Yes)
-        return false;
-    // One transaction: either every old driver is replaced or none is touched.
-    if (!database->replaceAllDrivers(drivers)) {
-        prompts::critical(this, tr("Import error"),
-                          tr("The import failed and nothing was changed: all %1 existing "
-                             "driver%2 are still in the database.\n\n%3")
-                              .arg(existing)
-                              .arg(plural(existing), database->lastError()));
-        return false;
+                          QMessageBox::Cancel) != QMessageBox::Yes) {
+        endImport();
+        return;
     }
-    finishImport(drivers, int(n), 0);
-    return true;
+    storeImported(importjobs::Mode::Overwrite, result, existing, {});
 }
 
-void DriverListWidget::finishImport(const QList<DriverRecord> &drivers, int stored, int failed,
+// Stores the drivers in one transaction on the runner's thread: Cancel, a failure or a full
+// disk leave the database as it was.
+void DriverListWidget::storeImported(importjobs::Mode mode, drivercsv::ImportResult &result,
+                                     int existing, std::function<void()> stored,
+                                     const QString &note)
+{
+    auto job = std::make_shared<importjobs::Stored>();
+    // The checks go with the report; the drivers go to the step, moved rather than copied.
+    auto parsed = std::make_shared<drivercsv::ImportResult>();
+    parsed->flagged = std::move(result.flagged);
+    parsed->issues = std::move(result.issues);
+    parsed->unlistedIssues = result.unlistedIssues;
+    const qsizetype found = result.drivers.size();
+    QList<DriverRecord> drivers = std::move(result.drivers);
+    const QString path = database->path();
+    runImportStep(
+        tr("Storing %1 driver%2…").arg(found).arg(plural(found)),
+        [job, path, mode, drivers = std::move(drivers)](const ImportRunner::Step &step) mutable {
+            *job = importjobs::store(path, mode, std::move(drivers), step);
+        },
+        [this, job, parsed, mode, existing, found, stored, note](bool cancelled) {
+            // Written through another connection: the window's pages read the rows anew.
+            if (job->ok)
+                database->notifyChangedElsewhere();
+            if (!job->ok && !cancelled) {
+                const QString why =
+                    mode == importjobs::Mode::Overwrite
+                        ? tr("The import failed and nothing was changed: all %1 existing "
+                             "driver%2 are still in the database.\n\n%3")
+                              .arg(existing)
+                              .arg(plural(existing), job->error)
+                        : tr("No driver could be saved; the database was not changed.\n\n%1")
+                              .arg(job->error);
+                prompts::critical(this, tr("Import error"), why);
+            }
+            if (job->ok) {
+                finishImport(job->stored, int(found) - job->stored, job->incomplete, note);
+                if (stored)
+                    stored();
+                showFlagged(*parsed, found);
+            }
+            endImport();
+        });
+}
+
+void DriverListWidget::finishImport(int stored, int failed, qsizetype incomplete,
                                     const QString &note)
 {
     emit deleteRequested(-1);
     QString text = tr("Imported %1 driver%2 successfully.").arg(stored).arg(plural(stored));
     if (failed > 0)
         text += tr("\n\n%1 row%2 failed to save.").arg(failed).arg(plural(failed));
-    text += note;
     // Kept rather than dropped, so nothing in the file is lost; they open on the datasheet page.
-    const auto incomplete = std::count_if(drivers.cbegin(), drivers.cend(), [](const auto &d) {
-        return d.id >= 0 && !d.isRealDriver();
-    });
     if (incomplete > 0)
         text += tr("\n\n%1 of them lack%2 a manufacturer, a model or fₛ; open %3 with Edit to "
                    "complete %3.")
                     .arg(incomplete)
                     .arg(incomplete == 1 ? QStringLiteral("s") : QString(),
                          incomplete == 1 ? tr("it") : tr("them"));
-    prompts::information(this, tr("Import complete"), text);
+    prompts::information(this, tr("Import complete"), text + note);
+}
+
+void DriverListWidget::endImport()
+{
+    importing = false;
+    importButton->setEnabled(true);
+    emit importFinished();
 }
 
 void DriverListWidget::onExportCsv()

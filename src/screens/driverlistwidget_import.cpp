@@ -3,9 +3,10 @@
 #include "db/collectionxml.h"
 #include "db/drivercsv.h"
 #include "db/driverdb.h"
-#include "db/importcheck.h"
 #include "db/sheetimport.h"
 #include "engine/userfile.h"
+#include "screens/importcheckdialog.h"
+#include "screens/importjobs.h"
 #include "screens/sheetmappingdialog.h"
 #include "widgets/prompts.h"
 
@@ -13,38 +14,38 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 
 namespace {
 
-constexpr int MaxListedDrivers = 12;
-
 // Set once the user has answered the offer of an installed collection: "imported" or
 // "declined".
 const char *const collectionOfferKey = "import/installedCollectionOffer";
 
+// The drivers a question names before "…and N more".
+constexpr int MaxListedDrivers = 12;
+
 // Where the mapping chosen for a spreadsheet is kept, by the text of its header line, so that
 // the next file of the same layout opens with the same choices.
-QString mappingKey(const QString &text)
+QString mappingKey(const QString &headerLine)
 {
-    const QString header = text.section(QLatin1Char('\n'), 0, 0).trimmed();
     return QStringLiteral("import/sheetMappings/") +
            QString::fromLatin1(
-               QCryptographicHash::hash(header.toUtf8(), QCryptographicHash::Sha1).toHex());
+               QCryptographicHash::hash(headerLine.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
-sheetmapping::SheetMapping initialMapping(const QString &text)
+sheetmapping::SheetMapping initialMapping(const importjobs::Loaded &loaded,
+                                          const QList<QStringList> &rows)
 {
-    const sheetimport::SheetFormat format = sheetimport::detectFormat(text);
-    const QList<QStringList> rows = drivercsv::parseCsv(text, format.separator);
     sheetmapping::SheetMapping remembered;
-    const QString stored = QSettings().value(mappingKey(text)).toString();
+    const QString stored = QSettings().value(mappingKey(loaded.headerLine)).toString();
     if (!rows.isEmpty() && sheetmapping::fromText(stored, int(rows.first().size()), remembered) &&
-        remembered.separator == format.separator)
+        remembered.separator == loaded.format.separator)
         return remembered;
-    return sheetimport::guessMapping(rows, format);
+    return sheetimport::guessMapping(rows, loaded.format);
 }
 
 QString plural(qsizetype n)
@@ -110,14 +111,19 @@ QList<DriverRecord> takeDuplicates(QList<DriverRecord> &drivers,
 
 } // namespace
 
-void DriverListWidget::openSheetMapping(const QString &path, const QString &text)
+void DriverListWidget::openSheetMapping(importjobs::Loaded &loaded)
 {
-    auto *dialog =
-        new SheetMappingDialog(QFileInfo(path).fileName(), text, initialMapping(text), this);
+    // Only the header and the first rows are split here; the whole file is read once the
+    // mapping is chosen.
+    const QList<QStringList> rows = sheetimport::firstRows(loaded.bytes, loaded.format.separator,
+                                                           SheetMappingDialog::kPreviewRows);
+    auto *dialog = new SheetMappingDialog(QFileInfo(loaded.path).fileName(), loaded.bytes, rows,
+                                          initialMapping(loaded, rows), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    const QString key = mappingKey(text);
+    const QString key = mappingKey(loaded.headerLine);
     connect(dialog, &QDialog::accepted, this,
             [this, dialog, key] { importMappedSheet(*dialog, key); });
+    connect(dialog, &QDialog::rejected, this, &DriverListWidget::endImport);
     dialog->open();
 }
 
@@ -126,34 +132,29 @@ void DriverListWidget::importMappedSheet(const SheetMappingDialog &dialog,
 {
     const sheetmapping::SheetMapping mapping = dialog.mapping();
     QSettings().setValue(settingsKey, sheetmapping::toText(mapping));
-    drivercsv::ImportResult result = sheetimport::importSheet(dialog.rows(), mapping);
-    importParsed(result, tr("Import spreadsheet"));
+    auto result = std::make_shared<drivercsv::ImportResult>();
+    const QByteArray bytes = dialog.bytes();
+    runImportStep(
+        tr("Reading drivers…"),
+        [result, bytes, mapping](const ImportRunner::Step &step) {
+            *result = importjobs::readSheet(bytes, mapping, step);
+        },
+        [this, result](bool cancelled) {
+            if (cancelled || result->cancelled)
+                endImport();
+            else
+                importParsed(*result, tr("Import spreadsheet"));
+        });
 }
 
-void DriverListWidget::showFlagged(const QList<importcheck::FlaggedDriver> &flagged,
-                                   qsizetype imported)
+void DriverListWidget::showFlagged(const drivercsv::ImportResult &result, qsizetype imported)
 {
-    if (flagged.isEmpty())
+    if (result.flagged.isEmpty() && result.issueCount() == 0)
         return;
-    QString lines;
-    for (qsizetype i = 0; i < flagged.size() && i < MaxListedDrivers; ++i) {
-        lines += QStringLiteral("• %1\n").arg(flagged[i].name);
-        for (const QString &w : flagged[i].warnings)
-            lines += QStringLiteral("    %1\n").arg(w);
-    }
-    if (flagged.size() > MaxListedDrivers)
-        lines += tr("…and %1 more.\n").arg(flagged.size() - MaxListedDrivers);
-    const QString intro = flagged.size() == 1
-                              ? tr("1 of the %1 imported driver%2 has values that look mistyped.")
-                                    .arg(imported)
-                                    .arg(plural(imported))
-                              : tr("%1 of the %2 imported drivers have values that look mistyped.")
-                                    .arg(flagged.size())
-                                    .arg(imported);
-    prompts::warning(this, tr("Check imported values"),
-                     intro + tr(" They were imported as they are; check them on the detail "
-                                "page.\n\n%1")
-                                 .arg(lines));
+    auto *box =
+        new ImportCheckDialog(result.flagged, result.issues, result.issueCount(), imported, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void DriverListWidget::showEvent(QShowEvent *event)
@@ -169,7 +170,7 @@ void DriverListWidget::showEvent(QShowEvent *event)
 void DriverListWidget::offerInstalledCollection()
 {
     QSettings settings;
-    if (settings.contains(QLatin1String(collectionOfferKey)) || !database->isOpen() ||
+    if (importing || settings.contains(QLatin1String(collectionOfferKey)) || !database->isOpen() ||
         database->isReadOnly())
         return;
     // Only an empty store gets the offer; one that cannot be counted is not known to be empty.
@@ -178,38 +179,56 @@ void DriverListWidget::offerInstalledCollection()
         return;
     const QString path = collectionxml::installedCollection(
         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation));
-    QByteArray bytes;
-    if (path.isEmpty() || userfile::readRegularFile(path, userfile::kMaxCsvFileBytes, bytes) !=
-                              userfile::ReadStatus::Ok)
+    if (path.isEmpty())
         return;
-    drivercsv::ImportResult result = collectionxml::readCollection(bytes);
-    // A damaged or empty collection is not worth a question on first start.
-    if (!result.success || result.drivers.isEmpty())
-        return;
+    importing = true;
+    importButton->setEnabled(false);
+    auto result = std::make_shared<drivercsv::ImportResult>();
+    runImportStep(
+        tr("Reading %1…").arg(QDir::toNativeSeparators(path)),
+        [path, result](const ImportRunner::Step &) {
+            QByteArray bytes;
+            if (userfile::readRegularFile(path, userfile::kMaxCsvFileBytes, bytes) ==
+                userfile::ReadStatus::Ok)
+                *result = collectionxml::readCollection(bytes);
+        },
+        [this, path, result](bool cancelled) {
+            // A damaged or empty collection is not worth a question on first start.
+            if (cancelled || !result->success || result->drivers.isEmpty())
+                endImport();
+            else
+                offerCollection(path, *result);
+        });
+}
 
+void DriverListWidget::offerCollection(const QString &path, drivercsv::ImportResult &result)
+{
     const qsizetype n = result.drivers.size();
     QString text = tr("Import the %1 driver%2 found in %3?")
                        .arg(n)
                        .arg(plural(n), QDir::toNativeSeparators(path));
-    if (!result.issues.isEmpty())
+    if (const qsizetype unread = result.issueCount(); unread > 0)
         text += tr("\n\n%1 value%2 in it could not be read and would be imported as 0.")
-                    .arg(result.issues.size())
-                    .arg(plural(result.issues.size()));
+                    .arg(unread)
+                    .arg(plural(unread));
     const bool accepted =
         prompts::question(this, tr("Import drivers"), text, QMessageBox::Yes | QMessageBox::No,
                           QMessageBox::Yes) == QMessageBox::Yes;
     if (!accepted) {
-        settings.setValue(QLatin1String(collectionOfferKey), QStringLiteral("declined"));
+        QSettings().setValue(QLatin1String(collectionOfferKey), QStringLiteral("declined"));
+        endImport();
         return;
     }
     // A failed import is not an answer: the offer comes again next time.
-    if (importAdding(result.drivers)) {
-        settings.setValue(QLatin1String(collectionOfferKey), QStringLiteral("imported"));
-        showFlagged(result.flagged, n);
-    }
+    importAdding(result, [] {
+        QSettings().setValue(QLatin1String(collectionOfferKey), QStringLiteral("imported"));
+    });
 }
 
-bool DriverListWidget::importAdding(QList<DriverRecord> &drivers)
+// Drivers the store already holds, before anything is written: skipped, replaced in place
+// (their ids, and so the projects bound to them, stay) or added again, as the user chooses.
+// False when the import ends here (cancelled, or the store could not be read or updated; said).
+bool DriverListWidget::settleDuplicates(QList<DriverRecord> &drivers, QString &note)
 {
     bool read = false;
     const DriverSummaries stored = database->driverSummaries(&read);
@@ -220,48 +239,28 @@ bool DriverListWidget::importAdding(QList<DriverRecord> &drivers)
         return false;
     }
     const QList<importcheck::Duplicate> dups = importcheck::findDuplicates(drivers, stored);
-    const qsizetype total = drivers.size();
-    QString note;
-    bool replaced = false;
-    if (!dups.isEmpty()) {
-        const DuplicateChoice choice = askAboutDuplicates(this, dups, total);
-        if (choice == DuplicateChoice::Cancel)
-            return false;
-        const qsizetype n = dups.size();
-        if (choice == DuplicateChoice::Skip) {
-            takeDuplicates(drivers, dups);
-            note = tr("\n\n%1 driver%2 already in the database %3 skipped.")
-                       .arg(n)
-                       .arg(plural(n), n == 1 ? tr("was") : tr("were"));
-        } else if (choice == DuplicateChoice::Replace) {
-            const QList<DriverRecord> replacing = takeDuplicates(drivers, dups);
-            if (!database->updateDrivers(replacing)) {
-                prompts::critical(this, tr("Import error"),
-                                  tr("The stored drivers could not be replaced; the database was "
-                                     "not changed.\n\n%1")
-                                      .arg(database->lastError()));
-                return false;
-            }
-            replaced = true;
-            note =
-                tr("\n\n%1 stored driver%2 took the values from the file.").arg(n).arg(plural(n));
-        }
-    }
-    if (drivers.isEmpty()) {
-        finishImport(drivers, 0, 0, note);
+    if (dups.isEmpty())
         return true;
-    }
-    const int added = database->addDrivers(drivers);
-    const int failed = int(drivers.size()) - added;
-    if (added == 0) {
-        // Unless stored drivers were replaced, nothing changed.
-        const QString what = replaced
-                                 ? tr("No new driver could be saved.") + note
-                                 : tr("No driver could be saved; the database was not changed.");
-        prompts::critical(this, tr("Import error"),
-                          what + QStringLiteral("\n\n") + database->lastError());
+    const qsizetype total = drivers.size();
+    const DuplicateChoice choice = askAboutDuplicates(this, dups, total);
+    if (choice == DuplicateChoice::Cancel)
         return false;
+    const qsizetype n = dups.size();
+    if (choice == DuplicateChoice::Skip) {
+        takeDuplicates(drivers, dups);
+        note = tr("\n\n%1 driver%2 already in the database %3 skipped.")
+                   .arg(n)
+                   .arg(plural(n), n == 1 ? tr("was") : tr("were"));
+    } else if (choice == DuplicateChoice::Replace) {
+        const QList<DriverRecord> replacing = takeDuplicates(drivers, dups);
+        if (!database->updateDrivers(replacing)) {
+            prompts::critical(this, tr("Import error"),
+                              tr("The stored drivers could not be replaced; the database was "
+                                 "not changed.\n\n%1")
+                                  .arg(database->lastError()));
+            return false;
+        }
+        note = tr("\n\n%1 stored driver%2 took the values from the file.").arg(n).arg(plural(n));
     }
-    finishImport(drivers, added, failed, note);
     return true;
 }

@@ -1,54 +1,108 @@
 #include "screens/sheetmappingdialog.h"
 
-#include "db/drivercsv.h"
 #include "db/sheetimport.h"
+#include "screens/sheetmappingmodel.h"
+#include "screens/sheetpreviewmodel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kPreviewRows = 5;
-constexpr int kExamples = 3;
-
-enum MappingColumn { ColHeader, ColExamples, ColField, ColUnit };
-
 const QChar separators[] = {QLatin1Char(','), QLatin1Char(';'), QLatin1Char('\t')};
 
-QTableWidgetItem *mkItem(const QString &text)
-{
-    // Table items show their text as it is: file contents are never read as markup.
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled);
-    return item;
-}
+// Preview columns fitted to their text; the others keep the default width, since measuring the
+// text of every column of a very wide sheet would take longer than the user looks at it.
+constexpr int kFittedPreviewColumns = 60;
 
-QString examples(const QList<QStringList> &rows, int column)
+// The Holds and Unit cells: drawn as a closed combo box, edited with a real one that exists
+// only while the cell is edited.
+class ChoiceDelegate : public QStyledItemDelegate
 {
-    QStringList found;
-    for (qsizetype r = 1; r < rows.size() && found.size() < kExamples; ++r) {
-        const QString cell = rows[r].value(column).trimmed();
-        if (!cell.isEmpty())
-            found.append(cell);
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &index) const override
+    {
+        auto *box = new QComboBox(parent);
+        box->setObjectName(
+            QStringLiteral("%1Combo%2")
+                .arg(index.column() == SheetMappingModel::ColField ? "field" : "unit")
+                .arg(index.row()));
+        auto *self = const_cast<ChoiceDelegate *>(this);
+        connect(box, &QComboBox::currentIndexChanged, self,
+                [self, box] { emit self->commitData(box); });
+        return box;
     }
-    return found.join(QStringLiteral("  |  "));
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *box = static_cast<QComboBox *>(editor);
+        const QSignalBlocker block(box);
+        box->clear();
+        box->addItems(index.data(SheetMappingModel::ChoicesRole).toStringList());
+        box->setCurrentIndex(index.data(Qt::EditRole).toInt());
+        box->setEnabled(index.flags().testFlag(Qt::ItemIsEditable));
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentIndex(), Qt::EditRole);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionComboBox box;
+        box.rect = option.rect.adjusted(1, 1, -1, -1);
+        box.palette = option.palette;
+        box.fontMetrics = option.fontMetrics;
+        box.direction = option.direction;
+        box.state = QStyle::State_None;
+        if (index.flags().testFlag(Qt::ItemIsEditable))
+            box.state |= QStyle::State_Enabled;
+        box.currentText = index.data(Qt::DisplayRole).toString();
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawComplexControl(QStyle::CC_ComboBox, &box, painter, widget);
+        style->drawControl(QStyle::CE_ComboBoxLabel, &box, painter, widget);
+    }
+};
+
+QTableView *mkTable(const char *name, QWidget *parent)
+{
+    auto *table = new QTableView(parent);
+    table->setObjectName(QLatin1String(name));
+    table->verticalHeader()->setVisible(false);
+    // One height for every row: the view then never measures rows it does not show.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 10);
+    table->setWordWrap(false);
+    return table;
 }
 
 } // namespace
 
-SheetMappingDialog::SheetMappingDialog(const QString &fileName, const QString &text,
+SheetMappingDialog::SheetMappingDialog(const QString &fileName, const QByteArray &bytes,
+                                       const QList<QStringList> &rows,
                                        const sheetmapping::SheetMapping &initial, QWidget *parent)
     : QDialog(parent)
-    , text(text)
+    , fileBytes(bytes)
+    , sheetRows(rows)
 {
     buildUi(fileName);
     const qsizetype sep =
@@ -56,11 +110,12 @@ SheetMappingDialog::SheetMappingDialog(const QString &fileName, const QString &t
         std::begin(separators);
     separatorCombo->setCurrentIndex(int(sep < 3 ? sep : 0));
     decimalCommaCheck->setChecked(initial.decimalComma);
-    sheetRows = drivercsv::parseCsv(text, separators[separatorCombo->currentIndex()]);
     rebuildTables(initial.columns);
 
     connect(separatorCombo, &QComboBox::currentIndexChanged, this,
             &SheetMappingDialog::onSeparatorChanged);
+    connect(mappingModel, &QAbstractItemModel::dataChanged, this,
+            &SheetMappingDialog::updateProblem);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
@@ -81,20 +136,27 @@ void SheetMappingDialog::buildUi(const QString &fileName)
     decimalCommaCheck = new QCheckBox(tr("Decimal comma (12,5)"), this);
     decimalCommaCheck->setObjectName(QStringLiteral("decimalCommaCheck"));
 
-    previewTable = new QTableWidget(this);
-    previewTable->setObjectName(QStringLiteral("previewTable"));
+    previewModel = new SheetPreviewModel(this);
+    previewTable = mkTable("previewTable", this);
+    previewTable->setModel(previewModel);
     previewTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    previewTable->verticalHeader()->setVisible(false);
     previewTable->setMaximumHeight(170);
 
-    mappingTable = new QTableWidget(0, 4, this);
-    mappingTable->setObjectName(QStringLiteral("mappingTable"));
-    mappingTable->setHorizontalHeaderLabels(
-        {tr("Column"), tr("First values"), tr("Holds"), tr("Unit")});
-    mappingTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    mappingTable->setSelectionMode(QAbstractItemView::NoSelection);
-    mappingTable->verticalHeader()->setVisible(false);
-    mappingTable->horizontalHeader()->setSectionResizeMode(ColExamples, QHeaderView::Stretch);
+    mappingModel = new SheetMappingModel(this);
+    mappingTable = mkTable("mappingTable", this);
+    mappingTable->setModel(mappingModel);
+    mappingTable->setItemDelegateForColumn(SheetMappingModel::ColField,
+                                           new ChoiceDelegate(mappingTable));
+    mappingTable->setItemDelegateForColumn(SheetMappingModel::ColUnit,
+                                           new ChoiceDelegate(mappingTable));
+    mappingTable->setEditTriggers(QAbstractItemView::CurrentChanged |
+                                  QAbstractItemView::SelectedClicked |
+                                  QAbstractItemView::EditKeyPressed);
+    mappingTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    QHeaderView *columns = mappingTable->horizontalHeader();
+    columns->setSectionResizeMode(SheetMappingModel::ColExamples, QHeaderView::Stretch);
+    columns->resizeSection(SheetMappingModel::ColField, 170);
+    columns->resizeSection(SheetMappingModel::ColUnit, 90);
 
     problemLabel = new QLabel(this);
     problemLabel->setObjectName(QStringLiteral("problemLabel"));
@@ -125,93 +187,50 @@ sheetmapping::SheetMapping SheetMappingDialog::mapping() const
     sheetmapping::SheetMapping m;
     m.separator = separators[separatorCombo->currentIndex()];
     m.decimalComma = decimalCommaCheck->isChecked();
-    for (int c = 0; c < mappingTable->rowCount(); ++c) {
-        const int field = fieldCombo(c)->currentIndex();
-        m.columns.append({sheetmapping::fields()[size_t(field)].field,
-                          std::max(0, unitCombo(c)->currentIndex())});
-    }
+    m.columns = mappingModel->columns();
     return m;
+}
+
+QComboBox *SheetMappingDialog::editorAt(int row, int column) const
+{
+    const QModelIndex index = mappingModel->index(row, column);
+    if (!index.isValid())
+        return nullptr;
+    if (!mappingTable->isPersistentEditorOpen(index))
+        mappingTable->openPersistentEditor(index);
+    return qobject_cast<QComboBox *>(mappingTable->indexWidget(index));
 }
 
 QComboBox *SheetMappingDialog::fieldCombo(int column) const
 {
-    return qobject_cast<QComboBox *>(mappingTable->cellWidget(column, ColField));
+    return editorAt(column, SheetMappingModel::ColField);
 }
 
 QComboBox *SheetMappingDialog::unitCombo(int column) const
 {
-    return qobject_cast<QComboBox *>(mappingTable->cellWidget(column, ColUnit));
+    return editorAt(column, SheetMappingModel::ColUnit);
 }
 
 void SheetMappingDialog::onSeparatorChanged()
 {
     // Other columns: split again and start from a fresh guess.
-    sheetRows = drivercsv::parseCsv(text, separators[separatorCombo->currentIndex()]);
+    sheetRows =
+        sheetimport::firstRows(fileBytes, separators[separatorCombo->currentIndex()], kPreviewRows);
     rebuildTables(sheetRows.isEmpty() ? QList<sheetmapping::ColumnMapping>()
                                       : sheetmapping::guessColumns(sheetRows.first()));
 }
 
-void SheetMappingDialog::onFieldChanged(int column)
-{
-    fillUnits(column, 0);
-    updateProblem();
-}
-
 void SheetMappingDialog::rebuildTables(const QList<sheetmapping::ColumnMapping> &columns)
 {
-    const QStringList header = sheetRows.isEmpty() ? QStringList() : sheetRows.first();
-    mappingTable->setRowCount(int(header.size()));
-    for (int c = 0; c < header.size(); ++c) {
-        const sheetmapping::ColumnMapping m = columns.value(c);
-        mappingTable->setItem(c, ColHeader, mkItem(header[c].trimmed()));
-        mappingTable->setItem(c, ColExamples, mkItem(examples(sheetRows, c)));
-        auto *field = new QComboBox(mappingTable);
-        field->setObjectName(QStringLiteral("fieldCombo%1").arg(c));
-        int current = 0;
-        for (const sheetmapping::FieldInfo &f : sheetmapping::fields()) {
-            if (f.field == m.field)
-                current = field->count();
-            field->addItem(tr(f.label));
-        }
-        field->setCurrentIndex(current);
-        auto *unit = new QComboBox(mappingTable);
-        unit->setObjectName(QStringLiteral("unitCombo%1").arg(c));
-        mappingTable->setCellWidget(c, ColField, field);
-        mappingTable->setCellWidget(c, ColUnit, unit);
-        fillUnits(c, m.unit);
-        connect(field, &QComboBox::currentIndexChanged, this, [this, c] { onFieldChanged(c); });
-        connect(unit, &QComboBox::currentIndexChanged, this, &SheetMappingDialog::updateProblem);
-    }
-    mappingTable->resizeColumnToContents(ColHeader);
-    fillPreview();
+    mappingModel->reset(sheetRows, columns);
+    mappingTable->resizeColumnToContents(SheetMappingModel::ColHeader);
+    previewModel->reset(sheetRows);
+    QHeaderView *header = previewTable->horizontalHeader();
+    const int fitted = std::min(previewModel->columnCount(), kFittedPreviewColumns);
+    for (int c = 0; c < fitted; ++c)
+        previewTable->resizeColumnToContents(c);
+    header->setSectionResizeMode(QHeaderView::Interactive);
     updateProblem();
-}
-
-void SheetMappingDialog::fillPreview()
-{
-    const QStringList header = sheetRows.isEmpty() ? QStringList() : sheetRows.first();
-    previewTable->clear();
-    previewTable->setColumnCount(int(header.size()));
-    previewTable->setHorizontalHeaderLabels(header);
-    const int rows =
-        int(std::min<qsizetype>(kPreviewRows, std::max<qsizetype>(0, sheetRows.size() - 1)));
-    previewTable->setRowCount(rows);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < header.size(); ++c)
-            previewTable->setItem(r, c, mkItem(sheetRows[r + 1].value(c)));
-    previewTable->resizeColumnsToContents();
-}
-
-void SheetMappingDialog::fillUnits(int column, int unit)
-{
-    QComboBox *box = unitCombo(column);
-    const QSignalBlocker block(box);
-    box->clear();
-    const auto field = sheetmapping::fields()[size_t(fieldCombo(column)->currentIndex())];
-    for (const sheetmapping::Unit &u : field.units)
-        box->addItem(QString::fromUtf8(u.label));
-    box->setCurrentIndex(unit >= 0 && unit < box->count() ? unit : 0);
-    box->setEnabled(box->count() > 1);
 }
 
 void SheetMappingDialog::updateProblem()

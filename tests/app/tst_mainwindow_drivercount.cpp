@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "db/driverdb.h"
 #include "screens/driverlistwidget.h"
+#include "support/runimport.h"
 #include "widgets/prompts.h"
 
 #include <QComboBox>
@@ -106,7 +107,7 @@ void TestMainWindowDriverCount::importAndDeleteUpdateEveryCount()
         prompts::ScriptedPrompts prompts;
         prompts.answerText(csv);
         prompts.answerText(QStringLiteral("Add to database"));
-        list->onImportCsv();
+        QVERIFY(runimport::importFile(*list));
     }
     checkCounts(3);
 

@@ -174,7 +174,8 @@ void TestMainWindowOpen::eachKindLandsOnItsPage()
     }
     case Lands::DriverList:
         QCOMPARE(w->pageStack()->currentIndex(), int(MainWindow::ListPage));
-        QCOMPARE(w->driverDatabase()->driverCount(), 2);
+        // The import reads and stores beside the window.
+        QTRY_COMPARE_WITH_TIMEOUT(w->driverDatabase()->driverCount(), 2, 60000);
         break;
     }
     // Nothing but the import's own questions was asked: how to import, and about values that

@@ -5,6 +5,7 @@
 #include "db/drivercsv.h"
 #include "db/driverdb.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,6 +27,10 @@ private slots:
     void exportWritesTheStoredDrivers();
     void unreadableCellsAreReported();
     void collectionRecognisedByContent();
+    void unicodeCollectionIsACollection();
+    void importReportIsIndentedJson_data();
+    void importReportIsIndentedJson();
+    void bulkImportLeavesNoLogBesideAnOpenReader();
     void errorsLeaveTheDatabaseAlone_data();
     void errorsLeaveTheDatabaseAlone();
     void readOnlyDatabaseRefusesOverwrite();
@@ -228,6 +233,78 @@ void TestCliDb::collectionRecognisedByContent()
     QCOMPARE(flagged[0].toObject().value("name").toString(), QStringLiteral("Bolt & Co 15\" sub"));
     QCOMPARE(flagged[0].toObject().value("warnings").toArray().size(), 2);
     QCOMPARE(list().size(), 5);
+}
+
+// Saved as UTF-16 by an editor, the collection is still a collection, not a CSV of NULs.
+void TestCliDb::unicodeCollectionIsACollection()
+{
+    QFile in(dataFixture("collection_three_speakers.xml"));
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QString text =
+        QString::fromUtf8(in.readAll()).replace(QStringLiteral("UTF-8"), QStringLiteral("UTF-16"));
+    QByteArray wide("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        wide += char(c.unicode() & 0xFF);
+        wide += char(c.unicode() >> 8);
+    }
+    const QString copy = tmp.filePath(QStringLiteral("collection16.xml"));
+    QFile out(copy);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(wide) == wide.size());
+    out.close();
+    const CliRun r = db({QStringLiteral("import"), copy});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QCOMPARE(outputJson(r).object().value("imported").toInt(), 3);
+    QCOMPARE(list().size(), 5);
+}
+
+// The report is written a list element at a time; scripts get the document Qt would write.
+void TestCliDb::importReportIsIndentedJson_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("issues");
+    QTest::addColumn<int>("flagged");
+    QTest::newRow("unreadable cells") << cliFixture("bad_cells.csv") << 2 << -1;
+    QTest::newRow("flagged drivers") << dataFixture("collection_three_speakers.xml") << 0 << 1;
+}
+
+void TestCliDb::importReportIsIndentedJson()
+{
+    QFETCH(QString, file);
+    QFETCH(int, issues);
+    QFETCH(int, flagged);
+    const CliRun r = db({QStringLiteral("import"), file});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonDocument doc = outputJson(r);
+    QVERIFY2(doc.isObject(), r.out.constData());
+    QCOMPARE(r.out, doc.toJson(QJsonDocument::Indented));
+    const QJsonObject o = doc.object();
+    QCOMPARE(o.keys(), (QStringList{"duplicates", "failed", "flagged", "imported", "issues", "mode",
+                                    "replaced", "skipped", "total"}));
+    QCOMPARE(o.value("issues").toArray().size(), issues);
+    if (flagged >= 0)
+        QCOMPARE(o.value("flagged").toArray().size(), flagged);
+    QCOMPARE(o.value("mode").toString(), QStringLiteral("add"));
+    QCOMPARE(o.value("total").toInt(), 2 + o.value("imported").toInt());
+}
+
+// The window keeps its connection open: without a checkpoint the log of an import stays beside
+// the file as large as the rows written.
+void TestCliDb::bulkImportLeavesNoLogBesideAnOpenReader()
+{
+    DriverDatabase window(dbPath);
+    QVERIFY(window.open());
+    QCOMPARE(window.driverCount(), 2);
+    QString csv = QStringLiteral("make,model,re,fs,qts\n");
+    for (int i = 0; i < 5000; ++i)
+        csv += QStringLiteral("Bulk,M%1,6.1,%2,0.35\n").arg(i).arg(20 + i % 300);
+    const QString path = tmp.filePath(QStringLiteral("bulk.csv"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(csv.toUtf8()) > 0);
+    f.close();
+    const CliRun r = db({QStringLiteral("import"), path});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QCOMPARE(QFileInfo(dbPath + QStringLiteral("-wal")).size(), 0);
+    QCOMPARE(window.driverCount(), 5002);
 }
 
 void TestCliDb::errorsLeaveTheDatabaseAlone_data()

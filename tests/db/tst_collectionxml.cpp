@@ -21,8 +21,16 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void hugeValuesAreShortenedInReports();
+    void overlongNamesRefused_data();
+    void overlongNamesRefused();
+    void crowdedElementRefusedBeforeParsing_data();
+    void crowdedElementRefusedBeforeParsing();
+    void diameterUnits_data();
+    void diameterUnits();
     void recognisedByContent_data();
     void recognisedByContent();
+    void unicodeEncodingsReadAlike_data();
+    void unicodeEncodingsReadAlike();
     void roundTripThroughStoreAndCsvKeepsValues();
     void installedCollectionFound();
 };
@@ -43,6 +51,28 @@ const DriverRecord *byModel(const QList<DriverRecord> &drivers, const QString &m
         if (d.model == model)
             return &d;
     return nullptr;
+}
+
+// The text in UTF-16 or UTF-32 of either byte order, with or without a byte-order mark.
+QByteArray encoded(const QString &text, int unitBytes, bool bigEndian, bool mark)
+{
+    QByteArray out;
+    const auto put = [&](char32_t c) {
+        for (int i = 0; i < unitBytes; ++i) {
+            const int shift = 8 * (bigEndian ? unitBytes - 1 - i : i);
+            out += char((c >> shift) & 0xFF);
+        }
+    };
+    if (mark)
+        put(0xFEFF);
+    if (unitBytes == 2) {
+        for (const QChar c : text)
+            put(c.unicode());
+    } else {
+        for (const char32_t c : text.toUcs4())
+            put(c);
+    }
+    return out;
 }
 
 // Relative comparison for converted values; the factors are exact decimals, so a few ulps.
@@ -114,10 +144,12 @@ void TestCollectionXml::plausibilityFlagsListed()
     const ImportResult r = collectionxml::readCollection(fixture());
     QCOMPARE(r.flagged.size(), 1);
     QCOMPARE(r.flagged[0].index, 2);
-    QCOMPARE(r.flagged[0].name, QStringLiteral("Bolt & Co 15\" sub"));
-    QCOMPARE(r.flagged[0].warnings.size(), 2);
-    QVERIFY(r.flagged[0].warnings[0].startsWith(QStringLiteral("Rₑ is missing")));
-    QVERIFY(r.flagged[0].warnings[1].startsWith(QStringLiteral("Vas 0.1 L disagrees")));
+    QCOMPARE(r.flagged[0].name(), QStringLiteral("Bolt & Co 15\" sub"));
+    const QStringList warnings = r.flagged[0].warnings();
+    QCOMPARE(warnings.size(), 2);
+    QCOMPARE(r.flagged[0].warningCount, 2);
+    QVERIFY(warnings[0].startsWith(QStringLiteral("Rₑ is missing")));
+    QVERIFY(warnings[1].startsWith(QStringLiteral("Vas 0.1 L disagrees")));
 }
 
 void TestCollectionXml::unreadableValuesReportedPerRow()
@@ -203,6 +235,106 @@ void TestCollectionXml::hugeValuesAreShortenedInReports()
     QVERIFY(r.issues[0].text.endsWith(QChar(0x2026)));
 }
 
+// A vendor or model longer than any name the program keeps is a damaged or hostile file: it
+// would be carried into every list, choice and report.
+void TestCollectionXml::overlongNamesRefused_data()
+{
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("vendor at the bound") << "vendor" << drivercsv::kMaxTextLength << true;
+    QTest::newRow("vendor over it") << "vendor" << drivercsv::kMaxTextLength + 1 << false;
+    QTest::newRow("model over it") << "model" << drivercsv::kMaxTextLength + 1 << false;
+}
+
+void TestCollectionXml::overlongNamesRefused()
+{
+    QFETCH(QString, attribute);
+    QFETCH(int, length);
+    QFETCH(bool, accepted);
+    const QByteArray name(length, 'v');
+    const QByteArray xml = "<speakers><speaker vendor='A' model='B' fs='30'/><speaker " +
+                           attribute.toLatin1() + "='" + name + "' fs='40'/></speakers>";
+    const ImportResult r = collectionxml::readCollection(xml);
+    QCOMPARE(r.success, accepted);
+    if (accepted) {
+        QCOMPARE(r.drivers.size(), 2);
+        QCOMPARE(r.drivers[1].make.size(), length);
+        return;
+    }
+    QVERIFY(r.drivers.isEmpty());
+    QCOMPARE(r.error, QStringLiteral("Speaker 2: the %1 is longer than 10000 characters; nothing "
+                                     "was imported.")
+                          .arg(attribute));
+}
+
+// The XML reader compares every attribute of an element with every other: an element with
+// more attributes than any speaker has is refused before it sees the file.
+void TestCollectionXml::crowdedElementRefusedBeforeParsing_data()
+{
+    QTest::addColumn<QByteArray>("head"); // what comes before the speakers
+    QTest::addColumn<int>("extra");       // attributes beyond vendor and model
+    QTest::addColumn<bool>("accepted");
+    const int cap = collectionxml::kMaxAttributes;
+    QTest::newRow("at the cap") << QByteArray() << cap - 2 << true;
+    QTest::newRow("one over") << QByteArray() << cap - 1 << false;
+    // Quoted '=' and '>' in values, comments and the document type do not count.
+    QTest::newRow("at the cap, odd values")
+        << QByteArray("<?xml version='1.0'?><!DOCTYPE speakers [<!ENTITY e 'a=b>c'> <!-- x=\"> "
+                      "-->]><!-- a=1 b=2 -->")
+        << cap - 2 << true;
+}
+
+void TestCollectionXml::crowdedElementRefusedBeforeParsing()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(int, extra);
+    QFETCH(bool, accepted);
+    QByteArray xml = head + "<speakers>\n<speaker vendor='A' model='x=>y'";
+    for (int a = 0; a < extra; ++a)
+        xml += " x" + QByteArray::number(a) + "='1=2>'";
+    xml += "/>\n</speakers>";
+    const ImportResult r = collectionxml::readCollection(xml);
+    QVERIFY2(r.success == accepted, qPrintable(r.error));
+    if (accepted) {
+        QCOMPARE(r.drivers.size(), 1);
+        QCOMPARE(r.drivers[0].model, QStringLiteral("x=>y"));
+    } else {
+        QCOMPARE(r.error, QStringLiteral("The collection could not be read: an element on line 2 "
+                                         "has more than 1000 attributes. Nothing was imported."));
+    }
+}
+
+// Diameters in metres as the format has them, with a unit, or as the plain millimetres files
+// written by hand often give; a number that could be centimetres or inches as well is not
+// guessed.
+void TestCollectionXml::diameterUnits_data()
+{
+    QTest::addColumn<QString>("dia");
+    QTest::addColumn<double>("metres"); // 0: unreadable
+    QTest::newRow("metres") << "0.165" << 0.165;
+    QTest::newRow("94 plain, millimetres") << "94" << 0.094;
+    QTest::newRow("93.6 plain, millimetres") << "93.6" << 0.0936;
+    QTest::newRow("with mm") << "165 mm" << 0.165;
+    QTest::newRow("with cm") << "16.5 cm" << 0.165;
+    QTest::newRow("with in") << "6.5 in" << 6.5 * 0.0254;
+    QTest::newRow("5: centimetres or inches?") << "5" << 0.0;
+    QTest::newRow("over the largest driver") << "1200" << 0.0;
+    QTest::newRow("unknown unit") << "6.5 ft" << 0.0;
+}
+
+void TestCollectionXml::diameterUnits()
+{
+    QFETCH(QString, dia);
+    QFETCH(double, metres);
+    const ImportResult r = collectionxml::readCollection(
+        "<speakers><speaker vendor='A' model='B' dia='" + dia.toUtf8() + "'/></speakers>");
+    QVERIFY(r.success);
+    QCOMPARE(r.drivers.size(), 1);
+    QVERIFY2(near(r.drivers[0].Dd, metres), qPrintable(QString::number(r.drivers[0].Dd)));
+    QCOMPARE(r.issues.size(), metres > 0 ? 0 : 1);
+}
+
 void TestCollectionXml::recognisedByContent_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -210,6 +342,14 @@ void TestCollectionXml::recognisedByContent_data()
     QTest::newRow("collection") << fixture() << true;
     QTest::newRow("byte-order mark and blank lines")
         << QByteArray("\xEF\xBB\xBF\n\r\n <speakers/>") << true;
+    QTest::newRow("UTF-16 with a mark")
+        << encoded(QStringLiteral("\n<speakers/>"), 2, false, true) << true;
+    QTest::newRow("UTF-16 big-endian, no mark")
+        << encoded(QStringLiteral("<speakers/>"), 2, true, false) << true;
+    QTest::newRow("UTF-32 with a mark")
+        << encoded(QStringLiteral("<speakers/>"), 4, false, true) << true;
+    QTest::newRow("UTF-16 spreadsheet")
+        << encoded(QStringLiteral("Make\tModel\n"), 2, false, true) << false;
     QTest::newRow("driver CSV") << QByteArray("id,make,model\n") << false;
     QTest::newRow("spreadsheet") << QByteArray("Make;Model;Fs (Hz)\n") << false;
     QTest::newRow("empty") << QByteArray() << false;
@@ -220,6 +360,44 @@ void TestCollectionXml::recognisedByContent()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, xml);
     QCOMPARE(collectionxml::looksLikeXml(bytes), xml);
+}
+
+// A well-formed collection saved by a Windows editor as "Unicode": the same drivers as in UTF-8,
+// never a spreadsheet with a NUL after every character.
+void TestCollectionXml::unicodeEncodingsReadAlike_data()
+{
+    QTest::addColumn<int>("unitBytes");
+    QTest::addColumn<bool>("bigEndian");
+    QTest::addColumn<bool>("mark");
+    QTest::newRow("UTF-16 LE, mark") << 2 << false << true;
+    QTest::newRow("UTF-16 BE, mark") << 2 << true << true;
+    QTest::newRow("UTF-16 LE, no mark") << 2 << false << false;
+    QTest::newRow("UTF-32 LE, mark") << 4 << false << true;
+}
+
+void TestCollectionXml::unicodeEncodingsReadAlike()
+{
+    QFETCH(int, unitBytes);
+    QFETCH(bool, bigEndian);
+    QFETCH(bool, mark);
+    QString text = QString::fromUtf8(fixture());
+    text.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"UTF-16\""));
+    text.replace(QStringLiteral("vendor=\"Acme\""), QStringLiteral("vendor=\"Åcme 音\""));
+    const QByteArray bytes = encoded(text, unitBytes, bigEndian, mark);
+    QVERIFY(collectionxml::looksLikeXml(bytes));
+    const ImportResult r = collectionxml::readCollection(bytes);
+    QVERIFY2(r.success, qPrintable(r.error));
+    const ImportResult plain = collectionxml::readCollection(
+        QString(text).replace(QStringLiteral("UTF-16"), QStringLiteral("UTF-8")).toUtf8());
+    QVERIFY(plain.success);
+    QCOMPARE(r.drivers.size(), 3);
+    for (qsizetype i = 0; i < 3; ++i) {
+        QCOMPARE(r.drivers[i].make, plain.drivers[i].make);
+        QCOMPARE(r.drivers[i].model, plain.drivers[i].model);
+        QCOMPARE(r.drivers[i].fs, plain.drivers[i].fs);
+        QCOMPARE(r.drivers[i].Vas, plain.drivers[i].Vas);
+    }
+    QCOMPARE(r.drivers[0].make, QStringLiteral("Åcme 音"));
 }
 
 void TestCollectionXml::roundTripThroughStoreAndCsvKeepsValues()

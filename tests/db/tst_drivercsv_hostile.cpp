@@ -22,6 +22,7 @@ private slots:
     void overlongTextIsRefused_data();
     void overlongTextIsRefused();
     void progressIsReportedAndCancelStops();
+    void unreadableCellsBeyondTheListAreCounted();
 };
 
 namespace {
@@ -201,6 +202,23 @@ void TestDriverCsvHostile::progressIsReportedAndCancelStops()
     QVERIFY(!stopped.success);
     QVERIFY(stopped.cancelled);
     QVERIFY(stopped.drivers.isEmpty());
+}
+
+// A file of nothing but unreadable cells would take many times its size as a list of them: the
+// first are listed, the rest counted, and every message counts them all.
+void TestDriverCsvHostile::unreadableCellsBeyondTheListAreCounted()
+{
+    constexpr int kRows = 34000; // three unreadable cells each
+    QByteArray csv = "make,model,re,fs,qts\n";
+    for (int i = 0; i < kRows; ++i)
+        csv += "A,M" + QByteArray::number(i) + ",x,y,z\n";
+    const drivercsv::ImportResult r = drivercsv::importCsvBytes(csv);
+    QVERIFY(r.success);
+    QCOMPARE(r.drivers.size(), kRows);
+    QCOMPARE(r.issues.size(), drivercsv::kMaxListedIssues);
+    QCOMPARE(r.issueCount(), qsizetype(3 * kRows));
+    QCOMPARE(r.unlistedIssues, 3 * kRows - drivercsv::kMaxListedIssues);
+    QCOMPARE(r.issues.last().row, int(drivercsv::kMaxListedIssues / 3) + 1);
 }
 
 QTEST_GUILESS_MAIN(TestDriverCsvHostile)

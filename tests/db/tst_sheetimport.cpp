@@ -26,6 +26,8 @@ private slots:
     void convertsUnitsIntoRecord_data();
     void convertsUnitsIntoRecord();
     void unreadableCellsNamedByHeader();
+    void unicodeTextSheetImports();
+    void overlongNameRefusesTheFile();
     void mappingProblems_data();
     void mappingProblems();
     void mappingTextRoundTrip();
@@ -38,6 +40,26 @@ namespace {
 QString unitLabel(const ColumnMapping &m)
 {
     return QString::fromUtf8(sheetmapping::info(m.field).units[size_t(m.unit)].label);
+}
+
+// Rows as a spreadsheet saved as text: cells joined with the separator, a line per row.
+QByteArray sheetText(const QList<QStringList> &rows, QChar separator = QLatin1Char(';'))
+{
+    QString text;
+    for (const QStringList &row : rows)
+        text += row.join(separator) + QLatin1Char('\n');
+    return text.toUtf8();
+}
+
+// The text as a spreadsheet program saves "Unicode text": UTF-16, little-endian, with a mark.
+QByteArray utf16le(const QString &text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    return bytes;
 }
 
 SheetMapping mapping(std::initializer_list<ColumnMapping> columns, bool decimalComma = false)
@@ -119,9 +141,13 @@ void TestSheetImport::detectsFormat()
     QFETCH(QString, text);
     QFETCH(QString, separator);
     QFETCH(bool, decimalComma);
-    const sheetimport::SheetFormat f = sheetimport::detectFormat(text);
+    const sheetimport::SheetFormat f = sheetimport::detectFormat(text.toUtf8());
     QCOMPARE(QString(f.separator), separator);
     QCOMPARE(f.decimalComma, decimalComma);
+    // The same sheet saved as UTF-16 is the same sheet.
+    const sheetimport::SheetFormat wide = sheetimport::detectFormat(utf16le(text));
+    QCOMPARE(QString(wide.separator), separator);
+    QCOMPARE(wide.decimalComma, decimalComma);
 }
 
 void TestSheetImport::recognisesNativeCsv_data()
@@ -140,7 +166,7 @@ void TestSheetImport::recognisesNativeCsv()
 {
     QFETCH(QString, text);
     QFETCH(bool, native);
-    QCOMPARE(sheetimport::isNativeCsv(text), native);
+    QCOMPARE(sheetimport::isNativeCsv(text.toUtf8()), native);
 }
 
 void TestSheetImport::convertsUnitsIntoRecord_data()
@@ -183,7 +209,7 @@ void TestSheetImport::convertsUnitsIntoRecord()
     const QList<QStringList> rows{{QStringLiteral("Model"), header},
                                   {QStringLiteral("X1"), QLatin1Char(' ') + cell}};
     SheetMapping m = sheetimport::guessMapping(rows, {QLatin1Char(';'), decimalComma});
-    const drivercsv::ImportResult r = sheetimport::importSheet(rows, m);
+    const drivercsv::ImportResult r = sheetimport::importSheet(sheetText(rows), m);
     QVERIFY2(r.success, qPrintable(r.error));
     QVERIFY(r.issues.isEmpty());
     QCOMPARE(r.drivers.size(), 1);
@@ -204,7 +230,7 @@ void TestSheetImport::unreadableCellsNamedByHeader()
         {"A", "short"},                 // missing cells are missing values
     };
     const drivercsv::ImportResult r = sheetimport::importSheet(
-        rows,
+        sheetText(rows),
         mapping({{Field::Make, 0}, {Field::Model, 0}, {Field::Fs, 0}, {Field::Vas, 0}}, true));
     QVERIFY(r.success);
     QCOMPARE(r.drivers.size(), 3);
@@ -220,6 +246,47 @@ void TestSheetImport::unreadableCellsNamedByHeader()
     QVERIFY(!r.drivers[0].date_measured.isValid());
     QCOMPARE(r.drivers[0].v_meas, 0.0);
     QCOMPARE(r.drivers[0].r_series, 0.0);
+}
+
+// Saved as "Unicode text" a sheet is UTF-16 with tabs; read as UTF-8 it would be a NUL after
+// every character.
+void TestSheetImport::unicodeTextSheetImports()
+{
+    const QByteArray bytes = utf16le(QStringLiteral("Make\tModel\tFs (Hz)\tVas (L)\r\n"
+                                                    "Ångström\tW8\t35,5\t28,3\r\n"));
+    const sheetimport::SheetFormat f = sheetimport::detectFormat(bytes);
+    QCOMPARE(f.separator, QLatin1Char('\t'));
+    QVERIFY(f.decimalComma);
+    QVERIFY(!sheetimport::isNativeCsv(bytes));
+    const QList<QStringList> rows = sheetimport::firstRows(bytes, f.separator, 5);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].first(), QStringLiteral("Make"));
+    const drivercsv::ImportResult r =
+        sheetimport::importSheet(bytes, sheetimport::guessMapping(rows, f));
+    QVERIFY2(r.success, qPrintable(r.error));
+    QCOMPARE(r.drivers.size(), 1);
+    QCOMPARE(r.drivers[0].make, QStringLiteral("Ångström"));
+    QCOMPARE(r.drivers[0].model, QStringLiteral("W8"));
+    QCOMPARE(r.drivers[0].fs, 35.5);
+    QVERIFY(std::abs(r.drivers[0].Vas - 0.0283) <= 1e-15);
+}
+
+// A name longer than any the program keeps is a damaged file: refused whole, naming the row and
+// the column, rather than carried into every list.
+void TestSheetImport::overlongNameRefusesTheFile()
+{
+    const QString longName(drivercsv::kMaxTextLength + 1, QLatin1Char('x'));
+    const drivercsv::ImportResult r =
+        sheetimport::importSheet(sheetText({{"Brand", "Fs"}, {"Acme", "30"}, {longName, "40"}}),
+                                 mapping({{Field::Make, 0}, {Field::Fs, 0}}));
+    QVERIFY(!r.success);
+    QVERIFY(r.drivers.isEmpty());
+    QCOMPARE(r.error, QStringLiteral("Row 2: the text in column 'Brand' is longer than 10000 "
+                                     "characters; nothing was imported."));
+    const drivercsv::ImportResult fits =
+        sheetimport::importSheet(sheetText({{"Brand", "Fs"}, {longName.chopped(1), "40"}}),
+                                 mapping({{Field::Make, 0}, {Field::Fs, 0}}));
+    QVERIFY(fits.success);
 }
 
 void TestSheetImport::mappingProblems_data()
@@ -242,7 +309,7 @@ void TestSheetImport::mappingProblems()
     QFETCH(QString, problem);
     QCOMPARE(sheetmapping::mappingProblem(m), problem);
     const drivercsv::ImportResult r =
-        sheetimport::importSheet({{"a", "b", "c", "d"}, {"1", "2", "3", "4"}}, m);
+        sheetimport::importSheet(sheetText({{"a", "b", "c", "d"}, {"1", "2", "3", "4"}}), m);
     QCOMPARE(r.success, problem.isEmpty());
     QCOMPARE(r.error, problem);
 }

@@ -1,6 +1,7 @@
 #include "db/drivercsv.h"
 #include "db/driverdb.h"
 #include "screens/driverlistwidget.h"
+#include "support/runimport.h"
 #include "widgets/numericinputs.h"
 #include "widgets/prompts.h"
 
@@ -161,7 +162,7 @@ void TestDriverListCsv::importListsUnreadableValues()
     prompts.answerText(path);
     prompts.answer(importAnyway ? QMessageBox::Yes : QMessageBox::Cancel);
     prompts.answerText(QStringLiteral("Add to database"));
-    page->onImportCsv();
+    QVERIFY(runimport::importFile(*page));
 
     const prompts::Request *warn = find(prompts.asked(), QStringLiteral("Import warnings"));
     QVERIFY(warn);
@@ -213,7 +214,7 @@ void TestDriverListCsv::importAddsOrOverwrites()
     if (confirm != QMessageBox::NoButton)
         prompts.answer(confirm);
     QSignalSpy changed(page.get(), &DriverListWidget::deleteRequested);
-    page->onImportCsv();
+    QVERIFY(runimport::importFile(*page));
 
     const prompts::Request *choice = find(prompts.asked(), QStringLiteral("Import CSV"));
     QVERIFY(choice);
@@ -253,7 +254,7 @@ void TestDriverListCsv::failedOverwriteChangesNothing()
     prompts.answerText(QStringLiteral("Overwrite database"));
     prompts.answer(QMessageBox::Yes);
     QSignalSpy changed(page.get(), &DriverListWidget::deleteRequested);
-    page->onImportCsv();
+    QVERIFY(runimport::importFile(*page));
 
     const prompts::Request *error = find(prompts.asked(), QStringLiteral("Import error"));
     QVERIFY(error);
@@ -294,7 +295,7 @@ void TestDriverListCsv::refusedRowsAreReported()
     prompts::ScriptedPrompts prompts;
     prompts.answerText(writeFile(QStringLiteral("boom.csv"), csv));
     prompts.answerText(QStringLiteral("Add to database"));
-    page->onImportCsv();
+    QVERIFY(runimport::importFile(*page));
 
     const prompts::Request *report = find(prompts.asked(), title);
     QVERIFY(report);
@@ -328,7 +329,7 @@ void TestDriverListCsv::unreadableFilesAreReported()
                                            : writeFile(QStringLiteral("f.csv"), content);
     prompts::ScriptedPrompts prompts;
     prompts.answerText(path);
-    page->onImportCsv();
+    QVERIFY(runimport::importFile(*page));
     QCOMPARE(prompts.asked().size(), 2);
     const prompts::Request &shown = prompts.asked().last();
     QCOMPARE(shown.kind, kind);

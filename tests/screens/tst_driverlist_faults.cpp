@@ -1,18 +1,20 @@
 #include "support/damagedstore.h"
 #include "support/faults.h"
+#include "support/runimport.h"
 
 #include "db/driverdb.h"
 #include "screens/driverlistwidget.h"
+#include "screens/importrunner.h"
 #include "widgets/prompts.h"
 
 #include <QFile>
 #include <QLabel>
-#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
 #include <sys/stat.h>
 
@@ -100,7 +102,7 @@ void TestDriverListFaults::importRefusesWhatIsNotAFile()
 
     prompts::ScriptedPrompts prompts;
     prompts.answerText(path);
-    page.onImportCsv();
+    QVERIFY(runimport::importFile(page));
     QCOMPARE(prompts.asked().size(), 2);
     QCOMPARE(prompts.asked().last().kind, prompts::Kind::Critical);
     QCOMPARE(prompts.asked().last().title, QStringLiteral("Import error"));
@@ -137,17 +139,18 @@ void TestDriverListFaults::cancelledImportChangesNothing()
     const QString path = dir.filePath(QStringLiteral("many.csv"));
     QVERIFY(faults::writeFile(path, csvOf(3000).toUtf8()));
 
-    int steps = 0;
-    const DriverListWidget::ImportProgressHook previous =
-        DriverListWidget::setImportProgressHook([&steps](QProgressDialog &progress) {
+    // The user presses Cancel at the first report of progress.
+    std::atomic<int> steps = 0;
+    const ImportRunner::StepHook previous =
+        ImportRunner::setStepHook([&steps](const QString &, qint64, qint64) {
             ++steps;
-            QCOMPARE(progress.objectName(), QStringLiteral("importProgress"));
-            progress.cancel(); // the user presses Cancel
+            return false;
         });
     prompts::ScriptedPrompts prompts;
     prompts.answerText(path);
-    page.onImportCsv();
-    DriverListWidget::setImportProgressHook(previous);
+    const bool ended = runimport::importFile(page);
+    ImportRunner::setStepHook(previous);
+    QVERIFY(ended);
 
     QCOMPARE(steps, 1);
     // Only the file dialog was shown: no question about adding, no "Import complete".

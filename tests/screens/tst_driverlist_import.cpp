@@ -1,5 +1,8 @@
+#include "support/runimport.h"
+
 #include "db/driverdb.h"
 #include "screens/driverlistwidget.h"
+#include "screens/importcheckdialog.h"
 #include "screens/sheetmappingdialog.h"
 #include "widgets/prompts.h"
 
@@ -11,12 +14,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <memory>
 #include <sys/stat.h>
@@ -80,6 +85,23 @@ void pressImport(SheetMappingDialog *dialog)
     dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
 }
 
+// The check box left open over the page after an import, or null.
+ImportCheckDialog *checkBox(const QWidget &page)
+{
+    for (ImportCheckDialog *d : page.findChildren<ImportCheckDialog *>())
+        if (d->isVisible())
+            return d;
+    return nullptr;
+}
+
+// The rows of the check box as it copies them, without the header line.
+QStringList checkRows(const ImportCheckDialog &box)
+{
+    QStringList rows = box.tableText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    rows.removeFirst();
+    return rows;
+}
+
 } // namespace
 
 void TestDriverListImport::initTestCase()
@@ -111,11 +133,18 @@ SheetMappingDialog *TestDriverListImport::openSheet(prompts::ScriptedPrompts &pr
 {
     prompts.answerText(sheet);
     page->onImportCsv();
-    // A dialog closed before is deleted later; the open one is the visible one.
-    for (SheetMappingDialog *dialog : page->findChildren<SheetMappingDialog *>())
-        if (dialog->isVisible())
-            return dialog;
-    return nullptr;
+    // The file is read off the GUI thread; the dialog opens when it has been. A dialog closed
+    // before is deleted later; the open one is the visible one.
+    SheetMappingDialog *open = nullptr;
+    const auto find = [this, &open] {
+        for (SheetMappingDialog *dialog : page->findChildren<SheetMappingDialog *>())
+            if (dialog->isVisible())
+                open = dialog;
+        return open != nullptr;
+    };
+    if (!QTest::qWaitFor(find, 60000))
+        return nullptr;
+    return open;
 }
 
 void TestDriverListImport::spreadsheetThroughMappingDialog_data()
@@ -138,7 +167,8 @@ void TestDriverListImport::spreadsheetThroughMappingDialog()
     QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("separatorCombo"))->currentText(),
              QStringLiteral("Semicolon"));
     QVERIFY(dialog->findChild<QCheckBox *>(QStringLiteral("decimalCommaCheck"))->isChecked());
-    QCOMPARE(dialog->findChild<QTableWidget *>(QStringLiteral("previewTable"))->rowCount(), 2);
+    QCOMPARE(dialog->findChild<QTableView *>(QStringLiteral("previewTable"))->model()->rowCount(),
+             2);
     QCOMPARE(dialog->fieldCombo(0)->currentText(), QStringLiteral("Make"));
     QCOMPARE(dialog->fieldCombo(vasColumn)->currentText(), QStringLiteral("Vas"));
     QCOMPARE(dialog->unitCombo(vasColumn)->currentText(), QStringLiteral("cu ft"));
@@ -148,7 +178,9 @@ void TestDriverListImport::spreadsheetThroughMappingDialog()
     if (!unit.isEmpty())
         dialog->unitCombo(vasColumn)->setCurrentText(unit);
     prompts.answerText(QStringLiteral("Add to database"));
+    QSignalSpy done(page.get(), &DriverListWidget::importFinished);
     pressImport(dialog);
+    QVERIFY(done.wait(60000));
 
     const prompts::Request *choice = find(prompts.asked(), QStringLiteral("Import spreadsheet"));
     QVERIFY(choice);
@@ -165,14 +197,16 @@ void TestDriverListImport::spreadsheetThroughMappingDialog()
     QVERIFY(std::abs(w8.Le - 0.6e-3) <= 1e-15);
 
     // W10 has no Rₑ: imported, and listed.
-    const prompts::Request *flagged =
-        find(prompts.asked(), QStringLiteral("Check imported values"));
+    ImportCheckDialog *flagged = checkBox(*page);
     QVERIFY(flagged);
-    QVERIFY2(flagged->text.startsWith(
+    const QString intro = flagged->findChild<QLabel *>(QStringLiteral("importCheckIntro"))->text();
+    QVERIFY2(intro.startsWith(
                  QStringLiteral("1 of the 2 imported drivers has values that look mistyped.")),
-             qPrintable(flagged->text));
-    QVERIFY(flagged->text.contains(QStringLiteral("• Acme W10\n    Rₑ is missing")));
-    QVERIFY(!flagged->text.contains(QStringLiteral("W8")));
+             qPrintable(intro));
+    const QStringList rows = checkRows(*flagged);
+    QCOMPARE(rows.size(), 1);
+    QVERIFY2(rows[0].startsWith(QStringLiteral("Acme W10\tRₑ is missing")), qPrintable(rows[0]));
+    flagged->accept();
 
     // The next file with this header line opens with the choices made.
     prompts::ScriptedPrompts again;
@@ -208,7 +242,9 @@ void TestDriverListImport::mappingDialogRefusesUnusableMapping()
     QCOMPARE(dialog->rows().first().size(), 1);
     QVERIFY(!ok->isEnabled());
 
+    QSignalSpy done(page.get(), &DriverListWidget::importFinished);
     dialog->reject();
+    QCOMPARE(done.size(), 1);
     QCOMPARE(db->driverCount(), 0);
     QCOMPARE(prompts.asked().size(), 1); // only the file dialog
 }
@@ -219,9 +255,8 @@ void TestDriverListImport::collectionByContent_data()
     QTest::addColumn<int>("imported");
     QTest::addColumn<QString>("shown"); // title of the last message
     QTest::addColumn<QString>("text");
-    QTest::newRow("three speakers")
-        << "collection_three_speakers.xml" << 3 << "Check imported values"
-        << "1 of the 3 imported drivers has values that look mistyped.";
+    QTest::newRow("three speakers") << "collection_three_speakers.xml" << 3 << "Import complete"
+                                    << "Imported 3 drivers successfully.";
     QTest::newRow("cut off") << "collection_cut_off.xml" << 0 << "Import error"
                              << "The collection could not be read:";
 }
@@ -238,7 +273,7 @@ void TestDriverListImport::collectionByContent()
     prompts::ScriptedPrompts prompts;
     prompts.answerText(path);
     prompts.answerText(QStringLiteral("Add to database"));
-    page->onImportCsv();
+    QVERIFY(runimport::importFile(*page));
 
     QVERIFY(!page->findChild<SheetMappingDialog *>());
     QCOMPARE(db->driverCount(), imported);
@@ -247,7 +282,13 @@ void TestDriverListImport::collectionByContent()
     QVERIFY2(last.text.startsWith(text), qPrintable(last.text));
     if (imported > 0) {
         QVERIFY(find(prompts.asked(), QStringLiteral("Import collection")));
-        QVERIFY(last.text.contains(QStringLiteral("• Bolt & Co 15\" sub\n")));
+        ImportCheckDialog *box = checkBox(*page);
+        QVERIFY(box);
+        QCOMPARE(box->findChild<QLabel *>(QStringLiteral("importCheckIntro"))->text(),
+                 QStringLiteral("1 of the 3 imported drivers has values that look mistyped. "
+                                "They were imported as they are; check them on the detail "
+                                "page."));
+        QVERIFY(checkRows(*box).first().startsWith(QStringLiteral("Bolt & Co 15\" sub\t")));
     }
 }
 
@@ -274,7 +315,9 @@ void TestDriverListImport::importingTwiceAsksAboutDuplicates()
         prompts::ScriptedPrompts first;
         first.answerText(path);
         first.answerText(QStringLiteral("Add to database"));
+        QSignalSpy done(page.get(), &DriverListWidget::importFinished);
         page->onImportCsv();
+        QVERIFY(done.wait(60000));
     }
     QCOMPARE(db->driverCount(), 3);
     // One more driver of the same name but measured differently, and the stored W8 edited.
@@ -290,7 +333,9 @@ void TestDriverListImport::importingTwiceAsksAboutDuplicates()
     prompts.answerText(path);
     prompts.answerText(QStringLiteral("Add to database"));
     prompts.answer(QMessageBox::StandardButton(answer));
+    QSignalSpy done(page.get(), &DriverListWidget::importFinished);
     page->onImportCsv();
+    QVERIFY(done.wait(60000));
 
     const prompts::Request *asked = find(prompts.asked(), QStringLiteral("Drivers already stored"));
     QVERIFY(asked);
@@ -353,9 +398,12 @@ void TestDriverListImport::installedCollectionOfferedOnce()
     prompts::ScriptedPrompts prompts;
     if (answer != QMessageBox::NoButton)
         prompts.answer(answer);
+    QSignalSpy done(page.get(), &DriverListWidget::importFinished);
     page->show();
     if (emptyDatabase) {
-        QTRY_VERIFY(!prompts.asked().isEmpty());
+        // Read and stored off the GUI thread.
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 60000);
+        QVERIFY(!prompts.asked().isEmpty());
         const prompts::Request &offer = prompts.asked().first();
         QCOMPARE(offer.title, QStringLiteral("Import drivers"));
         QCOMPARE(offer.text, QStringLiteral("Import the 3 drivers found in %1?")

@@ -1,4 +1,5 @@
 #include "support/faults.h"
+#include "support/runimport.h"
 
 #include "db/driverdb.h"
 #include "screens/datasheetentrywidget.h"
@@ -196,7 +197,7 @@ void TestDriverPagesFaults::overwriteImportFails()
     prompts.answerText(QStringLiteral("Overwrite database"));
     prompts.answer(QMessageBox::Yes);
     injectFault(fault);
-    page.onImportCsv();
+    QVERIFY(runimport::importFile(page));
     releaseFault();
 
     const prompts::Request *error = find(prompts.asked(), QStringLiteral("Import error"));
