@@ -51,13 +51,13 @@ public:
     // The driver choice: "(manual entry)" (id −1) and the usable drivers by make and model, each
     // entry carrying its database id. Keeps showing `selectedId` when it is listed. No edit is
     // reported.
-    void setDrivers(const DriverSummaries &drivers, int selectedId);
+    void setDrivers(const DriverSummaries &drivers, qint64 selectedId);
     // The id of a combo entry, or nullopt outside the list.
-    std::optional<int> driverIdAt(int comboIndex) const;
-    int comboIndexOf(int driverId) const;
+    std::optional<qint64> driverIdAt(int comboIndex) const;
+    int comboIndexOf(qint64 driverId) const;
     // "Acme W8" for a listed driver (the entry text before its figures), else empty.
-    QString driverLabel(int driverId) const;
-    void showDriver(int driverId);
+    QString driverLabel(qint64 driverId) const;
+    void showDriver(qint64 driverId);
 
     void setModel(const BoxModel &m);
     void clear();

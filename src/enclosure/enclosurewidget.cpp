@@ -257,6 +257,7 @@ void EnclosureWidget::showCurrent()
     } else {
         const int index = doc->currentIndex();
         const BoxModel &m = doc->at(index);
+        rememberBoundDriver(m.driverId);
         driverTab->setModel(m);
         chambersTab->setModel(m);
         portTab->setModel(m, doc->stateAt(index));

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "driver/driverrecord.h"
 #include "enclosure/drivertab.h"
 #include "enclosure/enclosuredocument.h"
 #include "engine/boxmodel.h"
 #include "widgets/plotrangesettings.h"
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -22,7 +24,6 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 struct AlignmentOutcome;
-struct DriverRecord;
 
 // The enclosure modelling page. The models live in an EnclosureDocument; the page wires the
 // document to its views — the model list, the DRIVER, CHAMBERS and PORT tabs and the plot
@@ -87,13 +88,13 @@ public:
 
 public slots:
     void refreshDriverList();
-    void addDriverModel(int driverId);
+    void addDriverModel(qint64 driverId);
     // Adds models the driver finder sized, each bound to its driver, as one undoable step; the
     // last becomes current.
     void addFinderModels(const QList<BoxModel> &models);
 
 signals:
-    void editDriverRequested(int driverId);
+    void editDriverRequested(qint64 driverId);
     // After the results of model `index` were recomputed.
     void recalculated(int index);
 
@@ -154,9 +155,13 @@ private:
 
     // enclosurewidget_driver.cpp
     void updateParamWarnings();
-    DriverRecord loadUsableDriver(int driverId, bool *ok) const;
+    DriverRecord loadUsableDriver(qint64 driverId, bool *ok) const;
     // Binds the current model to a listed driver (or to manual entry, -1).
-    void bindDriver(int driverId);
+    void bindDriver(qint64 driverId);
+    // enclosurewidget_reset.cpp: the stored driver a model was bound to, as read then, so that a
+    // reset notices when its id has come to name another driver.
+    void rememberBoundDriver(qint64 driverId);
+    bool confirmResetDriver(qint64 &driverId);
     QDialog *openDriverParamsDialog(const DriverRecord &record);
     void onAlign(DriverTab::Alignment which);
     void finishAlignment(const AlignmentOutcome &o);
@@ -188,6 +193,8 @@ private:
     QWidget *buildCurveExportButton(QWidget *panel);
 
     DriverDatabase *database = nullptr;
+    // Each bound driver id with the row as this page first read it for a model.
+    QHash<qint64, DriverRecord> driversAsBound;
     EnclosureDocument *doc = nullptr;
     PlotRangeSettings plotRangeCopy;
     QList<BoxModel> plotModels;

@@ -32,7 +32,7 @@ const QString kDriverReadError = QStringLiteral("The driver database could not b
 
 void EnclosureWidget::refreshDriverList()
 {
-    const int remembered = doc->hasCurrent() ? doc->at(doc->currentIndex()).driverId : -1;
+    const qint64 remembered = doc->hasCurrent() ? doc->at(doc->currentIndex()).driverId : -1;
     // The store's shared rows: the driver list reads the same ones, and a refresh without a
     // change in between reads nothing and re-sorts nothing.
     DriverSummaries drivers;
@@ -54,7 +54,7 @@ void EnclosureWidget::refreshDriverList()
 }
 
 // The stored driver when it can drive a model: found, named, and with fs, Qts and Vas.
-DriverRecord EnclosureWidget::loadUsableDriver(int driverId, bool *ok) const
+DriverRecord EnclosureWidget::loadUsableDriver(qint64 driverId, bool *ok) const
 {
     *ok = false;
     if (!database || !database->isOpen() || driverId < 0)
@@ -66,7 +66,7 @@ DriverRecord EnclosureWidget::loadUsableDriver(int driverId, bool *ok) const
 
 void EnclosureWidget::onDriverChanged(int comboIndex)
 {
-    const std::optional<int> id = driverTab->driverIdAt(comboIndex);
+    const std::optional<qint64> id = driverTab->driverIdAt(comboIndex);
     if (!id)
         return;
     // Choosing a driver on an empty page creates its model: one step, added and bound.
@@ -81,12 +81,14 @@ void EnclosureWidget::onDriverChanged(int comboIndex)
         bindDriver(*id);
 }
 
-void EnclosureWidget::bindDriver(int driverId)
+void EnclosureWidget::bindDriver(qint64 driverId)
 {
     BoxModel m = doc->at(doc->currentIndex());
     m.driverId = driverId;
     bool ok = false;
     const DriverRecord r = driverId >= 0 ? loadUsableDriver(driverId, &ok) : DriverRecord();
+    if (r.id >= 0)
+        driversAsBound.insert(r.id, r);
     if (ok) {
         copyDriverValues(m, r);
         // The bound driver's values arrive locked, as when a model is selected.
@@ -95,18 +97,6 @@ void EnclosureWidget::bindDriver(int driverId)
     // Manual entry, or a driver that cannot be loaded, keeps the values; the binding stays.
     commitEdit(m,
                driverId >= 0 ? QStringLiteral("Bind driver") : QStringLiteral("Use manual entry"));
-}
-
-void EnclosureWidget::onResetToDriver()
-{
-    if (!doc->hasCurrent())
-        return;
-    const int driverId = doc->at(doc->currentIndex()).driverId;
-    const int index = driverTab->comboIndexOf(driverId);
-    if (index <= 0)
-        return;
-    driverTab->showDriver(driverId);
-    onDriverChanged(index);
 }
 
 void EnclosureWidget::onViewDriverParams()
@@ -135,7 +125,7 @@ QDialog *EnclosureWidget::openDriverParamsDialog(const DriverRecord &record)
     auto *close = new QPushButton(QStringLiteral("Close"), dialog);
     stylerole::setRole(close, "primary");
     connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
-    connect(detail, &DriverDetailWidget::editRequested, dialog, [this, dialog](int id) {
+    connect(detail, &DriverDetailWidget::editRequested, dialog, [this, dialog](qint64 id) {
         dialog->accept();
         emit editDriverRequested(id);
     });

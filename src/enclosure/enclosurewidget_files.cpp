@@ -145,7 +145,7 @@ void EnclosureWidget::showFileStatus(const QString &text)
 QString EnclosureWidget::projectFileBaseName() const
 {
     DriverDatabase *db = database;
-    return boxmodelio::deriveProjectFileBaseName(doc->models(), [db](int driverId) {
+    return boxmodelio::deriveProjectFileBaseName(doc->models(), [db](qint64 driverId) {
         if (!db || !db->isOpen())
             return QString();
         return db->loadDriver(driverId).make;

@@ -84,7 +84,7 @@ void EnclosureWidget::onRenameModel()
     doc->undoStack()->push(new EditModelCommand(doc, index, m, QStringLiteral("Rename model")));
 }
 
-void EnclosureWidget::addDriverModel(int driverId)
+void EnclosureWidget::addDriverModel(qint64 driverId)
 {
     if (!database || !database->isOpen() || !mayAddModels(1))
         return;
@@ -92,6 +92,7 @@ void EnclosureWidget::addDriverModel(int driverId)
     const DriverRecord r = loadUsableDriver(driverId, &ok);
     if (!ok)
         return;
+    driversAsBound.insert(r.id, r);
     BoxModel m = modelForDriver(r);
     m.color = nextColor();
     refreshAutoName(m);

@@ -42,9 +42,9 @@ public:
 
     DriverFilter currentFilter() const;
     // Id of the row of the first selected item, -1 when nothing is selected.
-    int selectedId() const;
+    qint64 selectedId() const;
     // Ids of all selected rows, in the order they were selected.
-    QList<int> selectedIds() const;
+    QList<qint64> selectedIds() const;
 
     // Called on every progress step of a CSV import with its progress dialog (whether or not
     // it is shown yet); tests use it to press Cancel. Returns the hook it replaces.
@@ -72,11 +72,11 @@ public slots:
     void onExportCsv();
 
 signals:
-    void driverSelected(int id);
-    void useRequested(int id);
-    void editRequested(int id);
+    void driverSelected(qint64 id);
+    void useRequested(qint64 id);
+    void editRequested(qint64 id);
     // After this page deleted the driver; -1 after a CSV import changed the database.
-    void deleteRequested(int id);
+    void deleteRequested(qint64 id);
     // Boxes the driver finder sized, to be modelled on the enclosure page.
     void findModelsRequested(const QList<BoxModel> &models);
 
@@ -91,7 +91,7 @@ private:
     void connectSignals();
 
     // Shows a complete driver on the detail page, an incomplete one on the datasheet page.
-    void openDriver(int id);
+    void openDriver(qint64 id);
     // Applies the search text and the range filter to the rows held, and updates the count.
     void applyFilters();
     void showRows(const DriverSummaries &drivers);

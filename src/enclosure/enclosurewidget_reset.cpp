@@ -1,0 +1,92 @@
+// Resetting a model to its stored driver. The model keeps only the driver's id, and an id only
+// names a row of the store: an overwriting import (here or by the command line) or another
+// window may have given it to another driver since the model was bound. The page keeps the row
+// as it read it for each bound id and asks before a reset would copy another driver's values.
+
+#include "enclosure/enclosurewidget.h"
+
+#include "db/driverdb.h"
+#include "widgets/prompts.h"
+
+namespace {
+
+QString nameOf(const DriverRecord &r)
+{
+    return QStringLiteral("%1 %2").arg(r.make, r.model).trimmed();
+}
+
+// The same driver, perhaps with corrected values: a reset then takes them as intended.
+bool sameDriver(const DriverRecord &a, const DriverRecord &b)
+{
+    return a.make == b.make && a.model == b.model && a.measured_by == b.measured_by &&
+           a.date_measured == b.date_measured;
+}
+
+} // namespace
+
+void EnclosureWidget::rememberBoundDriver(qint64 driverId)
+{
+    if (driverId < 0 || driversAsBound.contains(driverId) || !database || !database->isOpen())
+        return;
+    const DriverRecord r = database->loadDriver(driverId);
+    if (r.id >= 0)
+        driversAsBound.insert(r.id, r);
+}
+
+// True when the reset may go on with driverId, which becomes the driver's new id when the
+// drivers were renumbered and the user agrees to follow it.
+bool EnclosureWidget::confirmResetDriver(qint64 &driverId)
+{
+    const auto known = driversAsBound.constFind(driverId);
+    if (known == driversAsBound.cend() || !database || !database->isOpen())
+        return true;
+    bool read = false;
+    const DriverRecord now = database->loadDriver(driverId, &read);
+    if (!read || (now.id >= 0 && sameDriver(now, *known)))
+        return true;
+    const DriverRecord bound = *known;
+    const QString id = QString::number(driverId);
+    if (const qint64 copy = database->findStoredCopy(bound); copy >= 0) {
+        if (prompts::question(this, QStringLiteral("Driver renumbered"),
+                              QStringLiteral("This model's driver “%1” was id %2 and is now "
+                                             "stored as id %3: the drivers were renumbered.\n\n"
+                                             "Bind the model to id %3 and reset it to that "
+                                             "driver's values?")
+                                  .arg(nameOf(bound), id, QString::number(copy)),
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::Yes) != QMessageBox::Yes)
+            return false;
+        driverId = copy;
+        return true;
+    }
+    // Deleted and not stored elsewhere: there is nothing to reset to, as for any driver that is
+    // no longer listed.
+    if (now.id < 0)
+        return false;
+    return prompts::question(this, QStringLiteral("Driver changed"),
+                             QStringLiteral("This model was bound to “%1” (id %2), but id %2 now "
+                                            "holds another driver, “%3”: another window or "
+                                            "program changed the drivers.\n\nReset the model to "
+                                            "the values of “%3”?")
+                                 .arg(nameOf(bound), id, nameOf(now)),
+                             QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No) == QMessageBox::Yes;
+}
+
+void EnclosureWidget::onResetToDriver()
+{
+    if (!doc->hasCurrent())
+        return;
+    qint64 driverId = doc->at(doc->currentIndex()).driverId;
+    // A driver that is not listed (deleted, or without Qts and Vas) is asked about only when the
+    // page read it before: it may live on under a new id.
+    if (driverTab->comboIndexOf(driverId) <= 0 && !driversAsBound.contains(driverId))
+        return;
+    if (!confirmResetDriver(driverId))
+        return;
+    const int index = driverTab->comboIndexOf(driverId);
+    if (index <= 0)
+        return;
+    driverTab->showDriver(driverId);
+    onDriverChanged(index);
+}
