@@ -236,6 +236,9 @@ void MainWindow::applyStoredEnvironment()
     enclosurePage->setSpeedOfSound(
         storedenv::speedOfSound(storedenv::readAirConditions(&rejected)));
     enclosurePage->setPlotRanges(storedenv::readPlotRanges(&rejected));
+    // The measurement pages read their defaults through the same checks; they are named here
+    // too, so that the message lists every value that was replaced.
+    storedenv::readMeasurementDefaults(&rejected);
     // Stored values outside their dialog's ranges were replaced by defaults: say which, once the
     // window's own start-up messages are out of the way.
     const QString fallback = storedenv::fallbackMessage(rejected);
