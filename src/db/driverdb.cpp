@@ -100,6 +100,11 @@ bool DriverDatabase::open()
         return false;
     }
     readOnly = isReadOnlyFile(fi);
+    if (const QString problem = readOnly ? driverdbfile::readOnlyProblem(dbPath) : QString();
+        !problem.isEmpty()) {
+        error = problem;
+        return false;
+    }
 
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     if (readOnly)
@@ -122,6 +127,8 @@ bool DriverDatabase::open()
     // on after the schema is settled, so that a file refused above keeps its journal mode.
     if (!readOnly)
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    // The switch is complete once the statement is reset; the data version counts from there.
+    pragma.finish();
     rememberDataVersion();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "db/driverdbfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -19,10 +20,16 @@ bool isReadOnlyFolder(const QFileInfo &fi)
     return !folder.isWritable() || !(folder.permissions() & writeBits);
 }
 
-// With no log file beside it the database file is complete on its own.
+// With no log beside it, or an empty one, the database file is complete on its own.
+bool hasLoggedChanges(const QFileInfo &fi)
+{
+    const QFileInfo log(fi.filePath() + QStringLiteral("-wal"));
+    return log.exists() && log.size() > 0;
+}
+
 bool needsImmutableOpen(const QFileInfo &fi)
 {
-    return isReadOnlyFolder(fi) && !QFileInfo::exists(fi.filePath() + QStringLiteral("-wal"));
+    return isReadOnlyFolder(fi) && !hasLoggedChanges(fi);
 }
 
 // The file as an SQLite URI: the path percent-encoded, opened immutable.
@@ -44,6 +51,19 @@ void setUpReadOnly(QSqlDatabase &db, const QString &path)
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     }
+}
+
+QString readOnlyProblem(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (!isReadOnlyFolder(fi) || !hasLoggedChanges(fi) ||
+        QFileInfo::exists(path + QStringLiteral("-shm")))
+        return {};
+    return QStringLiteral("%1 cannot be read: its log %1-wal holds changes that only a user who "
+                          "may write to the folder can read (the program that made them did not "
+                          "close the file). Ask its owner to open and close it once, or copy the "
+                          "file with its -wal file to a folder of your own.")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 } // namespace driverdbfile

@@ -15,4 +15,10 @@ namespace driverdbfile {
 // immutable, which needs none.
 void setUpReadOnly(QSqlDatabase &db, const QString &path);
 
+// Why the file at `path` cannot be read without writing, or empty when it can: in a folder this
+// user may not write to, a write-ahead log with changes in it but no shared-memory file beside it
+// (its owner's program ended without closing it) can be read only by creating that file.
+// Reading the database file alone would show the drivers without their last changes.
+QString readOnlyProblem(const QString &path);
+
 } // namespace driverdbfile

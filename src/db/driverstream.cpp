@@ -54,7 +54,9 @@ bool forEachDriver(const QString &path, const std::optional<QString> &search, co
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         driverdbfile::setUpReadOnly(db, path);
-        if (!db.open())
+        if (const QString problem = driverdbfile::readOnlyProblem(path); !problem.isEmpty())
+            failed(why, problem);
+        else if (!db.open())
             failed(why, db.lastError().text());
         else
             ok = visitRows(db, search, visit, why);
