@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 
 #include "db/driverdb.h"
+#include "db/driverfilewatch.h"
 #include "widgets/prompts.h"
 
 #include <QStackedWidget>
@@ -25,7 +26,7 @@ void MainWindow::buildStoreWatch()
         return;
     // The file events say when to look; the window coming to the front again does too, for the
     // file systems (network shares) that raise no events.
-    database->watchForOutsideChanges();
+    new DriverFileWatch(database.get(), this);
     connect(database.get(), &DriverDatabase::changedElsewhere, this,
             &MainWindow::followStoredDrivers);
     connect(database.get(), &DriverDatabase::driversReplaced, this,

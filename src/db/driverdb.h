@@ -19,8 +19,6 @@
 //
 // Every write that changed the stored drivers emits driversChanged() once, after it is
 // committed, so that every count, list and choice of drivers can follow.
-class QFileSystemWatcher;
-
 class DriverDatabase : public QObject
 {
     Q_OBJECT
@@ -108,12 +106,6 @@ public:
     // The file used for an empty path: <app data folder>/qarvel_drivers.db.
     static QString defaultPath();
 
-    // Watches the file, its write-ahead log and its folder, and checks for changes made by other
-    // connections on every event (see checkForOutsideChanges). The watcher only says when to
-    // look; what counts is SQLite's own data version.
-    void watchForOutsideChanges();
-    const QFileSystemWatcher *outsideChangeWatcher() const { return watcher; }
-
 public slots:
     // Whether another connection (another window, the command line, another program) committed
     // changes since the last look, by SQLite's data version of this connection (which its own
@@ -146,7 +138,6 @@ private:
     bool beginWriteLocked();
     bool endWrite(bool commit);
     RowCheck checkRow(const DriverRecord &readAs, DriverRecord *now);
-    void scheduleOutsideCheck();
     void rememberDataVersion();
 
     QString dbPath;
@@ -160,6 +151,4 @@ private:
     mutable bool summariesRead = false;
     // SQLite's data version of this connection when last looked at.
     qint64 dataVersion = -1;
-    QFileSystemWatcher *watcher = nullptr;
-    bool outsideCheckPending = false;
 };

@@ -1,7 +1,7 @@
 #include "db/driverdb.h"
+#include "db/driverfilewatch.h"
 
 #include <QDir>
-#include <QFileSystemWatcher>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -250,14 +250,12 @@ void TestDriverDbRowIds::watcherFollowsTheFileAndItsLog()
     QVERIFY(db.open());
     DriverRecord r = driver(QStringLiteral("Acme"), QStringLiteral("W8"), 30);
     QVERIFY(db.saveDriver(r));
-    db.watchForOutsideChanges();
-    const QFileSystemWatcher *watcher = db.outsideChangeWatcher();
-    QVERIFY(watcher);
+    const DriverFileWatch watch(&db);
     // The log is where other connections' commits land; the folder tells when the log comes and
     // goes.
-    QVERIFY(watcher->files().contains(path));
-    QVERIFY(watcher->files().contains(path + QStringLiteral("-wal")));
-    QVERIFY(watcher->directories().contains(tmp->path()));
+    QVERIFY(watch.watchedFiles().contains(path));
+    QVERIFY(watch.watchedFiles().contains(path + QStringLiteral("-wal")));
+    QVERIFY(watch.watchedFolders().contains(tmp->path()));
 }
 
 QTEST_GUILESS_MAIN(TestDriverDbRowIds)
