@@ -35,6 +35,7 @@ void MainWindow::buildStoreWatch()
 
 void MainWindow::followStoredDrivers()
 {
+    enclosurePage->followStoredDrivers();
     if (datasheetPage)
         datasheetPage->followStore();
     if (!detailPage || detailShown.id < 0 || detailPage->driverId() != detailShown.id)

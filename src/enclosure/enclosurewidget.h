@@ -89,6 +89,10 @@ public:
 public slots:
     void refreshDriverList();
     void addDriverModel(qint64 driverId);
+    // After the store's drivers were replaced or changed elsewhere: binds every model whose
+    // driver an import renumbered to the driver's new id, as one undoable step. A model whose
+    // driver is gone keeps its id (Reset then asks).
+    void followStoredDrivers();
     // Adds models the driver finder sized, each bound to its driver, as one undoable step; the
     // last becomes current.
     void addFinderModels(const QList<BoxModel> &models);

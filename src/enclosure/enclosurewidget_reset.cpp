@@ -1,12 +1,19 @@
-// Resetting a model to its stored driver. The model keeps only the driver's id, and an id only
-// names a row of the store: an overwriting import (here or by the command line) or another
-// window may have given it to another driver since the model was bound. The page keeps the row
-// as it read it for each bound id and asks before a reset would copy another driver's values.
+// The models' drivers in the store. A model keeps only its driver's id, and an id only names a
+// row of the store: an overwriting import (here or by the command line) or another window may
+// have given it to another driver since the model was bound. The page keeps the row as it read
+// it for each bound id: it follows a renumbered driver to its new id, and asks before a reset
+// would copy another driver's values.
 
 #include "enclosure/enclosurewidget.h"
 
 #include "db/driverdb.h"
+#include "enclosure/enclosurecommands.h"
 #include "widgets/prompts.h"
+
+#include <QPair>
+#include <QUndoStack>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,16 +84,64 @@ void EnclosureWidget::onResetToDriver()
 {
     if (!doc->hasCurrent())
         return;
-    qint64 driverId = doc->at(doc->currentIndex()).driverId;
+    const qint64 boundId = doc->at(doc->currentIndex()).driverId;
+    qint64 driverId = boundId;
     // A driver that is not listed (deleted, or without Qts and Vas) is asked about only when the
     // page read it before: it may live on under a new id.
     if (driverTab->comboIndexOf(driverId) <= 0 && !driversAsBound.contains(driverId))
         return;
     if (!confirmResetDriver(driverId))
         return;
+    // Followed to a new id the choice may not list yet: it is read again.
+    if (driverId != boundId) {
+        database->forgetSummaries();
+        refreshDriverList();
+    }
     const int index = driverTab->comboIndexOf(driverId);
     if (index <= 0)
         return;
     driverTab->showDriver(driverId);
     onDriverChanged(index);
+}
+
+void EnclosureWidget::followStoredDrivers()
+{
+    if (!database || !database->isOpen())
+        return;
+    QList<QPair<int, qint64>> moves;
+    for (int i = 0; i < doc->count(); ++i) {
+        const qint64 id = doc->at(i).driverId;
+        const auto known = driversAsBound.constFind(id);
+        if (id < 0 || known == driversAsBound.cend())
+            continue;
+        bool read = false;
+        const DriverRecord now = database->loadDriver(id, &read);
+        if (!read || (now.id >= 0 && sameDriver(now, *known)))
+            continue;
+        if (const qint64 copy = database->findStoredCopy(*known); copy >= 0)
+            moves.append({i, copy});
+    }
+    if (moves.isEmpty())
+        return;
+    const QString step = QStringLiteral("Follow renumbered drivers");
+    doc->undoStack()->beginMacro(step);
+    // Read from the rows as they were: one driver may move to the id another one leaves.
+    const QHash<qint64, DriverRecord> asBound = driversAsBound;
+    QList<qint64> left;
+    for (const auto &[index, copy] : std::as_const(moves)) {
+        BoxModel m = doc->at(index);
+        DriverRecord moved = asBound.value(m.driverId);
+        moved.id = copy;
+        left.append(m.driverId);
+        driversAsBound.insert(copy, moved);
+        m.driverId = copy;
+        doc->undoStack()->push(new EditModelCommand(doc, index, m, step));
+    }
+    doc->undoStack()->endMacro();
+    // The old ids now name other drivers.
+    for (const qint64 id : std::as_const(left)) {
+        if (!std::any_of(moves.cbegin(), moves.cend(),
+                         [id](const auto &move) { return move.second == id; }))
+            driversAsBound.remove(id);
+    }
 }

@@ -203,27 +203,40 @@ void TestMainWindowStoreConflicts::detailDeleteAfterRenumbering()
 void TestMainWindowStoreConflicts::enclosureResetAfterRenumbering_data()
 {
     QTest::addColumn<QByteArray>("overwrite");
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("seen");  // the window looked at the file before Reset was pressed
+    QTest::addColumn<int>("answer"); // to the question, when one is asked
     QTest::addColumn<QString>("asked");
     QTest::addColumn<qint64>("boundTo");
-    QTest::addColumn<double>("fs"); // Hz, the model's after the reset
+    QTest::addColumn<double>("fs");     // Hz, the model's after the reset
+    QTest::addColumn<QString>("named"); // the driver its automatic name names
 
     // The model's fs was edited to 33 Hz; Alpha's is 30 Hz and Precious's 22 Hz.
-    QTest::newRow("follow the driver to its new id")
-        << kRenumbering << int(QMessageBox::Yes) << "Driver renumbered" << qint64(2) << 30.0;
-    QTest::newRow("do not follow")
-        << kRenumbering << int(QMessageBox::No) << "Driver renumbered" << qint64(1) << 33.0;
-    QTest::newRow("id now holds another driver, keep the values")
-        << kReplacing << int(QMessageBox::No) << "Driver changed" << qint64(1) << 33.0;
+    QTest::newRow("renumbered: the model already follows its driver")
+        << kRenumbering << true << int(QMessageBox::NoButton) << QString() << qint64(2) << 30.0
+        << "Alpha A1";
+    QTest::newRow("renumbered, not seen yet: follow")
+        << kRenumbering << false << int(QMessageBox::Yes) << "Driver renumbered" << qint64(2)
+        << 30.0 << "Alpha A1";
+    QTest::newRow("renumbered, not seen yet: do not follow")
+        << kRenumbering << false << int(QMessageBox::No) << "Driver renumbered" << qint64(1) << 33.0
+        << "Alpha A1";
+    QTest::newRow("another driver in its place: keep the values")
+        << kReplacing << true << int(QMessageBox::No) << "Driver changed" << qint64(1) << 33.0
+        << "Alpha A1";
+    QTest::newRow("another driver in its place: take them")
+        << kReplacing << true << int(QMessageBox::Yes) << "Driver changed" << qint64(1) << 22.0
+        << "Precious P1";
 }
 
 void TestMainWindowStoreConflicts::enclosureResetAfterRenumbering()
 {
     QFETCH(QByteArray, overwrite);
+    QFETCH(bool, seen);
     QFETCH(int, answer);
     QFETCH(QString, asked);
     QFETCH(qint64, boundTo);
     QFETCH(double, fs);
+    QFETCH(QString, named);
 
     EnclosureWidget *page = window->enclosureModelPage();
     page->addDriverModel(1);
@@ -234,15 +247,19 @@ void TestMainWindowStoreConflicts::enclosureResetAfterRenumbering()
     importByCommandLine(overwrite, true);
     // The window notices the other process's change when it is next looked at (on activation,
     // or when the file watcher's events are handled).
-    storeOf(*window).checkForOutsideChanges();
+    if (seen)
+        storeOf(*window).checkForOutsideChanges();
 
     prompts::ScriptedPrompts prompts;
-    prompts.answer(QMessageBox::StandardButton(answer));
+    if (!asked.isEmpty())
+        prompts.answer(QMessageBox::StandardButton(answer));
     page->findChild<QPushButton *>(QStringLiteral("encResetDriver"))->click();
-    QCOMPARE(prompts.asked().size(), 1);
-    QCOMPARE(prompts.asked().at(0).title, asked);
+    QCOMPARE(prompts.asked().size(), asked.isEmpty() ? 0 : 1);
+    if (!asked.isEmpty())
+        QCOMPARE(prompts.asked().at(0).title, asked);
     QCOMPARE(page->modelList().first().driverId, boundTo);
     QCOMPARE(page->modelList().first().fs, fs);
+    QVERIFY(page->modelList().first().name.startsWith(named));
 }
 
 void TestMainWindowStoreConflicts::countsFollowTheCommandLine_data()
@@ -293,6 +310,9 @@ void TestMainWindowStoreConflicts::overwriteInTheWindowMovesTheOpenPages()
 {
     window->onEditRequested(1);
     window->showDetail(2);
+    EnclosureWidget *page = window->enclosureModelPage();
+    page->addDriverModel(1);
+    page->addDriverModel(2);
     DriverDatabase &store = storeOf(*window);
     DriverRecord precious;
     precious.make = QStringLiteral("Precious");
@@ -307,6 +327,11 @@ void TestMainWindowStoreConflicts::overwriteInTheWindowMovesTheOpenPages()
                 ->text()
                 .contains(QStringLiteral("now stored as id 2")));
     QCOMPARE(window->driverDetailPage()->driverId(), 3);
+    // The models follow their drivers (one undoable step) and keep their names.
+    QCOMPARE(page->modelList().at(0).driverId, 2);
+    QCOMPARE(page->modelList().at(1).driverId, 3);
+    QVERIFY(page->modelList().at(0).name.startsWith(QStringLiteral("Alpha A1")));
+    QVERIFY(page->modelList().at(1).name.startsWith(QStringLiteral("Beta B2")));
 
     // Saving now writes Alpha, under its new id, and leaves Precious alone.
     prompts::ScriptedPrompts prompts;
