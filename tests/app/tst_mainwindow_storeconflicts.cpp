@@ -138,6 +138,12 @@ void TestMainWindowStoreConflicts::datasheetSaveAfterRenumbering_data()
                        QStringLiteral("3 Beta B2 | midbass"),
                        QStringLiteral("4 Alpha A1 | re-measured")}
         << true;
+    // Chosen by name ("Replace “Precious P1”"), never the default.
+    QTest::newRow("replace the driver now under the old id")
+        << kRenumbering << int(QMessageBox::Ignore)
+        << QStringList{QStringLiteral("1 Alpha A1 | re-measured"),
+                       QStringLiteral("2 Alpha A1 | woofer"), QStringLiteral("3 Beta B2 | midbass")}
+        << true;
     QTest::newRow("cancel") << kRenumbering << int(QMessageBox::Cancel)
                             << QStringList{precious, QStringLiteral("2 Alpha A1 | woofer"),
                                            QStringLiteral("3 Beta B2 | midbass")}
@@ -169,8 +175,14 @@ void TestMainWindowStoreConflicts::datasheetSaveAfterRenumbering()
     sheet->findChild<QPushButton *>(QStringLiteral("save"))->click();
     QCOMPARE(prompts.asked().size(), 1);
     QCOMPARE(prompts.asked().at(0).title, QStringLiteral("Driver changed in the database"));
-    // Precious P1 is never offered as the row to save over by default.
-    QVERIFY(prompts.asked().at(0).defaultButton != QMessageBox::Ignore);
+    // Precious P1 is never offered as the row to save over by default; Alpha's new id is.
+    const prompts::Request &q = prompts.asked().at(0);
+    QVERIFY(q.defaultButton != QMessageBox::Ignore);
+    QVERIFY(q.buttonLabels.contains(
+        qMakePair(QMessageBox::Ignore, QStringLiteral("Replace “Precious P1”"))));
+    if (overwrite == kRenumbering)
+        QVERIFY(q.buttonLabels.contains(
+            qMakePair(QMessageBox::Save, QStringLiteral("Save over id 2"))));
     QCOMPARE(storedRows(), stored);
     QCOMPARE(sheet->hasUnsavedWork(), !saved);
     const QString status = sheet->findChild<QLabel *>(QStringLiteral("status"))->text();
