@@ -243,6 +243,9 @@ QWidget *AdvancedSettingsDialog::buildDefaultsGroup()
     nameEdit = new QLineEdit(stored.userName, group);
     nameEdit->setPlaceholderText(QStringLiteral("pre-fills \"Measured by\""));
     notesEdit = new QLineEdit(stored.notes, group);
+    // No longer than a stored name or note may be when it is read back.
+    nameEdit->setMaxLength(storedenv::kMaxTextLength);
+    notesEdit->setMaxLength(storedenv::kMaxTextLength);
     notesEdit->setPlaceholderText(QStringLiteral("e.g. gear used, room conditions…"));
 
     auto *form = new QFormLayout(group);

@@ -46,6 +46,7 @@ MainWindow::MainWindow(const QString &databasePath, QWidget *parent)
     restoreWindowState();
     applyStoredEnvironment();
     buildSessionGuards();
+    buildStoreWatch();
     offerSessionRecovery();
 }
 
@@ -84,7 +85,7 @@ void MainWindow::buildCentralWidget()
             [this](int index) { ensurePage(Page(index)); });
 }
 
-bool MainWindow::loadFoundDriver(int id, DriverRecord &record) const
+bool MainWindow::loadFoundDriver(qint64 id, DriverRecord &record) const
 {
     record = database->loadDriver(id);
     return record.isRealDriver();
@@ -108,7 +109,7 @@ void MainWindow::showDatabase()
     listPage->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::showDetail(int id)
+void MainWindow::showDetail(qint64 id)
 {
     if (!database->isOpen())
         return;
@@ -117,6 +118,7 @@ void MainWindow::showDetail(int id)
         return;
     ensurePage(DetailPage);
     detailPage->loadDriver(record);
+    detailShown = record;
     stack->setCurrentIndex(DetailPage);
 }
 
@@ -161,11 +163,18 @@ void MainWindow::onRecordReady(DriverRecord record)
         return;
     }
     ensurePage(DatasheetPage);
-    datasheetPage->loadRecord(record);
+    // New readings of a stored driver are saved over it only while it is stored as it was when
+    // the quick form reopened it.
+    if (record.id >= 0)
+        datasheetPage->loadRemeasured(record, quickReopened.id == record.id
+                                                  ? quickReopened
+                                                  : database->loadDriver(record.id));
+    else
+        datasheetPage->loadRecord(record);
     stack->setCurrentIndex(DatasheetPage);
 }
 
-void MainWindow::onDriverSaved(int id)
+void MainWindow::onDriverSaved(qint64 id)
 {
     updateStatusBar();
     refreshDriverChoice();
@@ -173,7 +182,7 @@ void MainWindow::onDriverSaved(int id)
         showDetail(id);
 }
 
-void MainWindow::onEditRequested(int id)
+void MainWindow::onEditRequested(qint64 id)
 {
     // Any stored row opens here, an incomplete one (no fs, no model name) included: this page
     // is where it is completed.
@@ -185,40 +194,18 @@ void MainWindow::onEditRequested(int id)
     stack->setCurrentIndex(DatasheetPage);
 }
 
-void MainWindow::reopenInQuickForm(int id)
+void MainWindow::reopenInQuickForm(qint64 id)
 {
     DriverRecord record;
     if (!loadFoundDriver(id, record) || !mayReplaceQuickForm())
         return;
     ensurePage(QuickPage);
     quickPage->loadRecord(record);
+    quickReopened = record;
     stack->setCurrentIndex(QuickPage);
 }
 
-void MainWindow::onDeleteRequested(int id)
-{
-    // Not tested for being found: a missing id asks with empty names.
-    const DriverRecord record = database->loadDriver(id);
-    const auto answer = prompts::question(
-        this, QStringLiteral("Delete driver"),
-        QStringLiteral("Permanently delete  %1 %2?").arg(record.make, record.model),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-    if (answer != QMessageBox::Yes)
-        return;
-    if (!database->deleteDriver(id)) {
-        // The driver is still stored: the pages keep showing it.
-        prompts::critical(this, QStringLiteral("Database error"),
-                          QStringLiteral("Cannot delete driver:\n") + database->lastError());
-        return;
-    }
-    if (detailPage)
-        detailPage->clear();
-    // The list follows the store by itself once it exists; showing it builds it.
-    stack->setCurrentIndex(ListPage);
-    updateStatusBar();
-}
-
-void MainWindow::onUseDriverRequested(int id)
+void MainWindow::onUseDriverRequested(qint64 id)
 {
     refreshDriverChoice();
     enclosurePage->addDriverModel(id);
@@ -254,6 +241,9 @@ void MainWindow::applyStoredEnvironment()
     enclosurePage->setSpeedOfSound(
         storedenv::speedOfSound(storedenv::readAirConditions(&rejected)));
     enclosurePage->setPlotRanges(storedenv::readPlotRanges(&rejected));
+    // The measurement pages read their defaults through the same checks; they are named here
+    // too, so that the message lists every value that was replaced.
+    storedenv::readMeasurementDefaults(&rejected);
     // Stored values outside their dialog's ranges were replaced by defaults: say which, once the
     // window's own start-up messages are out of the way.
     const QString fallback = storedenv::fallbackMessage(rejected);

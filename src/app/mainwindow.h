@@ -81,16 +81,16 @@ public:
 public slots:
     void showEnclosureModel();
     void showDatabase();
-    void showDetail(int id);
+    void showDetail(qint64 id);
     void showQuickMeasurement();
     void showDatasheetEntry();
     void launchWizard();
     void launchImpedanceFit();
     void onRecordReady(DriverRecord record);
-    void onDriverSaved(int id);
-    void onEditRequested(int id);
-    void onDeleteRequested(int id);
-    void onUseDriverRequested(int id);
+    void onDriverSaved(qint64 id);
+    void onEditRequested(qint64 id);
+    void onDeleteRequested(qint64 id);
+    void onUseDriverRequested(qint64 id);
     void showAbout();
     // mainwindow_help.cpp: the welcome panel's and the Help menu's destinations.
     void openExample();
@@ -123,9 +123,13 @@ private:
     void saveWindowState();
     void fitOnScreen();
     void applyStoredEnvironment();
-    void reopenInQuickForm(int id);
+    void reopenInQuickForm(qint64 id);
+    // The store (mainwindow_store.cpp): watched for other programs' changes, and the drivers the
+    // pages hold checked again when it changed elsewhere or an import replaced its drivers.
+    void buildStoreWatch();
+    void followStoredDrivers();
     // The stored driver, or nothing when the id names no real driver.
-    bool loadFoundDriver(int id, DriverRecord &record) const;
+    bool loadFoundDriver(qint64 id, DriverRecord &record) const;
 
     // Unsaved work (mainwindow_session.cpp): the title mark, the recovery file and its offer.
     void buildSessionGuards();
@@ -165,4 +169,8 @@ private:
     // False until the enclosure page's driver choice was first filled: that waits until the
     // window has been painted once.
     bool driverChoiceFilled = false;
+    // The stored rows as read when they were put on the detail page and into the quick form:
+    // what a delete, or the save of a re-measurement, must still find under their ids.
+    DriverRecord detailShown;
+    DriverRecord quickReopened;
 };

@@ -116,21 +116,24 @@ void MainWindow::updateStatusBar()
     const int n = open ? database->driverCount(&read) : 0;
     // A store that cannot be read is not an empty one: say so instead of "0 drivers".
     const bool unreadable = open && !read;
+    // Another user's shared collection lists and exports, but takes no changes: said up front.
+    const QString readOnly =
+        open && database->isReadOnly() ? QStringLiteral(", read-only") : QString();
     if (sidebar) {
         const QString file = database->path().section(QLatin1Char('/'), -1);
-        sidebar->setDatabaseText(
-            unreadable
-                ? QStringLiteral("Database: unreadable\n%1").arg(file)
-                : QStringLiteral("Database: %1 driver%2\n%3")
-                      .arg(QString::number(n), n == 1 ? QString() : QStringLiteral("s"), file));
+        sidebar->setDatabaseText(unreadable ? QStringLiteral("Database: unreadable\n%1").arg(file)
+                                            : QStringLiteral("Database: %1 driver%2%3\n%4")
+                                                  .arg(QString::number(n),
+                                                       n == 1 ? QString() : QStringLiteral("s"),
+                                                       readOnly, file));
     }
     if (!open)
         dbStatusLabel->setText(QStringLiteral("Database not open"));
     else if (unreadable)
         dbStatusLabel->setText(QStringLiteral("Database error: ") + database->lastError());
     else
-        dbStatusLabel->setText(QStringLiteral("Database open: %1  (%2 drivers)")
-                                   .arg(database->path(), QString::number(n)));
+        dbStatusLabel->setText(QStringLiteral("Database open: %1  (%2 drivers%3)")
+                                   .arg(database->path(), QString::number(n), readOnly));
 }
 
 void MainWindow::restoreWindowState()

@@ -3,6 +3,8 @@
 
 #include "app/mainwindow.h"
 
+#include "db/driverdb.h"
+
 #include <QEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -48,6 +50,10 @@ void MainWindow::refreshDriverChoice()
 // frame: with a large database the user sees the window at once and the list a moment later.
 bool MainWindow::event(QEvent *event)
 {
+    // Back at the window after working elsewhere (perhaps with the command line): the store is
+    // looked at again.
+    if (event->type() == QEvent::WindowActivate && database->isOpen())
+        database->checkForOutsideChanges();
     if (event->type() == QEvent::Paint && !driverChoiceFilled) {
         QTimer::singleShot(0, this, [this] {
             if (!driverChoiceFilled)

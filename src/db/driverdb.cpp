@@ -1,5 +1,6 @@
 #include "db/driverdb.h"
 
+#include "db/driverdbfile.h"
 #include "db/driversql.h"
 
 #include <QAtomicInt>
@@ -10,7 +11,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QUrl>
 #include <QVariant>
 
 namespace {
@@ -54,26 +54,6 @@ bool isReadOnlyFile(const QFileInfo &fi)
     const auto writeBits =
         QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     return !fi.isWritable() || !(fi.permissions() & writeBits);
-}
-
-// A read-only file in a folder this program may not write to: SQLite's write-ahead log needs a
-// shared-memory file beside the database even for reading, which cannot be created there. With
-// no log file beside it, the file is complete on its own and can be opened as immutable, which
-// writes nothing anywhere.
-bool needsImmutableOpen(const QFileInfo &fi)
-{
-    const QFileInfo folder(fi.absolutePath());
-    const auto writeBits =
-        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    const bool folderReadOnly = !folder.isWritable() || !(folder.permissions() & writeBits);
-    return folderReadOnly && !QFileInfo::exists(fi.filePath() + QStringLiteral("-wal"));
-}
-
-// The file as an SQLite URI: the path percent-encoded, opened immutable.
-QString immutableUri(const QFileInfo &fi)
-{
-    return QUrl::fromLocalFile(fi.absoluteFilePath()).toString(QUrl::FullyEncoded) +
-           QStringLiteral("?immutable=1");
 }
 
 } // namespace
@@ -120,15 +100,17 @@ bool DriverDatabase::open()
         return false;
     }
     readOnly = isReadOnlyFile(fi);
+    if (const QString problem = readOnly ? driverdbfile::readOnlyProblem(dbPath) : QString();
+        !problem.isEmpty()) {
+        error = problem;
+        return false;
+    }
 
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    db.setDatabaseName(dbPath);
-    if (readOnly && needsImmutableOpen(fi)) {
-        db.setDatabaseName(immutableUri(fi));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
-    } else if (readOnly) {
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    }
+    if (readOnly)
+        driverdbfile::setUpReadOnly(db, dbPath);
+    else
+        db.setDatabaseName(dbPath);
     if (!db.open()) {
         error = db.lastError().text();
         close();
@@ -145,6 +127,9 @@ bool DriverDatabase::open()
     // on after the schema is settled, so that a file refused above keeps its journal mode.
     if (!readOnly)
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    // The switch is complete once the statement is reset; the data version counts from there.
+    pragma.finish();
+    rememberDataVersion();
     return true;
 }
 

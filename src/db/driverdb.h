@@ -25,6 +25,11 @@ class DriverDatabase : public QObject
 {
     Q_OBJECT
 public:
+    // What a write by id found in the store: the row as the caller had read it (and so wrote or
+    // deleted it), a different row under that id (edited or renumbered by another window or
+    // program), no row at all, or a failure (lastError() says why).
+    enum class RowCheck { Done, Changed, Gone, Failed };
+
     // An empty path selects the default file in the per-user application data folder (the
     // folder is created at once); any other path is used unchanged.
     explicit DriverDatabase(const QString &path = QString(), QObject *parent = nullptr);
@@ -51,7 +56,20 @@ public:
     // Updating a row that no longer exists fails.
     bool saveDriver(DriverRecord &r);
     // Deleting an id that does not exist succeeds.
-    bool deleteDriver(int id);
+    bool deleteDriver(qint64 id);
+
+    // The writes of a page that shows a stored driver: they act on row readAs.id only while it
+    // still holds readAs, the row as the page read it. Another window, the command line or an
+    // overwriting import may have changed or renumbered the drivers since; then nothing is
+    // written and Changed or Gone is returned, so that the page can ask. Check and write are one
+    // transaction that holds the write lock, so no other connection can commit in between.
+    // *now (when given) receives the row as stored afterwards (Done) or found instead (Changed).
+    RowCheck updateDriverIfUnchanged(DriverRecord &r, const DriverRecord &readAs,
+                                     DriverRecord *now = nullptr);
+    RowCheck deleteDriverIfUnchanged(const DriverRecord &readAs, DriverRecord *now = nullptr);
+    // The id of a row holding exactly readAs apart from its id (the same driver after an import
+    // renumbered the drivers), or -1 when there is none or the store cannot be read.
+    qint64 findStoredCopy(const DriverRecord &readAs) const;
     // Deletes every row and resets the id counter, in one transaction.
     bool clearAllDrivers();
 
@@ -85,7 +103,7 @@ public:
     // fails part-way returns nothing rather than the rows before the failure.
 
     // The row, or a default record (id -1) when there is none.
-    DriverRecord loadDriver(int id, bool *ok = nullptr) const;
+    DriverRecord loadDriver(qint64 id, bool *ok = nullptr) const;
     // Every row, newest date first, then by make and model.
     QList<DriverRecord> allDrivers(bool *ok = nullptr) const;
     // Rows whose make, model or measured_by contain the text (SQL LIKE, ASCII case-insensitive;
@@ -105,9 +123,23 @@ public:
     // The file used for an empty path: <app data folder>/qarvel_drivers.db.
     static QString defaultPath();
 
+public slots:
+    // Whether another connection (another window, the command line, another program) committed
+    // changes since the last look, by SQLite's data version of this connection (which its own
+    // writes do not move). On a change the shared rows are dropped and driversChanged() and
+    // changedElsewhere() are emitted; returns true.
+    bool checkForOutsideChanges();
+
 signals:
-    // After a save, delete, clear, import or replacement that changed rows.
+    // After a save, delete, clear, import or replacement that changed rows, and after a change
+    // by another connection was found.
     void driversChanged();
+    // After clearAllDrivers() or replaceAllDrivers(): every id read before is gone (new rows
+    // start again at 1). Emitted after driversChanged().
+    void driversReplaced();
+    // After checkForOutsideChanges() found a change: any id read before may now name another
+    // driver. Emitted after driversChanged().
+    void changedElsewhere();
 
 private:
     bool setUpSchema();
@@ -121,6 +153,10 @@ private:
     bool readFailed(bool *ok, const QString &why) const;
     QList<DriverRecord> readAll(QSqlQuery &q, bool *ok) const;
     bool readSummaries(DriverSummaries &out) const;
+    bool beginWriteLocked();
+    bool endWrite(bool commit);
+    RowCheck checkRow(const DriverRecord &readAs, DriverRecord *now);
+    void rememberDataVersion();
 
     QString dbPath;
     QSqlDatabase db;
@@ -131,4 +167,6 @@ private:
     // The shared rows of driverSummaries(); valid while summariesRead is true.
     mutable DriverSummaries summaries;
     mutable bool summariesRead = false;
+    // SQLite's data version of this connection when last looked at.
+    qint64 dataVersion = -1;
 };

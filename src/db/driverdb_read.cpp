@@ -42,7 +42,7 @@ QString notOpenText()
 
 } // namespace
 
-DriverRecord DriverDatabase::loadDriver(int id, bool *ok) const
+DriverRecord DriverDatabase::loadDriver(qint64 id, bool *ok) const
 {
     if (!isOpen()) {
         readFailed(ok, notOpenText());
@@ -129,7 +129,7 @@ bool DriverDatabase::readSummaries(DriverSummaries &out) const
         out.reserve(n);
     while (q.next()) {
         DriverSummary s;
-        s.id = q.value(0).toInt();
+        s.id = q.value(0).toLongLong();
         s.make = q.value(1).toString();
         s.model = q.value(2).toString();
         s.measured_by = q.value(3).toString();

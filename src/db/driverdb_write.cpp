@@ -2,6 +2,7 @@
 
 #include "db/driversql.h"
 
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -13,16 +14,16 @@ QString describe(const DriverRecord &r)
     return QStringLiteral("%1 %2").arg(r.make, r.model).trimmed();
 }
 
-QList<int> idsOf(const QList<DriverRecord> &records)
+QList<qint64> idsOf(const QList<DriverRecord> &records)
 {
-    QList<int> ids;
+    QList<qint64> ids;
     ids.reserve(records.size());
     for (const DriverRecord &r : records)
         ids.append(r.id);
     return ids;
 }
 
-void restoreIds(QList<DriverRecord> &records, const QList<int> &ids)
+void restoreIds(QList<DriverRecord> &records, const QList<qint64> &ids)
 {
     for (qsizetype i = 0; i < records.size(); ++i)
         records[i].id = ids[i];
@@ -47,6 +48,15 @@ bool DriverDatabase::requireWritable()
         error = QStringLiteral("The driver database is not open.");
         return false;
     }
+    // Said before SQLite is asked: its own "attempt to write a readonly database" does not tell
+    // the user why (another user's shared collection, or a file without write permission).
+    if (readOnly) {
+        error = QStringLiteral("The driver database %1 is read-only for this user, so nothing "
+                               "was changed. Its drivers can be listed and exported; to change "
+                               "them, copy the file to a folder of your own.")
+                    .arg(QDir::toNativeSeparators(dbPath));
+        return false;
+    }
     return true;
 }
 
@@ -65,7 +75,7 @@ bool DriverDatabase::saveDriver(DriverRecord &r)
         return false;
     }
     if (insert) {
-        r.id = q.lastInsertId().toInt();
+        r.id = q.lastInsertId().toLongLong();
     } else if (q.numRowsAffected() == 0) {
         // The row was deleted meanwhile (another page, another window): the edits went
         // nowhere, and the caller must not report them as saved.
@@ -76,7 +86,7 @@ bool DriverDatabase::saveDriver(DriverRecord &r)
     return true;
 }
 
-bool DriverDatabase::deleteDriver(int id)
+bool DriverDatabase::deleteDriver(qint64 id)
 {
     if (!requireWritable())
         return false;
@@ -129,6 +139,7 @@ bool DriverDatabase::clearAllDrivers()
     if (!db.commit())
         return rollBack(db.lastError().text());
     emit driversChanged();
+    emit driversReplaced();
     return true;
 }
 
@@ -146,7 +157,7 @@ bool DriverDatabase::insertAll(QList<DriverRecord> &records, const WriteProgress
                         .arg(describe(r), q.lastError().text());
             return false;
         }
-        r.id = q.lastInsertId().toInt();
+        r.id = q.lastInsertId().toLongLong();
         if (!goOn(progress, &r - records.data() + 1)) {
             error = QLatin1String(kStopped);
             return false;
@@ -159,7 +170,7 @@ bool DriverDatabase::replaceAllDrivers(QList<DriverRecord> &records, const Write
 {
     if (!requireWritable())
         return false;
-    const QList<int> ids = idsOf(records);
+    const QList<qint64> ids = idsOf(records);
     if (!db.transaction()) {
         error = db.lastError().text();
         return false;
@@ -174,6 +185,7 @@ bool DriverDatabase::replaceAllDrivers(QList<DriverRecord> &records, const Write
         restoreIds(records, ids);
     } else {
         emit driversChanged();
+        emit driversReplaced();
     }
     return ok;
 }
@@ -205,7 +217,7 @@ int DriverDatabase::insertEach(QList<DriverRecord> &records, bool *transactionLo
         }
         driversql::bindRecord(insert, r);
         if (insert.exec()) {
-            r.id = insert.lastInsertId().toInt();
+            r.id = insert.lastInsertId().toLongLong();
             ++stored;
         } else {
             error = QStringLiteral("Could not save driver %1: %2")
@@ -234,7 +246,7 @@ int DriverDatabase::addDrivers(QList<DriverRecord> &records, const WriteProgress
 {
     if (!requireWritable())
         return 0;
-    const QList<int> ids = idsOf(records);
+    const QList<qint64> ids = idsOf(records);
     for (DriverRecord &r : records)
         r.id = -1;
     if (!db.transaction()) {

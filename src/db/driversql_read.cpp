@@ -160,7 +160,7 @@ DriverRecord readRow(const RowReader &in)
 {
     using C = Columns;
     DriverRecord r;
-    r.id = in.integer(C::id);
+    r.id = in.value(C::id).toLongLong();
     r.make = in.string(C::make);
     r.model = in.string(C::model);
     r.date_measured = QDate::fromString(in.string(C::date_measured), Qt::ISODate);

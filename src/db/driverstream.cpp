@@ -1,5 +1,6 @@
 #include "db/driverstream.h"
 
+#include "db/driverdbfile.h"
 #include "db/driversql.h"
 
 #include <QAtomicInt>
@@ -45,16 +46,17 @@ bool visitRows(QSqlDatabase &db, const std::optional<QString> &search, const Vis
 
 } // namespace
 
-bool forEachDriver(const QString &path, const std::optional<QString> &search,
-                   const Visitor &visit, QString *why)
+bool forEachDriver(const QString &path, const std::optional<QString> &search, const Visitor &visit,
+                   QString *why)
 {
     const QString name = nextConnectionName();
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open())
+        driverdbfile::setUpReadOnly(db, path);
+        if (const QString problem = driverdbfile::readOnlyProblem(path); !problem.isEmpty())
+            failed(why, problem);
+        else if (!db.open())
             failed(why, db.lastError().text());
         else
             ok = visitRows(db, search, visit, why);

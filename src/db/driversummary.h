@@ -10,7 +10,7 @@
 // ohm). A missing or non-finite stored number reads as 0.
 struct DriverSummary
 {
-    int id = -1;
+    qint64 id = -1; // the store's 64-bit row id
     QString make;
     QString model;
     QString measured_by;

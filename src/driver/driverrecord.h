@@ -31,7 +31,8 @@ struct DriverRecord
     static constexpr quint64 MeasuredOrigins = 0xDFE;
     static constexpr quint64 MeasuredUserEntered = 0x201;
 
-    int id = -1;
+    // The row id of the driver store: SQLite's 64-bit rowid; -1 = not stored.
+    qint64 id = -1;
     QString make;
     QString model;
     QDate date_measured;
@@ -94,6 +95,9 @@ struct DriverRecord
 
     // A stored row describes a real driver only when it is identified and has a resonance.
     bool isRealDriver() const { return !make.isEmpty() && !model.isEmpty() && fs > 0; }
+
+    // Field by field, the id included: two reads of one unchanged row compare equal.
+    bool operator==(const DriverRecord &) const = default;
 };
 
 Q_DECLARE_METATYPE(DriverRecord)

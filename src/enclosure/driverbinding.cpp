@@ -19,7 +19,21 @@ DriverBinding::DriverBinding(DriverDatabase *db, EnclosureDocument *document,
     , actions(modelActions)
     , dialogParent(parentForDialogs)
     , listed(new DriverChoiceModel(this))
-{}
+{
+    // The row each selected model's driver had when it was first read here: a reset notices
+    // when its id has come to name another driver.
+    connect(doc, &EnclosureDocument::currentChanged, this, [this] {
+        if (doc->hasCurrent())
+            rememberBoundDriver(doc->at(doc->currentIndex()).driverId);
+    });
+    // An overwriting import (here or by another program) may have renumbered the drivers.
+    if (database) {
+        connect(database, &DriverDatabase::driversReplaced, this,
+                &DriverBinding::followStoredDrivers);
+        connect(database, &DriverDatabase::changedElsewhere, this,
+                &DriverBinding::followStoredDrivers);
+    }
+}
 
 QString DriverBinding::unreadableStoreText()
 {
@@ -42,17 +56,17 @@ void DriverBinding::refreshDrivers()
     emit storeRead(read ? QString() : unreadableStoreText() + database->lastError());
 }
 
-QString DriverBinding::driverName(int driverId) const
+QString DriverBinding::driverName(qint64 driverId) const
 {
     return listed->nameOf(driverId);
 }
 
-bool DriverBinding::isListed(int driverId) const
+bool DriverBinding::isListed(qint64 driverId) const
 {
     return listed->rowOf(driverId) > 0;
 }
 
-DriverRecord DriverBinding::usableDriver(int driverId, bool *ok) const
+DriverRecord DriverBinding::usableDriver(qint64 driverId, bool *ok) const
 {
     *ok = false;
     if (!database || !database->isOpen() || driverId < 0)
@@ -62,7 +76,7 @@ DriverRecord DriverBinding::usableDriver(int driverId, bool *ok) const
     return r;
 }
 
-void DriverBinding::choose(int driverId)
+void DriverBinding::choose(qint64 driverId)
 {
     if (doc->count() == 0 && driverId >= 0) {
         doc->undoStack()->beginMacro(QStringLiteral("Add model"));
@@ -75,7 +89,7 @@ void DriverBinding::choose(int driverId)
         bind(driverId);
 }
 
-void DriverBinding::bind(int driverId)
+void DriverBinding::bind(qint64 driverId)
 {
     if (!doc->hasCurrent())
         return;
@@ -83,6 +97,8 @@ void DriverBinding::bind(int driverId)
     m.driverId = driverId;
     bool ok = false;
     const DriverRecord r = driverId >= 0 ? usableDriver(driverId, &ok) : DriverRecord();
+    if (r.id >= 0)
+        driversAsBound.insert(r.id, r);
     if (ok) {
         copyDriverValues(m, r);
         emit driverValuesArrived();
@@ -95,19 +111,33 @@ void DriverBinding::resetToDriver()
 {
     if (!doc->hasCurrent())
         return;
-    const int driverId = doc->at(doc->currentIndex()).driverId;
+    const qint64 boundId = doc->at(doc->currentIndex()).driverId;
+    qint64 driverId = boundId;
+    // A driver that is not listed (deleted, or without Qts and Vas) is asked about only when it
+    // was read before: it may live on under a new id.
+    if (!isListed(driverId) && !driversAsBound.contains(driverId))
+        return;
+    if (!confirmResetDriver(driverId))
+        return;
+    // Followed to a new id the list may not hold yet: it is read again.
+    if (driverId != boundId) {
+        database->forgetSummaries();
+        refreshDrivers();
+    }
     if (isListed(driverId))
         choose(driverId);
 }
 
-void DriverBinding::addDriverModel(int driverId)
+void DriverBinding::addDriverModel(qint64 driverId)
 {
     if (!database || !database->isOpen() || !actions->mayAddModels(1))
         return;
     bool ok = false;
     const DriverRecord r = usableDriver(driverId, &ok);
-    if (ok)
-        actions->append(modelForDriver(r), QStringLiteral("Add model"));
+    if (!ok)
+        return;
+    driversAsBound.insert(r.id, r);
+    actions->append(modelForDriver(r), QStringLiteral("Add model"));
 }
 
 DriverParamsDialog *DriverBinding::viewParameters()

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "driver/driverrecord.h"
+
 #include "db/driversummary.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -34,22 +37,28 @@ public:
     // (storeRead with the reason) until a later read succeeds. No model's binding changes.
     void refreshDrivers();
     // "Acme W8" for a listed driver, else empty.
-    QString driverName(int driverId) const;
+    QString driverName(qint64 driverId) const;
     // Whether the driver is listed: a model can be built on it.
-    bool isListed(int driverId) const;
+    bool isListed(qint64 driverId) const;
     // The stored driver when it can drive a model: found, named, and with fs, Qts and Vas.
-    DriverRecord usableDriver(int driverId, bool *ok) const;
+    DriverRecord usableDriver(qint64 driverId, bool *ok) const;
 
     // The user chose a driver (−1: manual entry). On an empty page the choice creates a model
     // bound to it, as one step.
-    void choose(int driverId);
+    void choose(qint64 driverId);
     // Binds the current model: a usable driver's values are copied in; manual entry, or a driver
     // that cannot be loaded, keeps the values. The binding is stored either way.
-    void bind(int driverId);
-    // The bound driver's stored values again, when it is still listed.
+    void bind(qint64 driverId);
+    // The bound driver's stored values again, when it is still listed. An id that has come to
+    // name another driver (an overwriting import, another window) is asked about first, and a
+    // driver renumbered is followed to its new id when the user agrees.
     void resetToDriver();
+    // After the store's drivers were replaced or changed elsewhere: binds every model whose
+    // driver an import renumbered to the driver's new id, as one undoable step. A model whose
+    // driver is gone keeps its id (Reset then asks).
+    void followStoredDrivers();
     // A new model of a stored driver at the end of the list.
-    void addDriverModel(int driverId);
+    void addDriverModel(qint64 driverId);
     // Opens the bound driver's record (window-modal, not blocking); null without one.
     DriverParamsDialog *viewParameters();
     // The two ways of making a driver whose closed-box and circuit halves disagree one driver.
@@ -60,12 +69,12 @@ public:
 
 signals:
     // The drivers the choice lists, with the current model's driver to show.
-    void driversListed(const DriverSummaries &drivers, int selectedId);
+    void driversListed(const DriverSummaries &drivers, qint64 selectedId);
     // After each read: empty when it succeeded, else what the page is to say.
     void storeRead(const QString &problem);
     // A bound driver's values were copied into the model (they arrive locked, as on selection).
     void driverValuesArrived();
-    void editDriverRequested(int driverId);
+    void editDriverRequested(qint64 driverId);
 
 private:
     DriverDatabase *database;
@@ -73,4 +82,8 @@ private:
     ModelActions *actions;
     QWidget *dialogParent;
     DriverChoiceModel *listed;
+    // driverbinding_reset.cpp: each bound driver id with the row as first read for a model.
+    void rememberBoundDriver(qint64 driverId);
+    bool confirmResetDriver(qint64 &driverId);
+    QHash<qint64, DriverRecord> driversAsBound;
 };

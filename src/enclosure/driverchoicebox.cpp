@@ -38,7 +38,7 @@ DriverChoiceBox::DriverChoiceBox(QWidget *parent)
     connect(lineEdit(), &QLineEdit::editingFinished, this, &DriverChoiceBox::restoreShownText);
 }
 
-void DriverChoiceBox::setDrivers(const DriverSummaries &drivers, int selectedId)
+void DriverChoiceBox::setDrivers(const DriverSummaries &drivers, qint64 selectedId)
 {
     const QSignalBlocker blocker(this);
     choices->setDrivers(drivers);
@@ -46,17 +46,17 @@ void DriverChoiceBox::setDrivers(const DriverSummaries &drivers, int selectedId)
     restoreShownText();
 }
 
-int DriverChoiceBox::indexOfDriver(int driverId) const
+int DriverChoiceBox::indexOfDriver(qint64 driverId) const
 {
     return choices->rowOf(driverId);
 }
 
-std::optional<int> DriverChoiceBox::driverIdAt(int index) const
+std::optional<qint64> DriverChoiceBox::driverIdAt(int index) const
 {
     return choices->idAt(index);
 }
 
-QString DriverChoiceBox::driverName(int driverId) const
+QString DriverChoiceBox::driverName(qint64 driverId) const
 {
     return choices->nameOf(driverId);
 }

@@ -20,10 +20,10 @@ public:
 
     // Replaces the entries and shows `selectedId` (or "(manual entry)" when it is not listed),
     // without reporting a change of the current index.
-    void setDrivers(const DriverSummaries &drivers, int selectedId);
-    int indexOfDriver(int driverId) const;
-    std::optional<int> driverIdAt(int index) const;
-    QString driverName(int driverId) const;
+    void setDrivers(const DriverSummaries &drivers, qint64 selectedId);
+    int indexOfDriver(qint64 driverId) const;
+    std::optional<qint64> driverIdAt(int index) const;
+    QString driverName(qint64 driverId) const;
 
 private:
     void restoreShownText();

@@ -82,7 +82,7 @@ bool DriverChoiceModel::setDrivers(const DriverSummaries &all)
     return true;
 }
 
-int DriverChoiceModel::rowOf(int driverId) const
+int DriverChoiceModel::rowOf(qint64 driverId) const
 {
     if (driverId < 0)
         return -1;
@@ -94,14 +94,14 @@ int DriverChoiceModel::rowOf(int driverId) const
     return rowById.value(driverId, -1);
 }
 
-std::optional<int> DriverChoiceModel::idAt(int row) const
+std::optional<qint64> DriverChoiceModel::idAt(int row) const
 {
     if (row < 0 || row > order.size())
         return std::nullopt;
     return row == 0 ? -1 : summaryAt(row).id;
 }
 
-QString DriverChoiceModel::nameOf(int driverId) const
+QString DriverChoiceModel::nameOf(qint64 driverId) const
 {
     const int row = rowOf(driverId);
     if (row <= 0)

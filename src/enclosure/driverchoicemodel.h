@@ -24,11 +24,11 @@ public:
     bool setDrivers(const DriverSummaries &drivers);
 
     // The row of a driver, or -1 when it is not listed (ids below 0 are never listed).
-    int rowOf(int driverId) const;
+    int rowOf(qint64 driverId) const;
     // The id of a row, or nullopt outside the list.
-    std::optional<int> idAt(int row) const;
+    std::optional<qint64> idAt(int row) const;
     // "Acme W8" for a listed driver, else empty.
-    QString nameOf(int driverId) const;
+    QString nameOf(qint64 driverId) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     // Display and edit roles give the entry text, Qt::UserRole the driver id.
@@ -42,5 +42,5 @@ private:
     // Indices into drivers of the listed ones, in display order; row r shows order[r - 1].
     QList<int> order;
     mutable QList<QString> texts;
-    mutable QHash<int, int> rowById;
+    mutable QHash<qint64, int> rowById;
 };

@@ -90,19 +90,19 @@ void DriverTab::emitEdit()
     emit modelEdited(m);
 }
 
-void DriverTab::setDrivers(const DriverSummaries &drivers, int selectedId)
+void DriverTab::setDrivers(const DriverSummaries &drivers, qint64 selectedId)
 {
     driverCombo->setDrivers(drivers, selectedId);
     viewParamsBtn->setEnabled(selectedId >= 0);
 }
 
-std::optional<int> DriverTab::driverIdAt(int comboIndex) const
+std::optional<qint64> DriverTab::driverIdAt(int comboIndex) const
 {
     return driverCombo->driverIdAt(comboIndex);
 }
 
 // A driver that is no longer listed shows "(manual entry)"; the model keeps its binding.
-void DriverTab::showDriver(int driverId)
+void DriverTab::showDriver(qint64 driverId)
 {
     syncIndex(driverCombo, std::max(0, driverCombo->indexOfDriver(driverId)));
     viewParamsBtn->setEnabled(driverId >= 0);

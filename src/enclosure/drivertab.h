@@ -40,11 +40,11 @@ public:
     // The driver choice: "(manual entry)" (id −1) and the usable drivers by make and model, each
     // entry carrying its database id. Keeps showing `selectedId` when it is listed. No edit is
     // reported.
-    void setDrivers(const DriverSummaries &drivers, int selectedId);
+    void setDrivers(const DriverSummaries &drivers, qint64 selectedId);
     // The id of a combo entry, or nullopt outside the list.
-    std::optional<int> driverIdAt(int comboIndex) const;
+    std::optional<qint64> driverIdAt(int comboIndex) const;
     // Shows a listed driver, or "(manual entry)" for one that is not listed.
-    void showDriver(int driverId);
+    void showDriver(qint64 driverId);
 
     // Shows the model with what the engine derived for it (the alignment hints, the check of the
     // driver's two halves).

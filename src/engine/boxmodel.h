@@ -29,7 +29,7 @@ struct BoxModel
 
     QString name;
     bool autoName = true;
-    int driverId = -1; // database id of the bound driver, -1 = none
+    qint64 driverId = -1; // database (64-bit row) id of the bound driver, -1 = none
 
     // Driver small-signal parameters
     double fs = 0;    // Hz

@@ -30,7 +30,7 @@ QString sanitizeFilename(const QString &text)
 QString deriveProjectFileBaseName(const QList<BoxModel> &models, const DriverMakeLookup &makeOf)
 {
     QStringList makes;
-    QSet<int> seen;
+    QSet<qint64> seen;
     for (const BoxModel &m : models) {
         if (m.driverId < 0 || seen.contains(m.driverId))
             continue;

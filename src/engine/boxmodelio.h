@@ -69,7 +69,7 @@ QString sanitizeFilename(const QString &text);
 
 // The make of the driver with the given database id, or an empty string when it is unknown
 // (no such driver, or the database is closed).
-using DriverMakeLookup = std::function<QString(int driverId)>;
+using DriverMakeLookup = std::function<QString(qint64 driverId)>;
 
 // Default base name of a project file: "<model count>x_<makes>" from the makes of the bound
 // drivers, or "enclosure" when no make is known. An empty lookup knows no make.

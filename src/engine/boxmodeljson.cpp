@@ -91,6 +91,13 @@ public:
         const QJsonValue v = obj.value(L1(key));
         return v.isDouble() ? v.toInt(def) : def;
     }
+    // A whole number in the full 64-bit range (database row ids), which the JSON text carries
+    // exactly; a fraction or a number beyond that range gives the default.
+    qint64 integer64(const char *key, qint64 def) const
+    {
+        const QJsonValue v = obj.value(L1(key));
+        return v.isDouble() ? v.toInteger(def) : def;
+    }
     int clamped(const char *key, int def, int lo, int hi) const
     {
         return std::clamp(integer(key, def), lo, hi);
@@ -286,7 +293,8 @@ BoxModel modelFromJson(const QJsonObject &o)
     m.name = r.string("name");
     // A file without the flag predates automatic naming: its name was typed or fixed.
     m.autoName = r.boolean("autoName", false);
-    m.driverId = r.integer("driverId", -1);
+    // Any negative id means "no driver bound".
+    m.driverId = std::max<qint64>(-1, r.integer64("driverId", -1));
     readDriver(r, m);
     readChambers(r, o, m);
     readFrontPort(r, m);

@@ -59,7 +59,7 @@ enum class Limit { None, Amplifier, Xmax, Thermal, Port };
 // One driver sized for one enclosure type.
 struct Candidate
 {
-    int driverId = -1;
+    qint64 driverId = -1;
     QString driverName; // make and model
     int encType = BoxModel::Sealed;
     QString alignment;  // how the box was sized ("Butterworth", "QB3", "fixed", ...)

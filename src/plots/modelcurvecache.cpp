@@ -31,7 +31,7 @@ auto curveInputs(const BoxModel &m)
                                    m.prAddedMass_g, m.prXmax_mm));
 }
 
-static_assert(sizeof(BoxModel) == 568, "BoxModel changed: compare its new fields in curveInputs");
+static_assert(sizeof(BoxModel) == 576, "BoxModel changed: compare its new fields in curveInputs");
 
 } // namespace
 

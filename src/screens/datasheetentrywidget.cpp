@@ -215,6 +215,7 @@ void DatasheetEntryWidget::clear()
     // A driver typed from a datasheet was not measured on a bench: it has no test voltage and
     // no series resistor to record.
     storedRecord = DriverRecord();
+    rowAsRead = DriverRecord();
     showCoilNetwork(storedRecord);
     storedRecord.v_meas = 0;
     storedRecord.r_series = 0;
@@ -244,6 +245,7 @@ void DatasheetEntryWidget::loadRecord(const DriverRecord &record)
     clear();
     editId = record.id;
     storedRecord = record;
+    rowAsRead = record.id >= 0 ? record : DriverRecord();
     suggestedBits = record.field_origins;
     typedBits = record.user_entered_fields;
 
@@ -292,15 +294,16 @@ void DatasheetEntryWidget::showCoilNetwork(const DriverRecord &r)
 void DatasheetEntryWidget::onSave()
 {
     DriverRecord r = collectRecord();
-    if (!validateForSave(r) || !confirmConsistent(this, r) || !store(r))
+    if (!validateForSave(r) || !confirmConsistent(this, r))
         return;
-    editId = r.id;
-    storedRecord.id = r.id;
-    saveAsNewButton->setVisible(true);
-    cleanState = inputState(this);
-    showStatus("ok",
-               QStringLiteral("Saved: %1 %2  (id=%3)").arg(r.make, r.model, QString::number(r.id)));
-    emit driverSaved(r.id);
+    // A driver opened from the store is written over its row only while that row is still the
+    // one the form was opened with.
+    const SaveOutcome saved = r.id >= 0  ? storeOverRead(r)
+                              : store(r) ? SaveOutcome::SavedAsNew
+                                         : SaveOutcome::NotSaved;
+    if (saved == SaveOutcome::NotSaved)
+        return;
+    finishSave(r, saved == SaveOutcome::SavedAsNew && editId >= 0);
 }
 
 void DatasheetEntryWidget::onSaveAsNew()
@@ -311,13 +314,22 @@ void DatasheetEntryWidget::onSaveAsNew()
     r.id = -1;
     if (!store(r))
         return;
+    finishSave(r, true);
+}
+
+void DatasheetEntryWidget::finishSave(const DriverRecord &r, bool asNew)
+{
     editId = r.id;
     storedRecord.id = r.id;
     saveAsNewButton->setVisible(true);
     cleanState = inputState(this);
-    showStatus(
-        "info",
-        QStringLiteral("Saved as new: %1 %2  (id=%3)").arg(r.make, r.model, QString::number(r.id)));
+    if (asNew)
+        showStatus("info", QStringLiteral("Saved as new: %1 %2  (id=%3)")
+                               .arg(r.make, r.model, QString::number(r.id)));
+    else
+        showStatus(
+            "ok",
+            QStringLiteral("Saved: %1 %2  (id=%3)").arg(r.make, r.model, QString::number(r.id)));
     emit driverSaved(r.id);
 }
 
@@ -333,17 +345,6 @@ bool DatasheetEntryWidget::validateForSave(const DriverRecord &r)
         return false;
     }
     return true;
-}
-
-bool DatasheetEntryWidget::store(DriverRecord &r)
-{
-    if (database && database->saveDriver(r))
-        return true;
-    const QString why =
-        database ? database->lastError() : QStringLiteral("No driver database is open.");
-    prompts::critical(this, QStringLiteral("Database error"),
-                      QStringLiteral("Could not save:\n") + why);
-    return false;
 }
 
 void DatasheetEntryWidget::showStatus(const char *status, const QString &text)

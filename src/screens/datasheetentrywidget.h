@@ -39,7 +39,7 @@ public:
     DriverRecord collectRecord() const;
 
     // Read-only views for the pages' tests.
-    int editedId() const { return editId; }
+    qint64 editedId() const { return editId; }
     quint64 suggestedFields() const { return suggestedBits; }
     quint64 typedFields() const { return typedBits; }
     QPushButton *suggestButton(datasheetsuggest::Kind kind) const;
@@ -49,7 +49,14 @@ public:
 
 public slots:
     void clear();
+    // A driver as read from the store (id >= 0), or a new record to review (id -1).
     void loadRecord(const DriverRecord &record);
+    // New readings of a stored driver, to be saved over it: `storedAs` is that driver as it was
+    // read from the store when the re-measurement began.
+    void loadRemeasured(const DriverRecord &record, const DriverRecord &storedAs);
+    // After the store was changed elsewhere or its drivers replaced: finds the driver being
+    // edited again under its new id, or says that it is no longer stored as it was opened.
+    void followStore();
 
     void updateHints();
     void updateOriginColors();
@@ -60,7 +67,7 @@ public slots:
     void onClearRequested();
 
 signals:
-    void driverSaved(int id);
+    void driverSaved(qint64 id);
 
 private:
     using Field = datasheetfields::Field;
@@ -84,18 +91,26 @@ private:
     void updateVdLine(const datasheetsuggest::Values &v);
     void applySuggestion(datasheetsuggest::Kind kind);
     void onFieldEdited(quint64 bit, double value);
-    // Stores the record; false (with the "Database error" box shown) when the store refused it.
+    enum class SaveOutcome { Saved, SavedAsNew, NotSaved };
+    // Stores the record as a new driver; false (with the "Database error" box shown) when the
+    // store refused it.
     bool store(DriverRecord &record);
+    // Writes the record over the row the form was opened with, asking first when that row has
+    // been changed, renumbered or deleted since.
+    SaveOutcome storeOverRead(DriverRecord &record);
+    void finishSave(const DriverRecord &record, bool asNew);
     bool validateForSave(const DriverRecord &record);
     void showStatus(const char *status, const QString &text);
     void fillFields(const DriverRecord &record);
     void showCoilNetwork(const DriverRecord &record);
 
     DriverDatabase *database = nullptr;
-    int editId = -1;
+    qint64 editId = -1;
     // The record last loaded, with every applied suggestion written in unrounded: the exact
     // values behind the boxes, and the raw readings of a measurement that the form does not show.
     DriverRecord storedRecord;
+    // The stored row as it was read when the form opened it (id -1 for a new record).
+    DriverRecord rowAsRead;
     quint64 suggestedBits = 0;
     quint64 typedBits = 0;
     bool guard = false;

@@ -175,7 +175,7 @@ void DriverDetailWidget::showResonanceVerification(const DriverRecord &record)
                             d >= 0 ? QStringLiteral("+") : QString(), QString::number(d, 'f', 2)));
 }
 
-void DriverDetailWidget::emitWithId(void (DriverDetailWidget::*signal)(int))
+void DriverDetailWidget::emitWithId(void (DriverDetailWidget::*signal)(qint64))
 {
     if (currentId >= 0)
         emit(this->*signal)(currentId);

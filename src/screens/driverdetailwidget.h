@@ -20,7 +20,7 @@ class DriverDetailWidget : public QWidget
 public:
     explicit DriverDetailWidget(QWidget *parent = nullptr);
 
-    int driverId() const { return currentId; }
+    qint64 driverId() const { return currentId; }
     // The value label of a shown quantity by its record field name ("Re", "Qts", "make",
     // "fs_verify", "notes", …); nullptr for an unknown name.
     QLabel *valueLabel(const QString &field) const { return values.value(field); }
@@ -30,10 +30,10 @@ public slots:
     void clear();
 
 signals:
-    void useRequested(int id);
-    void editRequested(int id);
-    void deleteRequested(int id);
-    void reopenQuickRequested(int id);
+    void useRequested(qint64 id);
+    void editRequested(qint64 id);
+    void deleteRequested(qint64 id);
+    void reopenQuickRequested(qint64 id);
 
 private:
     void buildUi();
@@ -48,9 +48,9 @@ private:
     void showWarnings(const DriverRecord &record);
     void applyOriginColours(const DriverRecord &record);
     void showResonanceVerification(const DriverRecord &record);
-    void emitWithId(void (DriverDetailWidget::*signal)(int));
+    void emitWithId(void (DriverDetailWidget::*signal)(qint64));
 
-    int currentId = -1;
+    qint64 currentId = -1;
     QHash<QString, QLabel *> values;
 
     QLabel *warningsBox = nullptr;

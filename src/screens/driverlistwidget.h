@@ -42,9 +42,9 @@ public:
 
     DriverFilter currentFilter() const;
     // Id of the row of the first selected item, -1 when nothing is selected.
-    int selectedId() const;
+    qint64 selectedId() const;
     // Ids of all selected rows, in the order they were selected.
-    QList<int> selectedIds() const;
+    QList<qint64> selectedIds() const;
 
     // When the database is empty and a driver collection is installed on the machine, offers
     // to import it. Asked once: the answer is remembered in the settings.
@@ -71,11 +71,11 @@ public slots:
     void importFile(const QString &path);
 
 signals:
-    void driverSelected(int id);
-    void useRequested(int id);
-    void editRequested(int id);
+    void driverSelected(qint64 id);
+    void useRequested(qint64 id);
+    void editRequested(qint64 id);
     // After this page deleted the driver; -1 after a CSV import changed the database.
-    void deleteRequested(int id);
+    void deleteRequested(qint64 id);
     // An import started by onImportCsv or offerInstalledCollection has ended, whether it stored
     // drivers, failed or was cancelled. Its long steps run off the GUI thread, so the import
     // ends after onImportCsv returns.
@@ -94,7 +94,7 @@ private:
     void connectSignals();
 
     // Shows a complete driver on the detail page, an incomplete one on the datasheet page.
-    void openDriver(int id);
+    void openDriver(qint64 id);
     // Applies the search text and the range filter to the rows held, and updates the count.
     void applyFilters();
     void showRows(const DriverSummaries &drivers);

@@ -40,7 +40,7 @@ QString nameOf(const DriverRecord &d)
 
 void DriverListWidget::onUseClicked()
 {
-    const int id = selectedId();
+    const qint64 id = selectedId();
     if (id < 0)
         return;
     bool read = false;
@@ -58,7 +58,7 @@ void DriverListWidget::onUseClicked()
 
 // An incomplete row (an import without fₛ, say) has nothing the detail page could show, so it
 // opens on the datasheet page, where it can be completed and saved.
-void DriverListWidget::openDriver(int id)
+void DriverListWidget::openDriver(qint64 id)
 {
     if (id < 0)
         return;
@@ -70,39 +70,54 @@ void DriverListWidget::openDriver(int id)
 
 void DriverListWidget::onEditClicked()
 {
-    const int id = selectedId();
+    const qint64 id = selectedId();
     if (id >= 0)
         emit editRequested(id);
 }
 
 void DriverListWidget::onDeleteClicked()
 {
-    const int id = selectedId();
+    const qint64 id = selectedId();
     if (id < 0)
         return;
-    const DriverRecord d = database->loadDriver(id);
+    // A row gone since the list was read is named empty, and found gone below.
+    DriverRecord d = database->loadDriver(id);
+    d.id = id;
     // One arg() call: a make or model holding "%1" must not be taken for a placeholder.
     const QString text = tr("Delete  %1 %2  (id=%3)?  This cannot be undone.")
                              .arg(d.make, d.model, QString::number(id));
     if (prompts::question(this, tr("Delete driver"), text, QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return;
-    if (!database->deleteDriver(id)) {
+    // Deleted only while the row still holds the driver just named: another window or program
+    // may change it while the question is open.
+    switch (database->deleteDriverIfUnchanged(d)) {
+    case DriverDatabase::RowCheck::Done:
+        emit deleteRequested(id);
+        return;
+    case DriverDatabase::RowCheck::Failed:
         prompts::critical(this, tr("Database error"),
                           tr("The driver could not be deleted:\n%1").arg(database->lastError()));
-        refresh();
-        return;
+        break;
+    case DriverDatabase::RowCheck::Changed:
+    case DriverDatabase::RowCheck::Gone:
+        prompts::warning(this, tr("Driver changed"),
+                         tr("%1 was changed or removed by another window or program while "
+                            "you were asked, so nothing was deleted.")
+                             .arg(nameOf(d)));
+        break;
     }
-    emit deleteRequested(id);
+    database->forgetSummaries();
+    refresh();
 }
 
 void DriverListWidget::onCompareClicked()
 {
-    const QList<int> ids = selectedIds();
+    const QList<qint64> ids = selectedIds();
     if (ids.size() < 2)
         return;
     QList<DriverRecord> drivers;
-    for (int id : ids) {
+    for (qint64 id : ids) {
         DriverRecord d = database->loadDriver(id);
         if (d.isRealDriver())
             drivers << d;
@@ -129,9 +144,9 @@ FinderDialog *DriverListWidget::onFindDriversClicked()
     }
     // The drivers as the table lists them: the rows the search text and the range filter let
     // through, whatever the sorting.
-    QSet<int> shown;
+    QSet<qint64> shown;
     for (int row = 0; row < proxy->rowCount(); ++row)
-        shown.insert(proxy->index(row, 0).data(Qt::UserRole).toInt());
+        shown.insert(proxy->index(row, 0).data(Qt::UserRole).toLongLong());
     QList<DriverRecord> listed = all;
     listed.removeIf([&shown](const DriverRecord &r) { return !shown.contains(r.id); });
 

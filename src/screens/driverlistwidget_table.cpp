@@ -77,20 +77,20 @@ void DriverListWidget::applyFilters()
     updateFilterButton();
 }
 
-int DriverListWidget::selectedId() const
+qint64 DriverListWidget::selectedId() const
 {
     const QModelIndexList rows = table->selectionModel()->selectedRows(0);
     if (rows.isEmpty())
         return -1;
-    return rows.first().data(Qt::UserRole).toInt();
+    return rows.first().data(Qt::UserRole).toLongLong();
 }
 
-QList<int> DriverListWidget::selectedIds() const
+QList<qint64> DriverListWidget::selectedIds() const
 {
-    QList<int> ids;
+    QList<qint64> ids;
     const QModelIndexList rows = table->selectionModel()->selectedRows(0);
     for (const QModelIndex &index : rows)
-        ids << index.data(Qt::UserRole).toInt();
+        ids << index.data(Qt::UserRole).toLongLong();
     return ids;
 }
 
@@ -106,5 +106,5 @@ void DriverListWidget::onRowDoubleClicked(int row, int)
 {
     const QModelIndex index = proxy->index(row, 0);
     if (index.isValid())
-        openDriver(index.data(Qt::UserRole).toInt());
+        openDriver(index.data(Qt::UserRole).toLongLong());
 }

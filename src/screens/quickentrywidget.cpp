@@ -4,6 +4,7 @@
 #include "driver/tscalculator.h"
 #include "widgets/numericinputs.h"
 #include "widgets/prompts.h"
+#include "widgets/storedenvironment.h"
 #include "widgets/stylerole.h"
 
 #include <QAbstractButton>
@@ -16,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 
 #include <cmath>
 
@@ -108,12 +108,13 @@ DriverRecord QuickEntryWidget::collectRecord() const
 
 void QuickEntryWidget::clear()
 {
-    const QSettings settings;
+    // The stored defaults pass the ranges of the settings dialog first (outside input).
+    const MeasurementDefaults defaults = storedenv::readMeasurementDefaults();
     makeEdit->clear();
     modelEdit->clear();
-    measuredByEdit->setText(settings.value(QStringLiteral("wizard/userName")).toString());
+    measuredByEdit->setText(defaults.userName);
     dateEdit->setDate(QDate::currentDate());
-    notesEdit->setPlainText(settings.value(QStringLiteral("wizard/defaultNotes")).toString());
+    notesEdit->setPlainText(defaults.notes);
     resetSetupFromSettings();
     rmsRadio->setChecked(true);
     for (NoScrollSpinBox *spin :

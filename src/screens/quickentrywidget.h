@@ -36,7 +36,7 @@ public:
     // The last calculated record (or a reopened driver that already had results).
     const DriverRecord &lastResult() const { return lastRecord; }
     // Id of the driver being re-measured; -1 for a new measurement.
-    int remeasuredId() const { return editingId; }
+    qint64 remeasuredId() const { return editingId; }
     // Whether anything on the form differs from how the last clear or reopen left it.
     bool hasTypedValues() const;
 
@@ -67,7 +67,7 @@ private:
 
     // Handed over by the page's owner; the form itself never stores a driver.
     [[maybe_unused]] DriverDatabase *database = nullptr;
-    int editingId = -1;
+    qint64 editingId = -1;
     DriverRecord lastRecord;
     // The stored driver being re-measured: its large-signal data survive the new calculation.
     DriverRecord reopened;

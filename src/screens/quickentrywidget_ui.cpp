@@ -1,6 +1,7 @@
 #include "screens/quickentrywidget.h"
 
 #include "widgets/numericinputs.h"
+#include "widgets/storedenvironment.h"
 
 #include "screens/quickentrywidget_parts.h"
 
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QSettings>
 #include <QVBoxLayout>
 
 namespace quickentry {
@@ -177,7 +177,7 @@ QGroupBox *QuickEntryWidget::buildIdentityGroup()
     dateEdit->setCalendarPopup(true);
     dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     measuredByEdit = mkLineEdit(QStringLiteral("measuredByEdit"), group);
-    measuredByEdit->setText(QSettings().value(QStringLiteral("wizard/userName")).toString());
+    measuredByEdit->setText(storedenv::readMeasurementDefaults().userName);
     form->addRow(mkFormLabel(QStringLiteral("Manufacturer / Make:"), group), makeEdit);
     form->addRow(mkFormLabel(QStringLiteral("Model:"), group), modelEdit);
     form->addRow(mkFormLabel(QStringLiteral("Date measured:"), group), dateEdit);
@@ -357,7 +357,9 @@ QGroupBox *QuickEntryWidget::buildPhysicalGroup()
 // The setup values start from the user's measurement defaults.
 void QuickEntryWidget::resetSetupFromSettings()
 {
-    const QSettings settings;
-    rsSpin->setValue(settings.value(QStringLiteral("wizard/defaultRs"), 50.0).toDouble());
-    vSpin->setValue(settings.value(QStringLiteral("wizard/defaultVmeas"), 1.0).toDouble());
+    // A stored value outside the settings dialog's range (NaN, infinity, 1e308) gives the
+    // default, never the box's clamped edge: a wrong series resistor skews every result.
+    const MeasurementDefaults defaults = storedenv::readMeasurementDefaults();
+    rsSpin->setValue(defaults.seriesResistor);
+    vSpin->setValue(defaults.voltage);
 }

@@ -3,6 +3,7 @@
 #include "driver/quickreadings.h"
 #include "driver/tscalculator.h"
 #include "widgets/prompts.h"
+#include "widgets/storedenvironment.h"
 #include "widgets/stylerole.h"
 
 #include <QDate>
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QSettings>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -54,7 +54,7 @@ IdentityPage::IdentityPage(QWidget *parent)
     dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     auto *byEdit = new QLineEdit(this);
     byEdit->setObjectName(QStringLiteral("measuredBy"));
-    byEdit->setText(QSettings().value(QStringLiteral("wizard/userName")).toString());
+    byEdit->setText(storedenv::readMeasurementDefaults().userName);
 
     registerField(QStringLiteral("make*"), makeEdit);
     registerField(QStringLiteral("model*"), modelEdit);
@@ -196,7 +196,7 @@ QWidget *ResultsPage::buildNotesGroup()
     notesEdit->setFixedHeight(64);
     notesEdit->setPlaceholderText(
         QStringLiteral("Measurement notes, setup details, condition of driver…"));
-    const QString notes = QSettings().value(QStringLiteral("wizard/defaultNotes")).toString();
+    const QString notes = storedenv::readMeasurementDefaults().notes;
     if (!notes.isEmpty())
         notesEdit->setPlainText(notes);
     auto *layout = new QVBoxLayout(group);

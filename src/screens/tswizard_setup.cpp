@@ -2,13 +2,13 @@
 
 #include "screens/wizardillustrations.h"
 #include "widgets/numericinputs.h"
+#include "widgets/storedenvironment.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -156,13 +156,14 @@ MeasurementSetupPage::MeasurementSetupPage(QWidget *parent)
     diagram->setMinimumSize(320, 120);
     diagram->setMaximumHeight(150);
 
-    const QSettings settings;
+    // The stored defaults pass the ranges of the settings dialog first (outside input).
+    const MeasurementDefaults defaults = storedenv::readMeasurementDefaults();
     auto *rsSpin = makeSpin(1, 1000, 1, 1, QStringLiteral(" Ω"), this);
     rsSpin->setObjectName(QStringLiteral("rs"));
-    rsSpin->setValue(settings.value(QStringLiteral("wizard/defaultRs"), 50.0).toDouble());
+    rsSpin->setValue(defaults.seriesResistor);
     auto *vSpin = makeSpin(0.01, 50, 3, 0.1, QStringLiteral(" V"), this);
     vSpin->setObjectName(QStringLiteral("vmeas"));
-    vSpin->setValue(settings.value(QStringLiteral("wizard/defaultVmeas"), 1.0).toDouble());
+    vSpin->setValue(defaults.voltage);
 
     auto *rmsRadio = new QRadioButton(
         QStringLiteral("RMS voltage  (e.g. true-RMS multimeter, RMS-capable oscilloscope)"), this);

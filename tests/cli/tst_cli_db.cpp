@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,6 +27,7 @@ private slots:
     void importAgainSettlesDuplicates_data();
     void importAgainSettlesDuplicates();
     void exportWritesTheStoredDrivers();
+    void idsBeyond32BitsAreWrittenExactly();
     void unreadableCellsAreReported();
     void collectionRecognisedByContent();
     void unicodeCollectionIsACollection();
@@ -201,6 +204,34 @@ void TestCliDb::exportWritesTheStoredDrivers()
     DriverDatabase store(dbPath);
     QVERIFY(store.open());
     QCOMPARE(text, drivercsv::exportCsv(store.allDrivers()));
+}
+
+// SQLite's row ids are 64-bit; one cut to 32 bits would name another driver in a script.
+void TestCliDb::idsBeyond32BitsAreWrittenExactly()
+{
+    const qint64 big = 4398046510976; // 2^42 - 128
+    {
+        QSqlDatabase raw =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst_big_id"));
+        raw.setDatabaseName(dbPath);
+        QVERIFY(raw.open());
+        QSqlQuery q(raw);
+        q.prepare(QStringLiteral("UPDATE drivers SET id=:big WHERE make='Acme'"));
+        q.bindValue(QStringLiteral(":big"), big);
+        QVERIFY(q.exec());
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tst_big_id"));
+
+    QList<qint64> ids;
+    for (const QJsonValue &v : list())
+        ids << v.toObject().value("id").toInteger();
+    QVERIFY2(ids.contains(big), qPrintable(QString::number(ids.value(0))));
+    const QString out = tmp.filePath(QStringLiteral("big.csv"));
+    QCOMPARE(db({QStringLiteral("export"), out}).exitCode, 0);
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().contains("\n4398046510976,Acme,W8,"));
 }
 
 // Imported as 0, named on stderr the way the driver list names them, and listed in the JSON.

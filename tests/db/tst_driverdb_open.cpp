@@ -332,7 +332,7 @@ void TestDriverDbOpen::readOnlyFileOpensForReading()
     DriverRecord edit = db.loadDriver(id);
     edit.notes = QStringLiteral("changed");
     QVERIFY(!db.saveDriver(edit));
-    QVERIFY2(db.lastError().contains(QStringLiteral("readonly")), qPrintable(db.lastError()));
+    QVERIFY2(db.lastError().contains(QStringLiteral("read-only")), qPrintable(db.lastError()));
     DriverRecord fresh = edit;
     fresh.id = -1;
     QVERIFY(!db.saveDriver(fresh));

@@ -158,7 +158,7 @@ void TestDriverDbReadErrors::readOnlyFileInReadOnlyFolder()
         fresh.make = QStringLiteral("New");
         fresh.model = QStringLiteral("One");
         QVERIFY(!db.saveDriver(fresh));
-        QVERIFY2(db.lastError().contains(QLatin1String("readonly")), qPrintable(db.lastError()));
+        QVERIFY2(db.lastError().contains(QLatin1String("read-only")), qPrintable(db.lastError()));
         // Nothing was created beside the file: no shared-memory or log file.
         QCOMPARE(faults::filesIn(folder), QStringList{QStringLiteral("drivers.db")});
     }

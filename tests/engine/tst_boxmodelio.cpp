@@ -38,7 +38,7 @@ struct SavedField
 const SavedField kSavedFields[] = {
     FIELD(name, QStringLiteral("Kick \"bin\" / 2")),
     FIELD(autoName, false),
-    FIELD(driverId, 4711),
+    FIELD(driverId, qint64(4398046510976)), // a row id beyond 32 bits
     FIELD(fs, 27.25),
     FIELD(Vas_L, 81.5),
     FIELD(Qts, 0.377),
@@ -361,7 +361,16 @@ void TestBoxModelIo::readRules_data()
     QTest::newRow("integer with fraction")
         << QByteArray(R"({"numDrivers":2.5})") << "numDrivers" << QVariant(1);
     QTest::newRow("integer beyond int")
-        << QByteArray(R"({"driverId":1e12})") << "driverId" << QVariant(-1);
+        << QByteArray(R"({"numDrivers":1e12})") << "numDrivers" << QVariant(1);
+    // Database row ids are 64-bit: one beyond 32 bits binds that very row.
+    QTest::newRow("driver id beyond 32 bits") << QByteArray(R"({"driverId":4398046510976})")
+                                              << "driverId" << QVariant(qlonglong(4398046510976));
+    QTest::newRow("driver id beyond 64 bits")
+        << QByteArray(R"({"driverId":1e19})") << "driverId" << QVariant(-1);
+    QTest::newRow("driver id with fraction")
+        << QByteArray(R"({"driverId":7.5})") << "driverId" << QVariant(-1);
+    QTest::newRow("negative driver id")
+        << QByteArray(R"({"driverId":-12})") << "driverId" << QVariant(-1);
     QTest::newRow("driver id as string")
         << QByteArray(R"({"driverId":"7"})") << "driverId" << QVariant(-1);
     QTest::newRow("visible as number")

@@ -612,12 +612,13 @@ void TestDatasheetEntry::saveOnDeletedDriverKeepsForm()
     prompts::ScriptedPrompts prompts;
     f.button("save")->click();
 
+    // The user is asked (save as new, or cancel); cancelled, nothing is stored.
     QCOMPARE(saved.size(), 0);
     QCOMPARE(prompts.asked().size(), 1);
-    QCOMPARE(prompts.asked().at(0).kind, prompts::Kind::Critical);
-    QCOMPARE(prompts.asked().at(0).title, QStringLiteral("Database error"));
-    QVERIFY(prompts.asked().at(0).text.startsWith(QStringLiteral("Could not save:\n")));
-    QVERIFY(prompts.asked().at(0).text.size() > QStringLiteral("Could not save:\n").size());
+    QCOMPARE(prompts.asked().at(0).kind, prompts::Kind::Question);
+    QCOMPARE(prompts.asked().at(0).title, QStringLiteral("Driver changed in the database"));
+    QVERIFY2(prompts.asked().at(0).text.contains(QStringLiteral("deleted")),
+             qPrintable(prompts.asked().at(0).text));
     QCOMPARE(f.db->driverCount(), 0); // not quietly re-inserted
     QCOMPARE(f.page->editedId(), r.id);
     QCOMPARE(f.spin("Xmax")->value(), 8.0);
