@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/amplifier.h"
+#include "engine/signalchain.h"
+
 #include <QColor>
+#include <QList>
 #include <QString>
 
 struct DriverRecord;
@@ -106,6 +110,11 @@ struct BoxModel
     double addedMass_g = 0;
     int hpfOrder = HpfOff; // 0 off, 2 = 12 dB/oct, 4 = 24 dB/oct
     double hpfFreq = 20;   // Hz, -3 dB corner
+
+    // The rest of the signal chain after the subsonic high-pass, in signal order
+    // (signalchainmodel.h), and the amplifier it drives.
+    QList<SignalStage> chain;
+    Amplifier amplifier;
 
     // Derived results (results computation and port read-out); never saved
     double alpha = 0;

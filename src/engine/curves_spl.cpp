@@ -5,6 +5,7 @@
 #include "engine/largesignal.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
+#include "engine/signalchainmodel.h"
 #include "engine/splterms.h"
 
 #include <algorithm>
@@ -220,10 +221,7 @@ bool insideFrequencyAxis(double f)
 
 double hpfTermDb(const BoxModel &m, double f)
 {
-    if (m.hpfOrder < 2 || !(m.hpfFreq > 0) || !(f > 0))
-        return 0.0;
-    return 20.0 *
-           std::log10(std::max(1e-12, std::abs(filt::butterworthHP(m.hpfOrder, m.hpfFreq, f))));
+    return signalchain::levelDb(m, f);
 }
 
 SplModelCurves splModelCurves(const BoxModel &m, double watts, const Cabin &cabin)

@@ -28,10 +28,11 @@ auto curveInputs(const BoxModel &m)
     return std::tuple_cat(inputsBesideTheCoil(m),
                           std::tie(m.Le_mH, m.fLe, m.KLe, m.coilModel, m.coilN, m.L2_mH, m.R2),
                           std::tie(m.numRadiators, m.prSp_cm2, m.prMmp_g, m.prCmp_mmPerN, m.prQmp,
-                                   m.prAddedMass_g, m.prXmax_mm));
+                                   m.prAddedMass_g, m.prXmax_mm),
+                          std::tie(m.chain, m.amplifier));
 }
 
-static_assert(sizeof(BoxModel) == 568, "BoxModel changed: compare its new fields in curveInputs");
+static_assert(sizeof(BoxModel) == 624, "BoxModel changed: compare its new fields in curveInputs");
 
 } // namespace
 
