@@ -1,6 +1,7 @@
 #include "engine/boxmodelio.h"
 
 #include "driver/coilmodel.h"
+#include "engine/signalchainjson.h"
 
 #include <QJsonValue>
 #include <QLatin1StringView>
@@ -275,6 +276,8 @@ QJsonObject modelToJson(const BoxModel &m)
         {L1("addedMass_g"), m.addedMass_g},
         {L1("hpfOrder"), m.hpfOrder},
         {L1("hpfFreq"), m.hpfFreq},
+        {L1("chain"), chainToJson(m.chain)},
+        {L1("amplifier"), amplifierToJson(m.amplifier)},
         {L1("visible"), m.visible},
     };
 }
@@ -297,6 +300,10 @@ BoxModel modelFromJson(const QJsonObject &o)
     m.mounting = r.clamped("mounting", BoxModel::Normal, 0, 1);
     m.hpfOrder = normalisedHpfOrder(r.integer("hpfOrder", BoxModel::HpfOff));
     m.hpfFreq = r.num("hpfFreq", 20);
+    // Files from before the chain and the amplifier were kept have neither: the subsonic
+    // high-pass alone, and an amplifier of no stated limits.
+    m.chain = chainFromJson(o.value(L1("chain")).toArray());
+    m.amplifier = amplifierFromJson(o.value(L1("amplifier")).toObject());
     const QString color = r.string("color");
     m.color = color.isEmpty() ? QColor() : QColor::fromString(color);
     m.visible = r.boolean("visible", true);

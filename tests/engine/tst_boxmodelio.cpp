@@ -98,6 +98,23 @@ const SavedField kSavedFields[] = {
     FIELD(addedMass_g, 15.5),
     FIELD(hpfOrder, int(BoxModel::Hpf24dB)),
     FIELD(hpfFreq, 18.5),
+    SavedField{"chain",
+               [](BoxModel &m) {
+                   SignalStage lt;
+                   lt.kind = SignalStage::LinkwitzTransform;
+                   lt.fp_Hz = 18;
+                   SignalStage lp;
+                   lp.kind = SignalStage::LowPass;
+                   lp.alignment = SignalStage::LinkwitzRiley;
+                   lp.order = 4;
+                   lp.freq_Hz = 80;
+                   lp.enabled = false;
+                   m.chain = {lt, lp};
+               },
+               [](const BoxModel &m) { return QVariant::fromValue(m.chain); }},
+    SavedField{"amplifier",
+               [](BoxModel &m) { m.amplifier = {500, 4, 60, 25}; },
+               [](const BoxModel &m) { return QVariant::fromValue(m.amplifier); }},
     FIELD(visible, false),
     SavedField{"color", [](BoxModel &m) { m.color = QColor(0x12, 0xab, 0xef); },
                [](const BoxModel &m) {
