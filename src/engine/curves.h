@@ -31,6 +31,8 @@ enum class Role : int {
     Impedance, // input impedance, ohm
     Thermal,   // SPL at the thermal power rating
     Radiator,  // passive-radiator SPL: the radiators' own contribution
+    AmpVoltage, // maximum SPL at the amplifier's voltage limit (full-scale input)
+    AmpCurrent, // maximum SPL at the amplifier's current limit
 };
 
 // A y range fixed by the user (both ends set).
