@@ -19,7 +19,7 @@ auto inputsBesideTheCoil(const BoxModel &m)
                     m.portHeight_mm, m.portWalls, m.numPorts, m.portWallThick_mm,
                     m.portInsertDepth_mm, m.portExtraSurfArea_cm2, m.portFlare, m.numDrivers,
                     m.mounting, m.wiringMode, m.isDVC, m.dvcWiring, m.xmax_mm, m.xlim_mm, m.pe_W,
-                    m.addedMass_g, m.hpfOrder, m.hpfFreq, m.alpha, m.fc, m.qtc, m.f3, m.eta0,
+                    m.addedMass_g, m.hpfOrder, m.hpfFreq, m.alpha, m.fc, m.qtc, m.f3, m.f3System, m.eta0,
                     m.splRef, m.f2H, m.bpFLow, m.bpFHigh, m.bpRippleDb, m.bpPeakSpl, m.standIns);
 }
 
@@ -32,7 +32,7 @@ auto curveInputs(const BoxModel &m)
                           std::tie(m.chain, m.amplifier));
 }
 
-static_assert(sizeof(BoxModel) == 624, "BoxModel changed: compare its new fields in curveInputs");
+static_assert(sizeof(BoxModel) == 632, "BoxModel changed: compare its new fields in curveInputs");
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "engine/curves_voltage.h"
 #include "engine/drive.h"
 #include "engine/largesignal.h"
+#include "engine/metrics.h"
 #include "engine/modelcircuits.h"
 #include "engine/modelstate.h"
 #include "support/woofers.h"
@@ -107,6 +108,9 @@ private slots:
     void amplifierVoltageBindsWhereABoostWouldExceedIt();
     void amplifierCurrentLimit();
     void chainWithoutStagesKeepsEveryCurve();
+    void systemF3OfATransformIsTheTargets_data();
+    void systemF3OfATransformIsTheTargets();
+    void systemF3BesideTheBoxes();
 };
 
 void TestSignalChainCurves::linkwitzTransformGivesTheTarget_data()
@@ -302,6 +306,51 @@ void TestSignalChainCurves::chainWithoutStagesKeepsEveryCurve()
     QCOMPARE(curves::groupDelayModelCurve(off), curves::groupDelayModelCurve(m));
     QCOMPARE(curves::excursionModelCurve(off, 10.0), curves::excursionModelCurve(m, 10.0));
     QCOMPARE(curves::maxSplModelCurves(off).ceiling, curves::maxSplModelCurves(m).ceiling);
+}
+
+void TestSignalChainCurves::systemF3OfATransformIsTheTargets_data()
+{
+    QTest::addColumn<double>("fp");
+    QTest::addColumn<double>("qp");
+    QTest::newRow("20 Hz, Q 0.707") << 20.0 << 0.707;
+    QTest::newRow("16 Hz, Q 0.5") << 16.0 << 0.5;
+    QTest::newRow("25 Hz, Q 1.0") << 25.0 << 1.0;
+}
+
+// The transformed closed box is the target high-pass, whose -3 dB point is
+// fp sqrt(u), u the positive root of u^2 - (1/Qp^2 - 2) u - 1.
+void TestSignalChainCurves::systemF3OfATransformIsTheTargets()
+{
+    QFETCH(double, fp);
+    QFETCH(double, qp);
+    BoxModel m = testdrivers::lumpedWoofer();
+    m.encType = BoxModel::Sealed;
+    m.volumeL = 30;
+    const ModelResults box = computeResults(m);
+    m.chain = {linkwitz(box.fc, box.qtc, fp, qp)};
+    const ModelResults r = computeResults(m);
+    QCOMPARE(r.f3, box.f3);
+    const double t = 1.0 / (qp * qp) - 2.0;
+    const double expected = fp * std::sqrt((t + std::sqrt(t * t + 4.0)) / 2.0);
+    QVERIFY2(std::abs(r.f3System / expected - 1.0) < 1e-9, qPrintable(QString::number(r.f3System)));
+}
+
+void TestSignalChainCurves::systemF3BesideTheBoxes()
+{
+    BoxModel vented = testdrivers::woofer12(BoxModel::Vented);
+    const ModelResults open = computeResults(vented);
+    QCOMPARE(open.f3System, open.f3);
+    // A protective high-pass under the tuning raises the system's corner, not the box's.
+    vented.chain = {butterworthHighPass(4, 0.8 * vented.fb)};
+    const ModelResults cut = computeResults(vented);
+    QCOMPARE(cut.f3, open.f3);
+    QVERIFY(cut.f3System > open.f3 * 1.02);
+    // A gain stage moves the pass band with the response: the corner stays.
+    SignalStage gain;
+    gain.kind = SignalStage::Gain;
+    gain.gain_dB = -6;
+    vented.chain.append(gain);
+    QVERIFY(std::abs(computeResults(vented).f3System / cut.f3System - 1.0) < 1e-12);
 }
 
 QTEST_GUILESS_MAIN(TestSignalChainCurves)
