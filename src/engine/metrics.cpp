@@ -6,7 +6,6 @@
 #include "engine/drivercircuit.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
-#include "engine/signalchain.h"
 #include "engine/signalchainmodel.h"
 #include "engine/voicecoil.h"
 
@@ -133,26 +132,11 @@ double radiatorF3(const BoxModel &eff)
                    massControlledLevel(eff));
 }
 
-namespace {
-
-// The linear gain of the chain's switched-on gain stages: what moves its pass band as a whole.
-double chainGain(const BoxModel &eff)
-{
-    double g = 1;
-    for (const SignalStage &s : eff.chain) {
-        if (s.enabled && s.kind == SignalStage::Gain)
-            g *= std::pow(10.0, s.gain_dB / 20.0);
-    }
-    return g;
-}
-
-} // namespace
-
 double systemF3(const BoxModel &eff)
 {
     const auto behindChain = [&eff](auto box, double pass) {
         return f3Under([&](double f) { return box(f) * std::abs(signalchain::response(eff, f)); },
-                       pass * chainGain(eff));
+                       pass * std::pow(10.0, signalchain::passBandGainDb(eff) / 20.0));
     };
     switch (eff.encType) {
     case BoxModel::Sealed:

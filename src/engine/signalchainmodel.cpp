@@ -76,6 +76,16 @@ double levelDb(const BoxModel &m, double f)
            std::log10(std::max(1e-12, std::abs(filt::butterworthHP(m.hpfOrder, m.hpfFreq, f))));
 }
 
+double passBandGainDb(const BoxModel &m)
+{
+    double db = 0;
+    for (const SignalStage &s : m.chain) {
+        if (s.enabled && s.kind == SignalStage::Gain)
+            db += s.gain_dB;
+    }
+    return db;
+}
+
 double delayMs(const BoxModel &m, double f)
 {
     // The subsonic high-pass by the phase difference it was always read with; the stages by

@@ -29,6 +29,9 @@ double powerScale(const BoxModel &m, double f);
 // 20 log10 |H(f)| in dB, floored at -240 dB; 0 for a chain that is not active.
 double levelDb(const BoxModel &m, double f);
 
+// The level by which the chain's switched-on gain stages move its whole pass band, dB.
+double passBandGainDb(const BoxModel &m);
+
 // Group delay of the chain at f in ms, its delay stages included; 0 for a chain that is not
 // active.
 double delayMs(const BoxModel &m, double f);
