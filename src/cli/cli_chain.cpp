@@ -143,13 +143,14 @@ int runChain(const QStringList &args)
 {
     const QString command = QStringLiteral("chain");
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("model"), QStringLiteral("Model index."), QStringLiteral("N")});
-    parser.addOption({QStringLiteral("from"), QStringLiteral("Lowest frequency."),
-                      QStringLiteral("HZ")});
-    parser.addOption({QStringLiteral("to"), QStringLiteral("Highest frequency."),
-                      QStringLiteral("HZ")});
-    parser.addOption({QStringLiteral("points"), QStringLiteral("Number of frequencies."),
-                      QStringLiteral("N")});
+    parser.addOption(
+        {QStringLiteral("model"), QStringLiteral("Model index."), QStringLiteral("N")});
+    parser.addOption(
+        {QStringLiteral("from"), QStringLiteral("Lowest frequency."), QStringLiteral("HZ")});
+    parser.addOption(
+        {QStringLiteral("to"), QStringLiteral("Highest frequency."), QStringLiteral("HZ")});
+    parser.addOption(
+        {QStringLiteral("points"), QStringLiteral("Number of frequencies."), QStringLiteral("N")});
     parser.addOption({QStringLiteral("format"), QStringLiteral("json or csv."),
                       QStringLiteral("FORMAT"), QStringLiteral("json")});
     Grid grid;

@@ -6,6 +6,7 @@
 #include "enclosure/plotarea.h"
 #include "enclosure/porttab.h"
 #include "enclosure/radiatortab.h"
+#include "enclosure/signaltab.h"
 #include "enclosure/tsfields.h"
 #include "widgets/stylerole.h"
 #include "widgets/theme.h"
@@ -162,6 +163,7 @@ QTabWidget *EnclosureWidget::buildParamTabs()
     paramTabs->addTab(wrapInScrollArea(chambersTab, paramTabs), QStringLiteral("CHAMBERS"));
     paramTabs->addTab(wrapInScrollArea(portTab, paramTabs), QStringLiteral("PORT"));
     paramTabs->addTab(wrapInScrollArea(radiatorTab, paramTabs), QStringLiteral("RADIATOR"));
+    paramTabs->addTab(wrapInScrollArea(new SignalTab(doc), paramTabs), QStringLiteral("SIGNAL"));
     paramTabs->setTabEnabled(3, false);
     // Rows shown or hidden while the PORT tab was not current change its size unnoticed.
     connect(paramTabs, &QTabWidget::currentChanged, this, [this](int index) {

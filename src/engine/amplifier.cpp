@@ -17,9 +17,9 @@ bool known(double v)
 double voltageLimit(const Amplifier &a)
 {
     // A rating of P watts into R ohm is a sine of sqrt(P*R) volts RMS at the output.
-    const double rated =
-        known(a.ratedPower_W) && known(a.ratedLoad_ohm) ? std::sqrt(a.ratedPower_W * a.ratedLoad_ohm)
-                                                        : 0.0;
+    const double rated = known(a.ratedPower_W) && known(a.ratedLoad_ohm)
+                             ? std::sqrt(a.ratedPower_W * a.ratedLoad_ohm)
+                             : 0.0;
     const double stated = known(a.maxVoltage_Vrms) ? a.maxVoltage_Vrms : 0.0;
     if (rated > 0 && stated > 0)
         return std::min(rated, stated);

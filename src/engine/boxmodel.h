@@ -120,11 +120,11 @@ struct BoxModel
     double alpha = 0;
     double fc = 0; // Hz: Fc (sealed), fs (IB), fb (vented), fp (radiator), fbFront (bandpass)
     double qtc = 0;
-    double f3 = 0;     // Hz
+    double f3 = 0;       // Hz
     double f3System = 0; // Hz, f3 of the box behind its signal chain
-    double eta0 = 0;   // fraction
-    double splRef = 0; // dB SPL at 1 W / 1 m
-    double f2H = 0;    // Hz, second pipe harmonic of the port
+    double eta0 = 0;     // fraction
+    double splRef = 0;   // dB SPL at 1 W / 1 m
+    double f2H = 0;      // Hz, second pipe harmonic of the port
     double bpFLow = 0;
     double bpFHigh = 0;
     double bpRippleDb = 0;

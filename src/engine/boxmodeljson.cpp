@@ -202,9 +202,8 @@ void readRadiators(const Reader &r, BoxModel &m)
     m.prXmax_mm = r.num("prXmax_mm", 0);
 }
 
-} // namespace
-
-QJsonObject modelToJson(const BoxModel &m)
+// Every key besides the signal chain and the amplifier.
+QJsonObject modelKeys(const BoxModel &m)
 {
     const bool ported = m.encType == BoxModel::Vented || m.encType == BoxModel::Bandpass4 ||
                         m.encType == BoxModel::Bandpass6;
@@ -276,10 +275,22 @@ QJsonObject modelToJson(const BoxModel &m)
         {L1("addedMass_g"), m.addedMass_g},
         {L1("hpfOrder"), m.hpfOrder},
         {L1("hpfFreq"), m.hpfFreq},
-        {L1("chain"), chainToJson(m.chain)},
-        {L1("amplifier"), amplifierToJson(m.amplifier)},
         {L1("visible"), m.visible},
     };
+}
+
+} // namespace
+
+QJsonObject modelToJson(const BoxModel &m)
+{
+    QJsonObject o = modelKeys(m);
+    // A model without a chain or an amplifier is written as it always was, so that its file
+    // stays the file older builds wrote (and its "type" as near the start for a desktop's guess).
+    if (!m.chain.isEmpty())
+        o.insert(L1("chain"), chainToJson(m.chain));
+    if (m.amplifier != Amplifier{})
+        o.insert(L1("amplifier"), amplifierToJson(m.amplifier));
+    return o;
 }
 
 BoxModel modelFromJson(const QJsonObject &o)

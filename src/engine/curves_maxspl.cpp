@@ -165,9 +165,8 @@ CeilingAt ceilingAt(const BoxModel &m, const ModelCircuits &c, double f)
     const double thermal = thermalPower(m);
     if (thermal > 0 && std::isfinite(levelAtPowerDb(m, c, f, thermal)))
         lower(thermal, CeilingAt::Thermal);
-    lower(amplifier::fullDrivePower(m, f), amplifier::chainCutsFullDrive(m, f)
-                                               ? CeilingAt::FullInput
-                                               : CeilingAt::AmpVoltage);
+    lower(amplifier::fullDrivePower(m, f),
+          amplifier::chainCutsFullDrive(m, f) ? CeilingAt::FullInput : CeilingAt::AmpVoltage);
     lower(amplifier::currentLimitedPower(m, c, f), CeilingAt::AmpCurrent);
     out.levelDb = levelAtPowerDb(m, c, f, out.watts);
     return out;

@@ -314,7 +314,12 @@ QList<FreqMarker> splFreqMarkers(const BoxModel &m)
         add(FreqMarker::Tuning, m.fc, QStringLiteral("fp = %1 Hz"), Pen::Dash);
     else
         add(FreqMarker::Tuning, m.fc, QStringLiteral("Fc = %1 Hz"), Pen::Dash);
-    add(FreqMarker::MinusThreeDb, m.f3, QStringLiteral("f₋₃ = %1 Hz"), Pen::Dash);
+    // The curve drawn is the system's: behind a chain its corner is the system's.
+    if (signalchain::isActive(m) && m.f3System > 0)
+        add(FreqMarker::MinusThreeDb, m.f3System, QStringLiteral("f₋₃ = %1 Hz (system)"),
+            Pen::Dash);
+    else
+        add(FreqMarker::MinusThreeDb, m.f3, QStringLiteral("f₋₃ = %1 Hz"), Pen::Dash);
     if (vented)
         add(FreqMarker::PipeHarmonic, m.f2H, QStringLiteral("f₂H = %1 Hz"), Pen::Dot);
     return out;

@@ -27,9 +27,9 @@ struct Sections
 {
     std::array<Section, 8> s{};
     int count = 0;
-    double fr = 1;       // Hz
-    double gain = 1;     // linear
-    double delay_s = 0;  // s
+    double fr = 1;      // Hz
+    double gain = 1;    // linear
+    double delay_s = 0; // s
 };
 
 void add(Sections &out, const Section &s)

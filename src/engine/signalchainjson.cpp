@@ -12,8 +12,9 @@ namespace {
 
 using L1 = QLatin1StringView;
 
-constexpr const char *kKindKeys[] = {"highPass", "lowPass",   "linkwitzTransform", "peaking",
-                                     "lowShelf", "highShelf", "gain",              "delay"};
+constexpr const char *kKindKeys[] = {"highPass", "lowPass",  "linkwitzTransform",
+                                     "peaking",  "lowShelf", "highShelf",
+                                     "gain",     "delay"};
 constexpr const char *kAlignmentKeys[] = {"butterworth", "linkwitzRiley", "bessel", "chebyshev"};
 
 template <std::size_t N> int indexOf(const char *const (&keys)[N], const QString &s)
@@ -65,7 +66,8 @@ QJsonArray chainToJson(const QList<SignalStage> &chain)
     QJsonArray out;
     for (const SignalStage &s : chain) {
         const bool knownKind = s.kind >= 0 && s.kind < int(std::size(kKindKeys));
-        const bool knownAlignment = s.alignment >= 0 && s.alignment < int(std::size(kAlignmentKeys));
+        const bool knownAlignment =
+            s.alignment >= 0 && s.alignment < int(std::size(kAlignmentKeys));
         out.append(QJsonObject{
             {L1("kind"), L1(knownKind ? kKindKeys[s.kind] : kKindKeys[0])},
             {L1("enabled"), s.enabled},

@@ -116,7 +116,8 @@ void TestCliChain::chainResponseOfTheStages()
     const QJsonArray at40 = points[1].toArray();
     QVERIFY(std::abs(at40[0].toDouble() - 40.0) < 1e-9);
     const double expected = 6.0 + 10.0 * std::log10(256.0 / 257.0);
-    QVERIFY2(std::abs(at40[1].toDouble() - expected) < 1e-9, qPrintable(QString::number(at40[1].toDouble())));
+    QVERIFY2(std::abs(at40[1].toDouble() - expected) < 1e-9,
+             qPrintable(QString::number(at40[1].toDouble())));
 }
 
 // A 1 ms delay turns the phase by -36 degrees at 100 Hz and adds its 1 ms of group delay.
@@ -128,10 +129,10 @@ void TestCliChain::delayShowsInPhaseAndDelay()
     delay.delay_ms = 1.0;
     m.chain = {delay};
     const QString file = saved(QStringLiteral("delay.tsbox"), {m});
-    const CliRun r = runCli({QStringLiteral("chain"), file, QStringLiteral("--from"),
-                             QStringLiteral("50"), QStringLiteral("--to"), QStringLiteral("100"),
-                             QStringLiteral("--points"), QStringLiteral("2"),
-                             QStringLiteral("--format"), QStringLiteral("csv")});
+    const CliRun r =
+        runCli({QStringLiteral("chain"), file, QStringLiteral("--from"), QStringLiteral("50"),
+                QStringLiteral("--to"), QStringLiteral("100"), QStringLiteral("--points"),
+                QStringLiteral("2"), QStringLiteral("--format"), QStringLiteral("csv")});
     QCOMPARE(r.exitCode, 0);
     const QStringList lines = QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
@@ -148,8 +149,8 @@ void TestCliChain::curvesAndResultsFollowTheChain()
     plain.hpfOrder = BoxModel::HpfOff;
     plain.chain.clear();
     const QString file = saved(QStringLiteral("two.tsproj"), {chainedSub(), plain});
-    const CliRun spl = runCli({QStringLiteral("curves"), file, QStringLiteral("--plot"),
-                               QStringLiteral("spl")});
+    const CliRun spl =
+        runCli({QStringLiteral("curves"), file, QStringLiteral("--plot"), QStringLiteral("spl")});
     QCOMPARE(spl.exitCode, 0);
     const QJsonDocument doc = outputJson(spl);
     const double chained = valueAt(seriesOf(doc, 0), QStringLiteral("main"), 40.0);
@@ -170,8 +171,8 @@ void TestCliChain::curvesAndResultsFollowTheChain()
 void TestCliChain::maximumSplNamesTheAmplifier()
 {
     const QString file = saved(QStringLiteral("amp.tsbox"), {chainedSub()});
-    const CliRun r = runCli({QStringLiteral("curves"), file, QStringLiteral("--plot"),
-                             QStringLiteral("maxspl")});
+    const CliRun r = runCli(
+        {QStringLiteral("curves"), file, QStringLiteral("--plot"), QStringLiteral("maxspl")});
     QCOMPARE(r.exitCode, 0);
     QStringList names;
     for (const QJsonValue &s : seriesOf(outputJson(r), 0))

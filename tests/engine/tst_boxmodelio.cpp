@@ -113,7 +113,9 @@ const SavedField kSavedFields[] = {
                },
                [](const BoxModel &m) { return QVariant::fromValue(m.chain); }},
     SavedField{"amplifier",
-               [](BoxModel &m) { m.amplifier = {500, 4, 60, 25}; },
+               [](BoxModel &m) {
+                   m.amplifier = {500, 4, 60, 25};
+               },
                [](const BoxModel &m) { return QVariant::fromValue(m.amplifier); }},
     FIELD(visible, false),
     SavedField{"color", [](BoxModel &m) { m.color = QColor(0x12, 0xab, 0xef); },
@@ -294,11 +296,19 @@ void TestBoxModelIo::projectRoundTripKeepsOrderAndClearsResults()
 
 void TestBoxModelIo::writerEmitsExactlyTheFileKeys()
 {
+    // The signal chain and the amplifier are written when the model has them: a model without
+    // them is the file older builds wrote.
+    const QStringList whenSet{QStringLiteral("chain"), QStringLiteral("amplifier")};
     QStringList expected{QStringLiteral("isVented"), QStringLiteral("isInfiniteBaffle")};
-    for (const SavedField &f : kSavedFields)
-        expected << QString::fromLatin1(f.key);
+    for (const SavedField &f : kSavedFields) {
+        if (!whenSet.contains(QLatin1String(f.key)))
+            expected << QString::fromLatin1(f.key);
+    }
     expected.sort();
     QCOMPARE(modelToJson(BoxModel()).keys(), expected);
+    expected << whenSet;
+    expected.sort();
+    QCOMPARE(modelToJson(everyFieldSet()).keys(), expected);
 
     const QJsonObject box = tsboxDocument(BoxModel());
     QCOMPARE(box.value(QLatin1String("type")).toString(), QStringLiteral("tsbox"));

@@ -66,8 +66,7 @@ QList<cd> polesOf(const signalchain::prototype::LowPass &lp)
             poles.append(cd(-s.w0, 0.0));
         }
     }
-    std::sort(poles.begin(), poles.end(),
-              [](cd a, cd b) { return a.imag() < b.imag(); });
+    std::sort(poles.begin(), poles.end(), [](cd a, cd b) { return a.imag() < b.imag(); });
     return poles;
 }
 
@@ -131,8 +130,8 @@ void TestSignalChain::prototypePoles_data()
     for (int n = 1; n <= 8; ++n)
         QTest::addRow("Bessel %d", n) << int(SignalStage::Bessel) << n << 0.0 << bessel[n - 1];
     // Chebyshev type I, ripple band ending at 1 rad/s.
-    QTest::newRow("Chebyshev 0.5 dB, 2") << int(SignalStage::Chebyshev) << 2 << 0.5
-                                         << QList<cd>{{-0.712812, 1.004042}};
+    QTest::newRow("Chebyshev 0.5 dB, 2")
+        << int(SignalStage::Chebyshev) << 2 << 0.5 << QList<cd>{{-0.712812, 1.004042}};
     QTest::newRow("Chebyshev 0.5 dB, 3") << int(SignalStage::Chebyshev) << 3 << 0.5
                                          << QList<cd>{{-0.626456, 0}, {-0.313228, 1.021927}};
     QTest::newRow("Chebyshev 1 dB, 4") << int(SignalStage::Chebyshev) << 4 << 1.0
@@ -140,11 +139,11 @@ void TestSignalChain::prototypePoles_data()
     QTest::newRow("Chebyshev 1 dB, 5")
         << int(SignalStage::Chebyshev) << 5 << 1.0
         << QList<cd>{{-0.289493, 0}, {-0.234205, 0.611920}, {-0.089458, 0.990107}};
-    QTest::newRow("Chebyshev 0.5 dB, 8")
-        << int(SignalStage::Chebyshev) << 8 << 0.5
-        << QList<cd>{
-               {-0.219293, 0.199907}, {-0.185908, 0.569288}, {-0.124219, 0.852000},
-               {-0.043620, 1.005002}};
+    QTest::newRow("Chebyshev 0.5 dB, 8") << int(SignalStage::Chebyshev) << 8 << 0.5
+                                         << QList<cd>{{-0.219293, 0.199907},
+                                                      {-0.185908, 0.569288},
+                                                      {-0.124219, 0.852000},
+                                                      {-0.043620, 1.005002}};
 }
 
 void TestSignalChain::prototypePoles()
@@ -154,9 +153,10 @@ void TestSignalChain::prototypePoles()
     QFETCH(double, ripple);
     QFETCH(QList<cd>, poles);
     namespace proto = signalchain::prototype;
-    const proto::LowPass lp = alignment == SignalStage::Bessel      ? proto::bessel(order)
-                              : alignment == SignalStage::Chebyshev ? proto::chebyshev(order, ripple)
-                                                                    : proto::butterworth(order);
+    const proto::LowPass lp = alignment == SignalStage::Bessel ? proto::bessel(order)
+                              : alignment == SignalStage::Chebyshev
+                                  ? proto::chebyshev(order, ripple)
+                                  : proto::butterworth(order);
     const QList<cd> got = polesOf(lp);
     QCOMPARE(got.size(), poles.size());
     for (int i = 0; i < got.size(); ++i) {
@@ -184,13 +184,12 @@ void TestSignalChain::passCorner_data()
             QTest::addRow("%s Bessel %d", k, n)
                 << pass(kind, SignalStage::Bessel, n) << -10.0 * std::log10(2.0) << 0.0 << n;
             QTest::addRow("%s Chebyshev 1 dB %d", k, n)
-                << pass(kind, SignalStage::Chebyshev, n, 100.0, 1.0) << -1.0
-                << (n % 2 ? 0.0 : -1.0) << n;
+                << pass(kind, SignalStage::Chebyshev, n, 100.0, 1.0) << -1.0 << (n % 2 ? 0.0 : -1.0)
+                << n;
             // Linkwitz-Riley exists in even orders; an odd order is taken as the next one up.
             const int lr = n + n % 2;
-            QTest::addRow("%s Linkwitz-Riley %d", k, n)
-                << pass(kind, SignalStage::LinkwitzRiley, n) << -20.0 * std::log10(2.0) << 0.0
-                << lr;
+            QTest::addRow("%s Linkwitz-Riley %d", k, n) << pass(kind, SignalStage::LinkwitzRiley, n)
+                                                        << -20.0 * std::log10(2.0) << 0.0 << lr;
         }
     }
 }
@@ -234,7 +233,8 @@ void TestSignalChain::linkwitzRileyPairSumsFlat()
     const SignalStage lp = pass(SignalStage::LowPass, SignalStage::LinkwitzRiley, order, 80.0);
     const SignalStage hp = pass(SignalStage::HighPass, SignalStage::LinkwitzRiley, order, 80.0);
     for (double f = 5.0; f < 2000.0; f *= 1.1) {
-        const cd sum = signalchain::stageResponse(lp, f) + polarity * signalchain::stageResponse(hp, f);
+        const cd sum =
+            signalchain::stageResponse(lp, f) + polarity * signalchain::stageResponse(hp, f);
         QVERIFY2(std::abs(std::abs(sum) - 1.0) < 1e-12, qPrintable(QString::number(f)));
     }
 }
@@ -299,7 +299,8 @@ void TestSignalChain::linkwitzTransformRatio()
     lt.qp = 0.6;
     for (double f : {5.0, 22.0, 45.0, 100.0}) {
         const cd s(0.0, f);
-        const cd expected = (s * s + s * 45.0 / 0.9 + 45.0 * 45.0) / (s * s + s * 22.0 / 0.6 + 22.0 * 22.0);
+        const cd expected =
+            (s * s + s * 45.0 / 0.9 + 45.0 * 45.0) / (s * s + s * 22.0 / 0.6 + 22.0 * 22.0);
         QVERIFY(std::abs(signalchain::stageResponse(lt, f) / expected - 1.0) < 1e-12);
     }
     QVERIFY(std::abs(std::abs(signalchain::stageResponse(lt, 1e-4)) - std::pow(45.0 / 22.0, 2)) <

@@ -224,8 +224,10 @@ void TestSignalChainCurves::amplifierVoltageBindsWhereABoostWouldExceedIt_data()
     QTest::addColumn<double>("f");
     QTest::addColumn<int>("limit");
     // The chain: +6 dB at 30 Hz (Q 2) behind a second-order Butterworth high-pass at 15 Hz.
-    QTest::newRow("boosted at 30 Hz: the amplifier clips") << 30.0 << int(curves::CeilingAt::AmpVoltage);
-    QTest::newRow("cut at 8 Hz: full input through the cut") << 8.0 << int(curves::CeilingAt::FullInput);
+    QTest::newRow("boosted at 30 Hz: the amplifier clips")
+        << 30.0 << int(curves::CeilingAt::AmpVoltage);
+    QTest::newRow("cut at 8 Hz: full input through the cut")
+        << 8.0 << int(curves::CeilingAt::FullInput);
 }
 
 // A driver that Xmax does not stop (100 mm) on a 20 V amplifier: at full-scale input the
@@ -285,8 +287,10 @@ void TestSignalChainCurves::amplifierCurrentLimit()
         const double expected = std::pow(3.0 * z, 2) / m.Re;
         const curves::CeilingAt top = curves::ceilingAt(m, ModelCircuits(m), f);
         QCOMPARE(int(top.limit), int(curves::CeilingAt::AmpCurrent));
-        QVERIFY2(std::abs(top.watts / expected - 1.0) < 1e-9,
-                 qPrintable(QStringLiteral("%1 Hz: %2 W, circuit %3 W").arg(f).arg(top.watts).arg(expected)));
+        QVERIFY2(
+            std::abs(top.watts / expected - 1.0) < 1e-9,
+            qPrintable(
+                QStringLiteral("%1 Hz: %2 W, circuit %3 W").arg(f).arg(top.watts).arg(expected)));
     }
 }
 

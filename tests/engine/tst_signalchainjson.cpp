@@ -65,8 +65,9 @@ private slots:
 void TestSignalChainJson::everyKindRoundTrips_data()
 {
     QTest::addColumn<SignalStage>("stage");
-    const char *names[] = {"high-pass", "low-pass", "Linkwitz transform", "peaking",
-                           "low shelf", "high shelf", "gain",             "delay"};
+    const char *names[] = {"high-pass", "low-pass",  "Linkwitz transform",
+                           "peaking",   "low shelf", "high shelf",
+                           "gain",      "delay"};
     for (int kind = SignalStage::HighPass; kind <= SignalStage::Delay; ++kind)
         QTest::newRow(names[kind]) << stageOfKind(kind);
     for (int a = SignalStage::Butterworth; a <= SignalStage::Chebyshev; ++a) {
@@ -93,8 +94,8 @@ void TestSignalChainJson::stageReadRules_data()
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("field");
     QTest::addColumn<double>("expected");
-    QTest::newRow("order above 8") << QByteArray(R"({"kind":"lowPass","order":12})") << "order"
-                                   << 8.0;
+    QTest::newRow("order above 8")
+        << QByteArray(R"({"kind":"lowPass","order":12})") << "order" << 8.0;
     QTest::newRow("order 0") << QByteArray(R"({"kind":"lowPass","order":0})") << "order" << 1.0;
     QTest::newRow("negative corner")
         << QByteArray(R"({"kind":"highPass","freq_Hz":-5})") << "freq_Hz" << 1.0;
@@ -107,8 +108,8 @@ void TestSignalChainJson::stageReadRules_data()
     QTest::newRow("huge boost") << QByteArray(R"({"kind":"peaking","gain_dB":100})") << "gain_dB"
                                 << 30.0;
     QTest::newRow("Q of 0") << QByteArray(R"({"kind":"peaking","q":0})") << "q" << 0.1;
-    QTest::newRow("negative delay") << QByteArray(R"({"kind":"delay","delay_ms":-3})")
-                                    << "delay_ms" << 0.0;
+    QTest::newRow("negative delay")
+        << QByteArray(R"({"kind":"delay","delay_ms":-3})") << "delay_ms" << 0.0;
     QTest::newRow("target above 1 kHz")
         << QByteArray(R"({"kind":"linkwitzTransform","fp_Hz":5000})") << "fp_Hz" << 1000.0;
     QTest::newRow("enabled when unsaid") << QByteArray(R"({"kind":"gain"})") << "enabled" << 1.0;
@@ -126,13 +127,16 @@ void TestSignalChainJson::stageReadRules()
         chainFromJson(QJsonArray{QJsonDocument::fromJson(json).object()});
     QCOMPARE(chain.size(), 1);
     const SignalStage &s = chain.first();
-    const QHash<QString, double> values{
-        {QStringLiteral("order"), double(s.order)},  {QStringLiteral("freq_Hz"), s.freq_Hz},
-        {QStringLiteral("passQ"), s.passQ},          {QStringLiteral("ripple_dB"), s.ripple_dB},
-        {QStringLiteral("gain_dB"), s.gain_dB},      {QStringLiteral("q"), s.q},
-        {QStringLiteral("delay_ms"), s.delay_ms},    {QStringLiteral("fp_Hz"), s.fp_Hz},
-        {QStringLiteral("enabled"), double(s.enabled)},
-        {QStringLiteral("alignment"), double(s.alignment)}};
+    const QHash<QString, double> values{{QStringLiteral("order"), double(s.order)},
+                                        {QStringLiteral("freq_Hz"), s.freq_Hz},
+                                        {QStringLiteral("passQ"), s.passQ},
+                                        {QStringLiteral("ripple_dB"), s.ripple_dB},
+                                        {QStringLiteral("gain_dB"), s.gain_dB},
+                                        {QStringLiteral("q"), s.q},
+                                        {QStringLiteral("delay_ms"), s.delay_ms},
+                                        {QStringLiteral("fp_Hz"), s.fp_Hz},
+                                        {QStringLiteral("enabled"), double(s.enabled)},
+                                        {QStringLiteral("alignment"), double(s.alignment)}};
     QVERIFY(values.contains(field));
     QCOMPARE(values.value(field), expected);
 }
@@ -145,7 +149,8 @@ void TestSignalChainJson::unknownStagesAreLeftOut()
         42,
         {"gain_dB":1},
         {"kind":"delay","delay_ms":1}
-    ])").array();
+    ])")
+                                 .array();
     const QList<SignalStage> chain = chainFromJson(array);
     QCOMPARE(chain.size(), 2);
     QCOMPARE(chain[0].kind, int(SignalStage::Gain));
@@ -190,8 +195,8 @@ void TestSignalChainJson::amplifierReadRules_data()
     QTest::newRow("as written") << QByteArray(R"({"ratedPower_W":500,"ratedLoad_ohm":4,
                                                   "maxVoltage_Vrms":60,"maxCurrent_Arms":25})")
                                 << Amplifier{500, 4, 60, 25};
-    QTest::newRow("negatives are open") << QByteArray(R"({"ratedPower_W":-1,"maxCurrent_Arms":-2})")
-                                        << Amplifier{};
+    QTest::newRow("negatives are open")
+        << QByteArray(R"({"ratedPower_W":-1,"maxCurrent_Arms":-2})") << Amplifier{};
     QTest::newRow("absurd values end at their range")
         << QByteArray(R"({"ratedPower_W":1e12,"ratedLoad_ohm":1e9})") << Amplifier{1e6, 1000, 0, 0};
     QTest::newRow("text is open") << QByteArray(R"({"maxVoltage_Vrms":"60"})") << Amplifier{};
