@@ -33,6 +33,7 @@ enum class Role : int {
     Radiator,   // passive-radiator SPL: the radiators' own contribution
     AmpVoltage, // maximum SPL at the amplifier's voltage limit (full-scale input)
     AmpCurrent, // maximum SPL at the amplifier's current limit
+    Chain,      // SPL plot: the current model's signal chain alone, around its reference level
 };
 
 // A y range fixed by the user (both ends set).

@@ -85,6 +85,8 @@ QString roleName(PlotKind kind, Role role)
         return QStringLiteral("ampVoltage");
     case Role::AmpCurrent:
         return QStringLiteral("ampCurrent");
+    case Role::Chain:
+        return QStringLiteral("chain");
     }
     return QStringLiteral("main");
 }

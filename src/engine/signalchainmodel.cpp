@@ -46,6 +46,13 @@ bool hasStages(const BoxModel &m)
                        [](const SignalStage &s) { return s.enabled; });
 }
 
+bool hasHighPass(const BoxModel &m)
+{
+    return hasSubsonic(m) || std::any_of(m.chain.begin(), m.chain.end(), [](const SignalStage &s) {
+               return s.enabled && s.kind == SignalStage::HighPass && s.freq_Hz > 0;
+           });
+}
+
 bool isActive(const BoxModel &m)
 {
     return hasSubsonic(m) || hasStages(m);

@@ -16,6 +16,9 @@ bool hasSubsonic(const BoxModel &m);
 // At least one stage besides the subsonic high-pass is switched on.
 bool hasStages(const BoxModel &m);
 
+// The subsonic high-pass or a switched-on high-pass stage protects the cone below the pass band.
+bool hasHighPass(const BoxModel &m);
+
 // The chain changes the signal at all.
 bool isActive(const BoxModel &m);
 

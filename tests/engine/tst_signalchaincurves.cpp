@@ -19,6 +19,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -111,6 +112,7 @@ private slots:
     void systemF3OfATransformIsTheTargets_data();
     void systemF3OfATransformIsTheTargets();
     void systemF3BesideTheBoxes();
+    void splPlotDrawsTheCurrentChain();
 };
 
 void TestSignalChainCurves::linkwitzTransformGivesTheTarget_data()
@@ -355,6 +357,43 @@ void TestSignalChainCurves::systemF3BesideTheBoxes()
     gain.gain_dB = -6;
     vented.chain.append(gain);
     QVERIFY(std::abs(computeResults(vented).f3System / cut.f3System - 1.0) < 1e-12);
+}
+
+// The current model's chain on its own, around the model's reference level at the applied
+// power: -6 dB of gain behind a 2nd-order Butterworth high-pass at 40 Hz is 6 dB under it far
+// above the corner, 9.01 dB under it at the corner.
+void TestSignalChainCurves::splPlotDrawsTheCurrentChain()
+{
+    BoxModel m = sealedLumped(30);
+    SignalStage gain;
+    gain.kind = SignalStage::Gain;
+    gain.gain_dB = -6;
+    m.chain = {butterworthHighPass(2, 40), gain};
+    curves::PlotInput in;
+    in.models = {m, sealedLumped(40)};
+    in.power = 10;
+    in.currentIndex = 0;
+    const curves::SplData d = curves::splData(in, std::nullopt);
+    const auto chain = std::find_if(d.series.begin(), d.series.end(), [](const curves::Series &s) {
+        return s.role == curves::Role::Chain;
+    });
+    QVERIFY(chain != d.series.end());
+    QCOMPARE(chain->modelIndex, 0);
+    const double ref = m.splRef + 10.0;
+    for (int k = 0; k < curves::kGridPoints; ++k) {
+        const double x = d.freqs[k] / 40.0;
+        const double expected =
+            ref - 6.0 + 10.0 * std::log10(std::pow(x, 4) / (1 + std::pow(x, 4)));
+        QVERIFY(std::abs(chain->y[k] - expected) < 1e-9);
+    }
+    QVERIFY(std::any_of(d.legend.begin(), d.legend.end(), [](const curves::LegendRow &r) {
+        return r.text == QStringLiteral("Signal chain (re ref)");
+    }));
+    // The other model has no chain, and a model that is not current draws none.
+    in.currentIndex = 1;
+    const curves::SplData other = curves::splData(in, std::nullopt);
+    QVERIFY(std::none_of(other.series.begin(), other.series.end(),
+                         [](const curves::Series &s) { return s.role == curves::Role::Chain; }));
 }
 
 QTEST_GUILESS_MAIN(TestSignalChainCurves)
