@@ -1,8 +1,11 @@
 // A parameter edit as the user meets it: the enclosure page as a real top-level window with 10 or
 // 100 models, one plot tab shown, the box volume of one vented model changed, and the event loop
 // run until the window has repainted. Target: 16 ms with 10 models, 50 ms with 100, on every tab.
+// The same with every one of 10 models behind a six-stage signal chain and an amplifier, one
+// stage's frequency edited as one undoable step: 16 ms on every tab.
 
 #include "bench_samples.h"
+#include "enclosure/enclosurecommands.h"
 #include "enclosure/enclosurewidget.h"
 #include "engine/boxmodelio.h"
 #include "widgets/prompts.h"
@@ -13,6 +16,7 @@
 #include <QMetaObject>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 #include <benchmark/benchmark.h>
 
@@ -49,13 +53,53 @@ QList<BoxModel> pageModels(int count)
     return models;
 }
 
+// Six stages of every kind a subwoofer chain has: a protective Linkwitz-Riley high-pass, a
+// Linkwitz transform, a peak, a low shelf, a low-pass and a delay; and an amplifier with both
+// limits.
+QList<BoxModel> chainedModels(int count)
+{
+    QList<BoxModel> models = pageModels(count);
+    for (BoxModel &m : models) {
+        SignalStage hp;
+        hp.alignment = SignalStage::LinkwitzRiley;
+        hp.order = 4;
+        hp.freq_Hz = 18;
+        SignalStage lt;
+        lt.kind = SignalStage::LinkwitzTransform;
+        lt.f0_Hz = 40;
+        lt.q0 = 0.8;
+        lt.fp_Hz = 25;
+        lt.qp = 0.6;
+        SignalStage peak;
+        peak.kind = SignalStage::Peaking;
+        peak.freq_Hz = 45;
+        peak.gain_dB = 3;
+        peak.q = 2;
+        SignalStage shelf;
+        shelf.kind = SignalStage::LowShelf;
+        shelf.freq_Hz = 60;
+        shelf.gain_dB = 2;
+        SignalStage lp;
+        lp.kind = SignalStage::LowPass;
+        lp.alignment = SignalStage::Bessel;
+        lp.order = 4;
+        lp.freq_Hz = 90;
+        SignalStage delay;
+        delay.kind = SignalStage::Delay;
+        delay.delay_ms = 2;
+        m.chain = {hp, lt, peak, shelf, lp, delay};
+        m.amplifier = {500, 4, 0, 30};
+    }
+    return models;
+}
+
 // The page shown as a window of its own with the project loaded through "Load Project".
 struct ShownPage
 {
-    explicit ShownPage(int count)
+    explicit ShownPage(int count, bool chains = false)
     {
         const QString path = dir.filePath(QStringLiteral("edit.tsproj"));
-        if (!boxmodelio::saveTsproj(path, pageModels(count)))
+        if (!boxmodelio::saveTsproj(path, chains ? chainedModels(count) : pageModels(count)))
             return;
         page = std::make_unique<EnclosureWidget>(nullptr);
         page->resize(1400, 900);
@@ -115,6 +159,42 @@ void BM_EditRepaint_100Models_Under50ms(benchmark::State &state)
     BM_EditRepaint(state, 100);
 }
 BENCHMARK(BM_EditRepaint_100Models_Under50ms)
+    ->DenseRange(0, 5)
+    ->ArgName("tab")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// One stage of the current model's chain edited (the peak's frequency), stored as an undoable
+// step as the page stores every edit, and the window repainted.
+void BM_EditRepaint_10Models6StageChain_Under16ms(benchmark::State &state)
+{
+    pp::g_C = 344.0;
+    ShownPage shown(10, true);
+    if (!shown.loaded(10)) {
+        state.SkipWithError("project did not load");
+        return;
+    }
+    auto *tabs = shown.page->findChild<QTabWidget *>(QStringLiteral("encPlotTabs"));
+    auto *list = shown.page->findChild<QListWidget *>(QStringLiteral("encModelList"));
+    if (!tabs || !list) {
+        state.SkipWithError("page controls not found");
+        return;
+    }
+    list->setCurrentRow(1);
+    tabs->setCurrentIndex(int(state.range(0)));
+    QApplication::processEvents();
+    EnclosureDocument *doc = shown.page->document();
+    int i = 0;
+    for (auto _ : state) {
+        BoxModel m = doc->at(1);
+        m.chain[2].freq_Hz = ++i % 2 ? 45 : 46;
+        doc->undoStack()->push(new EditModelCommand(doc, 1, m, QStringLiteral("signal chain")));
+        QApplication::processEvents();
+    }
+    state.SetLabel(tabs->tabText(tabs->currentIndex()).toStdString());
+}
+BENCHMARK(BM_EditRepaint_10Models6StageChain_Under16ms)
     ->DenseRange(0, 5)
     ->ArgName("tab")
     ->Unit(benchmark::kMillisecond)

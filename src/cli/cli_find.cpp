@@ -153,6 +153,33 @@ bool readSizes(const QCommandLineParser &p, finder::Constraints &c)
     return true;
 }
 
+// --chain FILE: the signal chain and amplifier of the file's only visible model drive every box.
+bool readChain(const QCommandLineParser &p, finder::Constraints &c)
+{
+    if (!p.isSet(opt("chain")))
+        return true;
+    const std::optional<QList<BoxModel>> models = loadModels(p.value(opt("chain")));
+    if (!models)
+        return false;
+    QList<BoxModel> visible;
+    for (const BoxModel &m : *models) {
+        if (m.visible)
+            visible.append(m);
+    }
+    if (visible.size() != 1) {
+        fail(QStringLiteral("--chain"),
+             QStringLiteral("the file has %1 visible models; give a file with one")
+                 .arg(visible.size()));
+        return false;
+    }
+    const BoxModel &m = visible.first();
+    c.hpfOrder = m.hpfOrder;
+    c.hpfFreq = m.hpfFreq;
+    c.chain = m.chain;
+    c.amplifier = m.amplifier;
+    return true;
+}
+
 bool readConstraints(const QCommandLineParser &p, finder::Constraints &c)
 {
     if (!readTypes(p.value(opt("type")), c) || !readSizes(p, c))
@@ -177,7 +204,9 @@ bool readConstraints(const QCommandLineParser &p, finder::Constraints &c)
     }
     if (!readGoal(p.value(opt("goal")), c))
         return false;
-    return readWeights(p.value(opt("weights")), c.weights);
+    if (!readWeights(p.value(opt("weights")), c.weights))
+        return false;
+    return readChain(p, c);
 }
 
 std::unique_ptr<DriverDatabase> openReadOnlyStore(const QString &given)
@@ -214,6 +243,7 @@ int runFind(const QStringList &args)
         {opt("drivers"), QString(), opt("N")},
         {opt("top"), QString(), opt("K")},
         {opt("format"), QString(), opt("FORMAT"), opt("json")},
+        {opt("chain"), QString(), opt("FILE")},
     });
     p.addOption(speedOfSoundOption());
     if (!parseArguments(p, kCommand, args) || !expectPositional(p, kCommand, 0, QString()) ||

@@ -78,6 +78,8 @@ QJsonObject resultsJson(const BoxModel &m)
              : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("qtc"), number(m.qtc)},
         {QStringLiteral("f3"), number(m.f3)},
+        // The -3 dB point of the box behind its signal chain (the same as f3 without one).
+        {QStringLiteral("f3System"), number(m.f3System)},
         {QStringLiteral("eta0"), number(m.eta0)},
         {QStringLiteral("splRef"), number(m.splRef)},
         {QStringLiteral("bpFLow"), number(m.bpFLow)},

@@ -12,10 +12,6 @@
 
 namespace cli {
 
-namespace {
-
-// The index of the model to export, or -1 after printing why there is none: --model N (0-based,
-// any model of the file), otherwise the file's only visible model.
 int chosenModel(const QCommandLineParser &parser, const QList<BoxModel> &stored)
 {
     if (parser.isSet(QStringLiteral("model"))) {
@@ -43,8 +39,6 @@ int chosenModel(const QCommandLineParser &parser, const QList<BoxModel> &stored)
                    .arg(visible.size()));
     return -1;
 }
-
-} // namespace
 
 int exportCurve(const QCommandLineParser &parser, const QList<BoxModel> &stored,
                 const ExportRequest &request)

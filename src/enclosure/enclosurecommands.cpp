@@ -45,6 +45,8 @@ QString editText(const QStringList &keys)
         {QStringLiteral("addedMass_g"), QStringLiteral("added mass")},
         {QStringLiteral("hpfOrder"), QStringLiteral("subsonic filter")},
         {QStringLiteral("hpfFreq"), QStringLiteral("subsonic corner")},
+        {QStringLiteral("chain"), QStringLiteral("signal chain")},
+        {QStringLiteral("amplifier"), QStringLiteral("amplifier")},
         {QStringLiteral("numPorts"), QStringLiteral("port count")},
         {QStringLiteral("portWidth_mm"), QStringLiteral("port size")},
         {QStringLiteral("portHeight_mm"), QStringLiteral("port height")},

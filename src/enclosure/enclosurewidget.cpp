@@ -18,6 +18,7 @@
 #include "enclosure/plotstack.h"
 #include "enclosure/porttab.h"
 #include "enclosure/projectfiles.h"
+#include "enclosure/signaltab.h"
 #include "enclosure/tsfields.h"
 #include "enclosure/welcomepanel.h"
 #include "widgets/stylerole.h"
@@ -79,6 +80,7 @@ void EnclosureWidget::buildUi()
     plotStack = new PlotStack(inner);
     inner->addWidget(plotStack);
     paramTabs = new ParamTabs(this);
+    paramTabs->addFollowingTab(new SignalTab(document()), QStringLiteral("SIGNAL"));
     inner->addWidget(paramTabs);
     inner->setStretchFactor(0, 4);
     inner->setStretchFactor(1, 0);

@@ -68,6 +68,15 @@ ParamTabs::ParamTabs(QWidget *parent)
     });
 }
 
+void ParamTabs::addFollowingTab(QWidget *panel, const QString &title)
+{
+    for (QAbstractSpinBox *box : panel->findChildren<QAbstractSpinBox *>())
+        box->setFixedHeight(26);
+    for (QComboBox *combo : panel->findChildren<QComboBox *>())
+        combo->setFixedHeight(26);
+    addTab(wrapInScrollArea(panel, this), title);
+}
+
 void ParamTabs::showModel(const BoxModel &m, const modelstate::ModelState &state)
 {
     driverTab->setModel(m, state);

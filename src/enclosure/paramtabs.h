@@ -28,6 +28,9 @@ public:
     void showModel(const BoxModel &m, const modelstate::ModelState &state);
     // No model: the tabs cleared, PORT and RADIATOR gone.
     void clear();
+    // A tab that follows the document by itself (the signal chain, the box build), after the
+    // four above, scrolled like them.
+    void addFollowingTab(QWidget *panel, const QString &title);
 
 private:
     void showTabsFor(int encType);

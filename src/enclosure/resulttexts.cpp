@@ -1,6 +1,7 @@
 #include "enclosure/resulttexts.h"
 
 #include "engine/boxmodel.h"
+#include "engine/signalchainmodel.h"
 
 #include <QColor>
 
@@ -44,6 +45,18 @@ QString qualitySuffix(double qtc, const QColor &muted)
         .arg(muted.name(QColor::HexRgb), word);
 }
 
+namespace {
+
+// Behind a signal chain the f-3 row also gives the system's corner.
+QString withSystemF3(const QString &boxF3, const BoxModel &m)
+{
+    if (!signalchain::isActive(m) || !(m.f3System > 0))
+        return boxF3;
+    return boxF3 + QStringLiteral("  (system %1)").arg(QString::number(m.f3System, 'f', 1));
+}
+
+} // namespace
+
 Rows rows(const BoxModel &m, const QColor &muted)
 {
     Rows t;
@@ -57,6 +70,7 @@ Rows rows(const BoxModel &m, const QColor &muted)
                    ? QStringLiteral("%1 \u2013 %2")
                          .arg(QString::number(m.bpFLow, 'f', 1), QString::number(m.bpFHigh, 'f', 1))
                    : kDash;
+        t.f3 = withSystemF3(t.f3, m);
         t.eta0 = kDash;
         t.spl = fixedOrDash(m.bpPeakSpl, 2);
         return t;
@@ -66,7 +80,7 @@ Rows rows(const BoxModel &m, const QColor &muted)
         t.qtc = kDash;
     else
         t.qtc = QString::number(m.qtc, 'f', 3) + qualitySuffix(m.qtc, muted);
-    t.f3 = fixedOrDash(m.f3, 2);
+    t.f3 = withSystemF3(fixedOrDash(m.f3, 2), m);
     t.eta0 = m.eta0 > 0 ? QString::number(m.eta0 * 100.0, 'f', 3) : kDash;
     t.spl = fixedOrDash(m.splRef, 2);
     return t;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/amplifier.h"
+#include "engine/signalchain.h"
+
 #include <QColor>
+#include <QList>
 #include <QString>
 
 struct DriverRecord;
@@ -107,14 +111,20 @@ struct BoxModel
     int hpfOrder = HpfOff; // 0 off, 2 = 12 dB/oct, 4 = 24 dB/oct
     double hpfFreq = 20;   // Hz, -3 dB corner
 
+    // The rest of the signal chain after the subsonic high-pass, in signal order
+    // (signalchainmodel.h), and the amplifier it drives.
+    QList<SignalStage> chain;
+    Amplifier amplifier;
+
     // Derived results (results computation and port read-out); never saved
     double alpha = 0;
     double fc = 0; // Hz: Fc (sealed), fs (IB), fb (vented), fp (radiator), fbFront (bandpass)
     double qtc = 0;
-    double f3 = 0;     // Hz
-    double eta0 = 0;   // fraction
-    double splRef = 0; // dB SPL at 1 W / 1 m
-    double f2H = 0;    // Hz, second pipe harmonic of the port
+    double f3 = 0;       // Hz
+    double f3System = 0; // Hz, f3 of the box behind its signal chain
+    double eta0 = 0;     // fraction
+    double splRef = 0;   // dB SPL at 1 W / 1 m
+    double f2H = 0;      // Hz, second pipe harmonic of the port
     double bpFLow = 0;
     double bpFHigh = 0;
     double bpRippleDb = 0;

@@ -42,7 +42,8 @@ bool openEnvelope(const QByteArray &bytes, L1 type, L1 payloadKey, Payload paylo
     return true;
 }
 
-// Refuses the file when a model's name is too long to be a name.
+// Refuses the file when a model's name is too long to be a name, or its signal chain longer than
+// any chain the program builds.
 bool namesFit(LoadResult &result)
 {
     for (const BoxModel &m : std::as_const(result.models)) {
@@ -51,6 +52,13 @@ bool namesFit(LoadResult &result)
             result.error = QStringLiteral("A model name is longer than %1 characters; the file "
                                           "was not loaded.")
                                .arg(kMaxNameLength);
+            return false;
+        }
+        if (m.chain.size() > signalchain::kMaxStages) {
+            result.models.clear();
+            result.error = QStringLiteral("A model's signal chain has more than %1 stages; the "
+                                          "file was not loaded.")
+                               .arg(signalchain::kMaxStages);
             return false;
         }
     }

@@ -31,6 +31,7 @@ struct LoadResult
 
 // One model as a JSON object: every saved field, with the legacy keys "isVented" and
 // "isInfiniteBaffle" beside "encType" so that older readers still see the enclosure type.
+// "chain" and "amplifier" are written only when the model has stages or a stated amplifier.
 QJsonObject modelToJson(const BoxModel &m);
 
 // Reads a model object: a missing key or one of the wrong JSON type gives the default, ranged

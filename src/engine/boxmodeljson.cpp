@@ -1,6 +1,7 @@
 #include "engine/boxmodelio.h"
 
 #include "driver/coilmodel.h"
+#include "engine/signalchainjson.h"
 
 #include <QJsonValue>
 #include <QLatin1StringView>
@@ -208,9 +209,8 @@ void readRadiators(const Reader &r, BoxModel &m)
     m.prXmax_mm = r.num("prXmax_mm", 0);
 }
 
-} // namespace
-
-QJsonObject modelToJson(const BoxModel &m)
+// Every key besides the signal chain and the amplifier.
+QJsonObject modelKeys(const BoxModel &m)
 {
     const bool ported = m.encType == BoxModel::Vented || m.encType == BoxModel::Bandpass4 ||
                         m.encType == BoxModel::Bandpass6;
@@ -286,6 +286,20 @@ QJsonObject modelToJson(const BoxModel &m)
     };
 }
 
+} // namespace
+
+QJsonObject modelToJson(const BoxModel &m)
+{
+    QJsonObject o = modelKeys(m);
+    // A model without a chain or an amplifier is written as it always was, so that its file
+    // stays the file older builds wrote (and its "type" as near the start for a desktop's guess).
+    if (!m.chain.isEmpty())
+        o.insert(L1("chain"), chainToJson(m.chain));
+    if (m.amplifier != Amplifier{})
+        o.insert(L1("amplifier"), amplifierToJson(m.amplifier));
+    return o;
+}
+
 BoxModel modelFromJson(const QJsonObject &o)
 {
     const Reader r(o);
@@ -305,6 +319,10 @@ BoxModel modelFromJson(const QJsonObject &o)
     m.mounting = r.clamped("mounting", BoxModel::Normal, 0, 1);
     m.hpfOrder = normalisedHpfOrder(r.integer("hpfOrder", BoxModel::HpfOff));
     m.hpfFreq = r.num("hpfFreq", 20);
+    // Files from before the chain and the amplifier were kept have neither: the subsonic
+    // high-pass alone, and an amplifier of no stated limits.
+    m.chain = chainFromJson(o.value(L1("chain")).toArray());
+    m.amplifier = amplifierFromJson(o.value(L1("amplifier")).toObject());
     const QString color = r.string("color");
     m.color = color.isEmpty() ? QColor() : QColor::fromString(color);
     m.visible = r.boolean("visible", true);

@@ -21,16 +21,19 @@ enum class Pen : int { None = 0, Solid = 1, Dash = 2, Dot = 3, DashDot = 4 };
 
 // What a series shows.
 enum class Role : int {
-    Main,      // the model's main curve (total SPL, group delay, excursion, SPL ceiling)
-    Cone,      // vented and passive-radiator SPL: the cone's own contribution
-    Port,      // vented SPL: the port's own contribution
-    FrontPort, // 6th-order bandpass SPL: the front port's contribution
-    RearPort,  // 6th-order bandpass SPL: the rear port's contribution
-    Voltage,   // amplifier voltage, V RMS
-    Current,   // amplifier current, A RMS
-    Impedance, // input impedance, ohm
-    Thermal,   // SPL at the thermal power rating
-    Radiator,  // passive-radiator SPL: the radiators' own contribution
+    Main,       // the model's main curve (total SPL, group delay, excursion, SPL ceiling)
+    Cone,       // vented and passive-radiator SPL: the cone's own contribution
+    Port,       // vented SPL: the port's own contribution
+    FrontPort,  // 6th-order bandpass SPL: the front port's contribution
+    RearPort,   // 6th-order bandpass SPL: the rear port's contribution
+    Voltage,    // amplifier voltage, V RMS
+    Current,    // amplifier current, A RMS
+    Impedance,  // input impedance, ohm
+    Thermal,    // SPL at the thermal power rating
+    Radiator,   // passive-radiator SPL: the radiators' own contribution
+    AmpVoltage, // maximum SPL at the amplifier's voltage limit (full-scale input)
+    AmpCurrent, // maximum SPL at the amplifier's current limit
+    Chain,      // SPL plot: the current model's signal chain alone, around its reference level
 };
 
 // A y range fixed by the user (both ends set).

@@ -8,6 +8,7 @@
 #include "engine/largesignal.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
+#include "engine/signalchainmodel.h"
 #include "engine/voicecoil.h"
 
 #include <algorithm>
@@ -21,13 +22,6 @@ namespace {
 using cd = std::complex<double>;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kRefPressure = 20e-6; // Pa, 0 dB SPL
-
-cd highPassFilter(const BoxModel &m, double f)
-{
-    if (m.hpfOrder < 2 || !(m.hpfFreq > 0) || !(f > 0))
-        return 1.0;
-    return filt::butterworthHP(m.hpfOrder, m.hpfFreq, f);
-}
 
 // Half-space pressure at 1 m of a volume velocity U (m^3/s per volt) driven with `volts`.
 cd radiatedPressure(cd u, double volts, double f)
@@ -112,7 +106,7 @@ std::optional<cd> splPressure(const BoxModel &m, double watts, double f)
         circuit ? circuitPressure(m, watts, f) : closedPressure(m, watts, f);
     if (!p)
         return std::nullopt;
-    return *p * highPassFilter(m, f);
+    return *p * signalchain::response(m, f);
 }
 
 cd inputImpedance(const BoxModel &m, double f, double power)

@@ -11,7 +11,7 @@ struct BoxModel;
 namespace curves {
 
 // Pressure at 1 m in half space, Pa RMS, of the model driven at the constant voltage that puts
-// `watts` into its DC resistance, behind its high-pass filter: p = j*w*rho0*U*V / (2*pi*1 m) for
+// `watts` into its DC resistance, behind its signal chain: p = j*w*rho0*U*V / (2*pi*1 m) for
 // the radiated volume velocity U of a vented or bandpass circuit (its ports compressed at the
 // power that passes the filter), the second-order high-pass s^2 / (s^2 + s/qtc + 1), s = jf/fc,
 // at the reference level of a sealed box or infinite baffle. Its level is the SPL plot's main

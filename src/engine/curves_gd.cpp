@@ -5,6 +5,7 @@
 #include "engine/modelcircuits.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
+#include "engine/signalchainmodel.h"
 #include "engine/voicecoil.h"
 
 #include <algorithm>
@@ -91,8 +92,8 @@ namespace {
 double delayMs(const BoxModel &m, const std::optional<OutputSolver> &circuit, double f)
 {
     const double box = circuit ? numericBoxDelayMs(*circuit, f) : closedBoxDelayMs(m, f);
-    if (m.hpfOrder >= 2)
-        return box + filt::groupDelayMs(m.hpfOrder, m.hpfFreq, f);
+    if (m.hpfOrder >= 2 || signalchain::hasStages(m))
+        return box + signalchain::delayMs(m, f);
     return box;
 }
 

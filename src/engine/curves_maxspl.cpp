@@ -1,5 +1,7 @@
 #include "engine/curves_maxspl.h"
 
+#include "engine/amplifier.h"
+#include "engine/amplifierlimits.h"
 #include "engine/bandpass.h"
 #include "engine/drive.h"
 #include "engine/largesignal.h"
@@ -31,6 +33,18 @@ double keptLevel(double level)
 QString wattsText(double w)
 {
     return w >= 100 ? QString::number(std::llround(w)) : QString::number(w, 'f', 1);
+}
+
+QString ampVoltageLegend(const BoxModel &m)
+{
+    return QStringLiteral("Amp %1 V RMS (full input)")
+        .arg(QString::number(amplifier::voltageLimit(m.amplifier), 'f', 1));
+}
+
+QString ampCurrentLegend(const BoxModel &m)
+{
+    return QStringLiteral("Amp %1 A RMS (current)")
+        .arg(QString::number(amplifier::currentLimit(m.amplifier), 'f', 1));
 }
 
 QString thermalLegend(const BoxModel &m)
@@ -80,6 +94,30 @@ double levelAtPowerDb(const BoxModel &m, const ModelCircuits &c, double f, doubl
     return splSmallSignalDb(m, makeSplContext(m), f) + 10.0 * std::log10(watts);
 }
 
+namespace {
+
+// The levels at the amplifier's two limits on the grid; empty for a limit that is open.
+void addAmplifierCurves(const BoxModel &m, const ModelCircuits &circuits, MaxSplModelCurves &c)
+{
+    const bool voltage = amplifier::voltageLimit(m.amplifier) > 0;
+    const bool current = amplifier::currentLimit(m.amplifier) > 0;
+    if (voltage)
+        c.ampVoltage = QList<double>(kMaxSplPoints, kNaN);
+    if (current)
+        c.ampCurrent = QList<double>(kMaxSplPoints, kNaN);
+    for (int k = 0; k < kMaxSplPoints && (voltage || current); ++k) {
+        const double f = gridFrequency(k, kMaxSplPoints);
+        const double pv = voltage ? amplifier::fullDrivePower(m, f) : 0.0;
+        if (pv > 0)
+            c.ampVoltage[k] = keptLevel(levelAtPowerDb(m, circuits, f, pv));
+        const double pi = current ? amplifier::currentLimitedPower(m, circuits, f) : 0.0;
+        if (pi > 0)
+            c.ampCurrent[k] = keptLevel(levelAtPowerDb(m, circuits, f, pi));
+    }
+}
+
+} // namespace
+
 MaxSplModelCurves maxSplModelCurves(const BoxModel &m)
 {
     MaxSplModelCurves c;
@@ -102,7 +140,59 @@ MaxSplModelCurves maxSplModelCurves(const BoxModel &m)
     }
     if (anyThermal)
         c.thermal = std::move(rated);
+    addAmplifierCurves(m, circuits, c);
     return c;
+}
+
+CeilingAt ceilingAt(const BoxModel &m, const ModelCircuits &c, double f)
+{
+    CeilingAt out;
+    out.levelDb = kNaN;
+    if (!maxSplContributes(m) || !(f > 0))
+        return out;
+    const MaxPower mp = maxPowerAt(m, c, f);
+    out.watts = mp.watts;
+    out.limit = mp.limiter == MaxPower::PortVelocity        ? CeilingAt::Port
+                : mp.limiter == MaxPower::RadiatorExcursion ? CeilingAt::RadiatorXmax
+                                                            : CeilingAt::Xmax;
+    // Each further limit binds when it allows less power at the drivers than those before it.
+    const auto lower = [&](double watts, CeilingAt::Limit limit) {
+        if (watts > 0 && watts < out.watts) {
+            out.watts = watts;
+            out.limit = limit;
+        }
+    };
+    const double thermal = thermalPower(m);
+    if (thermal > 0 && std::isfinite(levelAtPowerDb(m, c, f, thermal)))
+        lower(thermal, CeilingAt::Thermal);
+    lower(amplifier::fullDrivePower(m, f),
+          amplifier::chainCutsFullDrive(m, f) ? CeilingAt::FullInput : CeilingAt::AmpVoltage);
+    lower(amplifier::currentLimitedPower(m, c, f), CeilingAt::AmpCurrent);
+    out.levelDb = levelAtPowerDb(m, c, f, out.watts);
+    return out;
+}
+
+QString ceilingLimitName(CeilingAt::Limit l)
+{
+    switch (l) {
+    case CeilingAt::Xmax:
+        return QStringLiteral("Xmax");
+    case CeilingAt::Port:
+        return QStringLiteral("port");
+    case CeilingAt::RadiatorXmax:
+        return QStringLiteral("PR Xmax");
+    case CeilingAt::Thermal:
+        return QStringLiteral("Pe");
+    case CeilingAt::AmpVoltage:
+        return QStringLiteral("amp V");
+    case CeilingAt::FullInput:
+        return QStringLiteral("full input");
+    case CeilingAt::AmpCurrent:
+        return QStringLiteral("amp I");
+    case CeilingAt::None:
+        break;
+    }
+    return QString();
 }
 
 MaxSplData maxSplDataFromModels(const PlotInput &in, const QList<MaxSplModelCurves> &perModel)
@@ -126,12 +216,22 @@ MaxSplData maxSplDataFromModels(const PlotInput &in, const QList<MaxSplModelCurv
             continue;
         extend(c.ceiling);
         extend(c.thermal);
+        extend(c.ampVoltage);
+        extend(c.ampCurrent);
         d.empty = false;
         d.series.append({i, Role::Main, Pen::Solid, false, c.ceiling});
         d.legend.append({i, m.name, Pen::Solid, isCurrent(in, i), false});
         if (!c.thermal.isEmpty()) {
             d.series.append({i, Role::Thermal, Pen::Dash, true, c.thermal});
             d.legend.append({i, thermalLegend(m), Pen::Dash, false, true});
+        }
+        if (!c.ampVoltage.isEmpty()) {
+            d.series.append({i, Role::AmpVoltage, Pen::DashDot, true, c.ampVoltage});
+            d.legend.append({i, ampVoltageLegend(m), Pen::DashDot, false, true});
+        }
+        if (!c.ampCurrent.isEmpty()) {
+            d.series.append({i, Role::AmpCurrent, Pen::Dot, true, c.ampCurrent});
+            d.legend.append({i, ampCurrentLegend(m), Pen::Dot, false, true});
         }
     }
 
@@ -169,26 +269,15 @@ QList<CursorRow> maxSplCursor(const PlotInput &in, double f)
         const BoxModel &m = in.models[i];
         if (!maxSplContributes(m))
             continue;
-        const ModelCircuits circuits(m);
-        const MaxPower mp = maxPowerAt(m, circuits, f);
-        const double thermal = thermalPower(m);
-        double shown = levelAtPowerDb(m, circuits, f, mp.watts);
-        double watts = mp.watts;
-        QString factor = mp.limiter == MaxPower::PortVelocity        ? QStringLiteral("port")
-                         : mp.limiter == MaxPower::RadiatorExcursion ? QStringLiteral("PR Xmax")
-                                                                     : QStringLiteral("Xmax");
-        const double atThermal = levelAtPowerDb(m, circuits, f, thermal);
-        if (thermal > 0 && mp.watts > thermal && std::isfinite(atThermal)) {
-            shown = atThermal;
-            watts = thermal;
-            factor = QStringLiteral("Pe");
-        }
-        if (!std::isfinite(shown))
+        // The limit that binds first, with the power at the drivers where it does.
+        const CeilingAt top = ceilingAt(m, ModelCircuits(m), f);
+        if (!std::isfinite(top.levelDb))
             continue;
         rows.append({i, m.name,
                      QStringLiteral("%1 dB @ %2 W (%3)")
-                         .arg(QString::number(shown, 'f', 1), wattsText(watts), factor),
-                     shown, isCurrent(in, i), false});
+                         .arg(QString::number(top.levelDb, 'f', 1), wattsText(top.watts),
+                              ceilingLimitName(top.limit)),
+                     top.levelDb, isCurrent(in, i), false});
     }
     return rows;
 }

@@ -6,9 +6,13 @@ struct ModelCircuits;
 
 // Data of the maximum SPL plot: the highest level each model reaches before the peak excursion
 // of a cone reaches Xmax or the peak air velocity of a port its limit (peaks of a sine of the
-// RMS power named), and the level at the thermal rating (RMS power into Re). Each level is the
-// response at its own power, port compression included. Applied power, per-driver mode and the
-// high-pass filter do not enter: the ceiling is physical.
+// RMS power named), the level at the thermal rating (RMS power into Re) and, when the model has
+// an amplifier, the levels at its voltage and current limits. Each level is the response at
+// its own power at the drivers, port compression included. Applied power and per-driver mode do
+// not enter, nor does the signal chain for the driver's own limits: a sine at one frequency can
+// always be turned up until they bind. The amplifier's voltage line is the level at full-scale
+// input (the input that drives it to its voltage limit through a flat chain): where the chain
+// boosts, the amplifier clips at its voltage; where it cuts, the cut sets the level.
 namespace curves {
 
 inline constexpr int kMaxSplPoints = 201;
@@ -41,7 +45,34 @@ struct MaxSplModelCurves
 {
     QList<double> ceiling;
     QList<double> thermal;
+    QList<double> ampVoltage; // empty without an amplifier voltage limit
+    QList<double> ampCurrent; // empty without an amplifier current limit
 };
+
+// What sets the maximum level of a model at one frequency: the limit that binds first, the RMS
+// power at the drivers where it binds and the level there.
+struct CeilingAt
+{
+    enum Limit : int {
+        None,
+        Xmax,
+        Port,
+        RadiatorXmax,
+        Thermal,
+        AmpVoltage, // the amplifier's full output voltage
+        FullInput,  // full-scale input, cut by the chain under the amplifier's voltage
+        AmpCurrent
+    };
+    Limit limit = None;
+    double watts = 0;
+    double levelDb = 0; // NaN when the model has no level there
+};
+
+CeilingAt ceilingAt(const BoxModel &m, const ModelCircuits &c, double f);
+
+// Short name of a limit for the cursor ("Xmax", "port", "PR Xmax", "Pe", "amp V", "full input",
+// "amp I").
+QString ceilingLimitName(CeilingAt::Limit l);
 
 MaxSplModelCurves maxSplModelCurves(const BoxModel &m);
 

@@ -5,6 +5,7 @@
 #include "engine/largesignal.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
+#include "engine/signalchainmodel.h"
 #include "engine/splterms.h"
 
 #include <algorithm>
@@ -179,6 +180,26 @@ QString signedDb(double gain)
     return (gain >= 0 ? QStringLiteral("+") : QString()) + QString::number(gain, 'f', 0);
 }
 
+// The level the current model's chain is drawn around: its reference level at the applied
+// power (a bandpass's peak), or where the plot puts a relative level's pass band; NaN when the
+// model has no chain or no such level.
+double chainReferenceDb(const PlotInput &in, int index)
+{
+    const BoxModel &m = in.models[index];
+    if (!signalchain::isActive(m) || !hasSplCurve(m))
+        return std::numeric_limits<double>::quiet_NaN();
+    if (isRelativeLevel(m))
+        return relativeAnchorDb(in);
+    const double level = isBandpass(m) ? m.bpPeakSpl : m.splRef;
+    return level > 0 ? level + powerDb(modelPower(m, in.power, in.perDriverMode))
+                     : std::numeric_limits<double>::quiet_NaN();
+}
+
+QString chainLegendText()
+{
+    return QStringLiteral("Signal chain (re ref)");
+}
+
 QList<LegendRow> legendRows(const PlotInput &in, const Cabin &cabin)
 {
     QList<LegendRow> rows;
@@ -200,6 +221,8 @@ QList<LegendRow> legendRows(const PlotInput &in, const Cabin &cabin)
             rows.append({i, QStringLiteral("Front port"), Pen::Dot, cur, true});
             rows.append({i, QStringLiteral("Rear port"), Pen::Dash, cur, true});
         }
+        if (cur && std::isfinite(chainReferenceDb(in, i)))
+            rows.append({i, chainLegendText(), Pen::DashDot, cur, true});
     }
     if (cabin && !rows.isEmpty()) {
         rows.append({-1,
@@ -220,10 +243,7 @@ bool insideFrequencyAxis(double f)
 
 double hpfTermDb(const BoxModel &m, double f)
 {
-    if (m.hpfOrder < 2 || !(m.hpfFreq > 0) || !(f > 0))
-        return 0.0;
-    return 20.0 *
-           std::log10(std::max(1e-12, std::abs(filt::butterworthHP(m.hpfOrder, m.hpfFreq, f))));
+    return signalchain::levelDb(m, f);
 }
 
 SplModelCurves splModelCurves(const BoxModel &m, double watts, const Cabin &cabin)
@@ -265,6 +285,18 @@ SplData splDataFromModels(const PlotInput &in, const Cabin &cabin,
         } else if (m.encType == BoxModel::Bandpass6 && !c.sub[0].isEmpty()) {
             d.series.append({i, Role::FrontPort, Pen::Dot, true, c.sub[0]});
             d.series.append({i, Role::RearPort, Pen::Dash, true, c.sub[1]});
+        }
+    }
+
+    // The current model's chain on its own, dash-dotted around its reference level.
+    const int cur = in.currentIndex;
+    if (cur >= 0 && cur < n && !placed[cur].main.isEmpty()) {
+        const double ref = chainReferenceDb(in, cur);
+        if (std::isfinite(ref)) {
+            QList<double> y(kGridPoints);
+            for (int k = 0; k < kGridPoints; ++k)
+                y[k] = ref + signalchain::levelDb(in.models[cur], d.freqs[k]);
+            d.series.append({cur, Role::Chain, Pen::DashDot, true, y});
         }
     }
 
@@ -316,7 +348,12 @@ QList<FreqMarker> splFreqMarkers(const BoxModel &m)
         add(FreqMarker::Tuning, m.fc, QStringLiteral("fp = %1 Hz"), Pen::Dash);
     else
         add(FreqMarker::Tuning, m.fc, QStringLiteral("Fc = %1 Hz"), Pen::Dash);
-    add(FreqMarker::MinusThreeDb, m.f3, QStringLiteral("f₋₃ = %1 Hz"), Pen::Dash);
+    // The curve drawn is the system's: behind a chain its corner is the system's.
+    if (signalchain::isActive(m) && m.f3System > 0)
+        add(FreqMarker::MinusThreeDb, m.f3System, QStringLiteral("f₋₃ = %1 Hz (system)"),
+            Pen::Dash);
+    else
+        add(FreqMarker::MinusThreeDb, m.f3, QStringLiteral("f₋₃ = %1 Hz"), Pen::Dash);
     if (vented)
         add(FreqMarker::PipeHarmonic, m.f2H, QStringLiteral("f₂H = %1 Hz"), Pen::Dot);
     return out;

@@ -21,7 +21,8 @@ struct SplData
     QList<LevelLine> levels;   // +3 dB, -3 dB and ref lines of the current model inside the range
 };
 
-// The high-pass filter's effect on the level at f, dB (0 without a filter), floored at -240 dB.
+// The signal chain's effect on the level at f (its subsonic high-pass and every stage after it),
+// dB (0 without a chain), floored at -240 dB.
 double hpfTermDb(const BoxModel &m, double f);
 
 // One model's curves on the 501-point grid before the plot puts them together; main is empty

@@ -81,6 +81,12 @@ QString roleName(PlotKind kind, Role role)
         return QStringLiteral("thermal");
     case Role::Radiator:
         return QStringLiteral("radiator");
+    case Role::AmpVoltage:
+        return QStringLiteral("ampVoltage");
+    case Role::AmpCurrent:
+        return QStringLiteral("ampCurrent");
+    case Role::Chain:
+        return QStringLiteral("chain");
     }
     return QStringLiteral("main");
 }

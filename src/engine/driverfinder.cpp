@@ -2,6 +2,7 @@
 
 #include "driver/driverrecord.h"
 #include "driver/smallsignal.h"
+#include "engine/amplifierlimits.h"
 #include "engine/curves_maxspl.h"
 #include "engine/driverset.h"
 #include "engine/finderranking.h"
@@ -11,6 +12,7 @@
 #include "engine/modelcircuits.h"
 #include "engine/modelstate.h"
 #include "engine/ported.h"
+#include "engine/signalchainmodel.h"
 
 #include <QStringList>
 
@@ -48,13 +50,18 @@ ScannedResponse scanResponse(const BoxModel &eff)
     ScannedResponse r;
     const SplContext ctx = makeSplContext(eff);
     int top = 0;
+    // Behind a signal chain the system's response: the box's times the chain's.
+    const bool chain = signalchain::isActive(eff);
     for (int i = 0; i < kRipplePoints; ++i) {
-        r.level[i] = splSmallSignalDb(eff, ctx, rippleGridFrequency(i));
+        const double f = rippleGridFrequency(i);
+        r.level[i] = splSmallSignalDb(eff, ctx, f);
+        if (chain)
+            r.level[i] += signalchain::levelDb(eff, f);
         if (std::isfinite(r.level[i]) && !(r.level[i] <= r.level[top]))
             top = i;
     }
     const bool bandpass = eff.encType == BoxModel::Bandpass4 || eff.encType == BoxModel::Bandpass6;
-    r.ref = bandpass ? r.level[top] : passBandLevelDb(eff);
+    r.ref = bandpass ? r.level[top] : passBandLevelDb(eff) + signalchain::passBandGainDb(eff);
     if (!std::isfinite(r.ref))
         return r;
     r.end = top;
@@ -197,9 +204,13 @@ void measureCeiling(Candidate &out, const BoxModel &eff, const Constraints &c)
         watts = thermal;
         limit = Limit::Thermal;
     }
-    if (c.powerW > 0 && c.powerW < watts) {
-        watts = c.powerW;
-        limit = Limit::Amplifier;
+    // The amplifier's power, and the voltage and current of the chain's amplifier.
+    for (double amp : {c.powerW, amplifier::fullDrivePower(eff, f),
+                       amplifier::currentLimitedPower(eff, circuits, f)}) {
+        if (amp > 0 && amp < watts) {
+            watts = amp;
+            limit = Limit::Amplifier;
+        }
     }
     const double level = curves::levelAtPowerDb(eff, circuits, f, watts);
     if (!std::isfinite(level))
@@ -214,7 +225,8 @@ void measureParts(Candidate &out, const BoxModel &stored, const Constraints &c, 
     const BoxModel m = modelstate::recomputed(stored, pp::g_C);
     const BoxModel eff = effectiveModel(m);
     out.model = m;
-    out.f3 = m.f3 > 0 && std::isfinite(m.f3) ? m.f3 : 0.0;
+    // The system's corner: the box's own without a chain.
+    out.f3 = m.f3System > 0 && std::isfinite(m.f3System) ? m.f3System : 0.0;
     if (parts & Ceiling)
         measureCeiling(out, eff, c);
     if (!(parts & Ripple))
@@ -317,6 +329,10 @@ QList<Candidate> evaluateDriver(const DriverRecord &r, const Constraints &c)
     BoxModel base = modelForDriver(r);
     base.numDrivers = std::max(1, c.numDrivers);
     base.wiringMode = base.numDrivers > 1 ? BoxModel::Parallel : BoxModel::Series;
+    base.hpfOrder = c.hpfOrder;
+    base.hpfFreq = c.hpfFreq;
+    base.chain = c.chain;
+    base.amplifier = c.amplifier;
 
     Candidate blank;
     blank.driverId = r.id;

@@ -51,6 +51,13 @@ struct Constraints
     double splFreq = 40;  // Hz, where the maximum SPL is judged
     double targetF3 = 35; // Hz, for SmallestForF3; the low end of the flat target for Flattest
     Weights weights;
+    // The signal chain and amplifier every box is driven through (the subsonic high-pass, the
+    // stages after it): f-3, ripple and flatness are those of the system, and the amplifier's
+    // limits join the ceiling. None by default.
+    int hpfOrder = BoxModel::HpfOff;
+    double hpfFreq = 20;
+    QList<SignalStage> chain;
+    Amplifier amplifier;
 };
 
 // What stops the output rising at splFreq first.

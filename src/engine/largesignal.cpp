@@ -7,6 +7,7 @@
 #include "engine/modelcircuits.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
+#include "engine/signalchainmodel.h"
 #include "engine/voicecoil.h"
 
 #include <algorithm>
@@ -145,9 +146,7 @@ double portVelocityLimit(int flare)
 
 double hpfPowerScale(const BoxModel &m, double f)
 {
-    if (m.hpfOrder < 2 || !(m.hpfFreq > 0) || !(f > 0))
-        return 1.0;
-    return std::norm(filt::butterworthHP(m.hpfOrder, m.hpfFreq, f));
+    return signalchain::powerScale(m, f);
 }
 
 namespace {

@@ -26,7 +26,8 @@ double groupDelayMs(int order, double fc, double f);
 // Port air-velocity limit in m/s by flare.
 double portVelocityLimit(int flare);
 
-// |H(f)|^2 of the model's high-pass filter: the fraction of amplifier power reaching the driver.
+// |H(f)|^2 of the model's signal chain (its subsonic high-pass and the stages after it): the
+// factor by which the chain scales the power reaching the drivers at f, above 1 where it boosts.
 double hpfPowerScale(const BoxModel &m, double f);
 
 // |Z| in ohm seen by one amplifier output at f and drive power (W): the wired array, or one

@@ -6,12 +6,14 @@
 #include "engine/drivercircuit.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
+#include "engine/signalchainmodel.h"
 #include "engine/voicecoil.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace {
 
@@ -130,6 +132,51 @@ double radiatorF3(const BoxModel &eff)
                    massControlledLevel(eff));
 }
 
+double systemF3(const BoxModel &eff)
+{
+    const auto behindChain = [&eff](auto box, double pass) {
+        return f3Under([&](double f) { return box(f) * std::abs(signalchain::response(eff, f)); },
+                       pass * std::pow(10.0, signalchain::passBandGainDb(eff) / 20.0));
+    };
+    switch (eff.encType) {
+    case BoxModel::Sealed:
+    case BoxModel::InfiniteBaffle: {
+        if (!(eff.fc > 0) || !(eff.qtc > 0))
+            return 0.0;
+        return behindChain([&eff](double f) { return closedAmplitude(eff, f); }, 1.0);
+    }
+    case BoxModel::Vented: {
+        if (!pp::hasPortedData(eff))
+            return 0.0;
+        const pp::PortedCircuit circuit(eff);
+        return behindChain([&circuit](double f) { return circuit.splRaw(f, 0.0); },
+                           massControlledLevel(eff));
+    }
+    case BoxModel::PassiveRadiator:
+        if (!pp::hasRadiatorData(eff))
+            return 0.0;
+        return behindChain([&eff](double f) { return pp::radiatorSplRaw(eff, f); },
+                           massControlledLevel(eff));
+    case BoxModel::Bandpass4:
+    case BoxModel::Bandpass6: {
+        if (!(eff.encType == BoxModel::Bandpass4 ? pp::hasBP4Data(eff) : pp::hasBP6Data(eff)))
+            return 0.0;
+        // The box's pass band is its peak, as for its own edges.
+        const pp::BandpassCircuit circuit(eff);
+        const auto out = [&](double f) {
+            return 2.0 * std::numbers::pi * f *
+                   std::abs(pp::bandpassOutputU(eff, circuit.solve(f, 0.0)));
+        };
+        double peak = 0;
+        for (int i = 0; i < kScanPoints; ++i)
+            peak = std::max(peak, out(std::pow(kScanTopHz, double(i) / (kScanPoints - 1))));
+        return behindChain(out, peak);
+    }
+    default:
+        return 0.0;
+    }
+}
+
 double passBandLevelDb(const BoxModel &eff)
 {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -212,6 +259,16 @@ ModelResults computeResults(const BoxModel &stored)
     default:
         break;
     }
+    if (signalchain::isActive(e)) {
+        // The closed boxes' response needs the results just found.
+        BoxModel withResults = e;
+        withResults.fc = r.fc;
+        withResults.qtc = r.qtc;
+        withResults.alpha = r.alpha;
+        r.f3System = systemF3(withResults);
+    } else {
+        r.f3System = r.f3;
+    }
     return r;
 }
 
@@ -221,6 +278,7 @@ void storeResults(BoxModel &m, const ModelResults &r)
     m.fc = r.fc;
     m.qtc = r.qtc;
     m.f3 = r.f3;
+    m.f3System = r.f3System;
     m.eta0 = r.eta0;
     m.splRef = r.splRef;
     if (r.hasBandpass) {

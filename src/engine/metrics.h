@@ -15,6 +15,9 @@ struct ModelResults
     double fc = 0;    // Hz: Fc (sealed), fs (IB), fb (vented), fp (radiator), front (bandpass)
     double qtc = 0;   // total Q at fc (sealed, IB), else 0
     double f3 = 0;    // Hz, low-frequency -3 dB under the pass band (below), 0 when not found
+    // Hz, the same point of the whole system: the box behind its signal chain (systemF3); equal
+    // to f3 when the model has no chain.
+    double f3System = 0;
     // Both 0 when the driver has no sensitivity data (no Qes, nor Qms beside Qts).
     double eta0 = 0;   // reference efficiency, a fraction
     double splRef = 0; // dB SPL at 1 W / 1 m
@@ -58,6 +61,12 @@ double radiatorF3(const BoxModel &eff);
 // splRef), vented or passive-radiator effective model; NaN for bandpass types and without the
 // data.
 double passBandLevelDb(const BoxModel &eff);
+
+// -3 dB point (Hz) of the box behind its signal chain: where the box's small-signal response
+// times |H| of the chain falls 3 dB under the box's pass-band level moved by the chain's gain
+// stages (a chain that only shapes keeps the box's reference). Found as the box's own f3 is;
+// 0 when not found or without the box's data.
+double systemF3(const BoxModel &eff);
 
 // Sealed volume in litres that brings a driver to Qtc 0.707, from the Qts and Vas (litres) as
 // typed; 0 unless 0 < qts < 0.707 and vasL > 0.

@@ -7,6 +7,7 @@
 #include "engine/largesignal.h"
 #include "engine/modelcircuits.h"
 #include "engine/ported.h"
+#include "engine/signalchainmodel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -170,8 +171,7 @@ Result sizeForExcursion(const BoxModel &eff, const Request &req)
     const BoxModel port = withPortSize(eff, req, hi);
     r.power_W = excursionLimitedPower(port, limit, &r.excursionFreq);
     r.peakVelocity = peakPortVelocity(port, r.power_W, &r.peakFreq);
-    r.unloadsBelowTuning =
-        eff.hpfOrder == BoxModel::HpfOff && eff.fb > 0 && r.excursionFreq < eff.fb;
+    r.unloadsBelowTuning = !signalchain::hasHighPass(eff) && eff.fb > 0 && r.excursionFreq < eff.fb;
     r.suggestedFilterHz = r.unloadsBelowTuning ? kSubsonicShareOfFb * eff.fb : 0.0;
     r.ok = true;
     return r;

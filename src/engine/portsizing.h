@@ -37,18 +37,18 @@ struct Result
 };
 
 // Largest peak cone excursion (mm) between 10 Hz and 1 kHz at `power` W, with port compression
-// solved and behind the high-pass filter, on the plots' 501-point grid; `at` receives the
+// solved and behind the signal chain, on the plots' 501-point grid; `at` receives the
 // frequency.
 double largestExcursion(const BoxModel &eff, double power, double *at = nullptr);
 
 // Total RMS power (W) at which a cone's peak excursion first reaches `limit_mm` between 10 Hz
-// and 1 kHz, at the constant drive voltage of that power, behind the high-pass filter and with
+// and 1 kHz, at the constant drive voltage of that power, behind the signal chain and with
 // port compression, as the excursion plot shows it; `at` receives the frequency. 0 when it
 // cannot be computed. Takes an effective vented model.
 double excursionLimitedPower(const BoxModel &eff, double limit_mm, double *at = nullptr);
 
 // Peak port air velocity (m/s, all ports sharing the flow) between 10 Hz and 1 kHz at `power`
-// W, with port compression solved and behind the high-pass filter, on the plots' 501-point
+// W, with port compression solved and behind the signal chain, on the plots' 501-point
 // grid; `at` receives the frequency.
 double peakPortVelocity(const BoxModel &eff, double power, double *at = nullptr);
 

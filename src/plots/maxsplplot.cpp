@@ -75,8 +75,9 @@ void MaxSplPlot::drawCurves(QPainter &p, const QRectF &plot)
 {
     const curves::MaxSplData &d = data();
     forEachCurrentLast(d.series, [&](const curves::Series &s) {
-        p.setPen(s.role == curves::Role::Thermal ? subPen(s.modelIndex, 170, 1.8, 70, int(s.pen))
-                                                 : mainPen(s.modelIndex, int(s.pen)));
+        // The thermal and amplifier lines are drawn as the thinner sub-curves of the ceiling.
+        p.setPen(s.role != curves::Role::Main ? subPen(s.modelIndex, 170, 1.8, 70, int(s.pen))
+                                              : mainPen(s.modelIndex, int(s.pen)));
         drawClippedPolyline(
             p, plotframe::curvePolygon(plot, d.freqs, s.y, d.yRange.min, d.yRange.max), plot);
     });

@@ -98,6 +98,25 @@ const SavedField kSavedFields[] = {
     FIELD(addedMass_g, 15.5),
     FIELD(hpfOrder, int(BoxModel::Hpf24dB)),
     FIELD(hpfFreq, 18.5),
+    SavedField{"chain",
+               [](BoxModel &m) {
+                   SignalStage lt;
+                   lt.kind = SignalStage::LinkwitzTransform;
+                   lt.fp_Hz = 18;
+                   SignalStage lp;
+                   lp.kind = SignalStage::LowPass;
+                   lp.alignment = SignalStage::LinkwitzRiley;
+                   lp.order = 4;
+                   lp.freq_Hz = 80;
+                   lp.enabled = false;
+                   m.chain = {lt, lp};
+               },
+               [](const BoxModel &m) { return QVariant::fromValue(m.chain); }},
+    SavedField{"amplifier",
+               [](BoxModel &m) {
+                   m.amplifier = {500, 4, 60, 25};
+               },
+               [](const BoxModel &m) { return QVariant::fromValue(m.amplifier); }},
     FIELD(visible, false),
     SavedField{"color", [](BoxModel &m) { m.color = QColor(0x12, 0xab, 0xef); },
                [](const BoxModel &m) {
@@ -277,11 +296,19 @@ void TestBoxModelIo::projectRoundTripKeepsOrderAndClearsResults()
 
 void TestBoxModelIo::writerEmitsExactlyTheFileKeys()
 {
+    // The signal chain and the amplifier are written when the model has them: a model without
+    // them is the file older builds wrote.
+    const QStringList whenSet{QStringLiteral("chain"), QStringLiteral("amplifier")};
     QStringList expected{QStringLiteral("isVented"), QStringLiteral("isInfiniteBaffle")};
-    for (const SavedField &f : kSavedFields)
-        expected << QString::fromLatin1(f.key);
+    for (const SavedField &f : kSavedFields) {
+        if (!whenSet.contains(QLatin1String(f.key)))
+            expected << QString::fromLatin1(f.key);
+    }
     expected.sort();
     QCOMPARE(modelToJson(BoxModel()).keys(), expected);
+    expected << whenSet;
+    expected.sort();
+    QCOMPARE(modelToJson(everyFieldSet()).keys(), expected);
 
     const QJsonObject box = tsboxDocument(BoxModel());
     QCOMPARE(box.value(QLatin1String("type")).toString(), QStringLiteral("tsbox"));

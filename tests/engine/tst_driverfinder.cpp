@@ -55,6 +55,7 @@ private slots:
     void ranksStoredCollection();
     void sealedFiguresMatchClosedBoxRelations();
     void boxesTheLimitsMakeAbsurdAreRefused();
+    void figuresFollowTheChain();
     void ceilingIsTheSplAtItsPower_data();
     void ceilingIsTheSplAtItsPower();
     void lowestCutOffReadsBelowTheCoilsSlope();
@@ -199,6 +200,37 @@ void TestDriverFinder::boxesTheLimitsMakeAbsurdAreRefused()
     // Loud's clamped 1 L box stays within the bound and is still offered.
     const QList<finder::Candidate> loud = finder::evaluateDriver(finderdrivers::loud(), c);
     QVERIFY(loud.first().sized);
+}
+
+// Deep in a fixed 40 L closed box behind the Linkwitz transform of that box (fc = fs k,
+// Qtc = Qts k, k = sqrt(1 + Vas/Vb)) to 20 Hz, Q 0.707: its f-3 is the target's; on a 5 V
+// amplifier the ceiling stops at 5^2 / Re, where the amplifier clips before Xmax is reached.
+void TestDriverFinder::figuresFollowTheChain()
+{
+    finder::Constraints c;
+    c.types = finder::SealedBit;
+    c.fixedVolumeL = 40;
+    c.goal = finder::Goal::MaxSpl;
+    c.powerW = 0;
+    c.splFreq = 30;
+    const DriverRecord r = finderdrivers::deep();
+    const double k = std::sqrt(1.0 + 120.0 / 40.0);
+    SignalStage lt;
+    lt.kind = SignalStage::LinkwitzTransform;
+    lt.f0_Hz = r.fs * k;
+    lt.q0 = r.Qts * k;
+    lt.fp_Hz = 20;
+    lt.qp = 0.707;
+    c.chain = {lt};
+    c.amplifier.maxVoltage_Vrms = 5;
+    const QList<finder::Candidate> out = finder::evaluateDriver(r, c);
+    QCOMPARE(out.size(), 1);
+    const finder::Candidate &cand = out.first();
+    QVERIFY2(cand.sized, qPrintable(cand.warning));
+    QVERIFY2(std::abs(cand.f3 / closedBoxF3(0.707, 20.0) - 1.0) < 1e-6,
+             qPrintable(QString::number(cand.f3)));
+    QCOMPARE(cand.limit, finder::Limit::Amplifier);
+    QVERIFY(std::abs(cand.maxSplPowerW - 25.0 / r.Re) < 1e-9);
 }
 
 void TestDriverFinder::ceilingIsTheSplAtItsPower_data()

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/boxmodel.h"
+
+#include <QColor>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+// What the SIGNAL tab shows of a stage and what it adds: names, one-line summaries, the small
+// magnitude sketch of a stage, the new stages of each kind and the two presets.
+namespace signaltab {
+
+QString kindName(int kind);
+QString alignmentName(int alignment);
+
+// "High-pass · Linkwitz–Riley 4th order · 18.0 Hz", plain text.
+QString stageSummary(const SignalStage &s);
+
+// The subsonic high-pass of the DRIVER tab as the chain's first stage, in words.
+QString subsonicSummary(const BoxModel &m);
+
+// |H| of the stage from 10 Hz to 1 kHz, between -18 and +18 dB, in `colour` on a transparent
+// ground with a faint 0 dB line.
+QPixmap sketch(const SignalStage &s, const QColor &colour, const QSize &size);
+
+// A new stage of `kind` with values that suit the model: a high-pass under its tuning, a
+// Linkwitz transform of its own closed-box resonance, and so on.
+SignalStage newStage(int kind, const BoxModel &m);
+
+// "Protect the cone": a 4th-order Butterworth high-pass at 0.8 fb of a ported box (its rear
+// tuning for a 6th-order bandpass, fp for a passive radiator); nothing for a box without one.
+std::optional<SignalStage> protectConePreset(const BoxModel &m);
+
+// "Linkwitz transform to f0 = 20 Hz, Q 0.707" of a closed box or infinite baffle whose results
+// are known (fc, qtc); nothing otherwise.
+std::optional<SignalStage> linkwitzPreset(const BoxModel &m);
+
+} // namespace signaltab
