@@ -28,10 +28,12 @@ auto curveInputs(const BoxModel &m)
     return std::tuple_cat(inputsBesideTheCoil(m),
                           std::tie(m.Le_mH, m.fLe, m.KLe, m.coilModel, m.coilN, m.L2_mH, m.R2),
                           std::tie(m.numRadiators, m.prSp_cm2, m.prMmp_g, m.prCmp_mmPerN, m.prQmp,
-                                   m.prAddedMass_g, m.prXmax_mm));
+                                   m.prAddedMass_g, m.prXmax_mm),
+                          // The built box sets the baffle the response stands on.
+                          std::tie(m.driverDisplacement_L, m.driverCutout_mm, m.design));
 }
 
-static_assert(sizeof(BoxModel) == 568, "BoxModel changed: compare its new fields in curveInputs");
+static_assert(sizeof(BoxModel) == 800, "BoxModel changed: compare its new fields in curveInputs");
 
 } // namespace
 
