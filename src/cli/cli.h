@@ -16,6 +16,7 @@ int runZfit(const QStringList &args);
 int runDb(const QStringList &args);
 int runReport(const QStringList &args);
 int runFind(const QStringList &args);
+int runBuild(const QStringList &args);
 
 // The usage text printed by --help.
 QString usageText();

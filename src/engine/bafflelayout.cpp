@@ -88,8 +88,9 @@ double placeSlots(const boxgeometry::PortPart &p, int index, const Region &r, bo
     const double gap = p.walls == 1 ? (r.width() - n * pitch) / (n + 1) : 0.0;
     double x = r.x0 + std::max(0.0, gap) + (p.walls == 1 ? p.wallThick_mm : 0.0);
     for (int i = 0; i < n; ++i) {
-        const Hole h{HoleKind::Slot, false, x + p.width_mm / 2.0, r.y0 + p.height_mm / 2.0,
-                     p.width_mm, p.height_mm, index};
+        const Hole h{
+            HoleKind::Slot, false, x + p.width_mm / 2.0, r.y0 + p.height_mm / 2.0, p.width_mm,
+            p.height_mm,    index};
         out.append({h, r});
         x += pitch + std::max(0.0, gap);
     }

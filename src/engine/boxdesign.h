@@ -22,8 +22,8 @@ struct BoxDesign
     };
     enum Braces : int { NoBraces = 0, BraceBars = 1, BracePercent = 2 };
 
-    bool outerDims = true; // "boxOuterDims": the fixed sides and the ratio are outer sizes
-    int fit = FitRatio;    // "boxFit"
+    bool outerDims = true;    // "boxOuterDims": the fixed sides and the ratio are outer sizes
+    int fit = FitRatio;       // "boxFit"
     int ratio = Ratio126_159; // "boxRatio"
     double ratioW = 1.0;      // "boxRatioW", "boxRatioH", "boxRatioD": a user ratio
     double ratioH = 1.0;
@@ -32,10 +32,10 @@ struct BoxDesign
     double height_mm = 0.0;
     double depth_mm = 0.0;
 
-    double baffleThick_mm = 18.0; // "baffleThick_mm": one layer of the baffle
-    int baffleLayers = 1;         // "baffleLayers": 2 for a doubled baffle
-    double backThick_mm = 18.0;   // "backThick_mm"
-    double sideThick_mm = 18.0;   // "sideThick_mm": left and right
+    double baffleThick_mm = 18.0;    // "baffleThick_mm": one layer of the baffle
+    int baffleLayers = 1;            // "baffleLayers": 2 for a doubled baffle
+    double backThick_mm = 18.0;      // "backThick_mm"
+    double sideThick_mm = 18.0;      // "sideThick_mm": left and right
     double topBottomThick_mm = 18.0; // "topBottomThick_mm"
     double dividerThick_mm = 18.0;   // "dividerThick_mm": between a bandpass box's chambers
 
@@ -43,7 +43,7 @@ struct BoxDesign
     int braceCount = 0;        // "braceCount": bars across the inner width
     double braceWidth_mm = 40; // "braceWidth_mm", "braceThick_mm": the bars' cross-section
     double braceThick_mm = 18;
-    double bracePercent = 0;   // "bracePercent": share of the gross inner volume
+    double bracePercent = 0; // "bracePercent": share of the gross inner volume
 
     int joint = TopSidesBaffle; // "boxJoint"
 

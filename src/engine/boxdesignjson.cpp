@@ -11,9 +11,8 @@ namespace {
 
 using L1 = QLatin1StringView;
 
-constexpr const char *kJointKeys[6] = {"top-sides-baffle", "top-baffle-sides",
-                                       "sides-top-baffle", "sides-baffle-top",
-                                       "baffle-top-sides", "baffle-sides-top"};
+constexpr const char *kJointKeys[6] = {"top-sides-baffle", "top-baffle-sides", "sides-top-baffle",
+                                       "sides-baffle-top", "baffle-top-sides", "baffle-sides-top"};
 
 // Far beyond any box, sheet or driver; a value outside is pulled to the nearest bound.
 constexpr double kMaxSide_mm = 10000.0;

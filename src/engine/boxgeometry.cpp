@@ -61,7 +61,8 @@ double airAtScale(const Ratio &r, double s, const Walls &walls, bool outer)
 Inner solveRatio(const Ratio &r, double air, const Walls &walls, bool outer)
 {
     const double k = outer ? 1.0 : 0.0;
-    double lo = std::max({k * walls.w / r.w, (k * walls.h + walls.divider) / r.h, k * walls.d / r.d});
+    double lo =
+        std::max({k * walls.w / r.w, (k * walls.h + walls.divider) / r.h, k * walls.d / r.d});
     double hi = lo + std::cbrt(air / (r.w * r.h * r.d)) + 1.0;
     for (int i = 0; i < 1000 && airAtScale(r, hi, walls, outer) < air; ++i)
         hi = 2.0 * hi;
@@ -137,9 +138,8 @@ PortPart portPart(const portgeometry::PortInput &in, bool front, int chamber, do
     PortPart p;
     p.front = front;
     p.chamber = chamber;
-    p.geometry =
-        portgeometry::compute(in, front ? portgeometry::PortSection::Front
-                                        : portgeometry::PortSection::Main);
+    p.geometry = portgeometry::compute(in, front ? portgeometry::PortSection::Front
+                                                 : portgeometry::PortSection::Main);
     p.round = in.shape == portgeometry::PortShape::Round;
     p.count = std::max(1, in.count);
     p.walls = std::clamp(in.walls, 0, 3);
@@ -209,8 +209,8 @@ bool sizeBox(const BoxDesign &d, BoxGeometry &g)
     for (const Chamber &ch : g.chambers)
         before += ch.net_L + ch.drivers_L + ch.ports_L;
     const double percent = std::clamp(d.bracePercent, 0.0, 90.0) / 100.0;
-    const double barSection = std::max(0, d.braceCount) * nonNegative(d.braceWidth_mm) *
-                              nonNegative(d.braceThick_mm);
+    const double barSection =
+        std::max(0, d.braceCount) * nonNegative(d.braceWidth_mm) * nonNegative(d.braceThick_mm);
     if (!std::isfinite(before)) {
         g.problem = Problem::NoVolume;
         return false;

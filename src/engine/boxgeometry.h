@@ -79,12 +79,12 @@ struct BoxGeometry
     double drivers_L = 0.0;  // every driver's displacement
     double ports_L = 0.0;    // every tube or slot with its walls
     double braces_L = 0.0;
-    double net_L = 0.0;      // gross less drivers, ports and braces: the model's volumes
+    double net_L = 0.0; // gross less drivers, ports and braces: the model's volumes
 
     QList<Chamber> chambers;
     QList<PortPart> ports;
-    int drivers = 0;            // drivers in the box (an isobaric pair counts two)
-    double cutout_mm = 0.0;     // diameter of each driver's hole
+    int drivers = 0;              // drivers in the box (an isobaric pair counts two)
+    double cutout_mm = 0.0;       // diameter of each driver's hole
     bool cutoutDefaulted = false; // from kCutoutPerDd × Dd, the model gives none
     bool displacementKnown = false;
     bool bandpass = false; // two chambers with a divider, the drivers on the divider

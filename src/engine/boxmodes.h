@@ -20,8 +20,8 @@ enum class Kind {
 struct Resonance
 {
     Kind kind = Kind::Width;
-    int chamber = 0;    // the chamber of a standing wave (0 rear, 1 front of a bandpass)
-    bool front = false; // a pipe resonance of the front-chamber port of a 6th-order bandpass
+    int chamber = 0;       // the chamber of a standing wave (0 rear, 1 front of a bandpass)
+    bool front = false;    // a pipe resonance of the front-chamber port of a 6th-order bandpass
     double length_m = 0.0; // the length that sets it (for a port: Lp plus its end corrections)
     double f = 0.0;
     bool inBand = false;

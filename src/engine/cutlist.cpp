@@ -175,8 +175,8 @@ void addPorts(const boxgeometry::BoxGeometry &g, CutList &c)
         if (!p.fits)
             continue;
         if (p.round) {
-            c.tubes.append(Tube{i, p.count, p.width_mm, p.width_mm + 2.0 * p.wallThick_mm,
-                                p.length_mm});
+            c.tubes.append(
+                Tube{i, p.count, p.width_mm, p.width_mm + 2.0 * p.wallThick_mm, p.length_mm});
         } else if (p.inBox_mm > 0.0 && p.wallThick_mm > 0.0) {
             addSlotWalls(i, p, c.panels);
         }

@@ -19,12 +19,12 @@ enum class Pair { TopBottom, Sides, FrontBack };
 struct Panel
 {
     Role role = Role::Baffle;
-    int index = 0;    // left/right, bottom/top, the baffle's layer, the brace's number, ...
-    int port = -1;    // the port (BoxGeometry::ports) a slot wall belongs to
-    double a_mm = 0;  // first side: along x for the baffle, back, top, bottom, divider and
-                      // braces; along z for the sides and slot walls
-    double b_mm = 0;  // second side: along y for the baffle, back and sides; along z for the
-                      // top, bottom and divider; across the slot for a slot wall
+    int index = 0;   // left/right, bottom/top, the baffle's layer, the brace's number, ...
+    int port = -1;   // the port (BoxGeometry::ports) a slot wall belongs to
+    double a_mm = 0; // first side: along x for the baffle, back, top, bottom, divider and
+                     // braces; along z for the sides and slot walls
+    double b_mm = 0; // second side: along y for the baffle, back and sides; along z for the
+                     // top, bottom and divider; across the slot for a slot wall
     double thick_mm = 0;
     // Where it sits in the box (origin and extent along x, y, z); the braces and slot walls
     // inside the cavity are not placed (extent 0).

@@ -62,8 +62,7 @@ SheetPoint shifted(SheetPoint p, double dy)
     return {p.x, p.y + dy};
 }
 
-void writePanel(DxfWriter &w, double dy, const sheetlayout::Placement &at,
-                const cutlist::Panel &p)
+void writePanel(DxfWriter &w, double dy, const sheetlayout::Placement &at, const cutlist::Panel &p)
 {
     w.rect("PANEL", {at.x, at.y + dy}, {at.x + at.w, at.y + at.h + dy});
     for (const bafflelayout::Hole &h : p.holes) {

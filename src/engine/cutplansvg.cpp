@@ -17,6 +17,15 @@ QString num(double v)
     return QString::number(v, 'f', 2);
 }
 
+// A size as the workshop reads it: to a tenth of a millimetre, without a trailing ".0".
+QString mm(double v)
+{
+    QString s = QString::number(v, 'f', 1);
+    if (s.endsWith(QLatin1String(".0")))
+        s.chop(2);
+    return s;
+}
+
 class SvgSheet
 {
 public:
@@ -33,18 +42,18 @@ public:
     void rect(double x0, double y0, double x1, double y1, const char *cls)
     {
         out << "<rect class=\"" << cls << "\" x=\"" << num(x(std::min(x0, x1))) << "\" y=\""
-            << num(y(std::max(y0, y1))) << "\" width=\"" << num(std::abs(x1 - x0))
-            << "\" height=\"" << num(std::abs(y1 - y0)) << "\"/>\n";
+            << num(y(std::max(y0, y1))) << "\" width=\"" << num(std::abs(x1 - x0)) << "\" height=\""
+            << num(std::abs(y1 - y0)) << "\"/>\n";
     }
     void circle(double cx, double cy, double d)
     {
-        out << "<circle class=\"cut\" cx=\"" << num(x(cx)) << "\" cy=\"" << num(y(cy))
-            << "\" r=\"" << num(d / 2.0) << "\"/>\n";
+        out << "<circle class=\"cut\" cx=\"" << num(x(cx)) << "\" cy=\"" << num(y(cy)) << "\" r=\""
+            << num(d / 2.0) << "\"/>\n";
     }
     void text(double cx, double cy, const QString &s)
     {
-        out << "<text x=\"" << num(x(cx)) << "\" y=\"" << num(y(cy)) << "\">"
-            << s.toHtmlEscaped() << "</text>\n";
+        out << "<text x=\"" << num(x(cx)) << "\" y=\"" << num(y(cy)) << "\">" << s.toHtmlEscaped()
+            << "</text>\n";
     }
 
 private:
@@ -66,7 +75,7 @@ void drawPanel(SvgSheet &s, const sheetlayout::Placement &at, const cutlist::Pan
         const SheetPoint b = onSheet(at, p, h.x_mm + h.w_mm / 2.0, h.y_mm + h.h_mm / 2.0);
         s.rect(a.x, a.y, b.x, b.y, "cut");
     }
-    const QString size = QStringLiteral("%1 × %2").arg(num(p.a_mm), num(p.b_mm));
+    const QString size = QStringLiteral("%1 × %2").arg(mm(p.a_mm), mm(p.b_mm));
     s.text(at.x + at.w / 2.0, at.y + at.h / 2.0 + kTextSize * 0.6, panelName(p));
     s.text(at.x + at.w / 2.0, at.y + at.h / 2.0 - kTextSize * 0.6, size);
 }
@@ -79,8 +88,8 @@ QByteArray svg(const QString &title, const cutlist::CutList &cuts, const sheetla
     const double H = plan.sheetH_mm;
     const int n = plan.sheets.size();
     const double pageW = W + 2.0 * kMargin;
-    const double pageH = kCaption + n * (H + kCaption) + std::max(0, n - 1) * kSheetGap_mm +
-                         2.0 * kMargin;
+    const double pageH =
+        kCaption + n * (H + kCaption) + std::max(0, n - 1) * kSheetGap_mm + 2.0 * kMargin;
     QByteArray bytes;
     QTextStream out(&bytes);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -101,7 +110,7 @@ QByteArray svg(const QString &title, const cutlist::CutList &cuts, const sheetla
                QStringLiteral("Sheet %1 of %2: %3 mm board, %4 × %5 mm, kerf %6 mm")
                    .arg(i + 1)
                    .arg(n)
-                   .arg(num(sheet.thick_mm), num(W), num(H), num(plan.kerf_mm)));
+                   .arg(mm(sheet.thick_mm), mm(W), mm(H), mm(plan.kerf_mm)));
         s.rect(0.0, 0.0, W, H, "sheet");
         for (const sheetlayout::Placement &at : sheet.parts)
             drawPanel(s, at, cuts.panels[at.panel]);

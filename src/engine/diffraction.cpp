@@ -102,8 +102,8 @@ QList<Edges> forModel(const BoxModel &m, double c)
                                           h.kind == bafflelayout::HoleKind::Slot)
                                        : h.kind == bafflelayout::HoleKind::Driver;
         if (source) {
-            out.append(edges(outline, Point{h.x_mm / 1000.0, h.y_mm / 1000.0},
-                             m.design.listenDistance_m));
+            out.append(
+                edges(outline, Point{h.x_mm / 1000.0, h.y_mm / 1000.0}, m.design.listenDistance_m));
         }
     }
     return out;

@@ -94,8 +94,7 @@ private:
 
 } // namespace
 
-Plan pack(const QList<cutlist::Panel> &panels, double sheetW_mm, double sheetH_mm,
-          double kerf_mm)
+Plan pack(const QList<cutlist::Panel> &panels, double sheetW_mm, double sheetH_mm, double kerf_mm)
 {
     Plan plan;
     plan.sheetW_mm = std::max(0.0, sheetW_mm);

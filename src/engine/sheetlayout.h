@@ -16,10 +16,10 @@ namespace sheetlayout {
 
 struct Placement
 {
-    int panel = -1;      // index into the cut list's panels
-    double x = 0.0;      // lower-left corner on the sheet, x along the sheet's length
+    int panel = -1; // index into the cut list's panels
+    double x = 0.0; // lower-left corner on the sheet, x along the sheet's length
     double y = 0.0;
-    double w = 0.0;      // extent along x and y as placed
+    double w = 0.0; // extent along x and y as placed
     double h = 0.0;
     bool rotated = false; // the panel's side a runs along y
 };
@@ -43,7 +43,6 @@ struct Plan
     double yield() const { return sheetArea_mm2 > 0.0 ? panelArea_mm2 / sheetArea_mm2 : 0.0; }
 };
 
-Plan pack(const QList<cutlist::Panel> &panels, double sheetW_mm, double sheetH_mm,
-          double kerf_mm);
+Plan pack(const QList<cutlist::Panel> &panels, double sheetW_mm, double sheetH_mm, double kerf_mm);
 
 } // namespace sheetlayout

@@ -136,8 +136,7 @@ void TestBoxGeometry::netIsExternalLessWallsAndDisplacements()
     const double wood = g.outerW_mm * g.outerH_mm * g.outerD_mm -
                         g.innerW_mm * g.innerH_mm * g.innerD_mm +
                         g.innerW_mm * g.divider_mm * g.innerD_mm;
-    const double net =
-        g.external_L - wood / 1e6 - g.drivers_L - g.ports_L - g.braces_L;
+    const double net = g.external_L - wood / 1e6 - g.drivers_L - g.ports_L - g.braces_L;
     const double wanted = model.volumeL + (g.bandpass ? model.volumeFront_L : 0.0);
     QVERIFY2(std::abs(net - wanted) < 1e-3, qPrintable(QString::number(net, 'f', 6)));
     QVERIFY(std::abs(g.net_L - wanted) < 1e-9);
@@ -202,8 +201,8 @@ void TestBoxGeometry::ratioPresetsKeepTheirProportions_data()
     QTest::newRow("1 : 1.26 : 1.59, outside")
         << int(BoxDesign::Ratio126_159) << true << 1.26 << 1.59 << 1.0;
     QTest::newRow("cube, inside") << int(BoxDesign::Cube) << false << 1.0 << 1.0 << 1.0;
-    QTest::newRow("user 2 : 3 : 1, outside") << int(BoxDesign::UserRatio) << true << 2.0 << 3.0
-                                             << 1.0;
+    QTest::newRow("user 2 : 3 : 1, outside")
+        << int(BoxDesign::UserRatio) << true << 2.0 << 3.0 << 1.0;
 }
 
 void TestBoxGeometry::ratioPresetsKeepTheirProportions()

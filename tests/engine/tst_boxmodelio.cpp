@@ -435,21 +435,21 @@ void TestBoxModelIo::readRules_data()
     // How the box is built: every number within reach of a real box, sheet or driver.
     QTest::newRow("a million braces")
         << QByteArray(R"({"braceCount":1000000})") << "braceCount" << QVariant(100);
-    QTest::newRow("triple baffle") << QByteArray(R"({"baffleLayers":3})") << "baffleLayers"
-                                   << QVariant(2);
+    QTest::newRow("triple baffle")
+        << QByteArray(R"({"baffleLayers":3})") << "baffleLayers" << QVariant(2);
     QTest::newRow("sheet a few mm wide")
         << QByteArray(R"({"sheetWidth_mm":5})") << "sheetWidth_mm" << QVariant(100.0);
-    QTest::newRow("kerf of a chainsaw") << QByteArray(R"({"kerf_mm":50})") << "kerf_mm"
-                                        << QVariant(20.0);
+    QTest::newRow("kerf of a chainsaw")
+        << QByteArray(R"({"kerf_mm":50})") << "kerf_mm" << QVariant(20.0);
     QTest::newRow("negative wall")
         << QByteArray(R"({"sideThick_mm":-18})") << "sideThick_mm" << QVariant(0.0);
-    QTest::newRow("ratio side zero") << QByteArray(R"({"boxRatioD":0})") << "boxRatioD"
-                                     << QVariant(0.01);
+    QTest::newRow("ratio side zero")
+        << QByteArray(R"({"boxRatioD":0})") << "boxRatioD" << QVariant(0.01);
     QTest::newRow("listening at the cone")
         << QByteArray(R"({"listenDistance_m":0})") << "listenDistance_m" << QVariant(0.1);
     QTest::newRow("fit mode unknown") << QByteArray(R"({"boxFit":9})") << "boxFit" << QVariant(3);
-    QTest::newRow("joint unknown") << QByteArray(R"({"boxJoint":"dovetail"})") << "boxJoint"
-                                   << QVariant(0);
+    QTest::newRow("joint unknown")
+        << QByteArray(R"({"boxJoint":"dovetail"})") << "boxJoint" << QVariant(0);
     QTest::newRow("joint by name")
         << QByteArray(R"({"boxJoint":"sides-baffle-top"})") << "boxJoint" << QVariant(3);
 

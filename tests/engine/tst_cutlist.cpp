@@ -154,7 +154,8 @@ void TestCutList::finishedSizesForTheJoint()
     const Panel *top = panel(c, Role::TopBottom, 1);
     QVERIFY(baffle && side && top);
     const double D = g.outerD_mm;
-    const double got[6] = {baffle->a_mm, baffle->b_mm, side->a_mm, side->b_mm, top->a_mm, top->b_mm};
+    const double got[6] = {baffle->a_mm, baffle->b_mm, side->a_mm,
+                           side->b_mm,   top->a_mm,    top->b_mm};
     const double want[6] = {sizes[0], sizes[1], D - sizes[2], sizes[3], sizes[4], D - sizes[5]};
     for (int i = 0; i < 6; ++i)
         QVERIFY2(std::abs(got[i] - want[i]) < 1e-9, qPrintable(QString::number(i)));

@@ -36,8 +36,8 @@ bool apart(const sheetlayout::Placement &p, const sheetlayout::Placement &q, dou
 // The cut list of a real box: sides, top, bottom, baffle, back and four braces.
 QList<Panel> boxPanels()
 {
-    return {piece(346, 414), piece(346, 414), piece(300, 346), piece(300, 346),
-            piece(264, 414), piece(264, 414), piece(264, 40), piece(264, 40),
+    return {piece(346, 414), piece(346, 414), piece(300, 346),   piece(300, 346),
+            piece(264, 414), piece(264, 414), piece(264, 40),    piece(264, 40),
             piece(264, 40),  piece(264, 40),  piece(500, 200, 6)};
 }
 
