@@ -118,4 +118,10 @@ QList<double> levelChange_dB(const QList<Edges> &sources, const QList<double> &f
     return out;
 }
 
+QList<double> levelChange_dB(const BoxModel &m, const QList<double> &freqs, double c)
+{
+    const QList<Edges> sources = forModel(m, c);
+    return sources.isEmpty() ? QList<double>() : levelChange_dB(sources, freqs, c);
+}
+
 } // namespace diffraction

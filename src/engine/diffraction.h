@@ -61,4 +61,7 @@ QList<Edges> forModel(const BoxModel &m, double c);
 // 20·log10|H| at each frequency: what to add to a half-space level for the box standing free.
 QList<double> levelChange_dB(const QList<Edges> &sources, const QList<double> &freqs, double c);
 
+// The same for a model's own baffle (forModel); empty when its box cannot be built.
+QList<double> levelChange_dB(const BoxModel &m, const QList<double> &freqs, double c);
+
 } // namespace diffraction

@@ -1,6 +1,7 @@
 #include "tst_cli_support.h"
 
 #include "engine/boxmodelio.h"
+#include "support/woofers.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -19,10 +20,10 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 // 30 L tuned to 40 Hz by a 60 mm port in a 3 mm tube, 300 × 450 mm outside, depth free, a
-// doubled baffle, a driver of Sd 132.7 cm² that takes 1.2 L.
+// doubled baffle, the 8-inch woofer (its cone taken as Sd 132.7 cm²) that takes 1.2 L.
 BoxModel worked()
 {
-    BoxModel m;
+    BoxModel m = testdrivers::wooferQts040();
     m.name = QStringLiteral("Worked");
     m.encType = BoxModel::Vented;
     m.volumeL = 30;
@@ -79,6 +80,7 @@ private slots:
     void overridesOfThePlan();
     void svgIsAValidDrawingOfEverySheet();
     void dxfReadsBackInACadReader();
+    void frdOnItsBaffle();
     void errors_data();
     void errors();
 
@@ -244,6 +246,29 @@ void TestCliBuild::dxfReadsBackInACadReader()
     QCOMPARE(circles.size(), 4);
 }
 
+// The FRD of the box standing free: 6 dB under the half-space response far below the baffle
+// step (less a little: the edges are 0.15–0.25 m from the driver, the listener 2 m away).
+void TestCliBuild::frdOnItsBaffle()
+{
+    const QStringList frd{QStringLiteral("curves"), model, QStringLiteral("--format"),
+                          QStringLiteral("frd")};
+    const CliRun half = runCli(frd);
+    const CliRun free = runCli(frd + QStringList{QStringLiteral("--on-baffle")});
+    QCOMPARE(half.exitCode, 0);
+    QCOMPARE(free.exitCode, 0);
+    QVERIFY(free.out.contains("* On its baffle, free standing"));
+    QVERIFY(!half.out.contains("baffle"));
+    auto firstLevel = [](const QByteArray &text) {
+        for (const QByteArray &line : text.split('\n')) {
+            if (!line.startsWith('*') && !line.isEmpty())
+                return line.split(' ').value(1).toDouble();
+        }
+        return 0.0;
+    };
+    const double drop = firstLevel(half.out) - firstLevel(free.out);
+    QVERIFY2(drop > 5.7 && drop < 6.05, qPrintable(QString::number(drop)));
+}
+
 void TestCliBuild::errors_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -257,6 +282,12 @@ void TestCliBuild::errors_data()
     QTest::newRow("two visible models") << QStringList{b, "PROJECT"} << "2 visible models";
     QTest::newRow("infinite baffle")
         << QStringList{b, "PROJECT", "--model", "1"} << "no box to build";
+    const QString c = QStringLiteral("curves");
+    QTest::newRow("impedance on a baffle")
+        << QStringList{c, "MODEL", "--format", "zma", "--on-baffle"} << "only to --format frd";
+    QTest::newRow("infinite baffle standing free")
+        << QStringList{c, "PROJECT", "--format", "frd", "--model", "1", "--on-baffle"}
+        << "no box to stand";
     QTest::newRow("over its own file")
         << QStringList{b, "MODEL", "--format", "svg", "-o", "MODEL"} << "would replace";
 }
