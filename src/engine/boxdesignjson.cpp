@@ -91,7 +91,55 @@ void readPlan(const Reader &r, BoxDesign &d)
     d.listenDistance_m = r.num("listenDistance_m", def.listenDistance_m, 0.1, 1000.0);
 }
 
+struct KeyWords
+{
+    const char *key;
+    const char *words;
+};
+
+constexpr KeyWords kKeyWords[] = {
+    {"driverDisplacement_L", "driver displacement"},
+    {"driverCutout_mm", "driver cut-out"},
+    {"boxOuterDims", "inner or outer sizes"},
+    {"boxFit", "free side"},
+    {"boxRatio", "box ratio"},
+    {"boxRatioW", "ratio width"},
+    {"boxRatioH", "ratio height"},
+    {"boxRatioD", "ratio depth"},
+    {"boxWidth_mm", "box width"},
+    {"boxHeight_mm", "box height"},
+    {"boxDepth_mm", "box depth"},
+    {"baffleThick_mm", "baffle thickness"},
+    {"baffleLayers", "baffle layers"},
+    {"backThick_mm", "back thickness"},
+    {"sideThick_mm", "side thickness"},
+    {"topBottomThick_mm", "top and bottom thickness"},
+    {"dividerThick_mm", "divider thickness"},
+    {"braceMode", "bracing"},
+    {"braceCount", "brace count"},
+    {"braceWidth_mm", "brace width"},
+    {"braceThick_mm", "brace thickness"},
+    {"bracePercent", "brace share"},
+    {"boxJoint", "joints"},
+    {"sheetWidth_mm", "sheet width"},
+    {"sheetHeight_mm", "sheet height"},
+    {"kerf_mm", "saw kerf"},
+    {"driverX_mm", "driver position"},
+    {"driverY_mm", "driver height"},
+    {"bandTop_Hz", "band top"},
+    {"listenDistance_m", "listening distance"},
+};
+
 } // namespace
+
+QString designKeyWords(const QString &key)
+{
+    for (const KeyWords &k : kKeyWords) {
+        if (key == QLatin1String(k.key))
+            return QLatin1String(k.words);
+    }
+    return QString();
+}
 
 QString jointKey(int joint)
 {

@@ -13,6 +13,10 @@ namespace boxmodelio {
 void designToJson(const BoxModel &m, QJsonObject &o);
 void designFromJson(const QJsonObject &o, BoxModel &m);
 
+// What a key of this block is called in words ("baffle thickness"), for the undo history; an
+// empty string for any other key.
+QString designKeyWords(const QString &key);
+
 // The file's names of the joint styles, outermost pair first ("top-sides-baffle", …), and back;
 // an unknown name gives -1.
 QString jointKey(int joint);

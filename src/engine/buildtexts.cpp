@@ -53,6 +53,11 @@ void portHints(const boxgeometry::BoxGeometry &g, QStringList &out)
             out.append(QStringLiteral("Port %1 does not fit: its end corrections alone are longer "
                                       "than the tuning needs.")
                            .arg(i + 1));
+        } else if (p.inBox_mm >= g.innerD_mm) {
+            out.append(QStringLiteral("Port %1 runs %2 mm behind the baffle, longer than the box "
+                                      "is deep (%3 mm): bend it, or run a slot along the walls.")
+                           .arg(i + 1)
+                           .arg(fixed(p.inBox_mm, 0), fixed(g.innerD_mm, 0)));
         } else if (p.endTooClose) {
             out.append(
                 QStringLiteral("Port %1 ends %2 mm from the back wall, less than its "

@@ -213,6 +213,8 @@ private slots:
     void roundTripKeepsEverySavedField();
     void projectRoundTripKeepsOrderAndClearsResults();
     void writerEmitsExactlyTheFileKeys();
+    void fileBeginsWithItsType_data();
+    void fileBeginsWithItsType();
     void encTypeIsWrittenWithLegacyFlags_data();
     void encTypeIsWrittenWithLegacyFlags();
     void unsetColourStaysUnset();
@@ -329,6 +331,33 @@ void TestBoxModelIo::writerEmitsExactlyTheFileKeys()
     QCOMPARE(proj.value(QLatin1String("version")).toInt(), 2);
     QCOMPARE(proj.value(QLatin1String("models")).toArray().size(), 2);
     QVERIFY(!proj.contains(QLatin1String("model")));
+}
+
+void TestBoxModelIo::fileBeginsWithItsType_data()
+{
+    QTest::addColumn<bool>("project");
+    QTest::addColumn<int>("models");
+    QTest::newRow("model") << false << 1;
+    QTest::newRow("empty project") << true << 0;
+    QTest::newRow("project of forty models") << true << 40;
+}
+
+// The desktop tells a project from any JSON by its first few kilobytes: "type" and "version"
+// come first however many models follow, and the text still reads back.
+void TestBoxModelIo::fileBeginsWithItsType()
+{
+    QFETCH(bool, project);
+    QFETCH(int, models);
+    const QString path = tmp.filePath(QStringLiteral("typed-%1-%2").arg(project).arg(models));
+    QVERIFY(project ? saveTsproj(path, QList<BoxModel>(models, everyFieldSet()))
+                    : saveTsbox(path, everyFieldSet()));
+    const QByteArray text = readAll(path);
+    const QByteArray head = project ? "{\n    \"type\": \"tsproj\",\n    \"version\": 2"
+                                    : "{\n    \"type\": \"tsbox\",\n    \"version\": 2";
+    QVERIFY2(text.startsWith(head), text.left(80).constData());
+    const LoadResult r = project ? loadTsprojFile(path) : loadTsboxFile(path);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.models.size(), models);
 }
 
 void TestBoxModelIo::encTypeIsWrittenWithLegacyFlags_data()
