@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/buildtab.h"
 #include "enclosure/chamberstab.h"
 #include "enclosure/enclosurewidget_parts.h"
 #include "enclosure/modellistpanel.h"
@@ -162,6 +163,7 @@ QTabWidget *EnclosureWidget::buildParamTabs()
     paramTabs->addTab(wrapInScrollArea(chambersTab, paramTabs), QStringLiteral("CHAMBERS"));
     paramTabs->addTab(wrapInScrollArea(portTab, paramTabs), QStringLiteral("PORT"));
     paramTabs->addTab(wrapInScrollArea(radiatorTab, paramTabs), QStringLiteral("RADIATOR"));
+    paramTabs->addTab(wrapInScrollArea(new BuildTab(doc), paramTabs), QStringLiteral("BUILD"));
     paramTabs->setTabEnabled(3, false);
     // Rows shown or hidden while the PORT tab was not current change its size unnoticed.
     connect(paramTabs, &QTabWidget::currentChanged, this, [this](int index) {
