@@ -14,6 +14,8 @@ packages=(
   # the Debian package: its icons, manual pages and dependencies, and the checks run on it
   dpkg-dev file librsvg2-bin help2man man-db desktop-file-utils appstream shared-mime-info
   libglib2.0-bin lintian
+  # reads the cut plan's DXF back in the tests, as a CAD program would
+  python3-ezdxf
 )
 
 missing=()

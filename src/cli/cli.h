@@ -17,6 +17,7 @@ int runDb(const QStringList &args);
 int runReport(const QStringList &args);
 int runFind(const QStringList &args);
 int runChain(const QStringList &args);
+int runBuild(const QStringList &args);
 
 // The usage text printed by --help.
 QString usageText();

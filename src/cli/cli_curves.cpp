@@ -27,6 +27,7 @@ struct CurveOptions
     Format format = Format::Json;
     double power = 1;
     bool perDriver = true;
+    bool onBaffle = false;
     std::optional<cabingain::CabinEnv> cabin;
 };
 
@@ -98,6 +99,11 @@ bool readOptions(const QCommandLineParser &parser, CurveOptions &o)
 {
     if (!readFormat(parser, o))
         return false;
+    o.onBaffle = parser.isSet(QStringLiteral("on-baffle"));
+    if (o.onBaffle && o.format != Format::Frd) {
+        fail(QStringLiteral("--on-baffle"), QStringLiteral("applies only to --format frd"));
+        return false;
+    }
     // An FRD is the SPL response and a ZMA the impedance: no plot to choose.
     if (o.format == Format::Frd || o.format == Format::Zma)
         return readExportOptions(parser, o);
@@ -228,6 +234,8 @@ int runCurves(const QStringList &args)
         {QStringLiteral("model"), QStringLiteral("Model index (frd, zma)."), QStringLiteral("N")});
     parser.addOption({QStringLiteral("o"), QStringLiteral("Write the curve to a file (frd, zma)."),
                       QStringLiteral("OUT")});
+    parser.addOption({QStringLiteral("on-baffle"),
+                      QStringLiteral("The box standing free on its baffle (frd).")});
     parser.addOption(speedOfSoundOption());
     CurveOptions options;
     if (!parseArguments(parser, command, args) ||
@@ -242,7 +250,7 @@ int runCurves(const QStringList &args)
     if (options.format == Format::Frd || options.format == Format::Zma) {
         const ExportRequest request{options.format == Format::Frd ? curveexport::Kind::Frd
                                                                   : curveexport::Kind::Zma,
-                                    options.power, options.perDriver};
+                                    options.power, options.perDriver, options.onBaffle};
         return exportCurve(parser, *stored, request);
     }
     curves::PlotInput in;

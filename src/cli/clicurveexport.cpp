@@ -1,14 +1,13 @@
 #include "cli/clicurveexport.h"
 
 #include "cli/clicommon.h"
+#include "cli/clioutput.h"
 
 #include "engine/curves.h"
 #include "engine/modelstate.h"
-#include "engine/userfile.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
-#include <QFileInfo>
 
 namespace cli {
 
@@ -43,33 +42,26 @@ int chosenModel(const QCommandLineParser &parser, const QList<BoxModel> &stored)
 int exportCurve(const QCommandLineParser &parser, const QList<BoxModel> &stored,
                 const ExportRequest &request)
 {
-    const int index = chosenModel(parser, stored);
+    const int index = chooseModel(parser, stored);
     if (index < 0)
         return kExitError;
     const BoxModel model = effectiveModel(modelstate::recomputed(stored[index], pp::g_C));
     const double watts = curves::modelPower(model, request.power, request.perDriver);
+    // The baffle is the stored model's: its box holds every driver of an isobaric pair.
+    QList<diffraction::Edges> baffle;
+    if (request.onBaffle) {
+        baffle = diffraction::forModel(modelstate::recomputed(stored[index], pp::g_C), pp::g_C);
+        if (baffle.isEmpty())
+            return fail(model.name, QStringLiteral("the model has no box to stand on its baffle"));
+    }
     const QString text =
-        curveexport::fileText(request.kind, model, watts, QDateTime::currentDateTimeUtc());
+        curveexport::fileText(request.kind, model, watts, QDateTime::currentDateTimeUtc(), baffle);
     if (text.isEmpty()) {
         return fail(model.name, request.kind == curveexport::Kind::Frd
                                     ? QStringLiteral("the model has no SPL response to export")
                                     : QStringLiteral("the model has no impedance to export"));
     }
-    if (!parser.isSet(QStringLiteral("o"))) {
-        printText(text);
-        return kExitOk;
-    }
-    const QString out = parser.value(QStringLiteral("o"));
-    // The curve written over the model file it came from would lose the models.
-    const QFileInfo target(out);
-    if (target.exists() && target.canonicalFilePath() ==
-                               QFileInfo(parser.positionalArguments().value(0)).canonicalFilePath())
-        return fail(out, QStringLiteral("would replace the file it was read from; choose another "
-                                        "file"));
-    QString error;
-    if (!userfile::writeAtomically(out, text.toUtf8(), &error, true))
-        return fail(out, error);
-    return kExitOk;
+    return writeOutput(parser, text.toUtf8(), true);
 }
 
 } // namespace cli

@@ -15,6 +15,7 @@ struct ExportRequest
     curveexport::Kind kind = curveexport::Kind::Frd;
     double power = 1; // W, per driver unless perDriver is false
     bool perDriver = true;
+    bool onBaffle = false; // the response of the box standing free on its baffle
 };
 
 // The index of the model a command works on, or -1 after printing why there is none: --model N

@@ -22,7 +22,7 @@ constexpr NamedCommand kCommands[] = {
     {"results", cli::runResults}, {"curves", cli::runCurves}, {"port", cli::runPort},
     {"align", cli::runAlign},     {"ts", cli::runTs},         {"cabin-fit", cli::runCabinFit},
     {"db", cli::runDb},           {"report", cli::runReport}, {"zfit", cli::runZfit},
-    {"find", cli::runFind},       {"chain", cli::runChain},
+    {"find", cli::runFind},       {"chain", cli::runChain},   {"build", cli::runBuild},
 };
 
 bool wantsHelp(const QStringList &args)

@@ -1,6 +1,7 @@
 #include "enclosure/enclosurecommands.h"
 
 #include "enclosure/enclosuredocument.h"
+#include "engine/boxdesignjson.h"
 #include "engine/boxmodelio.h"
 
 #include <QHash>
@@ -102,9 +103,11 @@ QString editText(const QStringList &keys)
         {QStringLiteral("portFrontExtraSurfArea_cm2"), QStringLiteral("front port bracing")},
     };
     // A file key never reaches the user: a field without a label is named as the model.
-    if (keys.size() != 1 || !labels.contains(keys.first()))
+    if (keys.size() != 1)
         return QStringLiteral("Edit model");
-    return QStringLiteral("Edit ") + labels.value(keys.first());
+    const QString words = labels.contains(keys.first()) ? labels.value(keys.first())
+                                                        : boxmodelio::designKeyWords(keys.first());
+    return words.isEmpty() ? QStringLiteral("Edit model") : QStringLiteral("Edit ") + words;
 }
 
 } // namespace enclosurecommands

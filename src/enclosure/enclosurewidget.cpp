@@ -1,6 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "enclosure/alignmentactions.h"
+#include "enclosure/buildtab.h"
 #include "enclosure/chamberstab.h"
 #include "enclosure/curvefiles.h"
 #include "enclosure/driverbinding.h"
@@ -81,6 +82,7 @@ void EnclosureWidget::buildUi()
     inner->addWidget(plotStack);
     paramTabs = new ParamTabs(this);
     paramTabs->addFollowingTab(new SignalTab(document()), QStringLiteral("SIGNAL"));
+    paramTabs->addFollowingTab(new BuildTab(document()), QStringLiteral("BUILD"));
     inner->addWidget(paramTabs);
     inner->setStretchFactor(0, 4);
     inner->setStretchFactor(1, 0);

@@ -26,7 +26,28 @@
 
 using namespace enclosureui;
 
-namespace {} // namespace
+namespace {
+
+// Where the SPL curves are heard: built into a wall (half space) or standing free, where the
+// front's edges diffract the sound.
+QComboBox *mkSpaceCombo(QWidget *parent)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QStringLiteral("encSpaceCombo"));
+    combo->addItem(QStringLiteral("Half space (in a wall)"));
+    combo->addItem(QStringLiteral("On its baffle, free standing"));
+    combo->setToolTip(QStringLiteral(
+        "Half space: the box radiates as if built into an infinite wall.\n"
+        "On its baffle: the box stands free; each edge of its front re-radiates the\n"
+        "wave that reaches it at half its amplitude and opposite sign (a point\n"
+        "driver on a thin, sharp-edged baffle), heard on axis at the model's\n"
+        "listening distance (2 m unless set). Low frequencies fall 6 dB (full\n"
+        "space), the baffle step rises where the front's size is near half a\n"
+        "wavelength and ripples above it."));
+    return combo;
+}
+
+} // namespace
 
 PlotArea::PlotArea(QWidget *parent)
     : QTabWidget(parent)
@@ -112,6 +133,10 @@ QWidget *PlotArea::buildPlotPage(PlotBase *plot, bool withCabin)
     row->addWidget(total);
     row->addStretch();
     if (withCabin) {
+        QComboBox *space = mkSpaceCombo(page);
+        connect(space, &QComboBox::currentIndexChanged, this,
+                [this](int index) { responsePlot->setOnBaffle(index == 1); });
+        row->addWidget(space);
         row->addWidget(mkHeader(QStringLiteral("CABIN"), page));
         cabinCombo = new QComboBox(page);
         cabinCombo->setObjectName(QStringLiteral("encCabinCombo"));

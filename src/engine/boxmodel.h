@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/amplifier.h"
+#include "engine/boxdesign.h"
 #include "engine/signalchain.h"
 
 #include <QColor>
@@ -108,6 +109,11 @@ struct BoxModel
     double xlim_mm = 0;
     double pe_W = 0;
     double addedMass_g = 0;
+    // Volume one driver takes inside the box (frame, magnet and the back of the cone), litres,
+    // and the diameter of the hole it is mounted in, mm; 0 = not known (the hole is then cut at
+    // boxgeometry::kCutoutPerDd times the cone's diameter).
+    double driverDisplacement_L = 0;
+    double driverCutout_mm = 0;
     int hpfOrder = HpfOff; // 0 off, 2 = 12 dB/oct, 4 = 24 dB/oct
     double hpfFreq = 20;   // Hz, -3 dB corner
 
@@ -133,6 +139,9 @@ struct BoxModel
     // driver's numbers leave open, chosen so that the figures they do determine come out right
     // (driverset::withStandIns). 0 in a stored model; never saved.
     unsigned standIns = 0;
+
+    // How the box is built: sizes, walls, braces, joints, stock sheets.
+    BoxDesign design;
 
     QColor color;
     bool visible = true;

@@ -83,10 +83,26 @@ LoadResult loadFile(const QString &path, LoadResult (*load)(const QByteArray &))
     return load(bytes);
 }
 
+// The envelope's "type" and "version" lead the text, ahead of the models (a JSON object would
+// sort them after "model" and "models"): the desktop recognises a file by the first few
+// kilobytes only, and a project of a few models is longer than that.
+QByteArray documentText(const QJsonObject &doc)
+{
+    QJsonObject payload = doc;
+    payload.remove(L1("type"));
+    payload.remove(L1("version"));
+    const QByteArray type =
+        QJsonDocument(QJsonArray{doc.value(L1("type"))}).toJson(QJsonDocument::Compact);
+    QByteArray text = "{\n    \"type\": " + type.mid(1, type.size() - 2) +
+                      ",\n    \"version\": " + QByteArray::number(doc.value(L1("version")).toInt());
+    const QByteArray rest = QJsonDocument(payload).toJson(QJsonDocument::Indented);
+    // rest is "{\n    \"model\": …\n}\n": its members follow the two keys.
+    return payload.isEmpty() ? text + "\n}\n" : text + ",\n" + rest.mid(2);
+}
+
 bool writeDocument(const QString &path, const QJsonObject &doc, QString *error)
 {
-    const QByteArray bytes = QJsonDocument(doc).toJson(QJsonDocument::Indented);
-    return userfile::writeAtomically(path, bytes, error, true);
+    return userfile::writeAtomically(path, documentText(doc), error, true);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "engine/boxmodelio.h"
 
+#include "engine/boxdesignjson.h"
+
 #include "driver/coilmodel.h"
 #include "engine/signalchainjson.h"
 
@@ -214,7 +216,7 @@ QJsonObject modelKeys(const BoxModel &m)
 {
     const bool ported = m.encType == BoxModel::Vented || m.encType == BoxModel::Bandpass4 ||
                         m.encType == BoxModel::Bandpass6;
-    return QJsonObject{
+    QJsonObject o{
         {L1("name"), m.name},
         {L1("driverId"), m.driverId},
         {L1("fs"), m.fs},
@@ -284,6 +286,8 @@ QJsonObject modelKeys(const BoxModel &m)
         {L1("hpfFreq"), m.hpfFreq},
         {L1("visible"), m.visible},
     };
+    designToJson(m, o);
+    return o;
 }
 
 } // namespace
@@ -326,6 +330,7 @@ BoxModel modelFromJson(const QJsonObject &o)
     const QString color = r.string("color");
     m.color = color.isEmpty() ? QColor() : QColor::fromString(color);
     m.visible = r.boolean("visible", true);
+    designFromJson(o, m);
     return m;
 }
 

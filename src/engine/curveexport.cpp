@@ -65,7 +65,8 @@ QList<double> frequencies()
     return f;
 }
 
-QList<Point> points(Kind kind, const BoxModel &m, double watts)
+QList<Point> points(Kind kind, const BoxModel &m, double watts,
+                    const QList<diffraction::Edges> &baffle)
 {
     QList<Point> out;
     const QList<double> grid = frequencies();
@@ -84,8 +85,11 @@ QList<Point> points(Kind kind, const BoxModel &m, double watts)
                 curves::splPressure(m, levelWatts, f);
             if (!pressure)
                 return {};
-            p.magnitude = 20.0 * std::log10(std::abs(*pressure) / kRefPressure) + levelShift;
-            p.phaseDeg = phaseDegrees(*pressure);
+            const std::complex<double> heard =
+                baffle.isEmpty() ? *pressure
+                                 : *pressure * diffraction::response(baffle, f, pp::g_C);
+            p.magnitude = 20.0 * std::log10(std::abs(heard) / kRefPressure) + levelShift;
+            p.phaseDeg = phaseDegrees(heard);
         } else {
             // The impedance the voltage plot draws: at the power the high-pass lets through.
             const std::complex<double> z =
@@ -99,9 +103,10 @@ QList<Point> points(Kind kind, const BoxModel &m, double watts)
     return out;
 }
 
-QString fileText(Kind kind, const BoxModel &m, double watts, const QDateTime &when)
+QString fileText(Kind kind, const BoxModel &m, double watts, const QDateTime &when,
+                 const QList<diffraction::Edges> &baffle)
 {
-    const QList<Point> pts = points(kind, m, watts);
+    const QList<Point> pts = points(kind, m, watts, baffle);
     if (pts.isEmpty())
         return QString();
     const bool frd = kind == Kind::Frd;
@@ -117,6 +122,10 @@ QString fileText(Kind kind, const BoxModel &m, double watts, const QDateTime &wh
             : QStringLiteral("* Frequency (Hz)  Relative level (no sensitivity data), dB re pass "
                              "band  Phase (degrees)"),
     };
+    if (frd && !baffle.isEmpty())
+        lines.insert(3, QStringLiteral("* On its baffle, free standing (edge diffraction, heard on "
+                                       "axis at %1 m)")
+                            .arg(m.design.listenDistance_m, 0, 'g', 4));
     for (const Point &p : pts)
         lines.append(QStringLiteral("%1 %2 %3")
                          .arg(QString::number(p.f, 'f', 3), QString::number(p.magnitude, 'f', 4),

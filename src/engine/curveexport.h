@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/boxmodel.h"
+#include "engine/diffraction.h"
 
 #include <QDateTime>
 #include <QList>
@@ -33,12 +34,15 @@ struct Point
 
 // The curve on the export grid. `watts` is the power applied to the model (all its drivers).
 // Points where the response cannot be formed are left out; an empty list means the model has
-// no such curve (no SPL or no impedance data).
-QList<Point> points(Kind kind, const BoxModel &m, double watts);
+// no such curve (no SPL or no impedance data). With the edges of a baffle (diffraction::forModel)
+// the response is that of the box standing free on it; without, the half-space response.
+QList<Point> points(Kind kind, const BoxModel &m, double watts,
+                    const QList<diffraction::Edges> &baffle = {});
 
 // The file's text (LF line ends), or an empty string when the model has no such curve. Fixed
-// decimals: frequency 3, magnitude 4, phase 3.
-QString fileText(Kind kind, const BoxModel &m, double watts, const QDateTime &when);
+// decimals: frequency 3, magnitude 4, phase 3. A response on its baffle says so in a comment.
+QString fileText(Kind kind, const BoxModel &m, double watts, const QDateTime &when,
+                 const QList<diffraction::Edges> &baffle = {});
 
 // "frd" or "zma".
 QString suffix(Kind kind);

@@ -29,10 +29,12 @@ auto curveInputs(const BoxModel &m)
                           std::tie(m.Le_mH, m.fLe, m.KLe, m.coilModel, m.coilN, m.L2_mH, m.R2),
                           std::tie(m.numRadiators, m.prSp_cm2, m.prMmp_g, m.prCmp_mmPerN, m.prQmp,
                                    m.prAddedMass_g, m.prXmax_mm),
-                          std::tie(m.chain, m.amplifier));
+                          std::tie(m.chain, m.amplifier),
+                          // The built box sets the baffle the response stands on.
+                          std::tie(m.driverDisplacement_L, m.driverCutout_mm, m.design));
 }
 
-static_assert(sizeof(BoxModel) == 640, "BoxModel changed: compare its new fields in curveInputs");
+static_assert(sizeof(BoxModel) == 872, "BoxModel changed: compare its new fields in curveInputs");
 
 } // namespace
 

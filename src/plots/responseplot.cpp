@@ -1,5 +1,6 @@
 #include "plots/responseplot.h"
 
+#include "engine/diffraction.h"
 #include "plots/legendplacement.h"
 #include "plots/plotframe.h"
 #include "widgets/theme.h"
@@ -37,6 +38,31 @@ QRectF levelLabelRect(const QRectF &plot, double y, curves::LevelLine::Kind kind
     return QRectF(plot.right() - 40, below ? y : y - 12, 40, 12);
 }
 
+// The box standing free on its baffle: every curve of the model moved by its baffle's change.
+void addBaffle(curves::SplModelCurves &c, const BoxModel &m)
+{
+    const QList<double> change =
+        diffraction::levelChange_dB(m, curves::frequencyGrid(curves::kGridPoints), pp::g_C);
+    if (change.isEmpty())
+        return;
+    for (QList<double> *levels : {&c.main, &c.sub[0], &c.sub[1]}) {
+        for (qsizetype i = 0; i < levels->size() && i < change.size(); ++i)
+            (*levels)[i] += change[i];
+    }
+}
+
+// A cursor row's level moved by `db`: the figure that starts its text and its value.
+void shiftRow(curves::CursorRow &row, double db)
+{
+    const qsizetype space = row.text.indexOf(QLatin1Char(' '));
+    bool ok = false;
+    const double shown = row.text.left(space).toDouble(&ok);
+    if (!ok)
+        return;
+    row.text = QString::number(shown + db, 'f', 1) + row.text.mid(space);
+    row.value += db;
+}
+
 } // namespace
 
 ResponsePlot::ResponsePlot(QWidget *parent)
@@ -50,6 +76,14 @@ void ResponsePlot::setCabinEnv(const std::optional<cabingain::CabinEnv> &env)
     invalidateModelCurves();
 }
 
+void ResponsePlot::setOnBaffle(bool on)
+{
+    if (baffle == on)
+        return;
+    baffle = on;
+    invalidateModelCurves();
+}
+
 const curves::SplData &ResponsePlot::data() const
 {
     if (cacheGeneration != dataGeneration()) {
@@ -57,7 +91,10 @@ const curves::SplData &ResponsePlot::data() const
         const QList<curves::SplModelCurves> perModel = modelCurves.update(
             modelCurvesEpoch(), in.models, [this](const BoxModel &m) { return modelPower(m); },
             [&](const BoxModel &m, double watts) {
-                return curves::splModelCurves(m, watts, cabinEnv);
+                curves::SplModelCurves c = curves::splModelCurves(m, watts, cabinEnv);
+                if (baffle)
+                    addBaffle(c, m);
+                return c;
             });
         noteRecomputed(modelCurves.lastComputed());
         cache = curves::splDataFromModels(in, cabinEnv, perModel);
@@ -116,7 +153,19 @@ QList<curves::LegendRow> ResponsePlot::legendRows() const
 
 QList<curves::CursorRow> ResponsePlot::computeCursorRows(double freq) const
 {
-    return curves::splCursor(plotInput(), cabinEnv, freq);
+    QList<curves::CursorRow> rows = curves::splCursor(plotInput(), cabinEnv, freq);
+    if (!baffle)
+        return rows;
+    const curves::PlotInput in = plotInput();
+    for (curves::CursorRow &row : rows) {
+        if (row.modelIndex < 0 || row.modelIndex >= in.models.size())
+            continue;
+        const QList<double> change =
+            diffraction::levelChange_dB(in.models[row.modelIndex], {freq}, pp::g_C);
+        if (!change.isEmpty())
+            shiftRow(row, change.first());
+    }
+    return rows;
 }
 
 void ResponsePlot::paintEvent(QPaintEvent *)

@@ -21,6 +21,12 @@ public:
     void setCabinEnv(const std::optional<cabingain::CabinEnv> &env);
     const std::optional<cabingain::CabinEnv> &cabin() const { return cabinEnv; }
 
+    // Off: every box radiates into half space, as if built into a wall. On: each box stands
+    // free and its front baffle's edge diffraction (diffraction.h) shapes its curves and
+    // read-outs; a model whose box cannot be built stays in half space.
+    void setOnBaffle(bool on);
+    bool onBaffle() const { return baffle; }
+
     plotaxis::Range yRange() const override;
     QString yTitle() const override;
     bool isEmptyState() const override;
@@ -46,6 +52,7 @@ private:
     bool showsMarkers() const;
 
     std::optional<cabingain::CabinEnv> cabinEnv;
+    bool baffle = false;
     mutable curves::SplData cache;
     mutable quint64 cacheGeneration = 0;
     mutable ModelCurveCache<curves::SplModelCurves> modelCurves;

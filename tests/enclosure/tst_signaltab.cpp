@@ -59,7 +59,10 @@ void TestSignalTab::tabIsThere()
 {
     Fixture f;
     auto *tabs = f.child<QTabWidget>("encParamTabs");
-    QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("SIGNAL"));
+    bool listed = false;
+    for (int i = 0; i < tabs->count(); ++i)
+        listed = listed || tabs->tabText(i) == QStringLiteral("SIGNAL");
+    QVERIFY(listed);
     f.page->addDriverModel(f.idA);
     QVERIFY(stages(f)->isEnabled());
     QCOMPARE(stages(f)->count(), 0);

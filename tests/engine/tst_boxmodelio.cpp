@@ -33,6 +33,10 @@ struct SavedField
 #define FIELD(member, value)                                                                \
     SavedField{#member, [](BoxModel &m) { m.member = value; },                             \
                [](const BoxModel &m) { return QVariant::fromValue(m.member); }}
+// A field of the box's construction, saved under its own key.
+#define DESIGN(key, member, value)                                                         \
+    SavedField{key, [](BoxModel &m) { m.design.member = value; },                          \
+               [](const BoxModel &m) { return QVariant::fromValue(m.design.member); }}
 // clang-format on
 
 const SavedField kSavedFields[] = {
@@ -118,12 +122,43 @@ const SavedField kSavedFields[] = {
                },
                [](const BoxModel &m) { return QVariant::fromValue(m.amplifier); }},
     FIELD(visible, false),
+    FIELD(driverDisplacement_L, 2.25),
+    FIELD(driverCutout_mm, 282.0),
+    DESIGN("boxOuterDims", outerDims, false),
+    DESIGN("boxFit", fit, int(BoxDesign::FreeHeight)),
+    DESIGN("boxRatio", ratio, int(BoxDesign::UserRatio)),
+    DESIGN("boxRatioW", ratioW, 1.5),
+    DESIGN("boxRatioH", ratioH, 2.5),
+    DESIGN("boxRatioD", ratioD, 0.75),
+    DESIGN("boxWidth_mm", width_mm, 310.0),
+    DESIGN("boxHeight_mm", height_mm, 520.0),
+    DESIGN("boxDepth_mm", depth_mm, 290.0),
+    DESIGN("baffleThick_mm", baffleThick_mm, 22.0),
+    DESIGN("baffleLayers", baffleLayers, 2),
+    DESIGN("backThick_mm", backThick_mm, 15.0),
+    DESIGN("sideThick_mm", sideThick_mm, 19.0),
+    DESIGN("topBottomThick_mm", topBottomThick_mm, 21.0),
+    DESIGN("dividerThick_mm", dividerThick_mm, 25.0),
+    DESIGN("braceMode", braces, int(BoxDesign::BraceBars)),
+    DESIGN("braceCount", braceCount, 3),
+    DESIGN("braceWidth_mm", braceWidth_mm, 44.0),
+    DESIGN("braceThick_mm", braceThick_mm, 22.0),
+    DESIGN("bracePercent", bracePercent, 4.5),
+    DESIGN("boxJoint", joint, int(BoxDesign::BaffleSidesTop)),
+    DESIGN("sheetWidth_mm", sheetWidth_mm, 2500.0),
+    DESIGN("sheetHeight_mm", sheetHeight_mm, 1250.0),
+    DESIGN("kerf_mm", kerf_mm, 2.5),
+    DESIGN("driverX_mm", driverX_mm, 120.0),
+    DESIGN("driverY_mm", driverY_mm, 400.0),
+    DESIGN("bandTop_Hz", bandTop_Hz, 180.0),
+    DESIGN("listenDistance_m", listenDistance_m, 3.0),
     SavedField{"color", [](BoxModel &m) { m.color = QColor(0x12, 0xab, 0xef); },
                [](const BoxModel &m) {
                    return QVariant(m.color.isValid() ? m.color.name() : QStringLiteral("invalid"));
                }},
 };
 #undef FIELD
+#undef DESIGN
 
 const SavedField &savedField(const QString &key)
 {
@@ -197,6 +232,8 @@ private slots:
     void roundTripKeepsEverySavedField();
     void projectRoundTripKeepsOrderAndClearsResults();
     void writerEmitsExactlyTheFileKeys();
+    void fileBeginsWithItsType_data();
+    void fileBeginsWithItsType();
     void encTypeIsWrittenWithLegacyFlags_data();
     void encTypeIsWrittenWithLegacyFlags();
     void unsetColourStaysUnset();
@@ -323,6 +360,33 @@ void TestBoxModelIo::writerEmitsExactlyTheFileKeys()
     QVERIFY(!proj.contains(QLatin1String("model")));
 }
 
+void TestBoxModelIo::fileBeginsWithItsType_data()
+{
+    QTest::addColumn<bool>("project");
+    QTest::addColumn<int>("models");
+    QTest::newRow("model") << false << 1;
+    QTest::newRow("empty project") << true << 0;
+    QTest::newRow("project of forty models") << true << 40;
+}
+
+// The desktop tells a project from any JSON by its first few kilobytes: "type" and "version"
+// come first however many models follow, and the text still reads back.
+void TestBoxModelIo::fileBeginsWithItsType()
+{
+    QFETCH(bool, project);
+    QFETCH(int, models);
+    const QString path = tmp.filePath(QStringLiteral("typed-%1-%2").arg(project).arg(models));
+    QVERIFY(project ? saveTsproj(path, QList<BoxModel>(models, everyFieldSet()))
+                    : saveTsbox(path, everyFieldSet()));
+    const QByteArray text = readAll(path);
+    const QByteArray head = project ? "{\n    \"type\": \"tsproj\",\n    \"version\": 2"
+                                    : "{\n    \"type\": \"tsbox\",\n    \"version\": 2";
+    QVERIFY2(text.startsWith(head), text.left(80).constData());
+    const LoadResult r = project ? loadTsprojFile(path) : loadTsboxFile(path);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.models.size(), models);
+}
+
 void TestBoxModelIo::encTypeIsWrittenWithLegacyFlags_data()
 {
     QTest::addColumn<int>("encType");
@@ -432,6 +496,27 @@ void TestBoxModelIo::readRules_data()
         << QByteArray(R"({"portShape":5})") << "portShape" << QVariant(5);
     QTest::newRow("dvc wiring unclamped")
         << QByteArray(R"({"dvcWiring":7})") << "dvcWiring" << QVariant(7);
+
+    // How the box is built: every number within reach of a real box, sheet or driver.
+    QTest::newRow("a million braces")
+        << QByteArray(R"({"braceCount":1000000})") << "braceCount" << QVariant(100);
+    QTest::newRow("triple baffle")
+        << QByteArray(R"({"baffleLayers":3})") << "baffleLayers" << QVariant(2);
+    QTest::newRow("sheet a few mm wide")
+        << QByteArray(R"({"sheetWidth_mm":5})") << "sheetWidth_mm" << QVariant(100.0);
+    QTest::newRow("kerf of a chainsaw")
+        << QByteArray(R"({"kerf_mm":50})") << "kerf_mm" << QVariant(20.0);
+    QTest::newRow("negative wall")
+        << QByteArray(R"({"sideThick_mm":-18})") << "sideThick_mm" << QVariant(0.0);
+    QTest::newRow("ratio side zero")
+        << QByteArray(R"({"boxRatioD":0})") << "boxRatioD" << QVariant(0.01);
+    QTest::newRow("listening at the cone")
+        << QByteArray(R"({"listenDistance_m":0})") << "listenDistance_m" << QVariant(0.1);
+    QTest::newRow("fit mode unknown") << QByteArray(R"({"boxFit":9})") << "boxFit" << QVariant(3);
+    QTest::newRow("joint unknown")
+        << QByteArray(R"({"boxJoint":"dovetail"})") << "boxJoint" << QVariant(0);
+    QTest::newRow("joint by name")
+        << QByteArray(R"({"boxJoint":"sides-baffle-top"})") << "boxJoint" << QVariant(3);
 
     // The coil network: a model number this build does not know is the plain coil; an exponent
     // outside (0, 1] is unset and derived from Le at fLe.

@@ -1,0 +1,192 @@
+#include "enclosure/baffleview.h"
+#include "enclosure/buildtab.h"
+#include "enclosure/enclosurewidget_parts.h"
+#include "engine/buildtexts.h"
+#include "engine/cutplanexport.h"
+#include "widgets/numericinputs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+#include <algorithm>
+
+using namespace enclosureui;
+
+namespace {
+
+QString fixed(double v, int decimals)
+{
+    return QString::number(v, 'f', decimals);
+}
+
+QString sidesText(double w, double h, double d)
+{
+    return QStringLiteral("%1 × %2 × %3 mm").arg(fixed(w, 1), fixed(h, 1), fixed(d, 1));
+}
+
+QString volumesText(const boxgeometry::BoxGeometry &g)
+{
+    QString text =
+        QStringLiteral("Gross %1 L   ·   Net %2 L\n").arg(fixed(g.gross_L, 2), fixed(g.net_L, 2));
+    text += QStringLiteral("inside: drivers %1 L, ports %2 L, braces %3 L\n")
+                .arg(fixed(g.drivers_L, 2), fixed(g.ports_L, 2), fixed(g.braces_L, 2));
+    text +=
+        QStringLiteral("outside %1 L, walls %2 L").arg(fixed(g.external_L, 2), fixed(g.walls_L, 2));
+    if (g.bandpass) {
+        text += QStringLiteral(", divider %1 L\nrear chamber net %2 L, front chamber net %3 L")
+                    .arg(fixed(g.divider_L, 2), fixed(g.chambers[0].net_L, 2),
+                         fixed(g.chambers[1].net_L, 2));
+    }
+    return text;
+}
+
+QString resonancesText(const boxbuild::Build &b)
+{
+    const boxmodes::Band &band = b.modes.band;
+    QString text = QStringLiteral("Driver's band %1–%2 Hz%3")
+                       .arg(fixed(band.low, 0), fixed(band.high, 0),
+                            band.highFromCone ? QStringLiteral(" (cone ka = 1)") : QString());
+    for (const boxmodes::Resonance &r : b.modes.resonances) {
+        QString name = buildtexts::resonanceName(r, b.geometry.bandpass);
+        name[0] = name[0].toUpper();
+        text +=
+            QStringLiteral("\n%1: %2 Hz%3")
+                .arg(name, fixed(r.f, 0), r.inBand ? QStringLiteral("  — in the band") : QString());
+    }
+    const boxbuild::BaffleStep &s = b.baffle;
+    if (s.computed && s.halfStep_Hz > 0) {
+        text += QStringLiteral("\nBaffle step: −3 dB at %1 Hz").arg(fixed(s.halfStep_Hz, 0));
+        if (s.firstPeak_Hz > 0)
+            text += QStringLiteral(", first ripple %1 dB at %2 Hz")
+                        .arg(fixed(s.firstPeak_dB, 1), fixed(s.firstPeak_Hz, 0));
+    }
+    return text;
+}
+
+QString sheetsText(const sheetlayout::Plan &plan)
+{
+    return QStringLiteral("%1 sheet(s) of %2 × %3 mm, kerf %4 mm, %5 % in panels")
+        .arg(plan.sheets.size())
+        .arg(fixed(plan.sheetW_mm, 0), fixed(plan.sheetH_mm, 0), fixed(plan.kerf_mm, 1),
+             fixed(plan.yield() * 100.0, 0));
+}
+
+void setRow(QTableWidget *table, int row, const QStringList &cells)
+{
+    for (int c = 0; c < cells.size(); ++c)
+        table->setItem(row, c, new QTableWidgetItem(cells[c]));
+}
+
+} // namespace
+
+void BuildTab::syncControls(const BoxModel &m)
+{
+    const BoxDesign &d = m.design;
+    syncData(size.fit, d.fit);
+    syncData(size.ratio, d.ratio);
+    syncData(size.outer, d.outerDims ? 1 : 0);
+    syncValue(size.ratioW, d.ratioW);
+    syncValue(size.ratioH, d.ratioH);
+    syncValue(size.ratioD, d.ratioD);
+    syncValue(size.width, d.width_mm);
+    syncValue(size.height, d.height_mm);
+    syncValue(size.depth, d.depth_mm);
+    syncValue(walls.baffle, d.baffleThick_mm);
+    {
+        const QSignalBlocker blocker(walls.doubled);
+        walls.doubled->setChecked(d.baffleLayers >= 2);
+    }
+    syncValue(walls.back, d.backThick_mm);
+    syncValue(walls.side, d.sideThick_mm);
+    syncValue(walls.topBottom, d.topBottomThick_mm);
+    syncValue(walls.divider, d.dividerThick_mm);
+    syncData(walls.braces, d.braces);
+    syncInt(walls.braceCount, d.braceCount);
+    syncValue(walls.braceWidth, d.braceWidth_mm);
+    syncValue(walls.braceThick, d.braceThick_mm);
+    syncValue(walls.bracePercent, d.bracePercent);
+    syncValue(walls.displacement, m.driverDisplacement_L);
+    syncValue(walls.cutout, m.driverCutout_mm);
+    syncData(plan.joint, d.joint);
+    syncValue(plan.sheetW, d.sheetWidth_mm);
+    syncValue(plan.sheetH, d.sheetHeight_mm);
+    syncValue(plan.kerf, d.kerf_mm);
+    syncValue(plan.driverX, d.driverX_mm);
+    syncValue(plan.driverY, d.driverY_mm);
+    syncValue(plan.bandTop, d.bandTop_Hz);
+    syncValue(plan.distance, d.listenDistance_m);
+
+    // Only what the chosen way of sizing reads is open to edits.
+    const bool ratio = d.fit == BoxDesign::FitRatio;
+    size.ratio->setEnabled(ratio);
+    for (QWidget *w : {size.ratioW, size.ratioH, size.ratioD})
+        w->setEnabled(ratio && d.ratio == BoxDesign::UserRatio);
+    size.width->setEnabled(!ratio && d.fit != BoxDesign::FreeWidth);
+    size.height->setEnabled(!ratio && d.fit != BoxDesign::FreeHeight);
+    size.depth->setEnabled(!ratio && d.fit != BoxDesign::FreeDepth);
+    walls.divider->setEnabled(m.encType == BoxModel::Bandpass4 || m.encType == BoxModel::Bandpass6);
+    for (QWidget *w :
+         {static_cast<QWidget *>(walls.braceCount), static_cast<QWidget *>(walls.braceWidth),
+          static_cast<QWidget *>(walls.braceThick)})
+        w->setEnabled(d.braces == BoxDesign::BraceBars);
+    walls.bracePercent->setEnabled(d.braces == BoxDesign::BracePercent);
+}
+
+void BuildTab::showBuild()
+{
+    const bool built = shown && shown->geometry.ok();
+    out.problem->setVisible(shown && !built);
+    if (shown && !built) {
+        QString why = buildtexts::problemText(shown->geometry.problem);
+        why[0] = why[0].toUpper();
+        out.problem->setText(why + QLatin1Char('.'));
+    }
+    for (QWidget *w : {static_cast<QWidget *>(out.sizes), static_cast<QWidget *>(out.volumes),
+                       static_cast<QWidget *>(out.resonances), static_cast<QWidget *>(out.sheets),
+                       static_cast<QWidget *>(out.hints)})
+        w->setVisible(built);
+    out.svg->setEnabled(built);
+    out.dxf->setEnabled(built);
+    out.view->setBuild(built ? &*shown : nullptr);
+    showCutList();
+    if (!built)
+        return;
+    const boxgeometry::BoxGeometry &g = shown->geometry;
+    out.sizes->setText(QStringLiteral("Outside %1 (W × H × D)\nInside %2")
+                           .arg(sidesText(g.outerW_mm, g.outerH_mm, g.outerD_mm),
+                                sidesText(g.innerW_mm, g.innerH_mm, g.innerD_mm)));
+    out.volumes->setText(volumesText(g));
+    out.resonances->setText(resonancesText(*shown));
+    out.sheets->setText(sheetsText(shown->plan));
+    out.hints->setText(shown->hints.isEmpty()
+                           ? QString()
+                           : QStringLiteral("• ") + shown->hints.join(QStringLiteral("\n• ")));
+}
+
+void BuildTab::showCutList()
+{
+    QTableWidget *t = out.cutList;
+    t->setRowCount(0);
+    if (!shown || !shown->geometry.ok())
+        return;
+    const cutlist::CutList &c = shown->cuts;
+    t->setRowCount(int(c.panels.size() + c.tubes.size()));
+    int row = 0;
+    for (const cutlist::Panel &p : c.panels) {
+        setRow(t, row++,
+               {cutplanexport::panelName(p),
+                QStringLiteral("%1 × %2").arg(fixed(p.a_mm, 1), fixed(p.b_mm, 1)),
+                fixed(p.thick_mm, 1), QString::number(p.holes.size())});
+    }
+    for (const cutlist::Tube &tube : c.tubes) {
+        setRow(t, row++,
+               {QStringLiteral("Port tube × %1").arg(tube.count),
+                QStringLiteral("Ø %1 × %2").arg(fixed(tube.outer_mm, 1), fixed(tube.length_mm, 1)),
+                QStringLiteral("bore %1").arg(fixed(tube.bore_mm, 1)), QString()});
+    }
+    t->resizeColumnsToContents();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/boxmodes.h"
+#include "engine/cutlist.h"
+#include "engine/sheetlayout.h"
+
+#include <QString>
+#include <QStringList>
+
+// The build's plain-text wording, shared by the window and the command line: why a box cannot
+// be built, what a joint style means, what each resonance is, and the hints for the builder.
+namespace buildtexts {
+
+QString problemText(boxgeometry::Problem p);
+
+// "sides between top and bottom; baffle and back between both"
+QString jointText(int joint);
+
+// "width standing wave", "height standing wave, front chamber", "port pipe resonance", …
+QString resonanceName(const boxmodes::Resonance &r, bool bandpass);
+
+// Everything the builder should look at before cutting: resonances inside the driver's band,
+// port ends against the back wall, holes that do not fit the baffle, a displacement or a
+// cut-out that was not given, panels no sheet holds.
+QStringList hints(const boxgeometry::BoxGeometry &g, const cutlist::CutList &cuts,
+                  const boxmodes::Modes &modes, const sheetlayout::Plan &plan);
+
+} // namespace buildtexts

@@ -1,0 +1,191 @@
+// The BUILD tab on its own over a document: it shows the current model's box, writes every edit
+// as one undoable step, keeps the chosen sides when the net volume changes, and saves the plan.
+
+#include "enclosure/buildtab.h"
+#include "enclosure/enclosuredocument.h"
+#include "widgets/numericinputs.h"
+#include "widgets/prompts.h"
+
+#include "support/woofers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+#include <cmath>
+
+namespace {
+
+// The 8-inch woofer in a vented 30 L box tuned to 40 Hz.
+BoxModel vented()
+{
+    BoxModel m = testdrivers::wooferQts040();
+    m.name = QStringLiteral("Vented <30 L>");
+    m.encType = BoxModel::Vented;
+    m.volumeL = 30;
+    m.fb = 40;
+    m.portWidth_mm = 60;
+    return m;
+}
+
+struct Fixture
+{
+    EnclosureDocument doc;
+    BuildTab tab{&doc};
+
+    explicit Fixture(const BoxModel &m = vented())
+    {
+        doc.appendModel(m);
+        tab.resize(1400, 600);
+    }
+    template <typename T> T *child(const char *name) const
+    {
+        T *w = tab.findChild<T *>(QLatin1String(name));
+        if (!w)
+            qFatal("no %s", name);
+        return w;
+    }
+    void choose(const char *combo, int value) const
+    {
+        QComboBox *c = child<QComboBox>(combo);
+        c->setCurrentIndex(c->findData(value));
+    }
+    const BoxModel &model() const { return doc.at(0); }
+};
+
+} // namespace
+
+class TestBuildTab : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void showsGrossBesideNet();
+    void fixedSidesHoldWhileTheNetVolumeChanges();
+    void everyEditIsOneUndoableStep();
+    void savesThePlan_data();
+    void savesThePlan();
+    void aFailedSaveIsSaid();
+    void aBoxThatCannotBeBuiltSaysWhy();
+};
+
+void TestBuildTab::showsGrossBesideNet()
+{
+    Fixture f;
+    const QString volumes = f.child<QLabel>("encBuildVolumes")->text();
+    const boxgeometry::BoxGeometry &g = f.tab.shownBuild()->geometry;
+    QVERIFY2(volumes.contains(QStringLiteral("Gross %1 L").arg(g.gross_L, 0, 'f', 2)),
+             qPrintable(volumes));
+    QVERIFY(volumes.contains(QStringLiteral("Net 30.00 L")));
+    // The cut list: two sides, top, bottom, baffle, back, and the port tube.
+    QCOMPARE(f.child<QTableWidget>("encBuildCutList")->rowCount(), 7);
+}
+
+void TestBuildTab::fixedSidesHoldWhileTheNetVolumeChanges()
+{
+    Fixture f;
+    f.choose("encBuildFit", BoxDesign::FreeDepth);
+    f.child<WheelWhenFocusedSpinBox>("encBuildWidth")->setValue(300);
+    f.child<WheelWhenFocusedSpinBox>("encBuildHeight")->setValue(450);
+    QCOMPARE(f.model().design.fit, int(BoxDesign::FreeDepth));
+    QCOMPARE(f.model().design.width_mm, 300.0);
+    const double depth = f.tab.shownBuild()->geometry.outerD_mm;
+
+    BoxModel bigger = f.model();
+    bigger.volumeL = 45;
+    f.doc.setModelAt(0, bigger);
+    const boxgeometry::BoxGeometry &g = f.tab.shownBuild()->geometry;
+    QCOMPARE(g.outerW_mm, 300.0);
+    QCOMPARE(g.outerH_mm, 450.0);
+    QVERIFY(g.outerD_mm > depth);
+    QVERIFY(std::abs(g.net_L - 45) < 1e-9);
+    // The depth box is the one the volume sets: it takes no typing.
+    QVERIFY(!f.child<WheelWhenFocusedSpinBox>("encBuildDepth")->isEnabled());
+}
+
+void TestBuildTab::everyEditIsOneUndoableStep()
+{
+    Fixture f;
+    QUndoStack *stack = f.doc.undoStack();
+    const int before = stack->count();
+    f.child<QCheckBox>("encBuildDoubled")->setChecked(true);
+    QCOMPARE(f.model().design.baffleLayers, 2);
+    QCOMPARE(stack->count(), before + 1);
+    QCOMPARE(stack->undoText(), QStringLiteral("Edit baffle layers"));
+    f.child<WheelWhenFocusedSpinBox>("encBuildDisplacement")->setValue(1.5);
+    QCOMPARE(f.model().driverDisplacement_L, 1.5);
+    QCOMPARE(stack->count(), before + 2);
+
+    stack->undo();
+    QCOMPARE(f.model().driverDisplacement_L, 0.0);
+    QCOMPARE(f.child<WheelWhenFocusedSpinBox>("encBuildDisplacement")->value(), 0.0);
+    stack->undo();
+    QCOMPARE(f.model().design.baffleLayers, 1);
+    QVERIFY(!f.child<QCheckBox>("encBuildDoubled")->isChecked());
+    QCOMPARE(stack->count(), before + 2); // redo is still there
+}
+
+void TestBuildTab::savesThePlan_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("starts");
+    QTest::newRow("svg, suffix added") << "encBuildSaveSvg"
+                                       << "plan" << QByteArray("<?xml");
+    QTest::newRow("dxf") << "encBuildSaveDxf"
+                         << "plan.dxf" << QByteArray("0\nSECTION");
+}
+
+void TestBuildTab::savesThePlan()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, starts);
+    Fixture f;
+    QTemporaryDir dir;
+    prompts::ScriptedPrompts p;
+    p.answerText(dir.filePath(typed));
+    f.child<QPushButton>(qPrintable(button))->click();
+    QCOMPARE(p.asked().size(), 1);
+    QCOMPARE(p.asked().first().kind, prompts::Kind::SaveFileName);
+    const QString saved =
+        dir.filePath(typed.contains(u'.') ? typed : typed + QStringLiteral(".svg"));
+    QFile file(saved);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(saved));
+    QVERIFY(file.readAll().startsWith(starts));
+}
+
+void TestBuildTab::aFailedSaveIsSaid()
+{
+    Fixture f;
+    QTemporaryDir dir;
+    prompts::ScriptedPrompts p;
+    p.answerText(dir.filePath(QStringLiteral("no/such/folder/plan.svg")));
+    p.answer(QMessageBox::Ok);
+    f.child<QPushButton>("encBuildSaveSvg")->click();
+    QCOMPARE(p.asked().size(), 2);
+    QCOMPARE(p.asked().at(1).kind, prompts::Kind::Critical);
+    QCOMPARE(p.asked().at(1).title, QStringLiteral("Save error"));
+}
+
+void TestBuildTab::aBoxThatCannotBeBuiltSaysWhy()
+{
+    BoxModel ib = vented();
+    ib.encType = BoxModel::InfiniteBaffle;
+    Fixture f(ib);
+    QLabel *problem = f.child<QLabel>("encBuildProblem");
+    QVERIFY(!problem->isHidden());
+    QVERIFY(problem->text().startsWith(QStringLiteral("An infinite baffle has no box")));
+    QVERIFY(!f.child<QPushButton>("encBuildSaveDxf")->isEnabled());
+    QCOMPARE(f.child<QTableWidget>("encBuildCutList")->rowCount(), 0);
+}
+
+QTEST_MAIN(TestBuildTab)
+#include "tst_buildtab.moc"
