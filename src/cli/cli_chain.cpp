@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 #include "cli/clicommon.h"
 #include "cli/clicurveexport.h"
+#include "cli/clioutput.h"
 
 #include "engine/amplifier.h"
 #include "engine/modelstate.h"
@@ -165,7 +166,7 @@ int runChain(const QStringList &args)
     const std::optional<QList<BoxModel>> stored = loadModels(parser.positionalArguments().at(0));
     if (!stored)
         return kExitError;
-    const int index = chosenModel(parser, *stored);
+    const int index = chooseModel(parser, *stored);
     if (index < 0)
         return kExitError;
     const BoxModel &m = stored->at(index);

@@ -11,34 +11,6 @@
 
 namespace cli {
 
-int chosenModel(const QCommandLineParser &parser, const QList<BoxModel> &stored)
-{
-    if (parser.isSet(QStringLiteral("model"))) {
-        const QString given = parser.value(QStringLiteral("model"));
-        bool ok = false;
-        const int n = given.toInt(&ok);
-        if (ok && n >= 0 && n < stored.size())
-            return n;
-        // One arg() call: the typed text may hold "%2" and must not be taken for a placeholder.
-        fail(QStringLiteral("--model"), QStringLiteral("no model '%1' (the file holds %2 model(s))")
-                                            .arg(given, QString::number(stored.size())));
-        return -1;
-    }
-    QList<int> visible;
-    for (int i = 0; i < stored.size(); ++i) {
-        if (stored[i].visible)
-            visible.append(i);
-    }
-    if (visible.size() == 1)
-        return visible.first();
-    fail(QStringLiteral("--model"),
-         visible.isEmpty()
-             ? QStringLiteral("the file has no visible model; choose one with --model N")
-             : QStringLiteral("the file has %1 visible models; choose one with --model N")
-                   .arg(visible.size()));
-    return -1;
-}
-
 int exportCurve(const QCommandLineParser &parser, const QList<BoxModel> &stored,
                 const ExportRequest &request)
 {

@@ -18,10 +18,6 @@ struct ExportRequest
     bool onBaffle = false; // the response of the box standing free on its baffle
 };
 
-// The index of the model a command works on, or -1 after printing why there is none: --model N
-// (0-based, any model of the file), otherwise the file's only visible model.
-int chosenModel(const QCommandLineParser &parser, const QList<BoxModel> &stored);
-
 // Picks the model (--model N among the file's models, or the one visible model), writes its
 // curve to stdout or, with -o, atomically to the file, and returns the exit status.
 int exportCurve(const QCommandLineParser &parser, const QList<BoxModel> &stored,
