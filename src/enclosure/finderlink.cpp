@@ -1,5 +1,7 @@
 #include "enclosure/finderlink.h"
 
+#include "engine/driverfinder.h"
+
 #include "db/driverdb.h"
 #include "enclosure/driverbinding.h"
 #include "enclosure/enclosurecommands.h"
@@ -28,6 +30,16 @@ FinderDialog *FinderLink::open()
     if (!read)
         return nullptr;
     auto *dialog = new FinderDialog(stored, stored, dialogParent);
+    // The boxes are judged as the current model's chain and amplifier would drive them.
+    if (doc->hasCurrent()) {
+        const BoxModel &m = doc->at(doc->currentIndex());
+        finder::Constraints drive;
+        drive.hpfOrder = m.hpfOrder;
+        drive.hpfFreq = m.hpfFreq;
+        drive.chain = m.chain;
+        drive.amplifier = m.amplifier;
+        dialog->setSignalChain(drive);
+    }
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &FinderDialog::modelsRequested, this, &FinderLink::addFound);

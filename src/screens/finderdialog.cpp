@@ -80,7 +80,23 @@ finder::Constraints FinderDialog::constraints() const
     c.targetF3 = targetF3Spin->value();
     c.weights = {weightSpins[0]->value(), weightSpins[1]->value(), weightSpins[2]->value(),
                  weightSpins[3]->value()};
+    // The chain joins only while it is offered and chosen.
+    if (!chainBox->isHidden() && chainBox->isChecked()) {
+        c.hpfOrder = driveThrough.hpfOrder;
+        c.hpfFreq = driveThrough.hpfFreq;
+        c.chain = driveThrough.chain;
+        c.amplifier = driveThrough.amplifier;
+    }
     return c;
+}
+
+void FinderDialog::setSignalChain(const finder::Constraints &drive)
+{
+    driveThrough = drive;
+    const bool any = drive.hpfOrder != BoxModel::HpfOff || !drive.chain.isEmpty() ||
+                     !(drive.amplifier == Amplifier());
+    chainBox->setHidden(!any);
+    resultModel->setConstraints(constraints());
 }
 
 void FinderDialog::onFind()

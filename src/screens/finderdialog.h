@@ -47,6 +47,10 @@ public:
     int evaluatedDrivers() const { return evaluated; }
     // The constraints as the form states them.
     finder::Constraints constraints() const;
+    // The signal chain and amplifier of the page's current model (its subsonic high-pass, the
+    // stages after it, the amplifier): offered as "Through the current model's signal chain",
+    // on at first. Without a stage or an amplifier limit nothing is offered.
+    void setSignalChain(const finder::Constraints &drive);
     // Arrived rows are merged into the table a few times a second, or as soon as this many
     // have arrived, whichever comes first (0: by time only). Tests set it to see the table
     // fill batch by batch however fast the machine ranks.
@@ -126,6 +130,8 @@ private:
     QWidget *weightsRow = nullptr;
     FlexibleDoubleSpinBox *weightSpins[4] = {};
     QCheckBox *listedOnlyBox = nullptr;
+    QCheckBox *chainBox = nullptr;
+    finder::Constraints driveThrough; // only its chain and amplifier are used
 
     FinderResultModel *resultModel = nullptr;
     FinderSortProxy *proxy = nullptr;

@@ -140,6 +140,12 @@ QWidget *FinderDialog::buildForm()
     listedOnlyBox = mkCheck(tr("Only the %1 drivers listed").arg(listedDrivers.size()),
                             "finderListedOnly", true, form);
     listedOnlyBox->setVisible(offersListed());
+    chainBox = mkCheck(tr("Through the current model's signal chain and amplifier"),
+                       "finderUseChain", true, form);
+    chainBox->setToolTip(tr("Every box is judged as the current model's filters, equalisation "
+                            "and amplifier would drive it: its f₋₃, flatness and ceiling are "
+                            "those of the whole system"));
+    chainBox->setVisible(false);
 
     auto *f = new QFormLayout(form);
     f->setContentsMargins(0, 0, 0, 0);
@@ -149,6 +155,7 @@ QWidget *FinderDialog::buildForm()
     f->addRow(tr("Drivers"), amp);
     f->addRow(tr("Goal"), buildGoalRow());
     f->addRow(QString(), listedOnlyBox);
+    f->addRow(QString(), chainBox);
     return form;
 }
 

@@ -9,6 +9,7 @@
 #include "support/finderdrivers.h"
 
 #include <QAbstractItemModel>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -30,6 +31,7 @@ private slots:
     void pageFiguresEqualFinderFigures();
     void foundModelsAreOneUndoableStep();
     void pageButtonOpensTheFinder();
+    void finderTakesTheCurrentModelsChain();
 
 private:
     QTemporaryDir dir;
@@ -134,6 +136,42 @@ void TestEnclosureFinder::pageButtonOpensTheFinder()
     emit dialog->table()->doubleClicked(best);
     QCOMPARE(page.modelList().size(), 1);
     QVERIFY(page.modelList().first().driverId >= 0);
+}
+
+// With a current model behind a signal chain, the finder offers to judge every box through
+// that chain and amplifier (on at first); without one nothing is offered.
+void TestEnclosureFinder::finderTakesTheCurrentModelsChain()
+{
+    EnclosureWidget page(db.get());
+    page.addDriverModel(stored[2].id);
+    QCOMPARE(page.modelList().size(), 1);
+    auto *button = page.findChild<QPushButton *>(QStringLiteral("encFindDriversButton"));
+    button->click();
+    auto *plain = page.findChild<FinderDialog *>();
+    QVERIFY(plain);
+    QVERIFY(plain->findChild<QCheckBox *>(QStringLiteral("finderUseChain"))->isHidden());
+    QVERIFY(plain->constraints().chain.isEmpty());
+    plain->close();
+    delete plain;
+
+    BoxModel m = page.modelList().first();
+    SignalStage boost;
+    boost.kind = SignalStage::Peaking;
+    boost.freq_Hz = 30;
+    boost.gain_dB = 6;
+    m.chain = {boost};
+    m.amplifier.maxVoltage_Vrms = 20;
+    page.document()->setModelAt(0, m);
+    button->click();
+    auto *dialog = page.findChild<FinderDialog *>();
+    QVERIFY(dialog);
+    auto *use = dialog->findChild<QCheckBox *>(QStringLiteral("finderUseChain"));
+    QVERIFY(!use->isHidden());
+    QVERIFY(use->isChecked());
+    QCOMPARE(dialog->constraints().chain.size(), 1);
+    QCOMPARE(dialog->constraints().amplifier.maxVoltage_Vrms, 20.0);
+    use->setChecked(false);
+    QVERIFY(dialog->constraints().chain.isEmpty());
 }
 
 QTEST_MAIN(TestEnclosureFinder)
