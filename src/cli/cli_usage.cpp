@@ -54,6 +54,7 @@ QString usageText()
         "      Cabin gain fitted from two REW text exports (JSON).\n"
         "  zfit FREE.txt [--added-mass-g M --loaded LOADED.txt]... [--box-l V --loaded BOXED.txt]\n"
         "       [--coil auto|le|semi|lr2|lr2semi] [--creep auto|off|log] [--fmin HZ --fmax HZ]\n"
+        "       [--magnitude auto|ohm|dbohm]\n"
         "       [--sd-cm2 S | --dd-mm D]\n"
         "      T/S parameters fitted to exported impedance curves (\"f |Z| [phase]\" per line):\n"
         "      free air and, each with its --loaded file, curves with an added mass (g) or in\n"

@@ -149,6 +149,17 @@ bool readRequest(const QCommandLineParser &parser, const QStringList &args,
         fail(kCommand, QStringLiteral("give --sd-cm2 or --dd-mm, not both"));
         return false;
     }
+    // --magnitude: what the files' magnitude column holds when their titles do not say.
+    const QString magnitude = parser.value(QStringLiteral("magnitude"));
+    if (magnitude == QLatin1String("ohm")) {
+        req.read.magnitude = impedancecurve::MagnitudeUnit::Ohm;
+    } else if (magnitude == QLatin1String("dbohm")) {
+        req.read.magnitude = impedancecurve::MagnitudeUnit::DbOhm;
+    } else if (!magnitude.isEmpty() && magnitude != QLatin1String("auto")) {
+        fail(QStringLiteral("--magnitude"),
+             QStringLiteral("'%1' is not one of auto, ohm, dbohm").arg(magnitude));
+        return false;
+    }
     QList<Pair> pairs;
     if (!pairLoaded(args, pairs) || !readModels(parser, req.options) ||
         !positiveOption(parser, QStringLiteral("sd-cm2"), req.inputs.Sd_cm2) ||
@@ -185,6 +196,8 @@ int runZfit(const QStringList &args)
          QStringLiteral("FILE")},
         {QStringLiteral("coil"), QStringLiteral("Coil model."), QStringLiteral("MODEL")},
         {QStringLiteral("creep"), QStringLiteral("Suspension model."), QStringLiteral("MODEL")},
+        {QStringLiteral("magnitude"), QStringLiteral("What the magnitude column holds."),
+         QStringLiteral("UNIT")},
         {QStringLiteral("fmin"), QStringLiteral("Bottom of the fit range (Hz)."),
          QStringLiteral("HZ")},
         {QStringLiteral("fmax"), QStringLiteral("Top of the fit range (Hz)."),

@@ -10,9 +10,10 @@ QString nameOr(const QString &name, const QString &fallback)
 }
 
 // Reads one export; false with *error prefixed by the file's name.
-bool read(const QByteArray &text, const QString &name, ImpedanceCurve &curve, QString *error)
+bool read(const QByteArray &text, const QString &name, const impedancecurve::ReadOptions &options,
+          ImpedanceCurve &curve, QString *error)
 {
-    ImpedanceReadResult r = impedancecurve::parse(text);
+    ImpedanceReadResult r = impedancecurve::parse(text, options);
     if (!r.ok) {
         *error = name + QStringLiteral(": ") + r.error;
         return false;
@@ -41,7 +42,7 @@ Response run(const Request &request)
     QList<jointfit::CurveInput> inputs;
     jointfit::CurveInput free;
     free.name = nameOr(request.freeName, QStringLiteral("Free-air curve"));
-    if (!read(request.freeText, free.name, free.curve, &out.error))
+    if (!read(request.freeText, free.name, request.read, free.curve, &out.error))
         return out;
     inputs.append(free);
     for (qsizetype k = 0; k < request.loaded.size(); ++k) {
@@ -49,7 +50,7 @@ Response run(const Request &request)
         jointfit::CurveInput c;
         c.name = nameOr(l.name, QStringLiteral("Curve %1").arg(k + 2));
         out.error = loadedError(l, c.name);
-        if (!out.error.isEmpty() || !read(l.text, c.name, c.curve, &out.error))
+        if (!out.error.isEmpty() || !read(l.text, c.name, request.read, c.curve, &out.error))
             return out;
         c.role = l.addedMass_g > 0 ? jointfit::Role::AddedMass : jointfit::Role::TestBox;
         c.addedMass_g = l.addedMass_g;

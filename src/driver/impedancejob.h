@@ -35,6 +35,9 @@ struct Request
     // inputs and reDc.
     jointfit::Options options;
     double reDc = 0; // measured DC resistance (ohm), the fit's starting Re when > 0
+    // What every file's magnitude column holds, when the user says so: ohms, or dB re 1 Ω for
+    // a file whose titles do not tell.
+    impedancecurve::ReadOptions read;
 };
 
 struct Response

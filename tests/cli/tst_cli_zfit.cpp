@@ -2,6 +2,7 @@
 
 #include "driver/impedance_samples.h"
 
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -42,6 +43,7 @@ private slots:
     void errors_data();
     void errors();
     void printsTheFilesOwnFigures();
+    void magnitudeInDbByChoice();
 
 private:
     // A woofer with an Le + L2 ∥ R2 coil swept free, with 15 g and 30 g on the cone and on a
@@ -313,6 +315,40 @@ void TestCliZfit::printsTheFilesOwnFigures()
     QCOMPARE(byName.value("Re").value("text").toString(), QStringLiteral("5.72 Ohm"));
     QVERIFY(std::abs(byName.value("Vas").value("value").toDouble() - 0.0215) < 1e-12);
     QCOMPARE(byName.value("Vas").value("unit").toString(), QStringLiteral("l"));
+}
+
+// A file whose magnitude column is in dB re 1 Ω without a title saying so is read as the user
+// says (--magnitude dbohm): the same driver as the file in ohms.
+void TestCliZfit::magnitudeInDbByChoice()
+{
+    QFile ohms(zfitFixture("zfit_free_air.txt"));
+    QVERIFY(ohms.open(QIODevice::ReadOnly | QIODevice::Text));
+    QByteArray db;
+    for (const QByteArray &line : ohms.readAll().split('\n')) {
+        const QList<QByteArray> cols = line.simplified().split(' ');
+        if (line.startsWith('*') || cols.size() < 3)
+            continue;
+        db += cols[0] + ' ' + QByteArray::number(20 * std::log10(cols[1].toDouble()), 'g', 12) +
+              ' ' + cols[2] + '\n';
+    }
+    const QString dbPath = dir.filePath(QStringLiteral("free_db.txt"));
+    QVERIFY(writeBytes(dbPath, db));
+
+    const CliRun inOhms = runCli({QStringLiteral("zfit"), zfitFixture("zfit_free_air.txt")});
+    const CliRun inDb = runCli(
+        {QStringLiteral("zfit"), dbPath, QStringLiteral("--magnitude"), QStringLiteral("dbohm")});
+    QCOMPARE(inOhms.exitCode, 0);
+    QCOMPARE(inDb.exitCode, 0);
+    const double reOhms =
+        outputJson(inOhms).object().value("record").toObject().value("Re").toDouble();
+    const double reDb = outputJson(inDb).object().value("record").toObject().value("Re").toDouble();
+    QVERIFY2(std::abs(reDb / reOhms - 1) < 1e-6,
+             qPrintable(QStringLiteral("%1 vs %2").arg(reDb).arg(reOhms)));
+
+    const CliRun wrong = runCli(
+        {QStringLiteral("zfit"), dbPath, QStringLiteral("--magnitude"), QStringLiteral("volts")});
+    QCOMPARE(wrong.exitCode, 2);
+    QVERIFY2(wrong.errText().contains("is not one of auto, ohm, dbohm"), wrong.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCliZfit)
