@@ -222,10 +222,16 @@ QList<CmpRow> resultRows(double appliedPower, bool perDriver)
     const auto total = [appliedPower, perDriver](const BoxModel &m) {
         return curves::modelPower(m, appliedPower, perDriver);
     };
+    const auto movesF3 = [](const BoxModel &m) {
+        return m.f3System > 0 && std::abs(m.f3System - m.f3) > 1e-9;
+    };
     const auto hasXmax = [](const BoxModel &m) { return m.xmax_mm > 0; };
     const auto hasXlim = [](const BoxModel &m) { return m.xlim_mm > 0; };
     return {
         {QStringLiteral("f3 (Hz)"), [](const BoxModel &m) { return fixed(m.f3, 1); }},
+        // Behind a signal chain that moves it: the -3 dB point of the whole system.
+        {QStringLiteral("f3 of the system (Hz)"),
+         when(movesF3, [](const BoxModel &m) { return fixed(m.f3System, 1); })},
         {QStringLiteral("eta0 (%)"), [](const BoxModel &m) { return fixed(m.eta0 * 100.0, 3); }},
         {QStringLiteral("Ref SPL 1W/1m (dB)"),
          [](const BoxModel &m) { return fixed(m.splRef, 1); }},

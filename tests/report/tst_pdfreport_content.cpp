@@ -29,6 +29,7 @@ private slots:
     void passbandSplIsThePlottedLevel();
     void printedReportHasSixPlotsAndTheFrontPort();
     void noPageHoldsALoneTableRow();
+    void systemCutOffBesideTheBoxs();
 };
 
 namespace {
@@ -250,6 +251,32 @@ void TestPdfReportContent::noPageHoldsALoneTableRow()
         QCOMPARE(pageOf(QString::fromUtf8(t.first)), heading);
         QCOMPARE(pageOf(QString::fromUtf8(t.last)), heading);
     }
+}
+
+// Behind a signal chain that moves it, the report gives the whole system's f-3 beside the
+// box's; a report without such a model has no such row.
+void TestPdfReportContent::systemCutOffBesideTheBoxs()
+{
+    BoxModel filtered = testdrivers::wooferQts035();
+    filtered.name = QStringLiteral("Filtered");
+    filtered.encType = BoxModel::Sealed;
+    SignalStage highPass;
+    highPass.kind = SignalStage::HighPass;
+    highPass.order = 4;
+    highPass.freq_Hz = 60;
+    filtered.chain = {highPass};
+    storeResults(filtered, computeResults(filtered));
+    QVERIFY(filtered.f3System > filtered.f3);
+    const QString html = reporthtml::buildComparativeTables(
+        {woofer(QStringLiteral("Plain"), BoxModel::Sealed), filtered}, 1.0);
+    QCOMPARE(cellOf(html, QStringLiteral("f3 of the system (Hz)"), 0), QStringLiteral("&mdash;"));
+    QCOMPARE(cellOf(html, QStringLiteral("f3 of the system (Hz)"), 1),
+             QString::number(filtered.f3System, 'f', 1));
+    QCOMPARE(cellOf(html, QStringLiteral("f3 (Hz)"), 1), QString::number(filtered.f3, 'f', 1));
+
+    const QString plain = reporthtml::buildComparativeTables(
+        {woofer(QStringLiteral("Plain"), BoxModel::Sealed)}, 1.0);
+    QVERIFY(!plain.contains(QStringLiteral("f3 of the system")));
 }
 
 QTEST_MAIN(TestPdfReportContent)
