@@ -7,6 +7,7 @@
 #include "enclosure/enclosuredocument.h"
 #include "enclosure/enclosurewidget.h"
 #include "engine/boxmodelio.h"
+#include "screens/driverlistwidget.h"
 #include "screens/impedancefitdialog.h"
 #include "widgets/prompts.h"
 
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -168,14 +170,20 @@ void TestMainWindowOpen::eachKindLandsOnItsPage()
     case Lands::Curve: {
         auto *dialog = w->findChild<ImpedanceFitDialog *>();
         QVERIFY(dialog);
-        QTRY_VERIFY(dialog->isVisible());
+        QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("zfitFreePath"))->text(), path);
         break;
     }
     case Lands::DriverList:
         QCOMPARE(w->pageStack()->currentIndex(), int(MainWindow::ListPage));
         // The import reads and stores beside the window.
-        QTRY_COMPARE_WITH_TIMEOUT(w->driverDatabase()->driverCount(), 2, 60000);
+        // The list page reads and stores the import beside the window and says when it is done.
+        if (w->driverDatabase()->driverCount() != 2) {
+            QSignalSpy imported(w->findChild<DriverListWidget *>(),
+                                &DriverListWidget::importFinished);
+            QVERIFY(imported.wait(60000));
+        }
+        QCOMPARE(w->driverDatabase()->driverCount(), 2);
         break;
     }
     // Nothing but the import's own questions was asked: how to import, and about values that

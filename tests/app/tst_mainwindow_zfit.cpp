@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -51,12 +52,17 @@ void TestMainWindowZfit::fittedRecordReachesTheDatasheetPage()
     entry->trigger();
     auto *dialog = w.findChild<ImpedanceFitDialog *>();
     QVERIFY(dialog);
-    QTRY_VERIFY(dialog->isVisible());
+    QVERIFY(dialog->isVisible());
 
     dialog->setFreeCurvePath(QStringLiteral(QARVEL_TEST_DATA "/zfit_free_air.txt"));
     dialog->findChild<QDoubleSpinBox *>(QStringLiteral("zfitDd"))->setValue(130.1);
     dialog->findChild<QPushButton *>(QStringLiteral("zfitRun"))->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isFitting(), 120000);
+    // The fit runs on a worker thread and says when it is done.
+    if (dialog->isFitting()) {
+        QSignalSpy fitted(dialog, &ImpedanceFitDialog::fitFinished);
+        QVERIFY(fitted.wait(120000));
+    }
+    QVERIFY(!dialog->isFitting());
     QVERIFY2(dialog->lastResponse().ok, qPrintable(dialog->lastResponse().error));
     dialog->findChild<QPushButton *>(QStringLiteral("zfitUse"))->click();
 

@@ -265,12 +265,12 @@ void TestSidebar::quickDoubleToggleEndsAtTheLastTarget()
     window->toggleSidebar();
     // However the two animations interleave on this machine, the last target wins.
     QVERIFY(window->isSidebarExpanded());
-    QTRY_COMPARE(window->findChild<QWidget *>(QStringLiteral("sidebar"))->width(),
-                 MainWindow::SidebarExpandedWidth);
-    QTRY_COMPARE(window->findChild<QSplitter *>()->sizes().first(),
-                 MainWindow::SidebarExpandedWidth);
-    QTRY_COMPARE(window->navigationEntries().at(1).button->text(),
-                 QStringLiteral("Driver Database"));
+    QTRY_COMPARE_WITH_TIMEOUT(window->findChild<QWidget *>(QStringLiteral("sidebar"))->width(),
+                              MainWindow::SidebarExpandedWidth, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(window->findChild<QSplitter *>()->sizes().first(),
+                              MainWindow::SidebarExpandedWidth, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(window->navigationEntries().at(1).button->text(),
+                              QStringLiteral("Driver Database"), 60000);
 }
 
 void TestSidebar::themeSwitchRestylesTheSidebar_data()

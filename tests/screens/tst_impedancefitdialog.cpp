@@ -53,6 +53,15 @@ bool finished(ImpedanceFitDialog &d, QSignalSpy &spy, int count)
     return !d.isFitting();
 }
 
+// Waits for a fit that runs on the worker thread to hand back its result.
+bool fitDone(ImpedanceFitDialog &d)
+{
+    if (!d.isFitting())
+        return true;
+    QSignalSpy spy(&d, &ImpedanceFitDialog::fitFinished);
+    return spy.wait(120000) && !d.isFitting();
+}
+
 } // namespace
 
 class TestImpedanceFitDialog : public QObject
@@ -86,7 +95,7 @@ void TestImpedanceFitDialog::fitsAndHandsOnTheRecord()
     auto *use = child<QPushButton>(d, "zfitUse");
     QVERIFY(!use->isEnabled());
     child<QPushButton>(d, "zfitRun")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!d.isFitting(), 120000);
+    QVERIFY(fitDone(d));
     QVERIFY2(d.lastResponse().ok, qPrintable(d.lastResponse().error));
 
     // What the user sees: the values with their uncertainty, the residual and both curves.
@@ -149,7 +158,7 @@ void TestImpedanceFitDialog::reportsUnreadableFiles()
     ImpedanceFitDialog d;
     d.setFreeCurvePath(path);
     child<QPushButton>(d, "zfitRun")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!d.isFitting(), 120000);
+    QVERIFY(fitDone(d));
     const QString status = child<QLabel>(d, "zfitStatus")->text();
     QVERIFY2(status.startsWith(message), qPrintable(status));
     QVERIFY(!child<QPushButton>(d, "zfitUse")->isEnabled());
@@ -161,7 +170,7 @@ void TestImpedanceFitDialog::changedInputsNeedANewFit()
     ImpedanceFitDialog d;
     d.setFreeCurvePath(fixture("zfit_free_air.txt"));
     child<QPushButton>(d, "zfitRun")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!d.isFitting(), 120000);
+    QVERIFY(fitDone(d));
     auto *use = child<QPushButton>(d, "zfitUse");
     QVERIFY(use->isEnabled());
     QCOMPARE(valueText(d, "Vas"), QStringLiteral("–"));
