@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const DriverRecord &d : r.drivers) {
         FUZZ_CHECK(d.id == -1);
         FUZZ_CHECK(!d.make.isEmpty() || !d.model.isEmpty());
-        FUZZ_CHECK(d.date_measured.isValid());
+        // A driver's date is the file's own or none: an import never invents one.
+        FUZZ_CHECK(d.date_measured.isNull() || d.date_measured.isValid());
         // Every number that reaches the database and the engine is a finite value.
         for (double v : {d.Re,  d.fs, d.Zmax, d.f1,  d.f2,  d.delta_m, d.fo,   d.Dd, d.Zmin, d.f3,
                          d.Z12, d.R0, d.Qms,  d.Qes, d.Qts, d.mms,     d.Rms,  d.BL, d.Cms,  d.Sd,

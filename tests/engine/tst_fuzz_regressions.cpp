@@ -1,3 +1,5 @@
+#include "db/collectionxml.h"
+#include "db/drivercsv.h"
 #include "driver/impedancecurve.h"
 #include "engine/boxmodelio.h"
 #include "engine/cabingain.h"
@@ -31,6 +33,8 @@ private slots:
     void modelFile();
     void projectFile_data();
     void projectFile();
+    void driverFile_data();
+    void driverFile();
     void impedanceExport_data();
     void impedanceExport();
 };
@@ -152,6 +156,36 @@ void TestFuzzRegressions::projectFile()
     curves::excursionData(in);
     curves::portVelocityData(in);
     curves::maxSplData(in);
+}
+
+void TestFuzzRegressions::driverFile_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    for (const char *reader : {"drivercsv", "collectionxml"}) {
+        const QDir dir(QStringLiteral(QARVEL_TEST_DATA "/fuzz/") + QLatin1String(reader));
+        for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            if (!f.open(QIODevice::ReadOnly))
+                qFatal("cannot read %s", qPrintable(f.fileName()));
+            QTest::newRow(qPrintable(name)) << f.readAll();
+        }
+    }
+}
+
+// Driver files (the program's CSV, a collection) give drivers with a date of the file's own or
+// none, and finite numbers.
+void TestFuzzRegressions::driverFile()
+{
+    QFETCH(QByteArray, input);
+    const drivercsv::ImportResult r = collectionxml::looksLikeXml(input)
+                                          ? collectionxml::readCollection(input)
+                                          : drivercsv::importCsvBytes(input);
+    QCOMPARE(r.success, r.error.isEmpty());
+    for (const DriverRecord &d : r.drivers) {
+        QVERIFY(d.date_measured.isNull() || d.date_measured.isValid());
+        for (double v : {d.Re, d.fs, d.Qts, d.Vas, d.Sd, d.Xmax})
+            QVERIFY(std::isfinite(v));
+    }
 }
 
 void TestFuzzRegressions::impedanceExport_data()
