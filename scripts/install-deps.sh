@@ -16,6 +16,9 @@ packages=(
   libglib2.0-bin lintian
   # reads the cut plan's DXF back in the tests, as a CAD program would
   python3-ezdxf
+  # impedance through the sound card: audio devices, the FFT of its analysis, and a private
+  # sound server with a null sink for the round trip in the tests
+  qt6-multimedia-dev libfftw3-dev pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "engine/amplifier.h"
 #include "engine/boxdesign.h"
+#include "engine/linedesign.h"
 #include "engine/signalchain.h"
 
 #include <QColor>
@@ -24,8 +25,17 @@ struct BoxModel
         InfiniteBaffle = 2,
         Bandpass4 = 3,
         Bandpass6 = 4,
-        PassiveRadiator = 5
+        PassiveRadiator = 5,
+        OpenBaffle = 6,      // a driver on a flat baffle (or H-/U-frame), both sides radiating
+        TransmissionLine = 7, // and quarter-wave pipe: lines and horns read `line`
+        MassLoadedLine = 8,
+        TappedHorn = 9,
+        FrontLoadedHorn = 10
     };
+    // The space the cone, ports and mouth radiate into: a full sphere (4*pi), half (2*pi, in a
+    // wall or on the floor far from walls), a quarter (pi, floor and wall) or an eighth (pi/2, a
+    // corner). Integer values are stored in files.
+    enum RadiationSpace : int { FullSpace = 0, HalfSpace = 1, QuarterSpace = 2, EighthSpace = 3 };
     enum PortShape : int { Round = 0, Rectangular = 1 };
     enum PortFlare : int { Straight = 0, OneEndFlared = 1, BothEndsFlared = 2 };
     enum Mounting : int { Normal = 0, Isobaric = 1 };
@@ -121,6 +131,14 @@ struct BoxModel
     // (signalchainmodel.h), and the amplifier it drives.
     QList<SignalStage> chain;
     Amplifier amplifier;
+
+    // The line of a line or horn enclosure (TransmissionLine .. FrontLoadedHorn).
+    LineDesign line;
+    // Radiation: the space radiated into, and whether the cone, ports and mouth carry the
+    // frequency-dependent radiation impedance of a piston in that space instead of the classic
+    // fixed air-load mass in half space. The classic model (HalfSpace, false) is the default.
+    int radiationSpace = HalfSpace;
+    bool radiationLoad = false;
 
     // Derived results (results computation and port read-out); never saved
     double alpha = 0;

@@ -31,10 +31,11 @@ auto curveInputs(const BoxModel &m)
                                    m.prAddedMass_g, m.prXmax_mm),
                           std::tie(m.chain, m.amplifier),
                           // The built box sets the baffle the response stands on.
-                          std::tie(m.driverDisplacement_L, m.driverCutout_mm, m.design));
+                          std::tie(m.driverDisplacement_L, m.driverCutout_mm, m.design),
+                          std::tie(m.line, m.radiationSpace, m.radiationLoad));
 }
 
-static_assert(sizeof(BoxModel) == 872, "BoxModel changed: compare its new fields in curveInputs");
+static_assert(sizeof(BoxModel) == 944, "BoxModel changed: compare its new fields in curveInputs");
 
 } // namespace
 
