@@ -48,17 +48,19 @@ ComplexBuffer complexBuffer(std::size_t n)
 fftw_plan plan(std::size_t n, bool forwardDirection)
 {
     static std::mutex mutex;
-    static std::map<std::pair<std::size_t, bool>, fftw_plan> plans;
+    // Never destroyed: the plans stay reachable (and valid) until the process ends, also for
+    // code that runs during static destruction.
+    static auto *plans = new std::map<std::pair<std::size_t, bool>, fftw_plan>;
     const std::lock_guard lock(mutex);
-    auto it = plans.find({n, forwardDirection});
-    if (it != plans.end())
+    auto it = plans->find({n, forwardDirection});
+    if (it != plans->end())
         return it->second;
     RealBuffer r = realBuffer(n);
     ComplexBuffer c = complexBuffer(n / 2 + 1);
     const int len = int(n);
     fftw_plan p = forwardDirection ? fftw_plan_dft_r2c_1d(len, r.get(), c.get(), FFTW_ESTIMATE)
                                    : fftw_plan_dft_c2r_1d(len, c.get(), r.get(), FFTW_ESTIMATE);
-    plans.emplace(std::pair{n, forwardDirection}, p);
+    plans->emplace(std::pair{n, forwardDirection}, p);
     return p;
 }
 
