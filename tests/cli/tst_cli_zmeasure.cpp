@@ -145,6 +145,9 @@ void TestCliZmeasure::errors_data()
     QTest::newRow("a calibration file without data")
         << QStringList{z, wav, file("rec.wav"), ref, "10", "--calibration", file("bad.json")}
         << QStringLiteral("not a loopback calibration");
+    QTest::newRow("a calibration applied to a loopback run")
+        << QStringList{z, wav, file("loop.wav"), "--loopback", "--calibration", file("cal.json")}
+        << QStringLiteral("--calibration does not apply to --loopback");
     QTest::newRow("output over the recording")
         << QStringList{z, wav, file("rec.wav"), ref, "10", "-o", file("rec.wav")}
         << QStringLiteral("would replace the recording");
