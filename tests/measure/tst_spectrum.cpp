@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 // The transforms against signals whose spectra are known by hand, and the stimulus-to-recording
 // path of a straight wire: a pure delay, which must read flat once the measured latency is
@@ -18,6 +19,7 @@ private slots:
     void forwardOfKnownSignals_data();
     void forwardOfKnownSignals();
     void inverseUndoesForward();
+    void concurrentTransformsOfManyLengths();
     void fastLengths_data();
     void fastLengths();
     void latencyOfADelayedCopy_data();
@@ -60,6 +62,30 @@ void TestSpectrum::inverseUndoesForward()
         for (std::size_t i = 0; i < n; ++i)
             QVERIFY(std::abs(y[i] / double(n) - (i < x.size() ? x[i] : 0.0)) < 1e-6);
     }
+}
+
+void TestSpectrum::concurrentTransformsOfManyLengths()
+{
+    // Four threads over more lengths than the planner keeps: plans are made, shared and
+    // evicted while others execute, and every transform still comes back right.
+    std::vector<int> bad(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &bad] {
+            for (int round = 0; round < 3; ++round)
+                for (std::size_t n = 64 + std::size_t(t); n < 64 + 20 * 4; n += 4) {
+                    std::vector<float> x(n);
+                    for (std::size_t i = 0; i < n; ++i)
+                        x[i] = float(std::sin(0.1 * double(i * (t + 1))));
+                    const std::vector<double> y = spectrum::inverse(spectrum::forward(x, n), n);
+                    for (std::size_t i = 0; i < n; ++i)
+                        if (std::abs(y[i] / double(n) - x[i]) > 1e-6)
+                            ++bad[std::size_t(t)];
+                }
+        });
+    for (auto &th : threads)
+        th.join();
+    QCOMPARE(bad, std::vector<int>(4, 0));
 }
 
 void TestSpectrum::fastLengths_data()
