@@ -14,7 +14,9 @@
 #include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
+#include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -133,6 +135,15 @@ QWidget *PlotArea::buildPlotPage(PlotBase *plot, bool withCabin)
     row->addWidget(total);
     row->addStretch();
     if (withCabin) {
+        // The plot's menu holds the same switch; the two stay in step.
+        QAction *marks = responsePlot->showResonancesAction();
+        auto *resonances = new QCheckBox(QStringLiteral("Box resonances"), page);
+        resonances->setObjectName(QStringLiteral("encResonancesCheck"));
+        resonances->setToolTip(marks->toolTip());
+        resonances->setChecked(marks->isChecked());
+        connect(resonances, &QCheckBox::toggled, marks, &QAction::setChecked);
+        connect(marks, &QAction::toggled, resonances, &QCheckBox::setChecked);
+        row->addWidget(resonances);
         QComboBox *space = mkSpaceCombo(page);
         connect(space, &QComboBox::currentIndexChanged, this,
                 [this](int index) { responsePlot->setOnBaffle(index == 1); });
@@ -180,6 +191,9 @@ void PlotArea::showStoredModels(const QList<BoxModel> &stored, int current)
             highlight = int(visible.size());
         visible.append(effectiveModel(m));
     }
+    // Before the models: their setter brings the curves up to date last.
+    responsePlot->setResonanceModel(highlight >= 0 ? std::optional(stored.at(current))
+                                                   : std::nullopt);
     setModels(visible, highlight);
 }
 
@@ -221,6 +235,11 @@ double PlotArea::power() const
 bool PlotArea::perDriver() const
 {
     return perDriverRadios.first()->isChecked();
+}
+
+bool PlotArea::onBaffle() const
+{
+    return responsePlot->onBaffle();
 }
 
 void PlotArea::setPortTabEnabled(bool enabled)
