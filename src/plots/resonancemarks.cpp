@@ -5,6 +5,7 @@
 #include "engine/buildtexts.h"
 #include "plots/plotdrawing.h"
 #include "plots/plotframe.h"
+#include "widgets/theme.h"
 
 #include <QPainter>
 
@@ -80,15 +81,23 @@ void draw(QPainter &p, const QRectF &plot, const QList<Mark> &marks, const QList
           const QColor &ink, const QColor &hint)
 {
     p.save();
+    // The font markerLabelRect measures with.
+    QFont font;
+    font.setPointSizeF(8);
+    font.setWeight(QFont::Bold);
+    p.setFont(font);
     for (qsizetype i = 0; i < marks.size() && i < labels.size(); ++i) {
         const Mark &m = marks[i];
         const QColor c = m.inBand ? hint : ink;
         const double x = markX(plot, m.freq);
-        p.setPen(QPen(lineInk(c, m.inBand ? 230 : 150), m.inBand ? 2.0 : 1.2));
+        p.setPen(QPen(lineInk(c, m.inBand ? 255 : 170), m.inBand ? 2.0 : 1.2));
         p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.top() + kTick));
-        const QRectF &r = labels[i];
-        // drawMarkerLabel places its box from the tick's x and the row's top.
-        drawMarkerLabel(p, plot, x, r.top(), c, shownLabel(m));
+        // A resonance inside the band is boxed like a hint; the others stay quiet.
+        p.setBrush(plotframe::withAlpha(Theme::instance()->plotBg(), 215));
+        p.setPen(m.inBand ? QPen(lineInk(c, 255), 1.0) : QPen(Qt::NoPen));
+        p.drawRoundedRect(labels[i], 2, 2);
+        p.setPen(labelInk(c, 255));
+        p.drawText(labels[i], Qt::AlignCenter, shownLabel(m));
     }
     p.restore();
 }

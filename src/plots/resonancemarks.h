@@ -32,7 +32,7 @@ QList<Mark> forModel(const BoxModel &stored, double c);
 QList<QRectF> labelRects(const QRectF &plot, const QList<Mark> &marks, QList<QRectF> taken);
 
 // A tick down from the top edge and the label of every mark, in `ink`; a mark in the driver's
-// band in `hint`.
+// band in `hint`, its label boxed.
 void draw(QPainter &p, const QRectF &plot, const QList<Mark> &marks, const QList<QRectF> &labels,
           const QColor &ink, const QColor &hint);
 

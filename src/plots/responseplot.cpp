@@ -294,8 +294,8 @@ void ResponsePlot::drawMarkers(QPainter &p, const QRectF &plot)
     if (!showsMarkers())
         return;
     const QColor c = modelColor(currentIndex);
-    resonancemarks::draw(p, plot, resonanceMarks(), resonanceLabels(plot), c,
-                         Theme::instance()->statusWarn());
+    resonancemarks::draw(p, plot, resonanceMarks(), resonanceLabels(plot),
+                         Theme::instance()->plotTickLabel(), Theme::instance()->statusWarn());
     p.save();
     for (const curves::FreqMarker &m : d.markers) {
         const MarkerLook look = markerLook(m.kind);
