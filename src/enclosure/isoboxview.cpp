@@ -172,7 +172,7 @@ void drawSizes(QPainter &painter, const Frame &f, const boxgeometry::BoxGeometry
 IsoBoxView::IsoBoxView(QWidget *parent)
     : QWidget(parent)
 {
-    setMinimumSize(200, 180);
+    setMinimumSize(160, 160);
 }
 
 void IsoBoxView::setBuild(const boxbuild::Build *b)

@@ -14,9 +14,7 @@
 #include "widgets/stylerole.h"
 #include "widgets/theme.h"
 
-#include <QAction>
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -135,15 +133,6 @@ QWidget *PlotArea::buildPlotPage(PlotBase *plot, bool withCabin)
     row->addWidget(total);
     row->addStretch();
     if (withCabin) {
-        // The plot's menu holds the same switch; the two stay in step.
-        QAction *marks = responsePlot->showResonancesAction();
-        auto *resonances = new QCheckBox(QStringLiteral("Box resonances"), page);
-        resonances->setObjectName(QStringLiteral("encResonancesCheck"));
-        resonances->setToolTip(marks->toolTip());
-        resonances->setChecked(marks->isChecked());
-        connect(resonances, &QCheckBox::toggled, marks, &QAction::setChecked);
-        connect(marks, &QAction::toggled, resonances, &QCheckBox::setChecked);
-        row->addWidget(resonances);
         QComboBox *space = mkSpaceCombo(page);
         connect(space, &QComboBox::currentIndexChanged, this,
                 [this](int index) { responsePlot->setOnBaffle(index == 1); });
