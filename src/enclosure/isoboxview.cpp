@@ -172,7 +172,7 @@ void drawSizes(QPainter &painter, const Frame &f, const boxgeometry::BoxGeometry
 IsoBoxView::IsoBoxView(QWidget *parent)
     : QWidget(parent)
 {
-    setMinimumSize(160, 160);
+    setMinimumSize(180, 170);
 }
 
 void IsoBoxView::setBuild(const boxbuild::Build *b)
@@ -187,8 +187,8 @@ void IsoBoxView::paintEvent(QPaintEvent *)
         return;
     const boxgeometry::BoxGeometry &g = build->geometry;
     const QRectF extent = isometric::bounds(g.outerW_mm, g.outerH_mm, g.outerD_mm);
-    // Room at the left and below for the size labels.
-    const QRectF room = QRectF(rect()).adjusted(48, 6, -8, -20);
+    // Room around for the size labels: the height's at the left, the depth's at the right.
+    const QRectF room = QRectF(rect()).adjusted(48, 6, -44, -20);
     Frame f;
     f.scale = std::min(room.width() / extent.width(), room.height() / extent.height());
     if (!(f.scale > 0.0))

@@ -280,10 +280,15 @@ QList<QRectF> ResponsePlot::resonanceLabels(const QRectF &plot) const
     const QList<resonancemarks::Mark> shown = resonanceMarks();
     if (shown.isEmpty() || !showsMarkers())
         return {};
+    const curves::SplData &d = data();
     QList<QRectF> taken;
-    for (const curves::FreqMarker &m : data().markers) {
+    for (const curves::FreqMarker &m : d.markers) {
         taken.append(markerLabelRect(plot, plotframe::freqToX(plot, m.freq),
                                      plot.top() + markerLook(m.kind).labelY, m.label));
+    }
+    for (const curves::LevelLine &l : d.levels) {
+        const double y = plotframe::valueToY(plot, l.value, d.yRange.min, d.yRange.max);
+        taken.append(levelLabelRect(plot, y, l.kind));
     }
     return resonancemarks::labelRects(plot, shown, taken);
 }
