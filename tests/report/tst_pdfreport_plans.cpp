@@ -3,11 +3,14 @@
 
 #include "report/pdfreport.h"
 #include "report/reportbuild.h"
+#include "report/reportselectiondialog.h"
 #include "report/sheetpage.h"
+#include "widgets/prompts.h"
 
 #include "engine/metrics.h"
 #include "support/woofers.h"
 
+#include <QCheckBox>
 #include <QPainter>
 #include <QPicture>
 #include <QProcess>
@@ -53,6 +56,7 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void planSectionAndSheetPage_data();
     void planSectionAndSheetPage();
+    void dialogLeavesThePlansOut();
     void sheetDrawnToScale();
     void largestScaleThatFits_data();
     void largestScaleThatFits();
@@ -102,6 +106,32 @@ void TestPdfReportPlans::planSectionAndSheetPage()
          {QStringLiteral("M1 Vented <40 L>: sheet 1 of 1"), QStringLiteral("scale 1 : 15"),
           QStringLiteral("Left side"), QStringLiteral("500 mm")})
         QVERIFY2(sheet.contains(expected), qPrintable(expected + QStringLiteral("\n") + sheet));
+}
+
+// Unticking the dialog's box-plan choice writes the four pages of plots and tables alone.
+void TestPdfReportPlans::dialogLeavesThePlansOut()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    bool offered = false;
+    const PdfReport::DialogRunner previous =
+        PdfReport::setDialogRunner([&offered](ReportSelectionDialog &d) {
+            offered = d.boxPlans();
+            d.boxPlansBox()->setChecked(false);
+            return int(QDialog::Accepted);
+        });
+    {
+        prompts::ScriptedPrompts p;
+        p.answerText(path);
+        p.answer(QMessageBox::Ok);
+        QVERIFY(PdfReport::exportToFile(nullptr, {vented()}, {}, nullptr));
+    }
+    PdfReport::setDialogRunner(previous);
+    QVERIFY(offered);
+    const QStringList text = pdfPages(path);
+    if (text.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not available");
+    QCOMPARE(text.size(), 4);
 }
 
 // At one device unit per millimetre the drawing covers the sheet's own size, its outline's
