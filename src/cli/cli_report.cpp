@@ -52,6 +52,7 @@ int runReport(const QStringList &args)
     parser.addOption({QStringLiteral("total"), QStringLiteral("Power is the total.")});
     parser.addOption({QStringLiteral("models"), QStringLiteral("Model numbers to include."),
                       QStringLiteral("LIST")});
+    parser.addOption({QStringLiteral("no-plans"), QStringLiteral("Leave out the box plans.")});
     if (!parseArguments(parser, command, args) ||
         !expectPositional(parser, command, 1, QStringLiteral("FILE")))
         return kExitError;
@@ -69,6 +70,7 @@ int runReport(const QStringList &args)
         options.appliedPower = *p;
     }
     options.perDriver = !parser.isSet(QStringLiteral("total"));
+    options.boxPlans = !parser.isSet(QStringLiteral("no-plans"));
 
     const QString path = parser.positionalArguments().at(0);
     pp::g_C = 344.0;

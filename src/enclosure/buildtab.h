@@ -11,9 +11,9 @@ class EnclosureDocument;
 
 // The BUILD tab: how the current model's box is built (sizes, walls, braces, the driver's
 // displacement and cut-out, joints, stock sheets) and what comes of it — outer and inner sizes,
-// gross beside net volume, the box's resonances against the driver's band, the hints, the
-// front with its holes to scale, the cut list, and the cut plan saved as SVG or DXF. It follows
-// the document's current model by itself and writes every edit as one undoable step.
+// gross beside net volume, the box's resonances against the driver's band, the hints, the box
+// drawn to scale in isometric projection, the cut list, and the cut plan saved as SVG or DXF.
+// It follows the document's current model by itself and writes every edit as one undoable step.
 class BuildTab : public QWidget
 {
     Q_OBJECT

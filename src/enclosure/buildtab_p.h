@@ -9,7 +9,7 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 class WheelWhenFocusedSpinBox;
-class BaffleView;
+class IsoBoxView;
 
 namespace buildtabui {
 
@@ -64,7 +64,7 @@ struct Readouts
     QLabel *problem = nullptr; // why the box cannot be built
     QLabel *sheets = nullptr;  // how many stock sheets, how much of them used
     QTableWidget *cutList = nullptr;
-    BaffleView *view = nullptr;
+    IsoBoxView *view = nullptr; // the box in isometric projection
     QPushButton *svg = nullptr;
     QPushButton *dxf = nullptr;
 };

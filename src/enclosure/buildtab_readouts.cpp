@@ -1,6 +1,6 @@
-#include "enclosure/baffleview.h"
 #include "enclosure/buildtab.h"
 #include "enclosure/enclosurewidget_parts.h"
+#include "enclosure/isoboxview.h"
 #include "engine/buildtexts.h"
 #include "engine/cutplanexport.h"
 #include "widgets/numericinputs.h"

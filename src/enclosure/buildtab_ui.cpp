@@ -1,6 +1,6 @@
-#include "enclosure/baffleview.h"
 #include "enclosure/buildtab.h"
 #include "enclosure/enclosurewidget_parts.h"
+#include "enclosure/isoboxview.h"
 #include "engine/buildtexts.h"
 #include "widgets/numericinputs.h"
 
@@ -215,9 +215,12 @@ QWidget *BuildTab::buildReadouts()
     // The figures read line by line; only the hints run on as sentences.
     for (QLabel *label : {out.sizes, out.volumes, out.resonances, out.sheets})
         label->setWordWrap(false);
-    out.view = new BaffleView(w);
+    out.view = new IsoBoxView(w);
     out.view->setObjectName(QStringLiteral("encBuildView"));
-    out.view->setMaximumWidth(280);
+    out.view->setMaximumWidth(320);
+    out.view->setToolTip(QStringLiteral("The box to scale, seen from the front, the right and "
+                                        "above: each wall as it is joined, the cavity behind them "
+                                        "dashed, the holes in the front, the outer sizes in mm"));
     out.cutList = new QTableWidget(0, 4, w);
     out.cutList->setObjectName(QStringLiteral("encBuildCutList"));
     out.cutList->setHorizontalHeaderLabels({QStringLiteral("Panel"), QStringLiteral("Size (mm)"),
@@ -238,7 +241,7 @@ QWidget *BuildTab::buildReadouts()
         texts->addWidget(label);
     texts->addStretch();
     top->addLayout(texts, 1);
-    top->addWidget(out.view, 0, Qt::AlignTop);
+    top->addWidget(out.view, 1, Qt::AlignTop);
     column->addLayout(top);
     column->addWidget(out.hints);
     column->addWidget(out.cutList, 1);

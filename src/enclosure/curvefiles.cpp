@@ -4,6 +4,7 @@
 #include "enclosure/projectfiles.h"
 #include "engine/boxmodelio.h"
 #include "engine/curves.h"
+#include "engine/modelstate.h"
 #include "engine/userfile.h"
 #include "widgets/lastfolder.h"
 #include "widgets/prompts.h"
@@ -41,23 +42,31 @@ QString curveTarget(const QFileInfo &chosen, const QString &modelName, Kind kind
     return chosen.dir().filePath(name);
 }
 
-// The curves of these (effective) models at the plots' power, one file each: a single model at
-// `path`, several beside it (curveTarget). Models without such a curve are skipped (and said when
-// none has one). Returns the files written; a failed write is reported and stops.
-QStringList writeCurves(QWidget *parent, Kind kind, const QList<BoxModel> &models, double power,
-                        bool perDriver, const QString &path)
+// The curves of these stored models at the plots' power, one file each: a single model at
+// `path`, several beside it (curveTarget). On its baffle, a box stands free as the SPL plot
+// shows it; a model without a box to build stays in half space, and its file says so. Models
+// without such a curve are skipped (and said when none has one). Returns the files written; a
+// failed write is reported and stops.
+QStringList writeCurves(QWidget *parent, Kind kind, const QList<BoxModel> &stored,
+                        const CurveFiles::Drive &drive, const QString &path)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QFileInfo first(path);
     QStringList targets;
     QList<QByteArray> texts;
     QSet<QString> taken;
-    for (const BoxModel &m : models) {
-        const QString text =
-            curveexport::fileText(kind, m, curves::modelPower(m, power, perDriver), now);
+    for (const BoxModel &s : stored) {
+        const BoxModel m = effectiveModel(s);
+        // The baffle is the stored model's: its box holds every driver of an isobaric pair.
+        const QList<diffraction::Edges> baffle =
+            drive.onBaffle && kind == Kind::Frd
+                ? diffraction::forModel(modelstate::recomputed(s, pp::g_C), pp::g_C)
+                : QList<diffraction::Edges>();
+        const QString text = curveexport::fileText(
+            kind, m, curves::modelPower(m, drive.power, drive.perDriver), now, baffle);
         if (text.isEmpty())
             continue;
-        targets.append(models.size() == 1 ? path : curveTarget(first, m.name, kind, taken));
+        targets.append(stored.size() == 1 ? path : curveTarget(first, m.name, kind, taken));
         texts.append(text.toUtf8());
     }
     if (targets.isEmpty()) {
@@ -100,13 +109,13 @@ CurveFiles::CurveFiles(EnclosureDocument *document, ProjectFiles *projectFiles,
     , dialogParent(parentForDialogs)
 {}
 
-QStringList CurveFiles::exportCurves(Kind kind, bool everyVisible, double power, bool perDriver)
+QStringList CurveFiles::exportCurves(Kind kind, bool everyVisible, const Drive &drive)
 {
     QList<BoxModel> models;
     for (int i = 0; i < doc->count(); ++i) {
         const bool wanted = everyVisible ? doc->at(i).visible : i == doc->currentIndex();
         if (wanted)
-            models.append(effectiveModel(doc->at(i)));
+            models.append(doc->at(i));
     }
     if (models.isEmpty()) {
         prompts::information(dialogParent, QStringLiteral("No model"),
@@ -124,7 +133,7 @@ QStringList CurveFiles::exportCurves(Kind kind, bool everyVisible, double power,
                           suffix);
     if (path.isEmpty())
         return {};
-    const QStringList written = writeCurves(dialogParent, kind, models, power, perDriver, path);
+    const QStringList written = writeCurves(dialogParent, kind, models, drive, path);
     // Every file written is named, so that none goes unnoticed.
     QStringList names;
     for (const QString &w : written)

@@ -20,10 +20,18 @@ public:
     CurveFiles(EnclosureDocument *doc, ProjectFiles *files, QWidget *dialogParent,
                QObject *parent = nullptr);
 
-    // Asks where, then writes the curves at the plots' applied power (W) and per-driver
-    // choice. Returns the files written; a failed write is reported and stops.
-    QStringList exportCurves(curveexport::Kind kind, bool everyVisible, double power,
-                             bool perDriver);
+    // What the SPL plot shows: the applied power (W), whether it is per driver, and whether the
+    // boxes stand free on their baffles or radiate into half space.
+    struct Drive
+    {
+        double power = 1.0;
+        bool perDriver = true;
+        bool onBaffle = false;
+    };
+
+    // Asks where, then writes the curves as the plots show them. Returns the files written; a
+    // failed write is reported and stops.
+    QStringList exportCurves(curveexport::Kind kind, bool everyVisible, const Drive &drive);
 
 signals:
     // The files written, in plain text.

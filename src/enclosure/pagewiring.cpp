@@ -117,7 +117,8 @@ void connectFiles(LeftPanel *panel, EnclosureControllers *ctl, PlotArea *plots, 
                      [files, plots] { files->exportPdf(plots->power(), plots->perDriver()); });
     QObject::connect(section, &FilesSection::exportCurvesRequested, ctl->curves(),
                      [curves = ctl->curves(), plots](curveexport::Kind kind, bool every) {
-                         curves->exportCurves(kind, every, plots->power(), plots->perDriver());
+                         curves->exportCurves(
+                             kind, every, {plots->power(), plots->perDriver(), plots->onBaffle()});
                      });
     QObject::connect(panel, &LeftPanel::findDriversRequested, ctl->finder(), &FinderLink::open);
     QObject::connect(panel, &LeftPanel::recentFileChosen, files, &ProjectFiles::openRecent);

@@ -180,6 +180,9 @@ void PlotArea::showStoredModels(const QList<BoxModel> &stored, int current)
             highlight = int(visible.size());
         visible.append(effectiveModel(m));
     }
+    // Before the models: their setter brings the curves up to date last.
+    responsePlot->setResonanceModel(highlight >= 0 ? std::optional(stored.at(current))
+                                                   : std::nullopt);
     setModels(visible, highlight);
 }
 
@@ -221,6 +224,11 @@ double PlotArea::power() const
 bool PlotArea::perDriver() const
 {
     return perDriverRadios.first()->isChecked();
+}
+
+bool PlotArea::onBaffle() const
+{
+    return responsePlot->onBaffle();
 }
 
 void PlotArea::setPortTabEnabled(bool enabled)

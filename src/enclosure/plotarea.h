@@ -40,6 +40,8 @@ public:
     void applyPerDriverMode(bool on);
     double power() const;
     bool perDriver() const;
+    // The SPL plot's "On its baffle, free standing" rather than half space.
+    bool onBaffle() const;
     // The PORT V tab; disabling it while current moves to the first tab.
     void setPortTabEnabled(bool enabled);
 

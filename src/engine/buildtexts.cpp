@@ -2,6 +2,8 @@
 
 #include "engine/cutplanexport.h"
 
+#include <cmath>
+
 namespace buildtexts {
 
 namespace {
@@ -122,6 +124,33 @@ QString resonanceName(const boxmodes::Resonance &r, bool bandpass)
         name +=
             r.chamber == 0 ? QStringLiteral(", rear chamber") : QStringLiteral(", front chamber");
     return name;
+}
+
+QString resonanceTag(const boxmodes::Resonance &r, bool bandpass)
+{
+    // Three significant figures are all a marker needs: "412", "1.2k".
+    const QString f = r.f < 1000.0 ? QString::number(std::lround(r.f))
+                                   : QString::number(r.f / 1000.0, 'f', 1) + QLatin1Char('k');
+    QString tag;
+    switch (r.kind) {
+    case boxmodes::Kind::Width:
+        tag = QStringLiteral("W %1").arg(f);
+        break;
+    case boxmodes::Kind::Height:
+        tag = QStringLiteral("H %1").arg(f);
+        break;
+    case boxmodes::Kind::Depth:
+        tag = QStringLiteral("D %1").arg(f);
+        break;
+    case boxmodes::Kind::Oblique:
+        tag = QStringLiteral("obl. %1").arg(f);
+        break;
+    case boxmodes::Kind::Pipe:
+        return r.front ? QStringLiteral("front port %1").arg(f) : QStringLiteral("port %1").arg(f);
+    }
+    if (bandpass)
+        tag += r.chamber == 0 ? QStringLiteral(" rear") : QStringLiteral(" front");
+    return tag;
 }
 
 QStringList hints(const boxgeometry::BoxGeometry &g, const cutlist::CutList &cuts,

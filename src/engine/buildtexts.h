@@ -19,6 +19,10 @@ QString jointText(int joint);
 // "width standing wave", "height standing wave, front chamber", "port pipe resonance", …
 QString resonanceName(const boxmodes::Resonance &r, bool bandpass);
 
+// The short label of a resonance's marker on a plot: "W 1.2k", "H 540 rear", "obl. 1.6k",
+// "port 412", "front port 380".
+QString resonanceTag(const boxmodes::Resonance &r, bool bandpass);
+
 // Everything the builder should look at before cutting: resonances inside the driver's band,
 // port ends against the back wall, holes that do not fit the baffle, a displacement or a
 // cut-out that was not given, panels no sheet holds.

@@ -122,10 +122,14 @@ QString fileText(Kind kind, const BoxModel &m, double watts, const QDateTime &wh
             : QStringLiteral("* Frequency (Hz)  Relative level (no sensitivity data), dB re pass "
                              "band  Phase (degrees)"),
     };
+    // Which space the level belongs to: a crossover designed on the half-space curve misses
+    // the baffle step of a box that stands free.
     if (frd && !baffle.isEmpty())
         lines.insert(3, QStringLiteral("* On its baffle, free standing (edge diffraction, heard on "
                                        "axis at %1 m)")
                             .arg(m.design.listenDistance_m, 0, 'g', 4));
+    else if (frd)
+        lines.insert(3, QStringLiteral("* Half space (in a wall)"));
     for (const Point &p : pts)
         lines.append(QStringLiteral("%1 %2 %3")
                          .arg(QString::number(p.f, 'f', 3), QString::number(p.magnitude, 'f', 4),

@@ -40,7 +40,8 @@ QList<Point> points(Kind kind, const BoxModel &m, double watts,
                     const QList<diffraction::Edges> &baffle = {});
 
 // The file's text (LF line ends), or an empty string when the model has no such curve. Fixed
-// decimals: frequency 3, magnitude 4, phase 3. A response on its baffle says so in a comment.
+// decimals: frequency 3, magnitude 4, phase 3. A response says in a comment whether it is
+// the half-space one or that of the box on its baffle.
 QString fileText(Kind kind, const BoxModel &m, double watts, const QDateTime &when,
                  const QList<diffraction::Edges> &baffle = {});
 

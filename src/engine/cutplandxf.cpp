@@ -64,15 +64,12 @@ SheetPoint shifted(SheetPoint p, double dy)
 
 void writePanel(DxfWriter &w, double dy, const sheetlayout::Placement &at, const cutlist::Panel &p)
 {
-    w.rect("PANEL", {at.x, at.y + dy}, {at.x + at.w, at.y + at.h + dy});
-    for (const bafflelayout::Hole &h : p.holes) {
-        if (h.round) {
-            w.circle("CUT", shifted(onSheet(at, p, h.x_mm, h.y_mm), dy), h.w_mm / 2.0);
-            continue;
-        }
-        const SheetPoint a = onSheet(at, p, h.x_mm - h.w_mm / 2.0, h.y_mm - h.h_mm / 2.0);
-        const SheetPoint b = onSheet(at, p, h.x_mm + h.w_mm / 2.0, h.y_mm + h.h_mm / 2.0);
-        w.rect("CUT", shifted(a, dy), shifted(b, dy));
+    for (const Outline &o : outlines(at, p)) {
+        if (o.kind == Outline::RoundCut)
+            w.circle("CUT", shifted(o.lo, dy), o.diameter() / 2.0);
+        else
+            w.rect(o.kind == Outline::Panel ? "PANEL" : "CUT", shifted(o.lo, dy),
+                   shifted(o.hi, dy));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/cutplanexport.h"
 
+#include <algorithm>
+
 namespace cutplanexport {
 
 QString panelName(const cutlist::Panel &p)
@@ -31,6 +33,25 @@ SheetPoint onSheet(const sheetlayout::Placement &at, const cutlist::Panel &p, do
     if (at.rotated)
         return {at.x + (p.b_mm - b), at.y + a};
     return {at.x + a, at.y + b};
+}
+
+QList<Outline> outlines(const sheetlayout::Placement &at, const cutlist::Panel &p)
+{
+    QList<Outline> out{{Outline::Panel, {at.x, at.y}, {at.x + at.w, at.y + at.h}}};
+    for (const bafflelayout::Hole &h : p.holes) {
+        if (h.round) {
+            const SheetPoint c = onSheet(at, p, h.x_mm, h.y_mm);
+            const double r = h.w_mm / 2.0;
+            out.append({Outline::RoundCut, c, {c.x + r, c.y + r}});
+            continue;
+        }
+        const SheetPoint a = onSheet(at, p, h.x_mm - h.w_mm / 2.0, h.y_mm - h.h_mm / 2.0);
+        const SheetPoint b = onSheet(at, p, h.x_mm + h.w_mm / 2.0, h.y_mm + h.h_mm / 2.0);
+        out.append({Outline::RectCut,
+                    {std::min(a.x, b.x), std::min(a.y, b.y)},
+                    {std::max(a.x, b.x), std::max(a.y, b.y)}});
+    }
+    return out;
 }
 
 } // namespace cutplanexport

@@ -4,6 +4,7 @@
 #include "engine/sheetlayout.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // The cut plan as drawings for the workshop: every stock sheet with its panels and their holes,
@@ -24,6 +25,18 @@ struct SheetPoint
     double y = 0.0;
 };
 SheetPoint onSheet(const sheetlayout::Placement &at, const cutlist::Panel &p, double a, double b);
+
+// One outline of a placed panel, in its sheet's coordinates: the panel itself, then each of its
+// holes. Every drawing of the plan (SVG, DXF, the report's page) draws these.
+struct Outline
+{
+    enum Kind { Panel, RectCut, RoundCut };
+    Kind kind = Panel;
+    SheetPoint lo; // lower-left corner; a round cut's centre
+    SheetPoint hi; // upper-right corner; a round cut's centre plus its radius on both axes
+    double diameter() const { return 2.0 * (hi.x - lo.x); }
+};
+QList<Outline> outlines(const sheetlayout::Placement &at, const cutlist::Panel &p);
 
 // The drawings. The title (e.g. the model's name) heads the SVG; it is escaped.
 QByteArray svg(const QString &title, const cutlist::CutList &cuts, const sheetlayout::Plan &plan);

@@ -64,16 +64,11 @@ private:
 
 void drawPanel(SvgSheet &s, const sheetlayout::Placement &at, const cutlist::Panel &p)
 {
-    s.rect(at.x, at.y, at.x + at.w, at.y + at.h, "panel");
-    for (const bafflelayout::Hole &h : p.holes) {
-        const SheetPoint c = onSheet(at, p, h.x_mm, h.y_mm);
-        if (h.round) {
-            s.circle(c.x, c.y, h.w_mm);
-            continue;
-        }
-        const SheetPoint a = onSheet(at, p, h.x_mm - h.w_mm / 2.0, h.y_mm - h.h_mm / 2.0);
-        const SheetPoint b = onSheet(at, p, h.x_mm + h.w_mm / 2.0, h.y_mm + h.h_mm / 2.0);
-        s.rect(a.x, a.y, b.x, b.y, "cut");
+    for (const Outline &o : outlines(at, p)) {
+        if (o.kind == Outline::RoundCut)
+            s.circle(o.lo.x, o.lo.y, o.diameter());
+        else
+            s.rect(o.lo.x, o.lo.y, o.hi.x, o.hi.y, o.kind == Outline::Panel ? "panel" : "cut");
     }
     const QString size = QStringLiteral("%1 × %2").arg(mm(p.a_mm), mm(p.b_mm));
     s.text(at.x + at.w / 2.0, at.y + at.h / 2.0 + kTextSize * 0.6, panelName(p));

@@ -70,6 +70,8 @@ public:
     bool legendShown() const { return showLegend; }
     void setLegendShown(bool on);
     QAction *showLegendAction() const { return legendAction; }
+    // Further display switches a plot offers in its context menu, below "Show legend".
+    virtual QList<QAction *> displayActions() const { return {}; }
     // The corner the legend sits in at the plot's present data and size.
     Qt::Corner legendCorner() const;
 

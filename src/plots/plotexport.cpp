@@ -173,6 +173,8 @@ void addActions(QMenu &menu, PlotBase *plot)
     menu.addAction(QStringLiteral("Copy image"), plot, [plot] { copyImage(*plot); });
     menu.addSeparator();
     menu.addAction(plot->showLegendAction());
+    for (QAction *a : plot->displayActions())
+        menu.addAction(a);
 }
 
 void installContextMenu(PlotBase *plot)

@@ -38,8 +38,8 @@ bool saveData(const PlotBase &plot, const QString &path, QString *error);
 bool saveImage(PlotBase &plot, const QString &path, QString *error);
 
 // The menu's actions, added to `menu`: Copy data and Save data as CSV… (plots with a table),
-// Save image… and Copy image, then the plot's "Show legend" toggle. The save actions ask for the
-// file and report a failed write.
+// Save image… and Copy image, then the plot's "Show legend" toggle and its other display
+// switches. The save actions ask for the file and report a failed write.
 void addActions(QMenu &menu, PlotBase *plot);
 
 // Gives the plot its context menu with those actions.

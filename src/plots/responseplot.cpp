@@ -5,7 +5,9 @@
 #include "plots/plotframe.h"
 #include "widgets/theme.h"
 
+#include <QAction>
 #include <QPainter>
+#include <QSettings>
 
 namespace {
 
@@ -65,9 +67,65 @@ void shiftRow(curves::CursorRow &row, double db)
 
 } // namespace
 
+namespace {
+
+const char *kResonancesKey = "plots/spl/showResonances";
+
+} // namespace
+
 ResponsePlot::ResponsePlot(QWidget *parent)
     : PlotBase(300, 1, parent)
-{}
+{
+    showResonances = QSettings().value(QLatin1String(kResonancesKey), true).toBool();
+    resonancesAction = new QAction(QStringLiteral("Show box resonances"), this);
+    resonancesAction->setObjectName(QStringLiteral("plotShowResonances"));
+    resonancesAction->setToolTip(
+        QStringLiteral("Marks along the top: the standing waves between the box's inner walls "
+                       "(c / 2L per axis, the first oblique mode) and each port's first pipe "
+                       "resonance; highlighted when inside the driver's band"));
+    resonancesAction->setCheckable(true);
+    resonancesAction->setChecked(showResonances);
+    connect(resonancesAction, &QAction::toggled, this, &ResponsePlot::setResonancesShown);
+}
+
+void ResponsePlot::setResonanceModel(const std::optional<BoxModel> &stored)
+{
+    resonanceModel = stored;
+    QList<resonancemarks::Mark> next;
+    if (stored)
+        next = resonancemarks::forModel(*stored, pp::g_C);
+    const bool changed = next != marks;
+    marks = next;
+    marksSpeedOfSound = pp::g_C;
+    if (changed && showResonances)
+        invalidateCurves();
+}
+
+void ResponsePlot::setResonancesShown(bool on)
+{
+    if (on != resonancesAction->isChecked()) {
+        // The action's toggled signal comes back here.
+        resonancesAction->setChecked(on);
+        return;
+    }
+    QSettings().setValue(QLatin1String(kResonancesKey), on);
+    if (on == showResonances)
+        return;
+    showResonances = on;
+    invalidateCurves();
+}
+
+QList<resonancemarks::Mark> ResponsePlot::resonanceMarks() const
+{
+    if (!showResonances || !resonanceModel)
+        return {};
+    // The marks follow the speed of sound like the curves.
+    if (marksSpeedOfSound != pp::g_C) {
+        marks = resonancemarks::forModel(*resonanceModel, pp::g_C);
+        marksSpeedOfSound = pp::g_C;
+    }
+    return marks;
+}
 
 void ResponsePlot::setCabinEnv(const std::optional<cabingain::CabinEnv> &env)
 {
@@ -209,11 +267,30 @@ Qt::Corner ResponsePlot::legendCornerFor(const QRectF &plot, const QSizeF &legen
             labels.append(levelLabelRect(plot, y, l.kind));
         }
     }
+    labels += resonanceLabels(plot);
     // The note about undrawn models runs along the bottom edge.
     if (!driverNote().isEmpty())
         labels.append(QRectF(plot.left() + 8, plot.bottom() - 20, plot.width() - 16, 14));
     return legendplacement::leastCoveredCorner(
         [&](Qt::Corner corner) { return legendRect(plot, legend, corner); }, curves, labels);
+}
+
+QList<QRectF> ResponsePlot::resonanceLabels(const QRectF &plot) const
+{
+    const QList<resonancemarks::Mark> shown = resonanceMarks();
+    if (shown.isEmpty() || !showsMarkers())
+        return {};
+    const curves::SplData &d = data();
+    QList<QRectF> taken;
+    for (const curves::FreqMarker &m : d.markers) {
+        taken.append(markerLabelRect(plot, plotframe::freqToX(plot, m.freq),
+                                     plot.top() + markerLook(m.kind).labelY, m.label));
+    }
+    for (const curves::LevelLine &l : d.levels) {
+        const double y = plotframe::valueToY(plot, l.value, d.yRange.min, d.yRange.max);
+        taken.append(levelLabelRect(plot, y, l.kind));
+    }
+    return resonancemarks::labelRects(plot, shown, taken);
 }
 
 void ResponsePlot::drawMarkers(QPainter &p, const QRectF &plot)
@@ -222,6 +299,8 @@ void ResponsePlot::drawMarkers(QPainter &p, const QRectF &plot)
     if (!showsMarkers())
         return;
     const QColor c = modelColor(currentIndex);
+    resonancemarks::draw(p, plot, resonanceMarks(), resonanceLabels(plot),
+                         Theme::instance()->plotTickLabel(), Theme::instance()->statusWarn());
     p.save();
     for (const curves::FreqMarker &m : d.markers) {
         const MarkerLook look = markerLook(m.kind);

@@ -4,13 +4,14 @@
 #include "engine/curves_spl.h"
 #include "plots/modelcurvecache.h"
 #include "plots/plotbase.h"
+#include "plots/resonancemarks.h"
 
 #include <optional>
 
 // Sound pressure level at 1 m of every model at the applied power, behind its high-pass filter
 // and optionally inside a vehicle cabin; vented models also show cone and port, 6th-order
 // bandpass models their two ports. Marks the tuning, the -3 dB point and the pipe harmonic of
-// the current model and its reference-level lines.
+// the current model and its reference-level lines, and along the top the resonances of its box.
 class ResponsePlot : public PlotBase
 {
     Q_OBJECT
@@ -26,6 +27,16 @@ public:
     // read-outs; a model whose box cannot be built stays in half space.
     void setOnBaffle(bool on);
     bool onBaffle() const { return baffle; }
+
+    // The stored model (not its effective model) of the current model, whose box's standing
+    // waves and port pipe resonances are marked; empty marks none.
+    void setResonanceModel(const std::optional<BoxModel> &stored);
+    // "Show box resonances" in the context menu, remembered in the settings like the legend.
+    QAction *showResonancesAction() const { return resonancesAction; }
+    QList<QAction *> displayActions() const override { return {resonancesAction}; }
+    void setResonancesShown(bool on);
+    // The marks drawn: none while switched off or without a current model.
+    QList<resonancemarks::Mark> resonanceMarks() const;
 
     plotaxis::Range yRange() const override;
     QString yTitle() const override;
@@ -51,8 +62,16 @@ private:
     // Markers and level lines belong to the current model; without one none are drawn.
     bool showsMarkers() const;
 
+    // The label boxes of the resonance marks, placed clear of the other markers' labels.
+    QList<QRectF> resonanceLabels(const QRectF &plot) const;
+
     std::optional<cabingain::CabinEnv> cabinEnv;
     bool baffle = false;
+    std::optional<BoxModel> resonanceModel;
+    bool showResonances = true;
+    QAction *resonancesAction = nullptr;
+    mutable QList<resonancemarks::Mark> marks;
+    mutable double marksSpeedOfSound = 0.0;
     mutable curves::SplData cache;
     mutable quint64 cacheGeneration = 0;
     mutable ModelCurveCache<curves::SplModelCurves> modelCurves;

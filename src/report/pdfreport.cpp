@@ -2,20 +2,25 @@
 
 #include "engine/userfile.h"
 #include "plots/plotdrawing.h"
+#include "report/reportbuild.h"
 #include "report/reporthtml.h"
 #include "report/reportlayout.h"
 #include "report/reportplots.h"
 #include "report/reportselectiondialog.h"
+#include "report/sheetpage.h"
 #include "widgets/lastfolder.h"
 #include "widgets/prompts.h"
 #include "widgets/savepath.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
+#include <QPalette>
 #include <QPdfWriter>
 #include <QTextDocument>
 #include <QUrl>
@@ -48,7 +53,26 @@ struct BusyCursor
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
-void printDocument(QTextDocument &doc, QIODevice *device, const QString &title)
+// One page of the paginated document, as the document's own print draws it: the page's slice
+// of the layout, clipped to the page, in black unless the text says otherwise.
+void printPage(QPainter &p, QTextDocument &doc, int index)
+{
+    const QSizeF page = doc.pageSize();
+    const QRectF view(0, index * page.height(), page.width(), page.height());
+    p.save();
+    p.translate(0, -view.top());
+    p.setClipRect(view);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.clip = view;
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    doc.documentLayout()->draw(&p, ctx);
+    p.restore();
+}
+
+// The document's pages, then a page for each stock sheet of every model's box plan, on one
+// painter: the sheets are drawn as lines and text at a stated scale, not as images.
+void printDocument(QTextDocument &doc, const QList<boxbuild::Build> &builds, QIODevice *device,
+                   const QString &title)
 {
     QPdfWriter writer(device);
     writer.setTitle(title);
@@ -57,10 +81,24 @@ void printDocument(QTextDocument &doc, QIODevice *device, const QString &title)
     writer.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
                           QPageLayout::Millimeter);
     writer.setResolution(kResolutionDpi);
-    doc.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());
+    const QRect paintRect = writer.pageLayout().paintRectPixels(writer.resolution());
+    doc.setPageSize(paintRect.size());
     // The layout that prints, paginated at the page size just set.
     reportlayout::keepTablesTogether(doc);
-    doc.print(&writer);
+    QPainter p(&writer);
+    // The document's page fills the printable area (the same size in device pixels but for
+    // rounding).
+    p.save();
+    p.scale(writer.width() / doc.pageSize().width(), writer.height() / doc.pageSize().height());
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        printPage(p, doc, i);
+    }
+    p.restore();
+    sheetpage::paintSheetPages(p, builds,
+                               QRectF(QPointF(0, 0), QSizeF(writer.width(), writer.height())),
+                               writer.resolution(), [&writer] { writer.newPage(); });
 }
 
 // Each model's legend sample, its main curve's pen on paper, drawn at four times the document's
@@ -119,7 +157,9 @@ bool PdfReport::writeFile(const QString &path, const QList<BoxModel> &models,
     // full disk. The finished bytes then go through the checked save, which compares the count.
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    printDocument(doc, &buffer,
+    const QList<boxbuild::Build> plans =
+        options.boxPlans ? reportbuild::builds(printed, pp::g_C) : QList<boxbuild::Build>();
+    printDocument(doc, plans, &buffer,
                   options.baseName.isEmpty() ? QStringLiteral("Qarvel Report") : options.baseName);
     buffer.close();
     return userfile::writeAtomically(path, buffer.data(), error);
@@ -136,10 +176,12 @@ bool PdfReport::exportToFile(QWidget *parent, const QList<BoxModel> &models,
     }
 
     QList<int> chosen;
+    PdfReportOptions chosenOptions = options;
     {
         ReportSelectionDialog dialog(models, options.preselected, parent);
         if (runDialog(dialog) != QDialog::Accepted)
             return false;
+        chosenOptions.boxPlans = dialog.boxPlans();
         for (int index : dialog.chosenIndices()) {
             if (index >= 0 && index < models.size())
                 chosen.append(index);
@@ -169,7 +211,7 @@ bool PdfReport::exportToFile(QWidget *parent, const QList<BoxModel> &models,
     bool written = false;
     {
         const BusyCursor busy;
-        written = writeFile(path, selected, options, &error);
+        written = writeFile(path, selected, chosenOptions, &error);
     }
     if (!written) {
         prompts::critical(parent, QStringLiteral("Save error"), error);

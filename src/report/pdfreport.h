@@ -18,10 +18,12 @@ struct PdfReportOptions
     QList<int> preselected;  // model indices ticked when the selection dialog opens
     double appliedPower = 1; // W, for the plots and the passband SPL row
     bool perDriver = false;  // the power is per driver rather than the total
+    bool boxPlans = true;    // each model's box plan after the tables, its stock sheets to scale
 };
 
-// The comparative PDF report of up to ten models: a title page with a legend, five plot images
-// and three comparison tables, laid out as rich text on A4 pages.
+// The comparative PDF report of up to ten models: a title page with a legend, six plot images
+// and three comparison tables, laid out as rich text on A4 pages, then each model's box plan and
+// a page for each of its stock sheets drawn to scale.
 class PdfReport
 {
 public:

@@ -1,6 +1,7 @@
 #include "report/reporthtml.h"
 
 #include "engine/modelstate.h"
+#include "report/reportbuild.h"
 #include "report/reportrows.h"
 
 #include <QDate>
@@ -175,6 +176,10 @@ QString buildHtml(const PdfReportOptions &options, const QList<BoxModel> &models
     html += buildComparativeTables(modelstate::recomputed(models, pp::g_C), options.appliedPower,
                                    options.perDriver);
     html += resultsConvention(options);
+    if (options.boxPlans) {
+        html += QStringLiteral("<div class='pagebreak'></div>");
+        html += reportbuild::sectionHtml(reportbuild::builds(models, pp::g_C));
+    }
     html += QStringLiteral("</body></html>");
     return html;
 }

@@ -32,7 +32,7 @@ inline constexpr int kSwatchWidth = 56;
 inline constexpr int kSwatchHeight = 14;
 QString swatchKey(int modelIndex);
 
-// The whole document: title page, plot pages and the comparison page.
+// The whole document: title page, plot pages, the comparison page and each model's box plan.
 QString buildHtml(const PdfReportOptions &options, const QList<BoxModel> &models);
 
 // Line sample, "M<n>" and name of every model.

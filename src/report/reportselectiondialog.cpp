@@ -1,5 +1,6 @@
 #include "report/reportselectiondialog.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
@@ -30,6 +31,12 @@ ReportSelectionDialog::ReportSelectionDialog(const QList<BoxModel> &models,
     }
     list->setEnabled(false);
 
+    plansBox = new QCheckBox(
+        QStringLiteral("Add each model's box plan: sizes, volumes, resonances, the cut list and "
+                       "its stock sheets drawn to scale"));
+    plansBox->setObjectName(QStringLiteral("reportBoxPlans"));
+    plansBox->setChecked(true);
+
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
 
     connect(selectedButton, &QRadioButton::toggled, list, &QWidget::setEnabled);
@@ -41,7 +48,13 @@ ReportSelectionDialog::ReportSelectionDialog(const QList<BoxModel> &models,
     layout->addWidget(allButton);
     layout->addWidget(selectedButton);
     layout->addWidget(list);
+    layout->addWidget(plansBox);
     layout->addWidget(buttons);
+}
+
+bool ReportSelectionDialog::boxPlans() const
+{
+    return plansBox->isChecked();
 }
 
 QList<int> ReportSelectionDialog::chosenIndices() const

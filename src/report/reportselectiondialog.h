@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QList>
 
+class QCheckBox;
 class QListWidget;
 class QRadioButton;
 
@@ -22,10 +23,14 @@ public:
     QRadioButton *allModelsButton() const { return allButton; }
     QRadioButton *selectedModelsButton() const { return selectedButton; }
     QListWidget *modelList() const { return list; }
+    // Whether each model's box plan and its stock sheets follow the tables (on unless unticked).
+    bool boxPlans() const;
+    QCheckBox *boxPlansBox() const { return plansBox; }
 
 private:
     int modelCount = 0;
     QRadioButton *allButton = nullptr;
     QRadioButton *selectedButton = nullptr;
     QListWidget *list = nullptr;
+    QCheckBox *plansBox = nullptr;
 };

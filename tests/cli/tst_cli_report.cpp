@@ -59,15 +59,22 @@ QString elevenModelProject(const QTemporaryDir &dir)
 void TestCliReport::projectReport_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::newRow("all models") << QStringList();
+    QTest::addColumn<int>("pages");
+    // Title and SPL, group delay; voltage, excursion; port velocity, maximum SPL; the tables.
+    // Then a page of box plan for each model and a page for each stock sheet: one for the
+    // sealed and the vented box, two for the 6th-order bandpass box.
+    QTest::newRow("all models") << QStringList() << 4 + 3 + 4;
     QTest::newRow("two models at 100 W total")
         << QStringList{QStringLiteral("--models"), QStringLiteral("2,0"), QStringLiteral("--power"),
-                       QStringLiteral("100"), QStringLiteral("--total")};
+                       QStringLiteral("100"), QStringLiteral("--total")}
+        << 4 + 2 + 3;
+    QTest::newRow("without the plans") << QStringList{QStringLiteral("--no-plans")} << 4;
 }
 
 void TestCliReport::projectReport()
 {
     QFETCH(QStringList, options);
+    QFETCH(int, pages);
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("report.pdf"));
     const CliRun r = runCli(QStringList{QStringLiteral("report"),
@@ -80,8 +87,7 @@ void TestCliReport::projectReport()
     QVERIFY2(r.err.isEmpty(), r.err.constData());
     QVERIFY(r.out.isEmpty());
     QVERIFY(isPdf(out));
-    // Title and SPL, group delay; voltage, excursion; port velocity, maximum SPL; the tables.
-    QCOMPARE(pdfPageCount(out), 4);
+    QCOMPARE(pdfPageCount(out), pages);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
 }
 

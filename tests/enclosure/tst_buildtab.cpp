@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -70,6 +71,7 @@ private slots:
     void showsGrossBesideNet();
     void fixedSidesHoldWhileTheNetVolumeChanges();
     void everyEditIsOneUndoableStep();
+    void drawingFollowsEditsAndUndo();
     void savesThePlan_data();
     void savesThePlan();
     void aFailedSaveIsSaid();
@@ -130,6 +132,20 @@ void TestBuildTab::everyEditIsOneUndoableStep()
     QCOMPARE(f.model().design.baffleLayers, 1);
     QVERIFY(!f.child<QCheckBox>("encBuildDoubled")->isChecked());
     QCOMPARE(stack->count(), before + 2); // redo is still there
+}
+
+// The box drawing is redrawn from the edited box, and from the old one again on undo.
+void TestBuildTab::drawingFollowsEditsAndUndo()
+{
+    Fixture f;
+    QWidget *view = f.child<QWidget>("encBuildView");
+    view->resize(300, 260);
+    const QImage before = view->grab().toImage();
+    f.child<WheelWhenFocusedSpinBox>("encBuildSides")->setValue(40);
+    const QImage thicker = view->grab().toImage();
+    QVERIFY(thicker != before);
+    f.doc.undoStack()->undo();
+    QCOMPARE(view->grab().toImage(), before);
 }
 
 void TestBuildTab::savesThePlan_data()

@@ -3,14 +3,17 @@
 
 #include "tst_enclosure_support.h"
 
+#include "engine/boxmodelio.h"
 #include "engine/curveexport.h"
 #include "widgets/prompts.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 
 using namespace enclosuretest;
@@ -43,6 +46,20 @@ QStringList dataLines(const QString &path)
     return out;
 }
 
+// The file's lines but the date, which differs between two exports by design.
+QStringList withoutDate(const QString &text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    lines.removeIf([](const QString &l) { return l.startsWith(QLatin1String("* Date:")); });
+    return lines;
+}
+
+QString readText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 } // namespace
 
 class TestEnclosureCurveExport : public QObject
@@ -52,6 +69,8 @@ private slots:
     void currentModelToOneFile();
     void everyVisibleModelBesideTheChosenFile();
     void failedWriteIsReported();
+    void followsTheBaffleSwitch_data();
+    void followsTheBaffleSwitch();
 };
 
 // The current model's response at the page's applied power, with the engine's numbers.
@@ -116,6 +135,47 @@ void TestEnclosureCurveExport::failedWriteIsReported()
     QCOMPARE(p.asked().size(), 2);
     QCOMPARE(p.asked()[1].kind, prompts::Kind::Critical);
     QVERIFY(f.child<QLabel>("encErrorLabel")->text().isEmpty());
+}
+
+void TestEnclosureCurveExport::followsTheBaffleSwitch_data()
+{
+    QTest::addColumn<int>("space");
+    QTest::addColumn<QString>("header");
+    QTest::newRow("half space") << 0 << QStringLiteral("* Half space (in a wall)");
+    QTest::newRow("on its baffle") << 1 << QStringLiteral("* On its baffle, free standing");
+}
+
+// The window's FRD is the command line's for the SPL plot's choice of space, header included.
+void TestEnclosureCurveExport::followsTheBaffleSwitch()
+{
+    QFETCH(int, space);
+    QFETCH(QString, header);
+    const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/../qarvel-cli");
+    if (!QFileInfo(cli).isExecutable())
+        QSKIP("qarvel-cli is not built");
+    Fixture f;
+    f.page->addDriverModel(f.idA);
+    f.combo("encSpaceCombo")->setCurrentIndex(space);
+    prompts::ScriptedPrompts p;
+    const QString path = f.dir.filePath(QStringLiteral("window.frd"));
+    p.answerText(path);
+    trigger(f, QStringLiteral("Response of the current model (.frd)…"));
+    const QString model = f.dir.filePath(QStringLiteral("model.tsbox"));
+    QVERIFY(boxmodelio::saveTsbox(model, f.current()));
+
+    QStringList args{QStringLiteral("curves"),   model,
+                     QStringLiteral("--format"), QStringLiteral("frd"),
+                     QStringLiteral("--power"),  QStringLiteral("100")};
+    if (space == 1)
+        args.append(QStringLiteral("--on-baffle"));
+    QProcess run;
+    run.start(cli, args);
+    QVERIFY(run.waitForFinished(60000));
+    QCOMPARE(run.exitCode(), 0);
+    const QString fromCli = QString::fromUtf8(run.readAllStandardOutput());
+    const QString fromWindow = readText(path);
+    QVERIFY2(fromWindow.contains(header), qPrintable(fromWindow.left(400)));
+    QCOMPARE(withoutDate(fromWindow), withoutDate(fromCli));
 }
 
 QTEST_MAIN(TestEnclosureCurveExport)

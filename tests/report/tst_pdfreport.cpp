@@ -380,6 +380,9 @@ void TestPdfReport::documentOrder()
                          QStringLiteral("<h2>Model Comparison</h2><table cellpadding='2'"),
                          QStringLiteral("<h3>Driver T/S</h3>"),
                          QStringLiteral("<h3>Results & Output</h3>"),
+                         QStringLiteral("class='pagebreak'"),
+                         QStringLiteral("<h2>Box Plans</h2>"),
+                         QStringLiteral("<h3>Cut list (finished sizes, mm)</h3>"),
                          QStringLiteral("</body></html>")};
     qsizetype at = 0;
     for (const QString &mark : marks) {
@@ -387,7 +390,7 @@ void TestPdfReport::documentOrder()
         QVERIFY2(found >= 0, qPrintable(mark));
         at = found + 1;
     }
-    QCOMPARE(html.count(QStringLiteral("class='pagebreak'")), 3);
+    QCOMPARE(html.count(QStringLiteral("class='pagebreak'")), 4);
     QVERIFY(html.contains(QStringLiteral("<img class='plot' src='plot://pv' width='1000'>")));
     QVERIFY(html.contains(QStringLiteral("<h2>Maximum SPL</h2>")));
 }
@@ -459,9 +462,10 @@ void TestPdfReport::writesPdfWithExpectedPages_data()
     QTest::addColumn<int>("models");
     QTest::addColumn<int>("pages");
     // Title, legend, SPL and group delay; voltage and excursion; port velocity and maximum SPL;
-    // the tables.
-    QTest::newRow("two models") << 2 << 4;
-    QTest::newRow("ten models") << 10 << 4; // a ten-row legend still leaves room for two plots
+    // the tables; then each sealed box's plan and its one stock sheet.
+    QTest::newRow("two models") << 2 << 4 + 2 * 2;
+    // A ten-row legend still leaves room for two plots.
+    QTest::newRow("ten models") << 10 << 4 + 10 * 2;
 }
 
 void TestPdfReport::writesPdfWithExpectedPages()

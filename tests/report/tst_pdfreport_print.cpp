@@ -115,7 +115,8 @@ void TestPdfReportPrint::pagesAreLightWithContentFromPageOne()
     QCOMPARE(render.exitCode(), 0);
     const QStringList pages =
         QDir(dir.path()).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name);
-    QCOMPARE(pages.size(), 4);
+    // The four pages of plots and tables, each model's box plan and its one stock sheet.
+    QCOMPARE(pages.size(), 4 + 3 * 2);
 
     for (int i = 0; i < pages.size(); ++i) {
         const QImage page(dir.filePath(pages[i]));
