@@ -53,6 +53,8 @@ int runReport(const QStringList &args)
     parser.addOption({QStringLiteral("models"), QStringLiteral("Model numbers to include."),
                       QStringLiteral("LIST")});
     parser.addOption({QStringLiteral("no-plans"), QStringLiteral("Leave out the box plans.")});
+    parser.addOption({QStringLiteral("on-baffle"),
+                      QStringLiteral("Plot each box free standing on its own baffle.")});
     if (!parseArguments(parser, command, args) ||
         !expectPositional(parser, command, 1, QStringLiteral("FILE")))
         return kExitError;
@@ -71,6 +73,7 @@ int runReport(const QStringList &args)
     }
     options.perDriver = !parser.isSet(QStringLiteral("total"));
     options.boxPlans = !parser.isSet(QStringLiteral("no-plans"));
+    options.onBaffle = parser.isSet(QStringLiteral("on-baffle"));
 
     const QString path = parser.positionalArguments().at(0);
     pp::g_C = 344.0;

@@ -315,5 +315,6 @@ void EnclosureWidget::onLoadProject()
 
 void EnclosureWidget::onExportPdf()
 {
-    ctl->files()->exportPdf(plotStack->plots()->power(), plotStack->plots()->perDriver());
+    ctl->files()->exportPdf(plotStack->plots()->power(), plotStack->plots()->perDriver(),
+                            plotStack->plots()->onBaffle());
 }

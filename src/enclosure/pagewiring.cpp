@@ -113,8 +113,9 @@ void connectFiles(LeftPanel *panel, EnclosureControllers *ctl, PlotArea *plots, 
                      &ProjectFiles::saveProjectAs);
     QObject::connect(section, &FilesSection::loadProjectRequested, files,
                      &ProjectFiles::loadProject);
-    QObject::connect(section, &FilesSection::exportPdfRequested, files,
-                     [files, plots] { files->exportPdf(plots->power(), plots->perDriver()); });
+    QObject::connect(section, &FilesSection::exportPdfRequested, files, [files, plots] {
+        files->exportPdf(plots->power(), plots->perDriver(), plots->onBaffle());
+    });
     QObject::connect(section, &FilesSection::exportCurvesRequested, ctl->curves(),
                      [curves = ctl->curves(), plots](curveexport::Kind kind, bool every) {
                          curves->exportCurves(

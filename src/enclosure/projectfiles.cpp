@@ -205,7 +205,7 @@ void ProjectFiles::openRecent(const QString &path)
         loadProjectFrom(path);
 }
 
-void ProjectFiles::exportPdf(double power, bool perDriver)
+void ProjectFiles::exportPdf(double power, bool perDriver, bool onBaffle)
 {
     if (doc->count() == 0) {
         prompts::information(
@@ -219,5 +219,6 @@ void ProjectFiles::exportPdf(double power, bool perDriver)
         options.preselected.append(i);
     options.appliedPower = power;
     options.perDriver = perDriver;
+    options.onBaffle = onBaffle;
     PdfReport::exportToFile(dialogParent, doc->models(), options, database);
 }

@@ -40,7 +40,7 @@ public:
     // that is gone leaves the list with a short status message.
     void openRecent(const QString &path);
     // The PDF report of every model at the plots' applied power (W) and per-driver choice.
-    void exportPdf(double power, bool perDriver);
+    void exportPdf(double power, bool perDriver, bool onBaffle = false);
 
 signals:
     // What was saved, loaded or exported, with model and file names as typed: never markup.

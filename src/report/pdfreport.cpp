@@ -142,7 +142,7 @@ bool PdfReport::writeFile(const QString &path, const QList<BoxModel> &models,
     // Curves and legend swatches in colours that read on paper, whichever theme chose them.
     const QList<BoxModel> printed = reportplots::inPrintColours(models);
     const QList<QPixmap> images =
-        reportplots::renderPlots(printed, options.appliedPower, options.perDriver);
+        reportplots::renderPlots(printed, options.appliedPower, options.perDriver, options.onBaffle);
     QTextDocument doc;
     for (int i = 0; i < images.size(); ++i) {
         doc.addResource(QTextDocument::ImageResource,

@@ -19,6 +19,9 @@ struct PdfReportOptions
     double appliedPower = 1; // W, for the plots and the passband SPL row
     bool perDriver = false;  // the power is per driver rather than the total
     bool boxPlans = true;    // each model's box plan after the tables, its stock sheets to scale
+    // The SPL plot shows each box free standing on its own baffle (edge diffraction) rather
+    // than in half space, as the page's SPL plot does when switched so.
+    bool onBaffle = false;
 };
 
 // The comparative PDF report of up to ten models: a title page with a legend, six plot images

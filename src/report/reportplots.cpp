@@ -55,7 +55,8 @@ QPixmap renderPlot(PlotBase &plot, const QList<BoxModel> &shown, double power, b
     return image;
 }
 
-QList<QPixmap> renderPlots(const QList<BoxModel> &models, double power, bool perDriver)
+QList<QPixmap> renderPlots(const QList<BoxModel> &models, double power, bool perDriver,
+                           bool onBaffle)
 {
     // The report shows what the page's plots show: each model's derived state from the engine,
     // added mass and isobaric pairs folded in.
@@ -65,6 +66,7 @@ QList<QPixmap> renderPlots(const QList<BoxModel> &models, double power, bool per
         effective.append(effectiveModel(modelstate::recomputed(m, pp::g_C)));
 
     ResponsePlot spl;
+    spl.setOnBaffle(onBaffle);
     GroupDelayPlot gd;
     VoltagePlot volt;
     ExcursionPlot exc;

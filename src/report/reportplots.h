@@ -35,6 +35,7 @@ QPixmap renderPlot(PlotBase &plot, const QList<BoxModel> &shown, double power, b
 // SPL response, group delay, voltage demand, cone excursion, port velocity and maximum SPL, in
 // this order, for the given models (stored models; each is folded into its effective model
 // here, as the page's plots receive them).
-QList<QPixmap> renderPlots(const QList<BoxModel> &models, double power, bool perDriver);
+QList<QPixmap> renderPlots(const QList<BoxModel> &models, double power, bool perDriver,
+                           bool onBaffle = false);
 
 } // namespace reportplots

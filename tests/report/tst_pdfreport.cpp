@@ -43,6 +43,7 @@ private slots:
     void plotsStateTheirConvention_data();
     void plotsStateTheirConvention();
     void plotsShowEffectiveModels();
+    void splPlotFollowsTheBaffleSwitch();
     void writesPdfWithExpectedPages_data();
     void writesPdfWithExpectedPages();
     void failedWriteKeepsExistingFile();
@@ -455,6 +456,28 @@ void TestPdfReport::plotsShowEffectiveModels()
     const BoxModel held = modelstate::recomputed(m, pp::g_C);
     QCOMPARE(images[0].toImage(), render(effectiveModel(held)));
     QVERIFY(images[0].toImage() != render(held));
+}
+
+void TestPdfReport::splPlotFollowsTheBaffleSwitch()
+{
+    // A sealed box with its outer size known stands on a baffle: the report's SPL image is the
+    // page's plot with the same switch, and the baffle step makes it differ from half space.
+    BoxModel m = woofer(QStringLiteral("Free"), BoxModel::Sealed);
+    m.design.fit = BoxDesign::FreeDepth;
+    m.design.width_mm = 300;
+    m.design.height_mm = 450;
+    auto render = [&m](bool onBaffle) {
+        ResponsePlot plot;
+        plot.setOnBaffle(onBaffle);
+        return reportplots::renderPlot(plot, {effectiveModel(modelstate::recomputed(m, pp::g_C))},
+                                       1.0, true, true)
+            .toImage();
+    };
+    const QImage halfSpace = reportplots::renderPlots({m}, 1.0, true, false)[0].toImage();
+    const QImage onBaffle = reportplots::renderPlots({m}, 1.0, true, true)[0].toImage();
+    QCOMPARE(halfSpace, render(false));
+    QCOMPARE(onBaffle, render(true));
+    QVERIFY(onBaffle != halfSpace);
 }
 
 void TestPdfReport::writesPdfWithExpectedPages_data()
