@@ -44,6 +44,8 @@ QString typeName(const BoxModel &m)
         return QStringLiteral("Bandpass (6th order)");
     case BoxModel::PassiveRadiator:
         return QStringLiteral("Passive radiator");
+    case BoxModel::OpenBaffle:
+        return QStringLiteral("Open baffle");
     default:
         return QStringLiteral("Unknown");
     }
