@@ -51,8 +51,7 @@ QJsonObject rowsJson(const BoxModel &m)
                 {QStringLiteral("eta0"), kDash},
                 {QStringLiteral("spl"), fixedOrDash(m.bpPeakSpl, 2)}};
     }
-    return {{QStringLiteral("alpha"),
-             m.encType == BoxModel::InfiniteBaffle ? kDash : fixedOrDash(m.alpha, 3)},
+    return {{QStringLiteral("alpha"), inFreeAir(m) ? kDash : fixedOrDash(m.alpha, 3)},
             {QStringLiteral("fc"), fixedOrDash(m.fc, 2)},
             {QStringLiteral("qtc"),
              m.encType == BoxModel::Vented || m.encType == BoxModel::PassiveRadiator

@@ -143,6 +143,13 @@ void ModelActions::setEnclosureType(int type)
         return;
     BoxModel m = doc->at(doc->currentIndex());
     m.encType = type;
+    // An open baffle needs a board to stand on: one a woofer fits on, until the user sizes it.
+    if (type == BoxModel::OpenBaffle) {
+        if (!(m.design.width_mm > 0))
+            m.design.width_mm = 500;
+        if (!(m.design.height_mm > 0))
+            m.design.height_mm = 900;
+    }
     commitEdit(m, QStringLiteral("Change enclosure type"));
 }
 

@@ -75,7 +75,7 @@ Rows rows(const BoxModel &m, const QColor &muted)
         t.spl = fixedOrDash(m.bpPeakSpl, 2);
         return t;
     }
-    t.alpha = m.encType == BoxModel::InfiniteBaffle ? kDash : fixedOrDash(m.alpha, 3);
+    t.alpha = inFreeAir(m) ? kDash : fixedOrDash(m.alpha, 3);
     if (m.encType == BoxModel::Vented || m.encType == BoxModel::PassiveRadiator || !(m.qtc > 0))
         t.qtc = kDash;
     else

@@ -211,6 +211,19 @@ Peak firstPeak(const Dipole &d, double c)
     return {f, 20.0 * std::log10(mag(f))};
 }
 
+Figures figures(const BoxModel &m, double c)
+{
+    Figures out;
+    const Dipole d = forModel(m);
+    if (!d.valid())
+        return out;
+    out.valid = true;
+    out.path_m = pathDifference_m(d);
+    out.equalisationHz = equalisationHz(d, c);
+    out.peak = firstPeak(d, c);
+    return out;
+}
+
 double f3(const Dipole &d, double c, const std::function<double(double)> &level, double pass)
 {
     const Peak peak = firstPeak(d, c);

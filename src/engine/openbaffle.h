@@ -98,6 +98,18 @@ struct Peak
 };
 Peak firstPeak(const Dipole &d, double c);
 
+// The figures a model's open baffle is read by: its mean path difference (metres), the
+// equalisation frequency and the dipole's first peak with its level over the half-space one.
+// All 0 (valid false) when the baffle has no size or a driver is off it.
+struct Figures
+{
+    bool valid = false;
+    double path_m = 0.0;
+    double equalisationHz = 0.0;
+    Peak peak;
+};
+Figures figures(const BoxModel &m, double c);
+
 // The low-frequency −3 dB point of a whole response `level` (an amplitude: the driver's free-air
 // high-pass times |D|, and whatever else is in the chain) against the amplitude `pass` of the
 // half-space reference level that the dipole returns to above its peak: the first frequency
