@@ -77,7 +77,7 @@ QString problemText(boxgeometry::Problem p)
     case Problem::None:
         return QString();
     case Problem::NoBox:
-        return QStringLiteral("an infinite or open baffle has no box to build");
+        return QStringLiteral("an infinite baffle has no box to build");
     case Problem::NoVolume:
         return QStringLiteral("a chamber has no volume");
     case Problem::BadRatio:

@@ -50,14 +50,6 @@ cd pipeFactor(const Dipole &d, double k)
     return 1.0 / std::cos(arg);
 }
 
-double coneCutout_mm(const BoxModel &m)
-{
-    if (m.driverCutout_mm > 0)
-        return m.driverCutout_mm;
-    const double dd = 2.0 * std::sqrt(std::max(0.0, m.Sd_cm2) * 100.0 / std::numbers::pi);
-    return boxgeometry::kCutoutPerDd * dd;
-}
-
 } // namespace
 
 Dipole make(const QList<diffraction::Point> &outline, const QList<diffraction::Point> &sources,
@@ -81,12 +73,20 @@ Dipole make(const QList<diffraction::Point> &outline, const QList<diffraction::P
     return d;
 }
 
+double cutout_mm(const BoxModel &m)
+{
+    if (m.driverCutout_mm > 0)
+        return m.driverCutout_mm;
+    const double dd = 2.0 * std::sqrt(std::max(0.0, m.Sd_cm2) * 100.0 / std::numbers::pi);
+    return boxgeometry::kCutoutPerDd * dd;
+}
+
 QList<diffraction::Point> driverPositions(const BoxModel &m)
 {
     const double w = m.design.width_mm;
     const double h = m.design.height_mm;
     const int n = std::max(1, m.numDrivers);
-    const double pitch = 1.1 * coneCutout_mm(m);
+    const double pitch = 1.1 * cutout_mm(m);
     const double x = m.design.driverX_mm > 0 ? m.design.driverX_mm : w / 2.0;
     const double top =
         m.design.driverY_mm > 0 ? m.design.driverY_mm : h / 2.0 + (n - 1) * pitch / 2.0;

@@ -73,6 +73,10 @@ QList<diffraction::Point> driverPositions(const BoxModel &m);
 // Whether a model's baffle has a size and every driver sits on it (what forModel needs).
 bool fits(const BoxModel &m);
 
+// The diameter of each driver's hole in the baffle, mm: the model's cut-out, else
+// boxgeometry::kCutoutPerDd times the cone's diameter.
+double cutout_mm(const BoxModel &m);
+
 // A model's dipole: its baffle, drivers, frame and listening distance; invalid when the baffle
 // has no size or a driver is off it.
 Dipole forModel(const BoxModel &m);

@@ -5,6 +5,7 @@
 #include "engine/largesignal.h"
 #include "engine/metrics.h"
 #include "engine/openbaffle.h"
+#include "engine/openbafflecuts.h"
 #include "engine/splterms.h"
 #include "support/curvesamples.h"
 
@@ -112,6 +113,10 @@ private slots:
     void noBaffleNoCurve();
     // The frame is written for open baffles only and read back within its bounds.
     void frameKeysRoundTrip();
+    // The wood: the board keeps its size with the drivers' holes where the dipole has them; the
+    // wings stand outside its edges, as deep as the frame reaches.
+    void cutListIsTheBoardAndItsWings_data();
+    void cutListIsTheBoardAndItsWings();
 };
 
 void TestOpenBaffle::dipoleRisesSixDbPerOctaveBelowEqualisation_data()
@@ -310,6 +315,54 @@ void TestOpenBaffle::frameKeysRoundTrip()
     const BoxModel held = boxmodelio::modelFromJson(wild);
     QCOMPARE(held.design.baffleFrame, int(BoxDesign::FlatBaffle));
     QCOMPARE(held.design.wingDepth_mm, 0.0);
+}
+
+void TestOpenBaffle::cutListIsTheBoardAndItsWings_data()
+{
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<int>("layers");
+    QTest::addColumn<int>("panels");
+    // Outer extent across (x) and from front to back (z), mm.
+    QTest::addColumn<double>("across");
+    QTest::addColumn<double>("deep");
+    // Board 500 × 800 mm of 18 mm, wings of 15 mm reaching 200 mm.
+    QTest::newRow("flat") << int(BoxDesign::FlatBaffle) << 1 << 1 << 500.0 << 18.0;
+    QTest::newRow("flat, doubled") << int(BoxDesign::FlatBaffle) << 2 << 2 << 500.0 << 36.0;
+    QTest::newRow("H-frame") << int(BoxDesign::HFrame) << 1 << 3 << 530.0 << 418.0;
+    QTest::newRow("U-frame") << int(BoxDesign::UFrame) << 1 << 3 << 530.0 << 218.0;
+}
+
+void TestOpenBaffle::cutListIsTheBoardAndItsWings()
+{
+    QFETCH(int, frame);
+    QFETCH(int, layers);
+    QFETCH(int, panels);
+    QFETCH(double, across);
+    QFETCH(double, deep);
+    BoxModel m = onBaffle(frame, 200);
+    m.numDrivers = 1;
+    m.design.baffleLayers = layers;
+    m.design.sideThick_mm = 15;
+    const cutlist::CutList c = openbafflecuts::compute(m);
+    QCOMPARE(c.panels.size(), panels);
+    double x1 = 0, z1 = 0;
+    for (const cutlist::Panel &p : c.panels) {
+        x1 = std::max(x1, p.x + p.sx);
+        z1 = std::max(z1, p.z + p.sz);
+        QVERIFY(p.x >= 0 && p.z >= 0);
+    }
+    QCOMPARE(x1, across);
+    QCOMPARE(z1, deep);
+    const cutlist::Panel &board = c.panels.first();
+    QCOMPARE(board.role, cutlist::Role::Baffle);
+    QCOMPARE(board.a_mm, 500.0);
+    QCOMPARE(board.b_mm, 800.0);
+    QCOMPARE(board.holes.size(), 1);
+    QCOMPARE(board.holes.first().x_mm, 200.0);
+    QCOMPARE(board.holes.first().y_mm, 320.0);
+
+    m.encType = BoxModel::InfiniteBaffle;
+    QVERIFY(openbafflecuts::compute(m).panels.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestOpenBaffle)
