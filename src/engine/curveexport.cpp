@@ -122,6 +122,11 @@ QString fileText(Kind kind, const BoxModel &m, double watts, const QDateTime &wh
             : QStringLiteral("* Frequency (Hz)  Relative level (no sensitivity data), dB re pass "
                              "band  Phase (degrees)"),
     };
+    if (frd && m.encType == BoxModel::OpenBaffle)
+        lines.insert(3,
+                     QStringLiteral("* Open baffle: both sides of the cone heard on axis at %1 m "
+                                    "round the baffle's edges")
+                         .arg(m.design.listenDistance_m, 0, 'g', 4));
     if (frd && !baffle.isEmpty())
         lines.insert(3, QStringLiteral("* On its baffle, free standing (edge diffraction, heard on "
                                        "axis at %1 m)")

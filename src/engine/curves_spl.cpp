@@ -364,6 +364,11 @@ QList<FreqMarker> splFreqMarkers(const BoxModel &m)
         add(FreqMarker::MinusThreeDb, m.f3, QStringLiteral("f₋₃ = %1 Hz"), Pen::Dash);
     if (vented)
         add(FreqMarker::PipeHarmonic, m.f2H, QStringLiteral("f₂H = %1 Hz"), Pen::Dot);
+    // Below an open baffle's equalisation frequency its level falls 6 dB per octave.
+    if (m.encType == BoxModel::OpenBaffle) {
+        const openbaffle::Figures ob = openbaffle::figures(m, pp::g_C);
+        add(FreqMarker::PipeHarmonic, ob.equalisationHz, QStringLiteral("f_eq = %1 Hz"), Pen::Dot);
+    }
     return out;
 }
 
