@@ -16,6 +16,9 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kStep_m = 0.002;
 // Unflanged open end's correction per radius of the mouth.
 constexpr double kEndCorrection = 0.6;
+// More drivers than any one baffle carries; a model with more has no dipole (each driver adds
+// its own edge pieces to every frequency's sum).
+constexpr int kMaxDrivers = 64;
 
 bool inside(const QList<diffraction::Point> &outline, diffraction::Point p)
 {
@@ -85,8 +88,9 @@ QList<diffraction::Point> driverPositions(const BoxModel &m)
 {
     const double w = m.design.width_mm;
     const double h = m.design.height_mm;
-    const int n = std::max(1, m.numDrivers);
-    const double pitch = 1.1 * cutout_mm(m);
+    const int n = std::clamp(m.numDrivers, 1, kMaxDrivers + 1);
+    // Drivers without a known cone still stand a millimetre apart.
+    const double pitch = std::max(1.0, 1.1 * cutout_mm(m));
     const double x = m.design.driverX_mm > 0 ? m.design.driverX_mm : w / 2.0;
     const double top =
         m.design.driverY_mm > 0 ? m.design.driverY_mm : h / 2.0 + (n - 1) * pitch / 2.0;
@@ -103,6 +107,8 @@ bool fits(const BoxModel &m)
         return false;
     const QList<diffraction::Point> outline =
         diffraction::rectangle(b.width_mm / 1000.0, b.height_mm / 1000.0);
+    if (m.numDrivers > kMaxDrivers)
+        return false;
     const QList<diffraction::Point> drivers = driverPositions(m);
     return std::all_of(drivers.begin(), drivers.end(),
                        [&](diffraction::Point p) { return inside(outline, p); });

@@ -67,10 +67,12 @@ Dipole make(const QList<diffraction::Point> &outline, const QList<diffraction::P
 
 // Where the drivers sit on a model's baffle (design.width_mm × height_mm, from its bottom-left
 // corner), metres: the top one at driverX_mm, driverY_mm (0 = the middle of the width, and the
-// column of drivers centred on the height), the others below it one cut-out and a tenth apart.
+// column of drivers centred on the height), the others below it one cut-out and a tenth apart
+// (at least 1 mm); at most 65 of them.
 QList<diffraction::Point> driverPositions(const BoxModel &m);
 
-// Whether a model's baffle has a size and every driver sits on it (what forModel needs).
+// Whether a model's baffle has a size and every driver sits on it (what forModel needs); never
+// for more than 64 drivers.
 bool fits(const BoxModel &m);
 
 // The diameter of each driver's hole in the baffle, mm: the model's cut-out, else

@@ -281,6 +281,10 @@ void TestOpenBaffle::noBaffleNoCurve_data()
     offIt.design.driverX_mm = 600;
     QTest::newRow("no width") << noWidth;
     QTest::newRow("driver off the baffle") << offIt;
+    // As a hand-edited file may ask: no dipole rather than a sum over two billion drivers.
+    BoxModel crowd = onBaffle();
+    crowd.numDrivers = 2000000000;
+    QTest::newRow("more drivers than a baffle carries") << crowd;
 }
 
 void TestOpenBaffle::noBaffleNoCurve()
