@@ -63,13 +63,15 @@ Dipole make(const QList<diffraction::Point> &outline, const QList<diffraction::P
         return d;
     const bool winged = frame.kind != BoxDesign::FlatBaffle && frame.wing_m > 0;
     const double extra = frame.kind == BoxDesign::HFrame ? 2.0 * frame.wing_m : frame.wing_m;
+    const double board = std::max(0.0, frame.board_m);
     for (const diffraction::Point &s : sources) {
         if (!inside(outline, s))
             return Dipole{};
         const diffraction::Edges e = diffraction::edges(outline, s, distance_m, kStep_m);
         for (const diffraction::Edges::Piece &p : e.pieces) {
             const bool wing = winged && frame.sides.contains(p.side);
-            d.pieces.append({p.weight / sources.size(), p.delay, wing ? p.delay + extra : p.delay});
+            const double rear = p.delay + board + (wing ? extra : 0.0);
+            d.pieces.append({p.weight / sources.size(), p.delay, rear});
         }
     }
     setPipe(d, frame);
@@ -126,6 +128,7 @@ Dipole forModel(const BoxModel &m)
     frame.wing_m = b.wingDepth_mm / 1000.0;
     frame.sides = {1, 3}; // the right and left edges of diffraction::rectangle
     frame.mouth_m2 = w * h;
+    frame.board_m = b.baffleThick_mm * std::clamp(b.baffleLayers, 1, 2) / 1000.0;
     return make(diffraction::rectangle(w, h), driverPositions(m), b.listenDistance_m, frame);
 }
 

@@ -21,17 +21,22 @@
 // loss); its first peak (+6 dB for a round baffle) lies where the path difference is half a
 // wavelength, f_eq = c / (2·δ̄); far above, the level returns to the half-space one.
 //
-// Frames. Wings on the left and right edges lengthen the rear wave's way around them. An
-// H-frame's wings reach w forward and w back: the front and rear waves leave from the mouths of
-// the two short cavities (whose air moves as one plug below their resonance), so the rear wave
-// travels w back and 2w forward outside the wing, the front wave is w nearer the listener:
-// δr = δ + 2w, δf = δ. A U-frame's wings reach w back only: δr = δ + w (round the wing to the
-// baffle's plane), δf = δ, and the cavity behind the baffle is a pipe closed by the baffle and
-// open at its mouth, which multiplies the rear wave by P(f) = 1 / cos(k·L·(1 − j/2Q)), L = w +
-// 0.6·a (an unflanged end's correction, a the radius of a circle of the mouth's area), Q = π /
-// (k₀a)² at its quarter-wave resonance k₀L = π/2 (the mouth's radiation loss), held to ≥ 1.
-// P = 1 everywhere else. Limits: the cavities' open top and bottom, the H-frame's own pipe
-// resonances, and the wings' diffraction of the front wave are left out; on axis only.
+// The rear wave also crosses the board's own thickness T at every edge: δr = δ + T.
+//
+// Frames. Wings on the left and right edges lengthen the rear wave's way around them.
+// An H-frame's wings reach w forward and w back from the board's faces: the front and rear
+// waves leave from the mouths of the two short cavities (whose air moves as one plug below
+// their resonance), so the rear wave travels w back and 2w forward outside the wing while the
+// front wave is w nearer the listener: δr = δ + T + 2w, δf = δ.
+// A U-frame's wings reach w back only: δr = δ + T + w (round the wing to the board's plane),
+// δf = δ, and the cavity behind the board is a pipe closed by it and open at its mouth, which
+// multiplies the rear wave by
+//   P(f) = 1 / cos(k·L·(1 − j/2Q)),   L = w + 0.6·a,   Q = π / (k₀a)²,
+// a the radius of a circle of the mouth's area (0.6·a an unflanged end's correction), Q the
+// mouth's radiation loss at the quarter-wave resonance k₀L = π/2, held to at least 1. P = 1 for
+// the other frames.
+// Limits: the cavities' open top and bottom, the H-frame's own pipe resonances and the wings'
+// diffraction of the front wave are left out; heard on axis only.
 namespace openbaffle {
 
 struct Piece
@@ -49,15 +54,16 @@ struct Dipole
     bool valid() const { return !pieces.isEmpty(); }
 };
 
-// The frame around an outline: wings of depth w on the outline's sides `sides` (indices of the
-// edges from vertex i to i + 1) of the kind BoxDesign::Frame, and the mouth area a U-frame's pipe
-// opens through.
+// The board and frame around an outline: its thickness, wings of depth w on the outline's sides
+// `sides` (indices of the edges from vertex i to i + 1) of the kind BoxDesign::Frame, and the
+// mouth area a U-frame's pipe opens through.
 struct Frame
 {
     int kind = BoxDesign::FlatBaffle;
     double wing_m = 0.0;
     QList<int> sides;
     double mouth_m2 = 0.0;
+    double board_m = 0.0; // the board's thickness T, every layer
 };
 
 // The dipole of sources (each heard on its own axis at R metres) on a closed outline; no pieces

@@ -101,6 +101,8 @@ private slots:
     // edges that carry them; f_eq = c / (2·δ̄) moves down accordingly.
     void framesLengthenThePathAround_data();
     void framesLengthenThePathAround();
+    // The rear wave also crosses the board's edge: a thick board's path grows by its thickness.
+    void boardThicknessLengthensTheRearPath();
     // The dipole's −3 dB point of a flat driver: |1 − g·e^(−jθ)|² = ½ at cos θ = (½ + g²)/(2g).
     void roundBaffleMinusThreeDbPoint();
     // The model's SPL is the infinite baffle's (the cone in free air) heard through the dipole:
@@ -212,6 +214,15 @@ void TestOpenBaffle::framesLengthenThePathAround()
     const double grown =
         1 / openbaffle::equalisationHz(framed, kC) - 1 / openbaffle::equalisationHz(flat, kC);
     QVERIFY2(std::abs(grown - 2 * extraPath / kC) < 1e-9, qPrintable(QString::number(grown)));
+}
+
+void TestOpenBaffle::boardThicknessLengthensTheRearPath()
+{
+    openbaffle::Frame thick;
+    thick.board_m = 0.036;
+    const Dipole d = openbaffle::make(circle(0.3), {{0.0, 0.0}}, 2.0, thick);
+    const double path = roundPath(0.3, 2.0) + 0.036;
+    QVERIFY(std::abs(openbaffle::equalisationHz(d, kC) / (kC / (2 * path)) - 1) < 1e-4);
 }
 
 void TestOpenBaffle::roundBaffleMinusThreeDbPoint()
