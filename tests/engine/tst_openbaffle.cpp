@@ -103,6 +103,9 @@ private slots:
     void framesLengthenThePathAround();
     // The rear wave also crosses the board's edge: a thick board's path grows by its thickness.
     void boardThicknessLengthensTheRearPath();
+    // A U-frame's cavity is a quarter-wave pipe closed by the board: with a narrow mouth (a high
+    // Q) the response's first peak is its resonance c / (4·(w + 0.6·a)).
+    void uFrameCavityResonatesAtAQuarterWave();
     // The dipole's −3 dB point of a flat driver: |1 − g·e^(−jθ)|² = ½ at cos θ = (½ + g²)/(2g).
     void roundBaffleMinusThreeDbPoint();
     // The model's SPL is the infinite baffle's (the cone in free air) heard through the dipole:
@@ -223,6 +226,22 @@ void TestOpenBaffle::boardThicknessLengthensTheRearPath()
     const Dipole d = openbaffle::make(circle(0.3), {{0.0, 0.0}}, 2.0, thick);
     const double path = roundPath(0.3, 2.0) + 0.036;
     QVERIFY(std::abs(openbaffle::equalisationHz(d, kC) / (kC / (2 * path)) - 1) < 1e-4);
+}
+
+void TestOpenBaffle::uFrameCavityResonatesAtAQuarterWave()
+{
+    openbaffle::Frame u;
+    u.kind = BoxDesign::UFrame;
+    u.wing_m = 1.0;
+    u.sides = allSides(720);
+    u.mouth_m2 = 0.01;
+    const Dipole d = openbaffle::make(circle(0.3), {{0.0, 0.0}}, 2.0, u);
+    const double a = std::sqrt(0.01 / kPi);
+    const double expected = kC / (4 * (1.0 + 0.6 * a));
+    // Well below the dipole's own peak.
+    QVERIFY(openbaffle::equalisationHz(d, kC) > 1.4 * expected);
+    const openbaffle::Peak p = openbaffle::firstPeak(d, kC);
+    QVERIFY2(std::abs(p.f / expected - 1) < 0.01, qPrintable(QString::number(p.f)));
 }
 
 void TestOpenBaffle::roundBaffleMinusThreeDbPoint()
