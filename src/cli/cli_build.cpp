@@ -113,7 +113,8 @@ int runBuild(const QStringList &args)
         return kExitError;
 
     const boxbuild::Build b = boxbuild::compute(m, pp::g_C);
-    if (!b.geometry.ok())
+    // An open baffle has no box but its board and wings to cut.
+    if (!b.geometry.ok() && b.cuts.panels.isEmpty())
         return fail(m.name, buildtexts::problemText(b.geometry.problem));
     switch (*format) {
     case Format::Svg:

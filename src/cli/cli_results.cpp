@@ -3,6 +3,7 @@
 #include "cli/climodels.h"
 
 #include "engine/modelstate.h"
+#include "engine/openbaffle.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -51,8 +52,7 @@ QJsonObject rowsJson(const BoxModel &m)
                 {QStringLiteral("eta0"), kDash},
                 {QStringLiteral("spl"), fixedOrDash(m.bpPeakSpl, 2)}};
     }
-    return {{QStringLiteral("alpha"),
-             m.encType == BoxModel::InfiniteBaffle ? kDash : fixedOrDash(m.alpha, 3)},
+    return {{QStringLiteral("alpha"), inFreeAir(m) ? kDash : fixedOrDash(m.alpha, 3)},
             {QStringLiteral("fc"), fixedOrDash(m.fc, 2)},
             {QStringLiteral("qtc"),
              m.encType == BoxModel::Vented || m.encType == BoxModel::PassiveRadiator
@@ -61,6 +61,27 @@ QJsonObject rowsJson(const BoxModel &m)
             {QStringLiteral("f3"), fixedOrDash(m.f3, 2)},
             {QStringLiteral("eta0"), fixedOrDash(m.eta0 * 100.0, 3)},
             {QStringLiteral("spl"), fixedOrDash(m.splRef, 2)}};
+}
+
+// An open baffle's dipole, heard on axis at its listening distance: the rear wave's mean path
+// difference, the equalisation frequency c/(2·path) and the first peak in dB over the
+// half-space level; null for every other type.
+QJsonValue openBaffleJson(const BoxModel &m)
+{
+    if (m.encType != BoxModel::OpenBaffle)
+        return QJsonValue(QJsonValue::Null);
+    const openbaffle::Figures f = openbaffle::figures(m, pp::g_C);
+    return QJsonObject{{QStringLiteral("frame"),
+                        m.design.baffleFrame == BoxDesign::HFrame   ? QStringLiteral("H")
+                        : m.design.baffleFrame == BoxDesign::UFrame ? QStringLiteral("U")
+                                                                    : QStringLiteral("flat")},
+                       {QStringLiteral("wingDepth_mm"), number(m.design.wingDepth_mm)},
+                       {QStringLiteral("listenDistance_m"), number(m.design.listenDistance_m)},
+                       {QStringLiteral("path_m"), number(f.path_m)},
+                       {QStringLiteral("fEq"), number(f.equalisationHz)},
+                       {QStringLiteral("dipolePeak"), number(f.peak.f)},
+                       {QStringLiteral("dipolePeakDb"),
+                        f.peak.f > 0 ? QJsonValue(f.peak.gainDb) : QJsonValue(QJsonValue::Null)}};
 }
 
 QJsonObject resultsJson(const BoxModel &m)
@@ -86,6 +107,7 @@ QJsonObject resultsJson(const BoxModel &m)
         {QStringLiteral("bpFHigh"), number(m.bpFHigh)},
         {QStringLiteral("bpRippleDb"), number(m.bpRippleDb)},
         {QStringLiteral("bpPeakSpl"), number(m.bpPeakSpl)},
+        {QStringLiteral("openBaffle"), openBaffleJson(m)},
         {QStringLiteral("rows"), rowsJson(m)},
     };
 }

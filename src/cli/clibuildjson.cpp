@@ -22,6 +22,19 @@ QJsonObject sides(double w, double h, double d)
             {QStringLiteral("depth"), number(d)}};
 }
 
+// The outer size of what the panels make when they stand in place: an open baffle's board and
+// wings, which have no box around them.
+QJsonObject extentOf(const cutlist::CutList &c)
+{
+    double w = 0, h = 0, d = 0;
+    for (const cutlist::Panel &p : c.panels) {
+        w = std::max(w, p.x + p.sx);
+        h = std::max(h, p.y + p.sy);
+        d = std::max(d, p.z + p.sz);
+    }
+    return sides(w, h, d);
+}
+
 QJsonObject volumesJson(const boxgeometry::BoxGeometry &g)
 {
     return {{QStringLiteral("external"), number(g.external_L)},
@@ -181,10 +194,12 @@ QJsonObject buildJson(const boxbuild::Build &b)
 {
     const boxgeometry::BoxGeometry &g = b.geometry;
     const BoxDesign &d = b.model.design;
+    const bool open = b.model.encType == BoxModel::OpenBaffle;
     return {
         {QStringLiteral("name"), b.model.name},
         {QStringLiteral("encType"), encTypeName(b.model)},
-        {QStringLiteral("outer_mm"), sides(g.outerW_mm, g.outerH_mm, g.outerD_mm)},
+        {QStringLiteral("outer_mm"),
+         open ? extentOf(b.cuts) : sides(g.outerW_mm, g.outerH_mm, g.outerD_mm)},
         {QStringLiteral("inner_mm"), sides(g.innerW_mm, g.innerH_mm, g.innerD_mm)},
         {QStringLiteral("walls_mm"),
          QJsonObject{{QStringLiteral("baffle"), number(g.baffle_mm)},

@@ -129,7 +129,7 @@ void BuildTab::onEdited()
 
 void BuildTab::savePlan(bool dxf)
 {
-    if (!shown || !shown->geometry.ok())
+    if (!shown || shown->cuts.panels.isEmpty())
         return;
     const QString suffix = dxf ? QStringLiteral("dxf") : QStringLiteral("svg");
     const QString name = boxmodelio::sanitizeFilename(shown->model.name);

@@ -139,20 +139,27 @@ void BuildTab::syncControls(const BoxModel &m)
 void BuildTab::showBuild()
 {
     const bool built = shown && shown->geometry.ok();
+    // An open baffle is cut without a box: its board and wings.
+    const bool cut = shown && !shown->cuts.panels.isEmpty();
     out.problem->setVisible(shown && !built);
     if (shown && !built) {
-        QString why = buildtexts::problemText(shown->geometry.problem);
+        QString why = shown->model.encType == BoxModel::OpenBaffle
+                          ? QStringLiteral("an open baffle has no box: its board and wings are "
+                                           "listed below")
+                          : buildtexts::problemText(shown->geometry.problem);
         why[0] = why[0].toUpper();
         out.problem->setText(why + QLatin1Char('.'));
     }
     for (QWidget *w : {static_cast<QWidget *>(out.sizes), static_cast<QWidget *>(out.volumes),
-                       static_cast<QWidget *>(out.resonances), static_cast<QWidget *>(out.sheets),
-                       static_cast<QWidget *>(out.hints)})
+                       static_cast<QWidget *>(out.resonances), static_cast<QWidget *>(out.hints)})
         w->setVisible(built);
-    out.svg->setEnabled(built);
-    out.dxf->setEnabled(built);
+    out.sheets->setVisible(cut);
+    out.svg->setEnabled(cut);
+    out.dxf->setEnabled(cut);
     out.view->setBuild(built ? &*shown : nullptr);
     showCutList();
+    if (cut)
+        out.sheets->setText(sheetsText(shown->plan));
     if (!built)
         return;
     const boxgeometry::BoxGeometry &g = shown->geometry;
@@ -171,7 +178,7 @@ void BuildTab::showCutList()
 {
     QTableWidget *t = out.cutList;
     t->setRowCount(0);
-    if (!shown || !shown->geometry.ok())
+    if (!shown || shown->cuts.panels.isEmpty())
         return;
     const cutlist::CutList &c = shown->cuts;
     t->setRowCount(int(c.panels.size() + c.tubes.size()));

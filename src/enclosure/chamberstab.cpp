@@ -2,6 +2,7 @@
 
 #include "enclosure/enclosurewidget_parts.h"
 #include "enclosure/helptexts.h"
+#include "enclosure/openbafflefields.h"
 #include "enclosure/resulttexts.h"
 #include "widgets/numericinputs.h"
 #include "widgets/stylerole.h"
@@ -33,6 +34,7 @@ ChambersTab::ChambersTab(QWidget *parent)
     for (WheelWhenFocusedSpinBox *box :
          {volume, fb, ql, rearFb, rearQl, frontVol, frontFb, frontQl})
         connect(box, &QDoubleSpinBox::valueChanged, this, &ChambersTab::emitEdit);
+    connect(openBaffle, &OpenBaffleFields::edited, this, &ChambersTab::emitEdit);
 }
 
 QWidget *ChambersTab::buildForm()
@@ -51,6 +53,7 @@ QWidget *ChambersTab::buildForm()
     typeCombo->addItem(QStringLiteral("Bandpass 6th-order"), int(BoxModel::Bandpass6));
     typeCombo->addItem(QStringLiteral("Infinite Baffle"), int(BoxModel::InfiniteBaffle));
     typeCombo->addItem(QStringLiteral("Passive Radiator"), int(BoxModel::PassiveRadiator));
+    typeCombo->addItem(QStringLiteral("Open baffle"), int(BoxModel::OpenBaffle));
     form->addRow(mkFormLabel(QStringLiteral("Type:"), formWidget), typeCombo);
 
     auto addRow = [&](const QString &caption, bool front, const char *name, double min, double max,
@@ -87,6 +90,9 @@ QWidget *ChambersTab::buildForm()
     stylerole::setRole(infinity, "bigSymbol");
     infinity->setToolTip(QString());
     form->addRow(infinity);
+    openBaffle = new OpenBaffleFields(formWidget);
+    form->addRow(openBaffle);
+    form->setRowVisible(openBaffle, false);
     for (QWidget *w : {static_cast<QWidget *>(fb), static_cast<QWidget *>(ql),
                        static_cast<QWidget *>(rearFb), static_cast<QWidget *>(rearQl),
                        static_cast<QWidget *>(frontVol), static_cast<QWidget *>(frontFb),
@@ -169,6 +175,8 @@ void ChambersTab::emitEdit()
         takeValue(m.fbFront, frontFb);
         takeValue(m.QLFront, frontQl);
     }
+    if (m.encType == BoxModel::OpenBaffle)
+        openBaffle->takeValues(m);
     model = m;
     emit modelEdited(m);
 }
@@ -176,7 +184,7 @@ void ChambersTab::emitEdit()
 void ChambersTab::setModel(const BoxModel &m)
 {
     model = m;
-    syncData(typeCombo, std::clamp(m.encType, 0, int(BoxModel::PassiveRadiator)));
+    syncData(typeCombo, std::clamp(m.encType, 0, int(BoxModel::OpenBaffle)));
     showType(m.encType);
     syncValue(volume, m.volumeL);
     if (m.encType == BoxModel::Vented) {
@@ -192,6 +200,8 @@ void ChambersTab::setModel(const BoxModel &m)
         syncValue(frontFb, m.fbFront);
         syncValue(frontQl, m.QLFront);
     }
+    if (m.encType == BoxModel::OpenBaffle)
+        openBaffle->setModel(m);
 }
 
 void ChambersTab::clear()
@@ -219,6 +229,8 @@ void ChambersTab::showResults(const BoxModel &m)
     const QString texts[6] = {t.alpha, t.fc, t.qtc, t.f3, t.eta0, t.spl};
     for (int i = 0; i < 6; ++i)
         resultValues[i]->setText(texts[i]);
+    if (m.encType == BoxModel::OpenBaffle)
+        openBaffle->showResults(m);
 }
 
 // Which chamber rows and result captions a type shows.
@@ -233,7 +245,9 @@ void ChambersTab::showType(int type)
     volumeCaption->setText(bp4   ? QStringLiteral("REAR (sealed)")
                            : bp6 ? QStringLiteral("REAR")
                                  : QStringLiteral("BOX VOL"));
-    form->setRowVisible(volume, !ib);
+    const bool open = type == BoxModel::OpenBaffle;
+    form->setRowVisible(volume, !ib && !open);
+    form->setRowVisible(openBaffle, open);
     form->setRowVisible(frontVol, bandpass);
     form->setRowVisible(frontFb, bandpass);
     form->setRowVisible(frontQl, bandpass);

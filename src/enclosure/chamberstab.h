@@ -10,6 +10,7 @@
 class QComboBox;
 class QFormLayout;
 class QLabel;
+class OpenBaffleFields;
 class WheelWhenFocusedSpinBox;
 
 // The CHAMBERS tab: the enclosure type, the chamber volumes and tunings that type has, and the
@@ -52,6 +53,7 @@ private:
     WheelWhenFocusedSpinBox *frontFb = nullptr;
     WheelWhenFocusedSpinBox *frontQl = nullptr;
     QLabel *infinity = nullptr;
+    OpenBaffleFields *openBaffle = nullptr;
     QList<QLabel *> resultCaptions;
     QList<QLabel *> resultValues;
 };

@@ -23,6 +23,9 @@ QStringList changedKeys(const BoxModel &before, const BoxModel &after)
     if (keys.contains(QStringLiteral("encType"))) {
         keys.removeAll(QStringLiteral("isVented"));
         keys.removeAll(QStringLiteral("isInfiniteBaffle"));
+        // An open baffle's frame keys come and go with its type.
+        keys.removeAll(QStringLiteral("baffleFrame"));
+        keys.removeAll(QStringLiteral("wingDepth_mm"));
     }
     if (keys.size() > 1)
         keys.removeAll(QStringLiteral("name"));

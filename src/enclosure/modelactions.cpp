@@ -108,8 +108,8 @@ void ModelActions::chooseColour(int index)
 {
     if (!doc->isValidIndex(index))
         return;
-    const QColor chosen = prompts::getColor(doc->at(index).color, dialogParent,
-                                            QStringLiteral("Choose plot colour"));
+    const QColor chosen =
+        prompts::getColor(doc->at(index).color, dialogParent, QStringLiteral("Choose plot colour"));
     if (!chosen.isValid())
         return;
     BoxModel m = doc->at(index);
@@ -143,6 +143,13 @@ void ModelActions::setEnclosureType(int type)
         return;
     BoxModel m = doc->at(doc->currentIndex());
     m.encType = type;
+    // An open baffle needs a board to stand on: one a woofer fits on, until the user sizes it.
+    if (type == BoxModel::OpenBaffle) {
+        if (!(m.design.width_mm > 0))
+            m.design.width_mm = 500;
+        if (!(m.design.height_mm > 0))
+            m.design.height_mm = 900;
+    }
     commitEdit(m, QStringLiteral("Change enclosure type"));
 }
 
@@ -183,6 +190,15 @@ void ModelActions::refreshAutoName(BoxModel &m) const
     case BoxModel::InfiniteBaffle:
         volume = QStringLiteral("IB");
         type = QStringLiteral("IB");
+        break;
+    case BoxModel::OpenBaffle:
+        // The baffle's size stands where a box has its volume.
+        volume = QStringLiteral("%1×%2 mm")
+                     .arg(QString::number(m.design.width_mm, 'f', 0),
+                          QString::number(m.design.height_mm, 'f', 0));
+        type = m.design.baffleFrame == BoxDesign::HFrame   ? QStringLiteral("H-frame")
+               : m.design.baffleFrame == BoxDesign::UFrame ? QStringLiteral("U-frame")
+                                                           : QStringLiteral("OB");
         break;
     case BoxModel::Bandpass4:
     case BoxModel::Bandpass6:

@@ -43,7 +43,9 @@ QComboBox *mkSpaceCombo(QWidget *parent)
         "driver on a thin, sharp-edged baffle), heard on axis at the model's\n"
         "listening distance (2 m unless set). Low frequencies fall 6 dB (full\n"
         "space), the baffle step rises where the front's size is near half a\n"
-        "wavelength and ripples above it."));
+        "wavelength and ripples above it.\n"
+        "An open baffle stands free either way: it is always heard through its\n"
+        "dipole, both sides of the cone round the baffle's edges."));
     return combo;
 }
 

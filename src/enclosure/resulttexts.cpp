@@ -75,7 +75,7 @@ Rows rows(const BoxModel &m, const QColor &muted)
         t.spl = fixedOrDash(m.bpPeakSpl, 2);
         return t;
     }
-    t.alpha = m.encType == BoxModel::InfiniteBaffle ? kDash : fixedOrDash(m.alpha, 3);
+    t.alpha = inFreeAir(m) ? kDash : fixedOrDash(m.alpha, 3);
     if (m.encType == BoxModel::Vented || m.encType == BoxModel::PassiveRadiator || !(m.qtc > 0))
         t.qtc = kDash;
     else
@@ -92,7 +92,9 @@ QString f3Tip()
         "Low-frequency corner of the small-signal response, \u22123 dB under the pass-band "
         "level: the level the box reaches above its resonances before the voice coil rolls "
         "it off, never a point on the coil's own slope. Bandpass: the lower and upper "
-        "corners, \u22123 dB under the passband peak without the coil's roll-off.");
+        "corners, \u22123 dB under the passband peak without the coil's roll-off. Open baffle: "
+        "\u22123 dB under the level its driver has in half space, which the dipole returns to "
+        "above its first peak, found from that peak down.");
 }
 
 QString summary(const BoxModel &m)

@@ -218,7 +218,8 @@ std::optional<SignalStage> protectConePreset(const BoxModel &m)
 
 std::optional<SignalStage> linkwitzPreset(const BoxModel &m)
 {
-    const bool closed = m.encType == BoxModel::Sealed || m.encType == BoxModel::InfiniteBaffle;
+    // A closed box, or a cone in free air (an open baffle's dipole shelf is not part of it).
+    const bool closed = m.encType == BoxModel::Sealed || inFreeAir(m);
     if (!closed || !(m.fc > 0) || !(m.qtc > 0))
         return std::nullopt;
     SignalStage s;

@@ -3,6 +3,7 @@
 #include "engine/buildtexts.h"
 #include "engine/diffraction.h"
 #include "engine/modelstate.h"
+#include "engine/openbafflecuts.h"
 
 #include <cmath>
 
@@ -45,7 +46,9 @@ Build compute(const BoxModel &stored, double c)
     b.model = modelstate::recomputed(stored, c);
     b.geometry = boxgeometry::compute(b.model, c);
     b.modes = boxmodes::compute(b.model, b.geometry, c);
-    b.cuts = cutlist::compute(b.model, b.geometry);
+    // An open baffle has no box, only its board and wings.
+    b.cuts = b.model.encType == BoxModel::OpenBaffle ? openbafflecuts::compute(b.model)
+                                                     : cutlist::compute(b.model, b.geometry);
     const BoxDesign &d = b.model.design;
     b.plan = sheetlayout::pack(b.cuts.panels, d.sheetWidth_mm, d.sheetHeight_mm, d.kerf_mm);
     b.baffle = baffleStep(b.model, c);

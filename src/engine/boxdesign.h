@@ -60,5 +60,12 @@ struct BoxDesign
                                    // 0 = where the cone's circumference is one wavelength
     double listenDistance_m = 2.0; // "listenDistance_m": for the baffle's diffraction
 
+    // An open baffle's frame (written only for open-baffle models): a flat board, an H-frame
+    // (wings on the left and right edges reaching forward and back) or a U-frame (wings reaching
+    // back only).
+    enum Frame : int { FlatBaffle = 0, HFrame = 1, UFrame = 2 };
+    int baffleFrame = FlatBaffle; // "baffleFrame"
+    double wingDepth_mm = 0.0;    // "wingDepth_mm": how far each wing reaches from the baffle
+
     bool operator==(const BoxDesign &) const = default;
 };

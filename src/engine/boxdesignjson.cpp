@@ -89,6 +89,8 @@ void readPlan(const Reader &r, BoxDesign &d)
     d.driverY_mm = r.num("driverY_mm", def.driverY_mm, 0.0, kMaxSide_mm);
     d.bandTop_Hz = r.num("bandTop_Hz", def.bandTop_Hz, 0.0, 100000.0);
     d.listenDistance_m = r.num("listenDistance_m", def.listenDistance_m, 0.1, 1000.0);
+    d.baffleFrame = r.integer("baffleFrame", def.baffleFrame, 0, 2);
+    d.wingDepth_mm = r.num("wingDepth_mm", def.wingDepth_mm, 0.0, kMaxSide_mm);
 }
 
 struct KeyWords
@@ -128,6 +130,8 @@ constexpr KeyWords kKeyWords[] = {
     {"driverY_mm", "driver height"},
     {"bandTop_Hz", "band top"},
     {"listenDistance_m", "listening distance"},
+    {"baffleFrame", "baffle frame"},
+    {"wingDepth_mm", "wing depth"},
 };
 
 } // namespace
@@ -188,6 +192,11 @@ void designToJson(const BoxModel &m, QJsonObject &o)
     o.insert(L1("driverY_mm"), d.driverY_mm);
     o.insert(L1("bandTop_Hz"), d.bandTop_Hz);
     o.insert(L1("listenDistance_m"), d.listenDistance_m);
+    // Only an open baffle has a frame.
+    if (m.encType == BoxModel::OpenBaffle) {
+        o.insert(L1("baffleFrame"), d.baffleFrame);
+        o.insert(L1("wingDepth_mm"), d.wingDepth_mm);
+    }
 }
 
 void designFromJson(const QJsonObject &o, BoxModel &m)

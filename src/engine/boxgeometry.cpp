@@ -288,7 +288,7 @@ Ratio ratioOf(const BoxDesign &d)
 BoxGeometry compute(const BoxModel &m, double c)
 {
     BoxGeometry g;
-    if (m.encType == BoxModel::InfiniteBaffle) {
+    if (inFreeAir(m)) {
         g.problem = Problem::NoBox;
         return g;
     }

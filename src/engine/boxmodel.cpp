@@ -220,6 +220,7 @@ bool hasCircuitData(const BoxModel &m)
     case BoxModel::PassiveRadiator:
         return pp::hasRadiatorData(m);
     case BoxModel::InfiniteBaffle:
+    case BoxModel::OpenBaffle:
         return m.Re > 0 && m.BL > 0 && m.mms_g > 0 && m.Qms > 0 && m.fc > 0;
     default:
         return m.Re > 0 && m.BL > 0 && m.mms_g > 0 && m.Qms > 0 && m.fc > 0 && m.alpha > 0;

@@ -31,6 +31,8 @@ L1 encTypeKey(int encType)
         return L1("bandpass6");
     case BoxModel::PassiveRadiator:
         return L1("passiveRadiator");
+    case BoxModel::OpenBaffle:
+        return L1("openBaffle");
     default:
         return L1("sealed");
     }
@@ -50,6 +52,8 @@ int encTypeFromValue(const QJsonValue &v)
         return BoxModel::Bandpass6;
     if (s == L1("passiveRadiator"))
         return BoxModel::PassiveRadiator;
+    if (s == L1("openBaffle"))
+        return BoxModel::OpenBaffle;
     return BoxModel::Sealed;
 }
 

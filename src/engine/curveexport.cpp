@@ -123,8 +123,13 @@ QString fileText(Kind kind, const BoxModel &m, double watts, const QDateTime &wh
                              "band  Phase (degrees)"),
     };
     // Which space the level belongs to: a crossover designed on the half-space curve misses
-    // the baffle step of a box that stands free.
-    if (frd && !baffle.isEmpty())
+    // the baffle step of a box that stands free; an open baffle is always heard as a dipole.
+    if (frd && m.encType == BoxModel::OpenBaffle)
+        lines.insert(3,
+                     QStringLiteral("* Open baffle: both sides of the cone heard on axis at %1 m "
+                                    "round the baffle's edges")
+                         .arg(m.design.listenDistance_m, 0, 'g', 4));
+    else if (frd && !baffle.isEmpty())
         lines.insert(3, QStringLiteral("* On its baffle, free standing (edge diffraction, heard on "
                                        "axis at %1 m)")
                             .arg(m.design.listenDistance_m, 0, 'g', 4));

@@ -6,6 +6,7 @@
 #include "engine/drive.h"
 #include "engine/drivercircuit.h"
 #include "engine/largesignal.h"
+#include "engine/openbaffle.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/signalchainmodel.h"
@@ -62,8 +63,16 @@ std::optional<cd> closedPressure(const BoxModel &m, double watts, double f)
     const double reference = m.splRef + (watts > 0 ? 10.0 * std::log10(watts) : 0.0);
     const cd s(0.0, f / m.fc);
     const cd shape = s * s / (s * s + s / m.qtc + 1.0);
-    // The coil's inductance slows the cone above its corner (1 without a coil).
-    return kRefPressure * std::pow(10.0, reference / 20.0) * shape * pp::closedBoxCoilFactor(m, f);
+    // The coil's inductance slows the cone above its corner (1 without a coil); an open baffle
+    // is heard through its dipole.
+    cd p = kRefPressure * std::pow(10.0, reference / 20.0) * shape * pp::closedBoxCoilFactor(m, f);
+    if (m.encType == BoxModel::OpenBaffle) {
+        const openbaffle::Dipole d = openbaffle::forModel(m);
+        if (!d.valid())
+            return std::nullopt;
+        p *= openbaffle::response(d, f, pp::g_C);
+    }
+    return p;
 }
 
 // The voice coil driven at 1 V carries (1 - BL*u)/Ze with u = U_cone/Sd the cone velocity and Ze
@@ -86,8 +95,7 @@ cd closedDriverImpedance(const BoxModel &m, double f)
         return m.Re;
     const double w = kTwoPi * f;
     const double wc = kTwoPi * m.fc;
-    const double qm =
-        m.encType == BoxModel::InfiniteBaffle ? m.Qms : m.Qms * std::sqrt(m.alpha + 1.0);
+    const double qm = inFreeAir(m) ? m.Qms : m.Qms * std::sqrt(m.alpha + 1.0);
     const double mass = m.mms_g * 0.001;
     const cd zm(wc * mass / qm, w * mass - wc * wc * mass / w);
     const cd ze = pp::hasCoilInductance(m) ? m.Re + pp::coilImpedance(m, w) : cd(m.Re);

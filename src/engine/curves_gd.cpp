@@ -3,6 +3,7 @@
 #include "engine/bandpass.h"
 #include "engine/largesignal.h"
 #include "engine/modelcircuits.h"
+#include "engine/openbaffle.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/signalchainmodel.h"
@@ -83,15 +84,19 @@ bool groupDelayDrawable(const BoxModel &m)
 {
     if (isCircuit(m))
         return hasTypeData(m);
-    return m.fc > 0 && m.qtc > 0;
+    return m.fc > 0 && m.qtc > 0 && (m.encType != BoxModel::OpenBaffle || openbaffle::fits(m));
 }
 
 namespace {
 
-// The model's delay at f: `circuit` is its output solver when the model is a circuit type.
-double delayMs(const BoxModel &m, const std::optional<OutputSolver> &circuit, double f)
+// The model's delay at f: `circuit` is its output solver when the model is a circuit type; an
+// open baffle's dipole (invalid for every other type) adds its own.
+double delayMs(const BoxModel &m, const std::optional<OutputSolver> &circuit,
+               const openbaffle::Dipole &dipole, double f)
 {
-    const double box = circuit ? numericBoxDelayMs(*circuit, f) : closedBoxDelayMs(m, f);
+    double box = circuit ? numericBoxDelayMs(*circuit, f) : closedBoxDelayMs(m, f);
+    if (dipole.valid())
+        box += openbaffle::delayMs(dipole, f, pp::g_C);
     if (m.hpfOrder >= 2 || signalchain::hasStages(m))
         return box + signalchain::delayMs(m, f);
     return box;
@@ -102,11 +107,16 @@ std::optional<OutputSolver> outputSolver(const BoxModel &m)
     return isCircuit(m) ? std::optional<OutputSolver>(std::in_place, m) : std::nullopt;
 }
 
+openbaffle::Dipole dipoleOf(const BoxModel &m)
+{
+    return m.encType == BoxModel::OpenBaffle ? openbaffle::forModel(m) : openbaffle::Dipole{};
+}
+
 } // namespace
 
 double groupDelayMs(const BoxModel &m, double f)
 {
-    return delayMs(m, outputSolver(m), f);
+    return delayMs(m, outputSolver(m), dipoleOf(m), f);
 }
 
 QList<double> groupDelayModelCurve(const BoxModel &m)
@@ -116,8 +126,9 @@ QList<double> groupDelayModelCurve(const BoxModel &m)
         return tau;
     tau.resize(kGridPoints);
     const std::optional<OutputSolver> circuit = outputSolver(m);
+    const openbaffle::Dipole dipole = dipoleOf(m);
     for (int k = 0; k < kGridPoints; ++k)
-        tau[k] = delayMs(m, circuit, gridFrequency(k, kGridPoints));
+        tau[k] = delayMs(m, circuit, dipole, gridFrequency(k, kGridPoints));
     return tau;
 }
 

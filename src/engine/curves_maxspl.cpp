@@ -91,7 +91,10 @@ double levelAtPowerDb(const BoxModel &m, const ModelCircuits &c, double f, doubl
     }
     if (c.ported || c.bandpass)
         return kNaN;
-    return splSmallSignalDb(m, makeSplContext(m), f) + 10.0 * std::log10(watts);
+    const double dipole = c.dipole.valid() ? openbaffle::levelDb(c.dipole, f, pp::g_C) : 0.0;
+    if (m.encType == BoxModel::OpenBaffle && !c.dipole.valid())
+        return kNaN;
+    return splSmallSignalDb(m, makeSplContext(m), f) + 10.0 * std::log10(watts) + dipole;
 }
 
 namespace {

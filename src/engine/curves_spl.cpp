@@ -3,6 +3,7 @@
 #include "engine/bandpass.h"
 #include "engine/drive.h"
 #include "engine/largesignal.h"
+#include "engine/openbaffle.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/signalchainmodel.h"
@@ -105,11 +106,18 @@ ModelCurves closedCurves(const BoxModel &m, double watts, const Cabin &cabin, in
     ModelCurves c;
     if (!closedHasCurve(m))
         return c;
+    // An open baffle's cone radiates as on an infinite baffle; its dipole shapes what is heard.
+    const bool open = m.encType == BoxModel::OpenBaffle;
+    const openbaffle::Dipole dipole = open ? openbaffle::forModel(m) : openbaffle::Dipole{};
+    if (open && !dipole.valid())
+        return c;
     c.main.resize(n);
     const double offset = m.splRef + powerDb(watts);
     for (int i = 0; i < n; ++i) {
         const double f = gridFrequency(i, n);
         c.main[i] = offset + extraDb(m, cabin, f) + closedShapeDb(m, f);
+        if (open)
+            c.main[i] += openbaffle::levelDb(dipole, f, pp::g_C);
     }
     return c;
 }
@@ -356,6 +364,11 @@ QList<FreqMarker> splFreqMarkers(const BoxModel &m)
         add(FreqMarker::MinusThreeDb, m.f3, QStringLiteral("f₋₃ = %1 Hz"), Pen::Dash);
     if (vented)
         add(FreqMarker::PipeHarmonic, m.f2H, QStringLiteral("f₂H = %1 Hz"), Pen::Dot);
+    // Below an open baffle's equalisation frequency its level falls 6 dB per octave.
+    if (m.encType == BoxModel::OpenBaffle) {
+        const openbaffle::Figures ob = openbaffle::figures(m, pp::g_C);
+        add(FreqMarker::PipeHarmonic, ob.equalisationHz, QStringLiteral("f_eq = %1 Hz"), Pen::Dot);
+    }
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/bandpass.h"
 #include "engine/drive.h"
 #include "engine/largesignal.h"
+#include "engine/openbaffle.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/splterms.h"
@@ -105,7 +106,10 @@ QList<CursorRow> splCursor(const PlotInput &in, const std::optional<cabingain::C
                 row(QStringLiteral("  rear port"), level(r.rearPortU), false, true);
             }
         } else if (closedHasCurve(m) && (m.splRef > 0 || relative)) {
-            row(m.name, m.splRef + base + closedShapeDb(m, f), cur, false);
+            const double dipole = m.encType == BoxModel::OpenBaffle
+                                      ? openbaffle::levelDb(openbaffle::forModel(m), f, pp::g_C)
+                                      : 0.0;
+            row(m.name, m.splRef + base + closedShapeDb(m, f) + dipole, cur, false);
         }
     }
     return rows;

@@ -58,7 +58,7 @@ Edges edges(const QList<Point> &outline, Point source, double distance_m, double
             const double theta = angleBetween(p0, p1, source);
             const double r = std::hypot(mid.x - source.x, mid.y - source.y);
             const double d = std::hypot(r, R);
-            e.pieces.append({0.5 * theta / (2.0 * std::numbers::pi) * R / d, r + d - R});
+            e.pieces.append({0.5 * theta / (2.0 * std::numbers::pi) * R / d, r + d - R, i});
         }
     }
     return e;

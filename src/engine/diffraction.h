@@ -37,6 +37,7 @@ struct Edges
     {
         double weight = 0.0; // ½ · Δθ/2π · R/d
         double delay = 0.0;  // path difference r + d − R, metres
+        int side = 0;        // the outline's edge it lies on: from vertex `side` to the next
     };
     QList<Piece> pieces;
 };

@@ -38,8 +38,7 @@ struct ClosedBoxMotion
 ClosedBoxMotion closedBoxMotion(const BoxModel &m, double w)
 {
     const double wc = kTwoPi * m.fc;
-    const double qm =
-        m.encType == BoxModel::InfiniteBaffle ? m.Qms : m.Qms * std::sqrt(m.alpha + 1.0);
+    const double qm = inFreeAir(m) ? m.Qms : m.Qms * std::sqrt(m.alpha + 1.0);
     const double mass = m.mms_g * 0.001;
     return {wc * mass / qm, w * mass - wc * wc * mass / w};
 }

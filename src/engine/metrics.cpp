@@ -4,6 +4,7 @@
 #include "engine/boxmodel.h"
 #include "engine/drive.h"
 #include "engine/drivercircuit.h"
+#include "engine/openbaffle.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/signalchainmodel.h"
@@ -111,6 +112,24 @@ double closedF3(const BoxModel &eff, double fc, double qtc)
     return f3Under([&closed](double f) { return closedAmplitude(closed, f); }, 1.0);
 }
 
+// An open baffle's -3 dB point against its half-space reference: its driver's free-air
+// high-pass times the dipole, behind the signal chain (its gain moving the reference) or not.
+double openBaffleF3(const BoxModel &free, bool chain)
+{
+    const openbaffle::Dipole d = openbaffle::forModel(free);
+    if (!d.valid() || !(free.fc > 0) || !(free.qtc > 0))
+        return 0.0;
+    const double pass = chain ? std::pow(10.0, signalchain::passBandGainDb(free) / 20.0) : 1.0;
+    return openbaffle::f3(
+        d, pp::g_C,
+        [&](double f) {
+            const double box =
+                closedAmplitude(free, f) * std::abs(openbaffle::response(d, f, pp::g_C));
+            return chain ? box * std::abs(signalchain::response(free, f)) : box;
+        },
+        pass);
+}
+
 } // namespace
 
 double ventedF3(const BoxModel &eff)
@@ -145,6 +164,8 @@ double systemF3(const BoxModel &eff)
             return 0.0;
         return behindChain([&eff](double f) { return closedAmplitude(eff, f); }, 1.0);
     }
+    case BoxModel::OpenBaffle:
+        return openBaffleF3(eff, true);
     case BoxModel::Vented: {
         if (!pp::hasPortedData(eff))
             return 0.0;
@@ -183,6 +204,7 @@ double passBandLevelDb(const BoxModel &eff)
     switch (eff.encType) {
     case BoxModel::Sealed:
     case BoxModel::InfiniteBaffle:
+    case BoxModel::OpenBaffle:
         return eff.splRef > 0 ? eff.splRef : nan;
     case BoxModel::Vented:
     case BoxModel::PassiveRadiator: {
@@ -207,7 +229,7 @@ ModelResults computeResults(const BoxModel &stored)
 
     if (!(e.fs > 0 && e.Qts > 0 && e.Qes > 0 && vas > 0))
         return r;
-    if (e.encType != BoxModel::InfiniteBaffle && !(e.volumeL > 0))
+    if (!inFreeAir(e) && !(e.volumeL > 0))
         return r;
     r.computed = true;
 
@@ -225,6 +247,14 @@ ModelResults computeResults(const BoxModel &stored)
         r.fc = e.fs;
         r.f3 = closedF3(e, r.fc, r.qtc);
         break;
+    case BoxModel::OpenBaffle: {
+        // The cone moves as on an infinite baffle; the dipole sets the low end.
+        BoxModel free = e;
+        free.fc = r.fc = e.fs;
+        free.qtc = r.qtc = e.Qts;
+        r.f3 = openBaffleF3(free, false);
+        break;
+    }
     case BoxModel::Sealed: {
         // The air spring stiffens the suspension by (1 + alpha): fs and Qts both rise by sqrt.
         r.alpha = vasT / vb;

@@ -3,6 +3,7 @@
 #include "engine/boxmodel.h"
 #include "engine/curves_spl.h"
 #include "engine/drive.h"
+#include "engine/openbaffle.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/voicecoil.h"
@@ -35,7 +36,8 @@ double closedShapeDb(const BoxModel &m, double f)
 
 bool closedHasCurve(const BoxModel &m)
 {
-    return m.fc > 0 && m.qtc > 0;
+    // An open baffle's level needs its baffle.
+    return m.fc > 0 && m.qtc > 0 && (m.encType != BoxModel::OpenBaffle || openbaffle::fits(m));
 }
 
 bool ventedHasCurve(const BoxModel &m)

@@ -30,12 +30,13 @@ auto curveInputs(const BoxModel &m)
                           std::tie(m.numRadiators, m.prSp_cm2, m.prMmp_g, m.prCmp_mmPerN, m.prQmp,
                                    m.prAddedMass_g, m.prXmax_mm),
                           std::tie(m.chain, m.amplifier),
-                          // The built box sets the baffle the response stands on.
+                          // The built box sets the baffle the response stands on (and an open
+                          // baffle's frame: m.design is compared whole).
                           std::tie(m.driverDisplacement_L, m.driverCutout_mm, m.design),
                           std::tie(m.line, m.radiationSpace, m.radiationLoad));
 }
 
-static_assert(sizeof(BoxModel) == 944, "BoxModel changed: compare its new fields in curveInputs");
+static_assert(sizeof(BoxModel) == 960, "BoxModel changed: compare its new fields in curveInputs");
 
 } // namespace
 

@@ -130,8 +130,12 @@ QString buildCmpTable(const QString &title, const QList<CmpRow> &rows,
 QString buildComparativeTables(const QList<BoxModel> &models, double appliedPower, bool perDriver)
 {
     using namespace reportrows;
+    QList<CmpRow> enclosure = enclosureRows();
+    if (std::any_of(models.begin(), models.end(),
+                    [](const BoxModel &m) { return m.encType == BoxModel::OpenBaffle; }))
+        enclosure += openBaffleRows();
     return buildCmpTable(QStringLiteral("Driver T/S"), driverRows(), models) +
-           buildCmpTable(QStringLiteral("Enclosure &amp; Port"), enclosureRows(), models) +
+           buildCmpTable(QStringLiteral("Enclosure &amp; Port"), enclosure, models) +
            buildCmpTable(QStringLiteral("Results & Output"), resultRows(appliedPower, perDriver),
                          models);
 }
@@ -155,6 +159,9 @@ QString buildHtml(const PdfReportOptions &options, const QList<BoxModel> &models
     // voltage and excursion; port velocity and maximum SPL; then the comparison tables. A plot
     // that does not fit below a long legend moves to the next page by itself.
     const QString legend = buildSharedLegend(models);
+    const bool hasOpenBaffle = std::any_of(models.begin(), models.end(), [](const BoxModel &m) {
+        return m.encType == BoxModel::OpenBaffle;
+    });
     for (int i = 0; i < int(titles.size()); ++i) {
         if (i % 2 == 0 && i > 0)
             html += QStringLiteral("<div class='pagebreak'></div>");
@@ -162,6 +169,11 @@ QString buildHtml(const PdfReportOptions &options, const QList<BoxModel> &models
             html += legend;
         html += QStringLiteral("<h2>%1</h2>").arg(QLatin1String(titles[i]));
         html += plotConvention(keys[i], options);
+        if (hasOpenBaffle && (QLatin1String(keys[i]) == QLatin1String("spl") ||
+                              QLatin1String(keys[i]) == QLatin1String("maxspl")))
+            html += noteDiv(QStringLiteral(
+                "An open baffle is heard through its dipole: both sides of the cone, on axis at "
+                "its listening distance, scaled to 1 m."));
         // The image gets a block of its own: inline after the heading, the rich-text layout
         // would give the heading's line the image's height and push the pair onto two pages.
         html += QStringLiteral("<div class='plot'><img class='plot' src='plot://%1' "

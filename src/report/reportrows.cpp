@@ -3,6 +3,7 @@
 #include "engine/curves.h"
 #include "engine/curves_spl.h"
 #include "engine/modelstate.h"
+#include "engine/openbaffle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +45,8 @@ QString typeName(const BoxModel &m)
         return QStringLiteral("Bandpass (6th order)");
     case BoxModel::PassiveRadiator:
         return QStringLiteral("Passive radiator");
+    case BoxModel::OpenBaffle:
+        return QStringLiteral("Open baffle");
     default:
         return QStringLiteral("Unknown");
     }
@@ -243,6 +246,41 @@ QList<CmpRow> resultRows(double appliedPower, bool perDriver)
          when(hasXmax, [](const BoxModel &m) { return fixed(m.xmax_mm, 2); })},
         {QStringLiteral("Xlim (mm)"),
          when(hasXlim, [](const BoxModel &m) { return fixed(m.xlim_mm, 2); })},
+    };
+}
+
+QList<CmpRow> openBaffleRows()
+{
+    const auto open = [](const BoxModel &m) { return m.encType == BoxModel::OpenBaffle; };
+    const auto frameText = [](const BoxModel &m) {
+        switch (m.design.baffleFrame) {
+        case BoxDesign::HFrame:
+            return QStringLiteral("H, wings %1 mm").arg(fixed(m.design.wingDepth_mm, 0));
+        case BoxDesign::UFrame:
+            return QStringLiteral("U, wings %1 mm").arg(fixed(m.design.wingDepth_mm, 0));
+        default:
+            return QStringLiteral("Flat");
+        }
+    };
+    const auto peak = [](const BoxModel &m) {
+        const openbaffle::Peak p = openbaffle::figures(m, pp::g_C).peak;
+        return p.f > 0 ? QStringLiteral("%1 (%2 dB)").arg(fixed(p.f, 0), fixed(p.gainDb, 1))
+                       : kDash;
+    };
+    return {
+        {QStringLiteral("Baffle W × H (mm)"), when(open,
+                                                   [](const BoxModel &m) {
+                                                       return QStringLiteral("%1 × %2").arg(
+                                                           fixed(m.design.width_mm, 0),
+                                                           fixed(m.design.height_mm, 0));
+                                                   })},
+        {QStringLiteral("Frame"), when(open, frameText)},
+        {QStringLiteral("f_eq, c/(2 path) (Hz)"),
+         when(open,
+              [](const BoxModel &m) {
+                  return fixed(openbaffle::figures(m, pp::g_C).equalisationHz, 0);
+              })},
+        {QStringLiteral("Dipole peak, re half space (Hz)"), when(open, peak)},
     };
 }
 

@@ -19,6 +19,10 @@ QList<CmpRow> driverRows();
 // too) and passive radiators.
 QList<CmpRow> enclosureRows();
 
+// The open baffle's rows, added to "Enclosure & Port" when a model is one: the board, its frame,
+// and what the dipole does heard on axis at the listening distance.
+QList<CmpRow> openBaffleRows();
+
 // "Results & Output" for the applied power in W: per driver when perDriver is set, else the
 // total of each model.
 QList<CmpRow> resultRows(double appliedPower, bool perDriver);

@@ -81,6 +81,8 @@ private slots:
     void svgIsAValidDrawingOfEverySheet();
     void dxfReadsBackInACadReader();
     void frdOnItsBaffle();
+    // An open baffle builds as its board and wings, and its results give the dipole's figures.
+    void openBaffleBuildsAsBoardAndWings();
     void errors_data();
     void errors();
 
@@ -89,6 +91,39 @@ private:
     QString model;
     QString project;
 };
+
+void TestCliBuild::openBaffleBuildsAsBoardAndWings()
+{
+    BoxModel ob = worked();
+    ob.encType = BoxModel::OpenBaffle;
+    ob.design.width_mm = 450;
+    ob.design.height_mm = 900;
+    ob.design.baffleFrame = BoxDesign::UFrame;
+    ob.design.wingDepth_mm = 250;
+    ob.design.sideThick_mm = 18;
+    const QString path = tmp.filePath(QStringLiteral("ob.tsbox"));
+    QVERIFY(boxmodelio::saveTsbox(path, ob));
+
+    const CliRun r = runCli({QStringLiteral("build"), path});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject o = jsonOf(r);
+    const QJsonArray cuts = o.value(QLatin1String("cutList")).toArray();
+    // Two baffle layers and two wings reaching 250 mm behind the 36 mm board.
+    QCOMPARE(cuts.size(), 4);
+    QCOMPARE(cuts.at(2).toObject().value(QLatin1String("a_mm")).toDouble(), 286.0);
+    const QJsonObject outer = o.value(QLatin1String("outer_mm")).toObject();
+    QCOMPARE(outer.value(QLatin1String("width")).toDouble(), 486.0);
+    QCOMPARE(outer.value(QLatin1String("depth")).toDouble(), 286.0);
+
+    const CliRun res = runCli({QStringLiteral("results"), path});
+    QCOMPARE(res.exitCode, 0);
+    const QJsonObject dipole =
+        outputJson(res).array().at(0).toObject().value(QLatin1String("openBaffle")).toObject();
+    QCOMPARE(dipole.value(QLatin1String("frame")).toString(), QStringLiteral("U"));
+    const double path_m = dipole.value(QLatin1String("path_m")).toDouble();
+    QVERIFY(path_m > 0.25);
+    QVERIFY(std::abs(dipole.value(QLatin1String("fEq")).toDouble() - 344 / (2 * path_m)) < 1e-6);
+}
 
 void TestCliBuild::initTestCase()
 {

@@ -76,6 +76,8 @@ private slots:
     void savesThePlan();
     void aFailedSaveIsSaid();
     void aBoxThatCannotBeBuiltSaysWhy();
+    // An open baffle has no box, but its board and wings are listed and can be saved.
+    void anOpenBaffleListsItsBoardAndWings();
 };
 
 void TestBuildTab::showsGrossBesideNet()
@@ -201,6 +203,34 @@ void TestBuildTab::aBoxThatCannotBeBuiltSaysWhy()
     QVERIFY(problem->text().startsWith(QStringLiteral("An infinite baffle has no box")));
     QVERIFY(!f.child<QPushButton>("encBuildSaveDxf")->isEnabled());
     QCOMPARE(f.child<QTableWidget>("encBuildCutList")->rowCount(), 0);
+}
+
+void TestBuildTab::anOpenBaffleListsItsBoardAndWings()
+{
+    BoxModel ob = vented();
+    ob.encType = BoxModel::OpenBaffle;
+    ob.design.width_mm = 450;
+    ob.design.height_mm = 900;
+    ob.design.baffleFrame = BoxDesign::HFrame;
+    ob.design.wingDepth_mm = 150;
+    Fixture f(ob);
+    QVERIFY(
+        f.child<QLabel>("encBuildProblem")->text().startsWith(QStringLiteral("An open baffle")));
+    QTableWidget *table = f.child<QTableWidget>("encBuildCutList");
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("450.0 × 900.0"));
+    // The wings reach 150 mm in front of the 18 mm board and 150 mm behind it.
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("318.0 × 900.0"));
+    QVERIFY(f.child<QPushButton>("encBuildSaveDxf")->isEnabled());
+
+    QTemporaryDir dir;
+    prompts::ScriptedPrompts p;
+    const QString path = dir.filePath(QStringLiteral("ob.svg"));
+    p.answerText(path);
+    f.child<QPushButton>("encBuildSaveSvg")->click();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("<svg"));
 }
 
 QTEST_MAIN(TestBuildTab)

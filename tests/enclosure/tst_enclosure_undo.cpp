@@ -344,7 +344,10 @@ void TestEnclosureUndo::recentFilesListAndForgetMissing()
 void TestEnclosureUndo::everyFieldHasAWordForItsStep()
 {
     static const QRegularExpression fileKeyLike(QStringLiteral("_|[a-z][A-Z]"));
-    const QStringList keys = boxmodelio::modelToJson(BoxModel()).keys();
+    BoxModel openBaffle;
+    openBaffle.encType = BoxModel::OpenBaffle;
+    // An open baffle's model holds the keys of its frame besides.
+    const QStringList keys = boxmodelio::modelToJson(openBaffle).keys();
     QVERIFY(keys.size() > 40);
     for (const QString &key : keys) {
         const QString text = enclosurecommands::editText({key});

@@ -45,6 +45,8 @@ BoxModel modelWithEverything(double v, int encType)
                           &m.Sd_cm2, &m.xmax_mm, &m.xlim_mm, &m.pe_W})
         *field = v;
     m.hpfOrder = BoxModel::Hpf24dB;
+    m.design.width_mm = 500;
+    m.design.height_mm = 900;
     return m;
 }
 
@@ -68,6 +70,11 @@ BoxModel modelWithOne(double v, int encType)
     m.volumeL = v;
     m.fb = v;
     m.portWidth_mm = v;
+    // An open baffle's board and frame.
+    m.design.width_mm = 500;
+    m.design.height_mm = 900;
+    m.design.baffleFrame = BoxDesign::UFrame;
+    m.design.wingDepth_mm = std::isfinite(v) ? std::min(std::abs(v), 1e4) : v;
     return m;
 }
 
@@ -86,11 +93,10 @@ void TestEngineHostile::absurdDriverValues_data()
     const QList<std::pair<const char *, double>> values = {{"NaN", kNaN},      {"+inf", kInf},
                                                            {"-inf", -kInf},    {"1e308", 1e308},
                                                            {"-1e308", -1e308}, {"1e-308", 1e-308}};
-    const QList<std::pair<const char *, int>> types = {{"sealed", BoxModel::Sealed},
-                                                       {"vented", BoxModel::Vented},
-                                                       {"ib", BoxModel::InfiniteBaffle},
-                                                       {"bp4", BoxModel::Bandpass4},
-                                                       {"bp6", BoxModel::Bandpass6}};
+    const QList<std::pair<const char *, int>> types = {
+        {"sealed", BoxModel::Sealed},     {"vented", BoxModel::Vented},
+        {"ib", BoxModel::InfiniteBaffle}, {"bp4", BoxModel::Bandpass4},
+        {"bp6", BoxModel::Bandpass6},     {"ob", BoxModel::OpenBaffle}};
     for (const auto &[vName, v] : values) {
         for (const auto &[tName, t] : types) {
             QTest::addRow("driver %s, %s", vName, tName)

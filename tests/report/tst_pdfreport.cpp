@@ -36,6 +36,8 @@ private slots:
     void sealedOnlyLeavesPortRowsOut();
     void portedModelsShowTheirRows();
     void coilAndRadiatorRows();
+    // An open baffle brings its board, frame and dipole rows and says how its levels are heard.
+    void openBaffleRowsAndNote();
     void namesAreEscapedAndUnnamedShown();
     void passbandSplFollowsPower_data();
     void passbandSplFollowsPower();
@@ -321,6 +323,32 @@ void TestPdfReport::coilAndRadiatorRows()
     for (const auto &row : rows)
         QVERIFY2(!sealed.contains(QStringLiteral("<td>%1</td>").arg(QLatin1String(row.label))),
                  row.label);
+}
+
+void TestPdfReport::openBaffleRowsAndNote()
+{
+    BoxModel ob = testdrivers::wooferQts035();
+    ob.name = QStringLiteral("OB");
+    ob.encType = BoxModel::OpenBaffle;
+    ob.design.width_mm = 500;
+    ob.design.height_mm = 900;
+    ob.design.baffleFrame = BoxDesign::HFrame;
+    ob.design.wingDepth_mm = 150;
+    ob.color = QColor(QStringLiteral("#0369A1"));
+    QList<BoxModel> models = sealedModels(1);
+    models.append(ob);
+    const QString html = reporthtml::buildHtml({}, models);
+    const QString cell = QStringLiteral("<td align='right'>%1</td>");
+    QVERIFY(html.contains(QStringLiteral("<tr><td>Frame</td>") +
+                          cell.arg(QStringLiteral("&mdash;")) +
+                          cell.arg(QStringLiteral("H, wings 150 mm"))));
+    QVERIFY(html.contains(QStringLiteral("<tr><td>Type</td>") + cell.arg("Sealed") +
+                          cell.arg("Open baffle")));
+    QVERIFY(html.contains(QStringLiteral("heard through its dipole")));
+
+    const QString sealed = reporthtml::buildHtml({}, sealedModels(2));
+    QVERIFY(!sealed.contains(QStringLiteral("<td>Frame</td>")));
+    QVERIFY(!sealed.contains(QStringLiteral("heard through its dipole")));
 }
 
 void TestPdfReport::namesAreEscapedAndUnnamedShown()
