@@ -5,7 +5,9 @@
 #include "plots/plotframe.h"
 #include "widgets/theme.h"
 
+#include <QAction>
 #include <QPainter>
+#include <QSettings>
 
 namespace {
 
@@ -63,11 +65,42 @@ void shiftRow(curves::CursorRow &row, double db)
     row.value += db;
 }
 
+QString chainSettingKey()
+{
+    return QStringLiteral("plots/spl/showChain");
+}
+
 } // namespace
 
 ResponsePlot::ResponsePlot(QWidget *parent)
     : PlotBase(300, 1, parent)
-{}
+    , showChain(QSettings().value(chainSettingKey(), true).toBool())
+{
+    chainAction = new QAction(QStringLiteral("Show signal chain"), this);
+    chainAction->setObjectName(QStringLiteral("plotShowChain"));
+    chainAction->setCheckable(true);
+    chainAction->setChecked(showChain);
+    connect(chainAction, &QAction::toggled, this, &ResponsePlot::setChainShown);
+}
+
+void ResponsePlot::setChainShown(bool on)
+{
+    if (on != chainAction->isChecked()) {
+        // The action's toggled signal comes back here.
+        chainAction->setChecked(on);
+        return;
+    }
+    QSettings().setValue(chainSettingKey(), on);
+    if (on == showChain)
+        return;
+    showChain = on;
+    invalidateCurves();
+}
+
+QList<QAction *> ResponsePlot::displayActions() const
+{
+    return {showLegendAction(), chainAction};
+}
 
 void ResponsePlot::setCabinEnv(const std::optional<cabingain::CabinEnv> &env)
 {
@@ -97,7 +130,7 @@ const curves::SplData &ResponsePlot::data() const
                 return c;
             });
         noteRecomputed(modelCurves.lastComputed());
-        cache = curves::splDataFromModels(in, cabinEnv, perModel);
+        cache = curves::splDataFromModels(in, cabinEnv, perModel, showChain);
         cacheGeneration = dataGeneration();
     }
     return cache;

@@ -27,6 +27,14 @@ public:
     void setOnBaffle(bool on);
     bool onBaffle() const { return baffle; }
 
+    // The current model's signal chain on its own, dash-dotted around its reference level; the
+    // context menu's "Show signal chain" toggles it, and the choice is remembered in the
+    // settings. A shown chain takes part in the automatic level range.
+    bool chainShown() const { return showChain; }
+    void setChainShown(bool on);
+    QAction *showChainAction() const { return chainAction; }
+    QList<QAction *> displayActions() const override;
+
     plotaxis::Range yRange() const override;
     QString yTitle() const override;
     bool isEmptyState() const override;
@@ -53,6 +61,8 @@ private:
 
     std::optional<cabingain::CabinEnv> cabinEnv;
     bool baffle = false;
+    bool showChain = true;
+    QAction *chainAction = nullptr;
     mutable curves::SplData cache;
     mutable quint64 cacheGeneration = 0;
     mutable ModelCurveCache<curves::SplModelCurves> modelCurves;
