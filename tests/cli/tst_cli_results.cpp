@@ -314,11 +314,11 @@ void TestCliResults::errors()
 
 void TestCliResults::newerFormatWarnsAndLoads()
 {
-    const CliRun r = runCli({QStringLiteral("results"), dataFixture("newer_format_v3.tsproj")});
+    const CliRun r = runCli({QStringLiteral("results"), dataFixture("newer_format_v4.tsproj")});
     QCOMPARE(r.exitCode, 0);
     QVERIFY(outputJson(r).isArray());
     QVERIFY2(r.errText().contains(QStringLiteral("warning: ")) &&
-                 r.errText().contains(QStringLiteral("format v3")),
+                 r.errText().contains(QStringLiteral("format v4")),
              r.err.constData());
 }
 

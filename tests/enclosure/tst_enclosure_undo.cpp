@@ -344,8 +344,12 @@ void TestEnclosureUndo::recentFilesListAndForgetMissing()
 void TestEnclosureUndo::everyFieldHasAWordForItsStep()
 {
     static const QRegularExpression fileKeyLike(QStringLiteral("_|[a-z][A-Z]"));
-    const QStringList keys = boxmodelio::modelToJson(BoxModel()).keys();
+    // A driver with two coils adds its one-coil keys.
+    BoxModel dual;
+    dual.isDVC = true;
+    const QStringList keys = boxmodelio::modelToJson(dual).keys();
     QVERIFY(keys.size() > 40);
+    QVERIFY(keys.contains(QStringLiteral("BLCoil")));
     for (const QString &key : keys) {
         const QString text = enclosurecommands::editText({key});
         QVERIFY2(text != QStringLiteral("Edit model"), qPrintable(key));
