@@ -1,7 +1,5 @@
 #include "engine/boxmodelio.h"
 
-#include "engine/dualcoil.h"
-
 #include <algorithm>
 
 // Which file format a model needs. A build that reads format 2 ignores keys it does not know,

@@ -1,5 +1,6 @@
 #include "engine/dualcoil.h"
 
+#include "driver/coilwiring.h"
 #include "engine/boxmodel.h"
 
 #include <cmath>
@@ -29,26 +30,6 @@ void scaleElectricalQ(BoxModel &m, double k)
 
 } // namespace
 
-Wiring wiringOf(int value)
-{
-    if (value == Series)
-        return Series;
-    return value == OneCoil ? OneCoil : Parallel;
-}
-
-Factors factors(int wiring)
-{
-    switch (wiringOf(wiring)) {
-    case Series:
-        return {2.0, 2.0, 4.0};
-    case Parallel:
-        return {0.5, 1.0, 1.0};
-    case OneCoil:
-        break;
-    }
-    return {1.0, 1.0, 1.0};
-}
-
 bool hasCoilValues(const BoxModel &m)
 {
     return m.isDVC && m.ReCoil > 0 && std::isfinite(m.ReCoil) && m.BLCoil > 0 &&
@@ -59,7 +40,7 @@ BoxModel withWiredCoils(BoxModel m)
 {
     if (!hasCoilValues(m))
         return m;
-    const Factors k = factors(m.dvcWiring);
+    const coilwiring::Factors k = coilwiring::factors(m.dvcWiring);
     const double re = k.re * m.ReCoil;
     const double bl = k.bl * m.BLCoil;
     if (m.Re > 0 && m.BL > 0 && std::isfinite(m.Re) && std::isfinite(m.BL) &&

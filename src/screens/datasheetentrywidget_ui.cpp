@@ -301,20 +301,36 @@ QWidget *DatasheetEntryWidget::buildVoiceCoilGroup()
     coils->addButton(dvcRadio);
 
     wiringPanel = new QWidget;
-    auto *wiring = new QHBoxLayout(wiringPanel);
-    wiring->setContentsMargins(18, 0, 0, 0);
+    auto *panel = new QVBoxLayout(wiringPanel);
+    panel->setContentsMargins(18, 0, 0, 0);
+    panel->setSpacing(4);
+    auto *wiring = new QHBoxLayout;
     wiring->setSpacing(4);
     seriesRadio = mkRadio("Series   (Reff = 2·Rvc)", true);
     parallelRadio = mkRadio("Parallel  (Reff = Rvc/2)", false);
+    coil.oneCoil = mkRadio("One coil  (Reff = Rvc)", false);
+    coil.oneCoil->setObjectName(QStringLiteral("oneCoil"));
+    coil.oneCoil->setToolTip(tr8("One coil driven, the other left open."));
     auto *wirings = new QButtonGroup(group);
     wirings->addButton(seriesRadio);
     wirings->addButton(parallelRadio);
+    wirings->addButton(coil.oneCoil);
     perCoilLabel = new QLabel(QStringLiteral("Per-coil Rvc: —"));
     perCoilLabel->setObjectName(QStringLiteral("perCoil"));
     perCoilLabel->setProperty("role", QStringLiteral("muted"));
     wiring->addWidget(seriesRadio);
     wiring->addWidget(parallelRadio);
+    wiring->addWidget(coil.oneCoil);
     wiring->addWidget(perCoilLabel);
+    panel->addLayout(wiring);
+    panel->addWidget(buildCoilValuesRow());
+    coil.warning = new QLabel;
+    coil.warning->setObjectName(QStringLiteral("coilWarning"));
+    coil.warning->setTextFormat(Qt::PlainText);
+    coil.warning->setWordWrap(true);
+    coil.warning->setProperty("role", QStringLiteral("warning"));
+    coil.warning->setVisible(false);
+    panel->addWidget(coil.warning);
     wiringPanel->setVisible(false);
 
     row->addWidget(svcRadio);
@@ -322,6 +338,41 @@ QWidget *DatasheetEntryWidget::buildVoiceCoilGroup()
     row->addWidget(wiringPanel);
     row->addStretch();
     return group;
+}
+
+// One coil's Re, Le and BL as a datasheet of a dual-coil driver gives them; the fields above
+// stay the driver's figures with its coils wired as chosen, and are filled from these when left
+// empty.
+QWidget *DatasheetEntryWidget::buildCoilValuesRow()
+{
+    const auto mkCoilSpin = [](const char *name, double DriverRecord::*member, int decimals,
+                               const char *suffix, const char *tip) {
+        auto *box = new NoScrollSpinBox;
+        box->setObjectName(QString::fromLatin1(name));
+        box->setRange(0, paramcheck::shownMaximum(member));
+        box->setDecimals(decimals);
+        box->setSuffix(tr8(suffix));
+        box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        box->setSpecialValueText(QStringLiteral("—"));
+        box->setToolTip(tr8(tip));
+        return box;
+    };
+    coil.re = mkCoilSpin("coilRe", &DriverRecord::Re_coil, 3, " Ω", "DC resistance of one coil");
+    coil.le = mkCoilSpin("coilLe", &DriverRecord::Le_coil, 3, " mH", "Inductance of one coil");
+    coil.bl =
+        mkCoilSpin("coilBL", &DriverRecord::BL_coil, 3, " T·m", "Force factor of one coil alone");
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(mkFormLabel("Per coil:  Rₑ"));
+    layout->addWidget(coil.re);
+    layout->addWidget(mkFormLabel("Le"));
+    layout->addWidget(coil.le);
+    layout->addWidget(mkFormLabel("BL"));
+    layout->addWidget(coil.bl);
+    layout->addStretch();
+    return row;
 }
 
 QHBoxLayout *DatasheetEntryWidget::buildButtonRow()

@@ -4,6 +4,7 @@
 // Qes = ws*mms*Re/BL^2 from the wired motor. Every curve of the two must agree, alone and with
 // several drivers wired in series, in parallel or on separate channels, or as an isobaric pair.
 
+#include "driver/coilwiring.h"
 #include "engine/boxmodelio.h"
 #include "engine/curves_complex.h"
 #include "engine/curves_excursion.h"
@@ -38,9 +39,9 @@ struct Wired
 Wired byHand(int wiring)
 {
     switch (wiring) {
-    case dualcoil::Series:
+    case coilwiring::Series:
         return {2 * kRc, 2 * kBLc, 4 * kLc_mH};
-    case dualcoil::Parallel:
+    case coilwiring::Parallel:
         return {kRc / 2, kBLc, kLc_mH};
     default:
         return {kRc, kBLc, kLc_mH};
@@ -64,7 +65,7 @@ BoxModel singleCoil(const Wired &w)
 // and one coil's values, then wired as asked.
 BoxModel dualCoil(int wiring)
 {
-    BoxModel m = singleCoil(byHand(dualcoil::Series));
+    BoxModel m = singleCoil(byHand(coilwiring::Series));
     m.isDVC = true;
     m.dvcWiring = wiring;
     m.ReCoil = kRc;
@@ -136,9 +137,9 @@ void TestDualCoil::wiredPairIsTheHandBuiltDriver_data()
     {
         const char *name;
         int wiring;
-    } wirings[] = {{"series", dualcoil::Series},
-                   {"parallel", dualcoil::Parallel},
-                   {"one coil", dualcoil::OneCoil}};
+    } wirings[] = {{"series", coilwiring::Series},
+                   {"parallel", coilwiring::Parallel},
+                   {"one coil", coilwiring::OneCoil}};
     const struct
     {
         const char *name;
@@ -196,9 +197,9 @@ void TestDualCoil::wiringChangesOnlyTheMotor_data()
     QTest::addColumn<int>("wiring");
     QTest::addColumn<double>("re");
     QTest::addColumn<double>("qesRatio");
-    QTest::newRow("series") << int(dualcoil::Series) << 2 * kRc << 1.0;
-    QTest::newRow("parallel") << int(dualcoil::Parallel) << kRc / 2 << 1.0;
-    QTest::newRow("one coil") << int(dualcoil::OneCoil) << kRc << 2.0;
+    QTest::newRow("series") << int(coilwiring::Series) << 2 * kRc << 1.0;
+    QTest::newRow("parallel") << int(coilwiring::Parallel) << kRc / 2 << 1.0;
+    QTest::newRow("one coil") << int(coilwiring::OneCoil) << kRc << 2.0;
     // Older builds read every non-zero wiring as parallel.
     QTest::newRow("unknown number") << 7 << kRc / 2 << 1.0;
 }
@@ -210,7 +211,7 @@ void TestDualCoil::wiringChangesOnlyTheMotor()
     QFETCH(int, wiring);
     QFETCH(double, re);
     QFETCH(double, qesRatio);
-    const BoxModel series = dualCoil(dualcoil::Series);
+    const BoxModel series = dualCoil(coilwiring::Series);
     const BoxModel m = effectiveModel(dualCoil(wiring));
     QVERIFY(near(m.Re, re));
     QVERIFY(near(m.Qes, qesRatio * series.Qes));
@@ -224,9 +225,9 @@ void TestDualCoil::wiringChangesOnlyTheMotor()
 // keeps its figures as typed: they already are the coils as wired.
 void TestDualCoil::withoutCoilValuesTheFiguresStand()
 {
-    BoxModel m = singleCoil(byHand(dualcoil::Series));
+    BoxModel m = singleCoil(byHand(coilwiring::Series));
     m.isDVC = true;
-    m.dvcWiring = dualcoil::OneCoil;
+    m.dvcWiring = coilwiring::OneCoil;
     const BoxModel e = effectiveModel(m);
     QCOMPARE(e.Re, m.Re);
     QCOMPARE(e.BL, m.BL);
@@ -236,7 +237,7 @@ void TestDualCoil::withoutCoilValuesTheFiguresStand()
 
 void TestDualCoil::fileKeepsTheCoilsAndNeedsTheNewerFormat()
 {
-    const BoxModel m = dualCoil(dualcoil::OneCoil);
+    const BoxModel m = dualCoil(coilwiring::OneCoil);
     const QJsonObject doc = boxmodelio::tsboxDocument(m);
     QCOMPARE(doc.value(QLatin1String("version")).toInt(), 3);
     const boxmodelio::LoadResult r = boxmodelio::loadTsbox(QJsonDocument(doc).toJson());
@@ -246,7 +247,7 @@ void TestDualCoil::fileKeepsTheCoilsAndNeedsTheNewerFormat()
     QCOMPARE(back.ReCoil, kRc);
     QCOMPARE(back.BLCoil, kBLc);
     QCOMPARE(back.LeCoil_mH, kLc_mH);
-    QCOMPARE(back.dvcWiring, int(dualcoil::OneCoil));
+    QCOMPARE(back.dvcWiring, int(coilwiring::OneCoil));
 }
 
 QTEST_GUILESS_MAIN(TestDualCoil)
