@@ -125,6 +125,7 @@ private slots:
     void wiredPairIsTheHandBuiltDriver();
     void wiringChangesOnlyTheMotor_data();
     void wiringChangesOnlyTheMotor();
+    void lossyCoilScalesWithTheTurnsSquared();
     void withoutCoilValuesTheFiguresStand();
     void fileKeepsTheCoilsAndNeedsTheNewerFormat();
 };
@@ -219,6 +220,24 @@ void TestDualCoil::wiringChangesOnlyTheMotor()
     QVERIFY(near(m.fs, series.fs));
     QVERIFY(near(m.mms_g, series.mms_g));
     QVERIFY(near(m.Vas_L, series.Vas_L));
+}
+
+// Without one coil's inductance the pair's coil network, typed for the series pair, follows the
+// impedance of the turns in use: a quarter of it in parallel (L = Lc against 4 Lc), so every
+// inductance, the semi-inductance coefficient and the resistance across L2 divide by four.
+void TestDualCoil::lossyCoilScalesWithTheTurnsSquared()
+{
+    BoxModel m = dualCoil(coilwiring::Parallel);
+    m.LeCoil_mH = 0;
+    m.Le_mH = 1.8;
+    m.KLe = 0.02;
+    m.L2_mH = 0.6;
+    m.R2 = 9;
+    const BoxModel e = dualcoil::withWiredCoils(m);
+    QVERIFY(near(e.Le_mH, 0.45));
+    QVERIFY(near(e.KLe, 0.005));
+    QVERIFY(near(e.L2_mH, 0.15));
+    QVERIFY(near(e.R2, 2.25));
 }
 
 // A driver flagged as dual-coil but without one coil's values (every older model and record)
