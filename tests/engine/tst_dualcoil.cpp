@@ -11,6 +11,7 @@
 #include "engine/curves_gd.h"
 #include "engine/curves_maxspl.h"
 #include "engine/curves_spl.h"
+#include "engine/driverset.h"
 #include "engine/dualcoil.h"
 #include "engine/modelstate.h"
 #include "support/woofers.h"
@@ -126,6 +127,7 @@ private slots:
     void wiringChangesOnlyTheMotor_data();
     void wiringChangesOnlyTheMotor();
     void lossyCoilScalesWithTheTurnsSquared();
+    void keepingVasQesReachesTheCoils();
     void withoutCoilValuesTheFiguresStand();
     void fileKeepsTheCoilsAndNeedsTheNewerFormat();
 };
@@ -238,6 +240,22 @@ void TestDualCoil::lossyCoilScalesWithTheTurnsSquared()
     QVERIFY(near(e.KLe, 0.005));
     QVERIFY(near(e.L2_mH, 0.15));
     QVERIFY(near(e.R2, 2.25));
+}
+
+// A Qes that disagrees with mms, Re and BL: "Keep Vas/Qes" recomputes BL, and one coil's BL
+// follows, so that the circuits (which take BL from the coil) see the driver that was kept.
+void TestDualCoil::keepingVasQesReachesTheCoils()
+{
+    BoxModel m = dualCoil(coilwiring::Parallel);
+    m.Qes *= 1.3;
+    m.Qts = m.Qms * m.Qes / (m.Qms + m.Qes);
+    QVERIFY(!driverset::consistency(m).consistent());
+    const BoxModel kept = driverset::keepVasQes(m);
+    QVERIFY(driverset::consistency(kept).consistent());
+    const BoxModel e = effectiveModel(kept);
+    QVERIFY(near(e.BL, kept.BL));
+    QVERIFY(near(kept.BLCoil, kept.BL)); // parallel: BL = BLc
+    QVERIFY(near(e.Qes, m.Qes));
 }
 
 // A driver flagged as dual-coil but without one coil's values (every older model and record)
