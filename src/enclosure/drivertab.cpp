@@ -9,6 +9,7 @@
 #include "enclosure/voicecoilsrow.h"
 #include "engine/boxmodel.h"
 #include "engine/driverset.h"
+#include "engine/dualcoil.h"
 #include "widgets/numericinputs.h"
 
 #include <QButtonGroup>
@@ -91,6 +92,9 @@ void DriverTab::emitEdit()
     m.mounting = mountingCombo->currentData().toInt();
     m.wiringMode = std::max(0, wiringGroup->checkedId());
     voiceCoils->applyTo(m);
+    // A typed Re or BL of a driver with two coils is the pair's as wired: one coil's follows.
+    if (m.Re != model->Re || m.BL != model->BL)
+        m = dualcoil::withCoilsFromFigures(m);
     takeValue(m.addedMass_g, addedMass);
     m.hpfOrder = hpfCombo->currentData().toInt();
     takeValue(m.hpfFreq, hpfFreq);

@@ -59,4 +59,16 @@ BoxModel withWiredCoils(BoxModel m)
     return m;
 }
 
+BoxModel withCoilsFromFigures(BoxModel m)
+{
+    if (!hasCoilValues(m))
+        return m;
+    const coilwiring::Factors k = coilwiring::factors(m.dvcWiring);
+    if (m.Re > 0 && std::isfinite(m.Re))
+        m.ReCoil = m.Re / k.re;
+    if (m.BL > 0 && std::isfinite(m.BL))
+        m.BLCoil = m.BL / k.bl;
+    return m;
+}
+
 } // namespace dualcoil

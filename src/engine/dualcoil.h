@@ -18,4 +18,8 @@ bool hasCoilValues(const BoxModel &m);
 // is returned as it is.
 BoxModel withWiredCoils(BoxModel m);
 
+// One coil's Re and BL from the driver's Re and BL as wired (the inverse of the fold), for a
+// model with coil values whose figures were edited; other models are returned as they are.
+BoxModel withCoilsFromFigures(BoxModel m);
+
 } // namespace dualcoil

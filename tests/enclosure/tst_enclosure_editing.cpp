@@ -317,6 +317,18 @@ void TestEnclosureEditing::voiceCoilsRewireTheDriver()
     QCOMPARE(f.current().Re, 6.0);
     QCOMPARE(coils->currentText(), QStringLiteral("Two in parallel"));
 
+    // The T/S fields hold the pair as wired: a typed Re is two coils of twice that in parallel.
+    prompts::ScriptedPrompts prompts;
+    prompts.answer(QMessageBox::Ok);
+    f.child<QPushButton>("encEditValues")->click();
+    QVERIFY(!f.page->isTsLocked());
+    f.box("encRe")->setValue(5);
+    QCOMPARE(f.current().Re, 5.0);
+    QCOMPARE(f.current().ReCoil, 10.0);
+    QCOMPARE(f.box("encCoilRe")->value(), 10.0);
+    QCOMPARE(effectiveModel(f.current()).Re, 5.0);
+    stack->undo();
+
     // One coil: the coil values go out of sight and the driver stays as it is.
     coils->setCurrentIndex(coils->findText(QStringLiteral("One coil")));
     QVERIFY(!f.current().isDVC);
