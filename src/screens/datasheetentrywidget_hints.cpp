@@ -2,7 +2,6 @@
 
 #include "widgets/stylerole.h"
 
-#include "driver/coilwiring.h"
 #include "driver/integritycheck.h"
 #include "screens/datasheetentrywidget_p.h"
 #include "screens/integrityreport.h"
@@ -105,31 +104,6 @@ void DatasheetEntryWidget::updateHints()
     }
     updatePerCoilLine(v);
     updateVdLine(v);
-}
-
-void DatasheetEntryWidget::updatePerCoilLine(const datasheetsuggest::Values &v)
-{
-    // The driver's figures against one coil's values, as the wiring chosen says they relate.
-    const QStringList warnings = coilwiring::warnings(collectRecord());
-    coil.warning->setText(warnings.isEmpty()
-                              ? QString()
-                              : QStringLiteral("⚠ ") + warnings.join(QStringLiteral("\n⚠ ")));
-    coil.warning->setVisible(!warnings.isEmpty());
-
-    const auto re = datasheetsuggest::suggest(Kind::Re, v);
-    if (!re.available || !dvcRadio->isChecked()) {
-        perCoilLabel->setText(QStringLiteral("Per-coil Rvc: —"));
-        return;
-    }
-    const double rvc = re.value / coilwiring::factors(chosenWiring()).re;
-    perCoilLabel->setText(QStringLiteral("Per-coil Rvc: %1 Ω").arg(QString::number(rvc, 'f', 3)));
-}
-
-int DatasheetEntryWidget::chosenWiring() const
-{
-    if (parallelRadio->isChecked())
-        return coilwiring::Parallel;
-    return coil.oneCoil->isChecked() ? coilwiring::OneCoil : coilwiring::Series;
 }
 
 void DatasheetEntryWidget::updateVdLine(const datasheetsuggest::Values &v)
