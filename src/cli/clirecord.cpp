@@ -77,6 +77,10 @@ QJsonObject driverJson(const DriverRecord &r)
     o.insert(QStringLiteral("measured_by"), r.measured_by);
     o.insert(QStringLiteral("notes"), r.notes);
     o.insert(QStringLiteral("is_dvc"), r.is_dvc);
+    // One coil's own values of a driver with two (0 = not given).
+    o.insert(QStringLiteral("Re_coil"), number(r.Re_coil));
+    o.insert(QStringLiteral("Le_coil"), number(r.Le_coil));
+    o.insert(QStringLiteral("BL_coil"), number(r.BL_coil));
     return o;
 }
 

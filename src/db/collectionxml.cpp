@@ -162,9 +162,12 @@ bool readSpeaker(const QXmlStreamAttributes &attributes, int row, drivercsv::Imp
     // Neither name: nothing to file it under, skipped as the CSV import skips such rows.
     if (d.make.isEmpty() && d.model.isEmpty())
         return true;
-    // The record has no place for a coil count; only a driver with more than one coil says so.
+    // A driver of two coils is marked as one. A collection does not say whether its re, bl and
+    // le are one coil's or the pair's as wired, nor how the pair is wired: they are kept as the
+    // driver's figures, as before, and the note keeps the count as the file gave it.
     if (!voiceCoils.isEmpty() && voiceCoils != QLatin1String("1"))
         d.notes = QStringLiteral("Voice coils: %1").arg(importnumber::shortened(voiceCoils));
+    d.is_dvc = voiceCoils == QLatin1String("2");
     out.drivers.append(d);
     return true;
 }

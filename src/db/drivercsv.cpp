@@ -148,7 +148,8 @@ QString exportCsv(const QList<DriverRecord> &drivers)
         }
         for (const ChoiceColumn &c : choiceColumns()) {
             out += comma;
-            out += QLatin1StringView(c.words[c.get(r) == 0 ? 0 : 1]);
+            const int state = c.get(r);
+            out += QLatin1StringView(c.words[state == 2 && c.words[2] ? 2 : (state == 0 ? 0 : 1)]);
         }
         for (const OriginColumn &c : originColumns()) {
             out += comma;

@@ -178,11 +178,13 @@ void readNumbers(const QList<QStringView> &row, int r, std::span<const NumericCo
     }
 }
 
-// The state named by the cell: one of the column's two words (any case), or 0 or 1; -1 for
+// The state named by the cell: one of the column's words (any case), or its number; -1 for
 // anything else.
 int choiceOf(QStringView v, const ChoiceColumn &c)
 {
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < int(std::size(c.words)); ++i) {
+        if (!c.words[i])
+            continue;
         if (v.compare(QLatin1StringView(c.words[i]), Qt::CaseInsensitive) == 0 ||
             v == QString::number(i))
             return i;

@@ -69,13 +69,14 @@ inline std::span<const NumericColumn> trailingNumericColumns()
     return trailingNumericColumnTable;
 }
 
-// Then the settings with two states, written as words; "0" and "1" read as the first and the
-// second word.
+// Then the settings with two or three states, written as words; "0", "1" and "2" read as the
+// first, second and third word. A state without a word of its own is written as the second
+// word (files before the third state was known held 0 or 1, non-zero meaning the second).
 struct ChoiceColumn
 {
     const char *header;
     const char *key;
-    const char *words[2];
+    const char *words[3];
     int (*get)(const DriverRecord &);
     void (*set)(DriverRecord &, int);
 };
@@ -83,17 +84,17 @@ struct ChoiceColumn
 inline constexpr ChoiceColumn choiceColumnTable[] = {
     {"voltage_mode",
      "voltage_mode",
-     {"rms", "peak-to-peak"},
+     {"rms", "peak-to-peak", nullptr},
      [](const DriverRecord &r) { return r.voltage_mode; },
      [](DriverRecord &r, int v) { r.voltage_mode = v; }},
     {"dual_voice_coil",
      "dual_voice_coil",
-     {"no", "yes"},
+     {"no", "yes", nullptr},
      [](const DriverRecord &r) { return int(r.is_dvc); },
      [](DriverRecord &r, int v) { r.is_dvc = v != 0; }},
     {"dvc_wiring",
      "dvc_wiring",
-     {"series", "parallel"},
+     {"series", "parallel", "one coil"},
      [](const DriverRecord &r) { return r.dvc_wiring; },
      [](DriverRecord &r, int v) { r.dvc_wiring = v; }},
 };
@@ -123,8 +124,9 @@ inline std::span<const OriginColumn> originColumns()
 }
 
 // After the bit sets, the voice-coil network: its model (coilmodel::Kind) as a word, then the
-// values only some models use, in the record's units. Files without these columns describe the
-// coil by Le, fLe and KLe alone (model 0).
+// values only some models use, in the record's units, and last one coil's own values of a
+// driver with two. Files without these columns describe the coil by Le, fLe and KLe alone
+// (model 0), and a dual-coil driver by its figures as wired.
 struct CoilModelColumn
 {
     const char *header;
@@ -139,6 +141,9 @@ inline constexpr NumericColumn coilNumericColumnTable[] = {
     {"coil_n", "coil_n", &DriverRecord::coil_n}, // semi-inductance exponent; 0 = derived
     {"L2_H", "l2_h", &DriverRecord::L2},
     {"R2_ohm", "r2_ohm", &DriverRecord::R2},
+    {"Re_coil_ohm", "re_coil_ohm", &DriverRecord::Re_coil},
+    {"Le_coil_H", "le_coil_h", &DriverRecord::Le_coil},
+    {"BL_coil_Tm", "bl_coil_tm", &DriverRecord::BL_coil},
 };
 
 inline std::span<const NumericColumn> coilNumericColumns()

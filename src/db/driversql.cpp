@@ -42,7 +42,10 @@ CREATE TABLE IF NOT EXISTS drivers (
     coil_model           INTEGER DEFAULT 0,
     coil_n               REAL    DEFAULT 0,
     L2                   REAL    DEFAULT 0,
-    R2                   REAL    DEFAULT 0
+    R2                   REAL    DEFAULT 0,
+    Re_coil              REAL    DEFAULT 0,
+    Le_coil              REAL    DEFAULT 0,
+    BL_coil              REAL    DEFAULT 0
 )
 )sql");
 
@@ -53,7 +56,7 @@ const QLatin1StringView insertDriver(R"sql(INSERT INTO drivers
              Z12,fs_verify,R0,Qms,Qes,Qts,mms,Rms,BL,Cms,Sd,Vas,Le,
              Znom,fLe,KLe,Xmax,Xlim,Pe,Hg,Vd,
              is_dvc,dvc_wiring,field_origins,user_entered_fields,spl,
-             coil_model,coil_n,L2,R2)
+             coil_model,coil_n,L2,R2,Re_coil,Le_coil,BL_coil)
             VALUES
             (:make,:model,:date,:by,:notes,
              :vmeas,:rs,:vmode,
@@ -61,7 +64,7 @@ const QLatin1StringView insertDriver(R"sql(INSERT INTO drivers
              :Z12,:fsv,:R0,:Qms,:Qes,:Qts,:mms,:Rms,:BL,:Cms,:Sd,:Vas,:Le,
              :Znom,:fLe,:KLe,:Xmax,:Xlim,:Pe,:Hg,:Vd,
              :is_dvc,:dvc_wiring,:field_origins,:user_entered_fields,:spl,
-             :coil_model,:coil_n,:L2,:R2))sql");
+             :coil_model,:coil_n,:L2,:R2,:Re_coil,:Le_coil,:BL_coil))sql");
 
 const QLatin1StringView updateDriver(R"sql(UPDATE drivers SET
             make=:make, model=:model,
@@ -77,7 +80,8 @@ const QLatin1StringView updateDriver(R"sql(UPDATE drivers SET
             is_dvc=:is_dvc, dvc_wiring=:dvc_wiring, field_origins=:field_origins,
             user_entered_fields=:user_entered_fields,
             spl=:spl,
-            coil_model=:coil_model, coil_n=:coil_n, L2=:L2, R2=:R2
+            coil_model=:coil_model, coil_n=:coil_n, L2=:L2, R2=:R2,
+            Re_coil=:Re_coil, Le_coil=:Le_coil, BL_coil=:BL_coil
             WHERE id=:id)sql");
 
 const QLatin1StringView
@@ -111,6 +115,9 @@ const QList<MigrationColumn> &migrationColumns()
         {QLatin1StringView("coil_n"), QLatin1StringView("REAL    DEFAULT 0")},
         {QLatin1StringView("L2"), QLatin1StringView("REAL    DEFAULT 0")},
         {QLatin1StringView("R2"), QLatin1StringView("REAL    DEFAULT 0")},
+        {QLatin1StringView("Re_coil"), QLatin1StringView("REAL    DEFAULT 0")},
+        {QLatin1StringView("Le_coil"), QLatin1StringView("REAL    DEFAULT 0")},
+        {QLatin1StringView("BL_coil"), QLatin1StringView("REAL    DEFAULT 0")},
     };
     return columns;
 }
@@ -178,6 +185,9 @@ void bindRecord(QSqlQuery &q, const DriverRecord &r)
     q.bindValue(QStringLiteral(":coil_model"), r.coil_model);
     q.bindValue(QStringLiteral(":coil_n"), r.coil_n);
     q.bindValue(QStringLiteral(":L2"), r.L2);
+    q.bindValue(QStringLiteral(":Re_coil"), r.Re_coil);
+    q.bindValue(QStringLiteral(":Le_coil"), r.Le_coil);
+    q.bindValue(QStringLiteral(":BL_coil"), r.BL_coil);
     q.bindValue(QStringLiteral(":R2"), r.R2);
 }
 

@@ -67,6 +67,9 @@ struct Columns
         coil_n,
         L2,
         R2,
+        Re_coil,
+        Le_coil,
+        BL_coil,
         count
     };
     int index[count];
@@ -121,7 +124,10 @@ struct Columns
                                                  "coil_model",
                                                  "coil_n",
                                                  "L2",
-                                                 "R2"};
+                                                 "R2",
+                                                 "Re_coil",
+                                                 "Le_coil",
+                                                 "BL_coil"};
         for (int i = 0; i < count; ++i)
             index[i] = rec.indexOf(QLatin1StringView(names[i]));
     }
@@ -214,6 +220,9 @@ DriverRecord readRow(const RowReader &in)
     r.coil_n = in.real(C::coil_n);
     r.L2 = in.real(C::L2);
     r.R2 = in.real(C::R2);
+    r.Re_coil = in.real(C::Re_coil);
+    r.Le_coil = in.real(C::Le_coil);
+    r.BL_coil = in.real(C::BL_coil);
     return r;
 }
 

@@ -56,6 +56,9 @@ DriverRecord keepVasQes(DriverRecord r, double c)
 {
     const Set s = smallsignal::keepVasQes(setOf(r), c);
     put(r, r.mms, s.mms, DriverRecord::BitMms);
+    // One coil's BL of a dual-coil driver keeps its relation to the driver's BL as wired.
+    if (r.is_dvc && r.BL_coil > 0 && r.BL > 0 && s.BL > 0)
+        r.BL_coil *= s.BL / r.BL;
     put(r, r.BL, s.BL, DriverRecord::BitBL);
     put(r, r.Qms, s.Qms, DriverRecord::BitQms);
     updateSuspension(r);

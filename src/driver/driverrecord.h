@@ -87,8 +87,14 @@ struct DriverRecord
     double Vd = 0;   // cm^3
     double spl = 0;  // dB, 1 W / 1 m
 
+    // Two voice coils. Re, BL, Le and the Q factors above are those of the coils as wired by
+    // dvc_wiring (0 = series, 1 = parallel, 2 = one coil driven and the other open); the three
+    // below are one coil's own values as a datasheet gives them (0 = not given).
     bool is_dvc = false;
-    int dvc_wiring = 0; // 0 = series, 1 = parallel
+    int dvc_wiring = 0;
+    double Re_coil = 0; // ohm
+    double Le_coil = 0; // H
+    double BL_coil = 0; // T*m
 
     quint64 field_origins = 0;
     quint64 user_entered_fields = 0;

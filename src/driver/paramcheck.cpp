@@ -92,30 +92,33 @@ namespace {
 // Wide enough for any loudspeaker from a tweeter to a large subwoofer, narrow enough that a
 // slipped decimal or exponent (Re = 1e308) is caught rather than carried into every result.
 constexpr FieldLimit limitTable[] = {
-    {&DriverRecord::Re, 200, 1},       // ohm
-    {&DriverRecord::Le, 100, 1e-3},    // mH
-    {&DriverRecord::fs, 2000, 1},      // Hz
-    {&DriverRecord::Qms, 100, 1},      //
-    {&DriverRecord::Qes, 100, 1},      //
-    {&DriverRecord::Qts, 100, 1},      //
-    {&DriverRecord::mms, 2000, 1e-3},  // g
-    {&DriverRecord::Cms, 10000, 1e-3}, // mm/N
-    {&DriverRecord::Rms, 100, 1},      // kg/s
-    {&DriverRecord::BL, 500, 1},       // T*m
-    {&DriverRecord::Dd, 800, 1e-3},    // mm
-    {&DriverRecord::Sd, 5000, 1e-4},   // cm^2
-    {&DriverRecord::Vas, 99999, 1e-3}, // L
-    {&DriverRecord::spl, 200, 1},      // dB, 1 W / 1 m
-    {&DriverRecord::Znom, 1000, 1},    // ohm
-    {&DriverRecord::fLe, 100000, 1},   // Hz
-    {&DriverRecord::KLe, 100, 1},      // H*s^(1-n)
-    {&DriverRecord::coil_n, 1, 1},     // semi-inductance exponent, at most 1 (a pure inductance)
-    {&DriverRecord::L2, 100, 1e-3},    // mH
-    {&DriverRecord::R2, 1000, 1},      // ohm
-    {&DriverRecord::Xmax, 200, 1},     // mm
-    {&DriverRecord::Xlim, 200, 1},     // mm
-    {&DriverRecord::Pe, 10000, 1},     // W
-    {&DriverRecord::Hg, 50, 1},        // mm
+    {&DriverRecord::Re, 200, 1},         // ohm
+    {&DriverRecord::Le, 100, 1e-3},      // mH
+    {&DriverRecord::fs, 2000, 1},        // Hz
+    {&DriverRecord::Qms, 100, 1},        //
+    {&DriverRecord::Qes, 100, 1},        //
+    {&DriverRecord::Qts, 100, 1},        //
+    {&DriverRecord::mms, 2000, 1e-3},    // g
+    {&DriverRecord::Cms, 10000, 1e-3},   // mm/N
+    {&DriverRecord::Rms, 100, 1},        // kg/s
+    {&DriverRecord::BL, 500, 1},         // T*m
+    {&DriverRecord::Dd, 800, 1e-3},      // mm
+    {&DriverRecord::Sd, 5000, 1e-4},     // cm^2
+    {&DriverRecord::Vas, 99999, 1e-3},   // L
+    {&DriverRecord::spl, 200, 1},        // dB, 1 W / 1 m
+    {&DriverRecord::Znom, 1000, 1},      // ohm
+    {&DriverRecord::fLe, 100000, 1},     // Hz
+    {&DriverRecord::KLe, 100, 1},        // H*s^(1-n)
+    {&DriverRecord::coil_n, 1, 1},       // semi-inductance exponent, at most 1 (a pure inductance)
+    {&DriverRecord::L2, 100, 1e-3},      // mH
+    {&DriverRecord::R2, 1000, 1},        // ohm
+    {&DriverRecord::Re_coil, 200, 1},    // ohm, one of two coils
+    {&DriverRecord::Le_coil, 100, 1e-3}, // mH, one of two coils
+    {&DriverRecord::BL_coil, 500, 1},    // T*m, one of two coils
+    {&DriverRecord::Xmax, 200, 1},       // mm
+    {&DriverRecord::Xlim, 200, 1},       // mm
+    {&DriverRecord::Pe, 10000, 1},       // W
+    {&DriverRecord::Hg, 50, 1},          // mm
 };
 
 const FieldLimit *limitOf(double DriverRecord::*field)

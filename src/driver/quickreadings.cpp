@@ -28,7 +28,7 @@ DriverRecord recordFromReadings(const QuickReadings &q)
     // No voltage at the minimum means no reading, not a short circuit.
     r.Zmin = q.Vzmin > 0 ? impedanceFromDivider(q.Vzmin, q.V, q.Rs) : 0.0;
     r.is_dvc = q.isDvc;
-    r.dvc_wiring = q.dvcWiring == 1 ? 1 : 0;
+    r.dvc_wiring = q.dvcWiring == 1 || q.dvcWiring == 2 ? q.dvcWiring : 0;
     return r;
 }
 

@@ -20,7 +20,7 @@ struct QuickReadings
     double Rs = 50.0;    // ohm, series resistor
     int voltageMode = 0; // 0 = RMS, 1 = peak-to-peak
     bool isDvc = false;
-    int dvcWiring = 0; // 0 = series, 1 = parallel
+    int dvcWiring = 0; // as wired for the test: 0 = series, 1 = parallel, 2 = one coil
 };
 
 namespace quickreadings {

@@ -6,16 +6,20 @@
 #include "enclosure/driverconsistencybar.h"
 #include "enclosure/enclosurewidget_parts.h"
 #include "enclosure/tsfields.h"
+#include "enclosure/voicecoilsrow.h"
 #include "engine/boxmodel.h"
 #include "engine/driverset.h"
+#include "engine/dualcoil.h"
 #include "widgets/numericinputs.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -56,6 +60,11 @@ void DriverTab::connectControls()
     connect(ts, &TsFields::edited, this, &DriverTab::emitEdit);
     connect(driverCount, &QSpinBox::valueChanged, this, &DriverTab::emitEdit);
     connect(wiringGroup, &QButtonGroup::idClicked, this, &DriverTab::emitEdit);
+    connect(voiceCoils, &VoiceCoilsRow::edited, this, &DriverTab::emitEdit);
+    connect(coilsButton, &QToolButton::clicked, this, [this] {
+        coilsDialog->show();
+        coilsDialog->raise();
+    });
     connect(mountingCombo, &QComboBox::currentIndexChanged, this, [this] {
         showMounting(mountingCombo->currentData().toInt());
         emitEdit();
@@ -82,6 +91,10 @@ void DriverTab::emitEdit()
     m.numDrivers = driverCount->value();
     m.mounting = mountingCombo->currentData().toInt();
     m.wiringMode = std::max(0, wiringGroup->checkedId());
+    voiceCoils->applyTo(m);
+    // A typed Re or BL of a driver with two coils is the pair's as wired: one coil's follows.
+    if (m.Re != model->Re || m.BL != model->BL)
+        m = dualcoil::withCoilsFromFigures(m);
     takeValue(m.addedMass_g, addedMass);
     m.hpfOrder = hpfCombo->currentData().toInt();
     takeValue(m.hpfFreq, hpfFreq);
@@ -131,11 +144,15 @@ void DriverTab::setModel(const BoxModel &m, const modelstate::ModelState &state)
     syncValue(hpfFreq, m.hpfFreq);
     hpfFreq->setEnabled(m.hpfOrder > 1);
     showDriver(m.driverId);
-    if (m.isDVC)
-        voiceCoilLabel->setText(m.dvcWiring != 0 ? QStringLiteral("Voice coil: DVC \u2013 Parallel")
-                                                 : QStringLiteral("Voice coil: DVC \u2013 Series"));
-    else
+    voiceCoils->setModel(m);
+    if (!m.isDVC)
         voiceCoilLabel->setText(QStringLiteral("Voice coil: SVC"));
+    else if (m.dvcWiring == 0)
+        voiceCoilLabel->setText(QStringLiteral("Voice coil: DVC \u2013 Series"));
+    else if (m.dvcWiring == 2)
+        voiceCoilLabel->setText(QStringLiteral("Voice coil: DVC \u2013 One coil driven"));
+    else
+        voiceCoilLabel->setText(QStringLiteral("Voice coil: DVC \u2013 Parallel"));
     alignColumn->showType(m.encType);
     showHints(state.hints);
 }
@@ -158,6 +175,7 @@ void DriverTab::clear()
         b->setChecked(wiringGroup->id(b) == BoxModel::Series);
     }
     voiceCoilLabel->setText(QStringLiteral("Voice coil: \u2013"));
+    voiceCoils->clear();
     showDriver(-1);
     alignColumn->showType(BoxModel::Sealed);
     alignColumn->showHints(alignmenthints::Hints());
@@ -170,7 +188,8 @@ void DriverTab::enableEditing(bool on)
     resetBtn->setEnabled(on);
     for (QWidget *w : {static_cast<QWidget *>(driverCount), static_cast<QWidget *>(mountingCombo),
                        static_cast<QWidget *>(addedMass), static_cast<QWidget *>(hpfCombo),
-                       static_cast<QWidget *>(alignColumn)})
+                       static_cast<QWidget *>(alignColumn), static_cast<QWidget *>(voiceCoils),
+                       static_cast<QWidget *>(coilsButton)})
         w->setEnabled(on);
     for (QAbstractButton *b : wiringGroup->buttons())
         b->setEnabled(on);

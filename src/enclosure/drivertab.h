@@ -17,10 +17,13 @@ class NoScrollIntSpinBox;
 class NoScrollSpinBox;
 class QButtonGroup;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 class TsFields;
+class VoiceCoilsRow;
 struct DriverRecord;
 
 // The DRIVER tab: which database driver the model uses, how many drivers and how they are
@@ -69,6 +72,7 @@ private:
     QWidget *buildColumn();
     void buildCountAndMounting(QWidget *column, QVBoxLayout *v);
     void buildMassAndFilter(QWidget *column, QVBoxLayout *v);
+    void buildVoiceCoils(QWidget *column, QVBoxLayout *v);
     void connectControls();
     void emitEdit();
     void showMounting(int mounting);
@@ -88,6 +92,11 @@ private:
     QComboBox *mountingCombo = nullptr;
     QLabel *pairHint = nullptr;
     QLabel *voiceCoilLabel = nullptr;
+    // The coils and one coil's values, in a small window of their own that "Coils…" beside the
+    // voice-coil line opens: the tab has no room left on a small screen.
+    QToolButton *coilsButton = nullptr;
+    QDialog *coilsDialog = nullptr;
+    VoiceCoilsRow *voiceCoils = nullptr;
     NoScrollSpinBox *addedMass = nullptr;
     QLabel *addedMassHint = nullptr;
     QComboBox *hpfCombo = nullptr;

@@ -2,6 +2,7 @@
 
 #include "enclosure/driverchoicebox.h"
 #include "enclosure/enclosurewidget_parts.h"
+#include "enclosure/voicecoilsrow.h"
 #include "engine/boxmodel.h"
 #include "widgets/numericinputs.h"
 #include "widgets/stylerole.h"
@@ -9,10 +10,13 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 // The DRIVER tab's controls: the driver choice, count, wiring and mounting, added mass and the
@@ -128,10 +132,34 @@ void DriverTab::buildCountAndMounting(QWidget *column, QVBoxLayout *v)
     pairHint->hide();
     v->addLayout(row({mkFormLabel(QStringLiteral("Mounting:"), column), mountingCombo, pairHint}));
 
+    buildVoiceCoils(column, v);
+}
+
+void DriverTab::buildVoiceCoils(QWidget *column, QVBoxLayout *v)
+{
     voiceCoilLabel = new QLabel(QStringLiteral("SVC"), column);
     voiceCoilLabel->setObjectName(QStringLiteral("encVoiceCoil"));
     stylerole::setRole(voiceCoilLabel, "caption");
-    v->addWidget(voiceCoilLabel);
+    coilsButton = new QToolButton(column);
+    coilsButton->setObjectName(QStringLiteral("encVoiceCoilsButton"));
+    coilsButton->setText(QStringLiteral("Coils\u2026"));
+    coilsButton->setAutoRaise(true);
+    coilsButton->setToolTip(QStringLiteral(
+        "One or two voice coils, how two are wired, and one coil's R\u2091, Le and BL."));
+    stylerole::setRole(coilsButton, "caption");
+    // No taller than the line it sits on.
+    coilsButton->setFixedHeight(voiceCoilLabel->sizeHint().height());
+    v->addLayout(row({voiceCoilLabel, coilsButton}));
+
+    coilsDialog = new QDialog(this);
+    coilsDialog->setObjectName(QStringLiteral("encVoiceCoilsDialog"));
+    coilsDialog->setWindowTitle(QStringLiteral("Voice coils"));
+    voiceCoils = new VoiceCoilsRow(coilsDialog);
+    auto *close = new QDialogButtonBox(QDialogButtonBox::Close, coilsDialog);
+    connect(close, &QDialogButtonBox::rejected, coilsDialog, &QDialog::close);
+    auto *layout = new QVBoxLayout(coilsDialog);
+    layout->addWidget(voiceCoils);
+    layout->addWidget(close);
 }
 
 void DriverTab::buildMassAndFilter(QWidget *column, QVBoxLayout *v)

@@ -4,6 +4,7 @@
 #include "driver/driverrecord.h"
 #include "driver/smallsignal.h"
 #include "engine/driverset.h"
+#include "engine/dualcoil.h"
 #include "engine/passiveradiator.h"
 
 #include <algorithm>
@@ -41,6 +42,9 @@ void copyDriverValues(BoxModel &m, const DriverRecord &r)
     m.pe_W = r.Pe;
     m.isDVC = r.is_dvc;
     m.dvcWiring = r.dvc_wiring;
+    m.ReCoil = r.Re_coil;
+    m.LeCoil_mH = r.Le_coil * 1000.0; // H -> mH
+    m.BLCoil = r.BL_coil;
 }
 
 BoxModel modelForDriver(const DriverRecord &r)
@@ -79,7 +83,7 @@ BoxModel effectiveModel(BoxModel m)
 {
     // A driver typed from a datasheet (no mms or BL) gets them from fs, Vas, Sd, Re and its Q
     // factors first, so that added mass and isobaric pairs fold into a complete driver.
-    m = withEffectiveMass(driverset::withDerivedDriver(std::move(m)));
+    m = withEffectiveMass(driverset::withDerivedDriver(dualcoil::withWiredCoils(std::move(m))));
     if (m.mounting == BoxModel::Isobaric) {
         // A clamshell pair moves twice the mass against half the compliance volume (the two
         // suspensions act in series through the trapped air), with two motors.

@@ -111,8 +111,14 @@ struct BoxModel
     int numDrivers = 1; // drivers, or isobaric pairs when mounting is Isobaric
     int mounting = Normal;
     int wiringMode = Series;
-    bool isDVC = false; // descriptive only: Re and BL already hold the chosen coil wiring
-    int dvcWiring = 0;  // 0 series, otherwise parallel
+    // Two voice coils (dualcoil.h): their wiring (0 series, 2 one coil driven, otherwise
+    // parallel) and one coil's values as a datasheet gives them, 0 = not given. Without coil
+    // values Re, BL and Le already hold the coils as wired and the two flags only describe them.
+    bool isDVC = false;
+    int dvcWiring = 0;
+    double ReCoil = 0;    // ohm, one coil
+    double LeCoil_mH = 0; // mH, one coil
+    double BLCoil = 0;    // T*m, one coil
 
     // Large-signal limits and extras
     double xmax_mm = 0;
@@ -178,7 +184,8 @@ BoxModel modelForDriver(const DriverRecord &r);
 // always has addedMass_g = 0.
 BoxModel withEffectiveMass(BoxModel m);
 
-// The driver's missing values derived from the typed ones (driverset::withDerivedDriver), then
+// Two voice coils folded into one equivalent coil (dualcoil::withWiredCoils), then the driver's
+// missing values derived from the typed ones (driverset::withDerivedDriver), then
 // withEffectiveMass, then an isobaric pair folded into one equivalent driver, then stand-ins for
 // the values the driver leaves open (driverset::withStandIns). Every solver takes this model and
 // never reads addedMass_g or mounting itself.

@@ -111,7 +111,7 @@ QJsonObject tsboxDocument(const BoxModel &m)
 {
     return QJsonObject{
         {L1("type"), L1("tsbox")},
-        {L1("version"), kFormatVersion},
+        {L1("version"), formatVersionFor(m)},
         {L1("model"), modelToJson(m)},
     };
 }
@@ -123,7 +123,7 @@ QJsonObject tsprojDocument(const QList<BoxModel> &models)
         array.append(modelToJson(m));
     return QJsonObject{
         {L1("type"), L1("tsproj")},
-        {L1("version"), kFormatVersion},
+        {L1("version"), formatVersionFor(models)},
         {L1("models"), array},
     };
 }

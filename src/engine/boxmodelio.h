@@ -14,8 +14,17 @@
 // model whose keys are the BoxModel field names.
 namespace boxmodelio {
 
-// The format this build writes and fully understands. Files without "version" are format 1.
-inline constexpr int kFormatVersion = 2;
+// The newest format this build fully understands. Files without "version" are format 1.
+inline constexpr int kFormatVersion = 3;
+// What a file of models that use none of the newer features is written as, so that such files
+// stay the files older builds wrote and read.
+inline constexpr int kBaseFormatVersion = 2;
+
+// The format a file needs to keep what its models use: 3 where a model has a feature that a
+// build reading format 2 would drop without a word (it warns of a newer format instead), else
+// kBaseFormatVersion. The features are listed in one place, boxmodelformat.cpp.
+int formatVersionFor(const BoxModel &m);
+int formatVersionFor(const QList<BoxModel> &models);
 
 // The longest model name a file may carry. Real names are a few dozen characters; a longer one
 // is refused rather than shown in every list, legend and title.
@@ -31,7 +40,8 @@ struct LoadResult
 
 // One model as a JSON object: every saved field, with the legacy keys "isVented" and
 // "isInfiniteBaffle" beside "encType" so that older readers still see the enclosure type.
-// "chain" and "amplifier" are written only when the model has stages or a stated amplifier.
+// "chain" and "amplifier" are written only when the model has stages or a stated amplifier, the
+// one-coil values only for a driver with two coils.
 QJsonObject modelToJson(const BoxModel &m);
 
 // Reads a model object: a missing key or one of the wrong JSON type gives the default, ranged

@@ -157,6 +157,9 @@ void readDriver(const Reader &r, BoxModel &m)
     readCoilNetwork(r, m);
     m.isDVC = r.boolean("isDVC", false);
     m.dvcWiring = r.integer("dvcWiring", 0);
+    m.ReCoil = r.num("ReCoil", 0);
+    m.LeCoil_mH = r.num("LeCoil_mH", 0);
+    m.BLCoil = r.num("BLCoil", 0);
     m.xmax_mm = r.num("xmax_mm", 0);
     m.xlim_mm = r.num("xlim_mm", 0);
     m.pe_W = r.num("pe_W", 0);
@@ -305,6 +308,12 @@ QJsonObject modelToJson(const BoxModel &m)
         o.insert(L1("chain"), chainToJson(m.chain));
     if (m.amplifier != Amplifier{})
         o.insert(L1("amplifier"), amplifierToJson(m.amplifier));
+    // One coil's values belong to a driver with two; other models save as they always did.
+    if (m.isDVC) {
+        o.insert(L1("ReCoil"), m.ReCoil);
+        o.insert(L1("LeCoil_mH"), m.LeCoil_mH);
+        o.insert(L1("BLCoil"), m.BLCoil);
+    }
     return o;
 }
 

@@ -140,18 +140,21 @@ bool hasFinite(const QList<double> &y)
 
 // The range is taken from the main curves already computed: their lowest and highest finite
 // levels with 3 dB of headroom; 70 ... 100 dB when there is none.
-plotaxis::Range autoRange(const QList<SplModelCurves> &perModel)
+plotaxis::Range autoRange(const QList<SplModelCurves> &perModel, const QList<double> &chain)
 {
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
-    for (const SplModelCurves &c : perModel) {
-        for (double v : c.main) {
+    const auto include = [&](const QList<double> &curve) {
+        for (double v : curve) {
             if (std::isfinite(v)) {
                 lo = std::min(lo, v);
                 hi = std::max(hi, v);
             }
         }
-    }
+    };
+    for (const SplModelCurves &c : perModel)
+        include(c.main);
+    include(chain);
     if (!(lo <= hi)) {
         plotaxis::Range r;
         r.min = 70.0;
@@ -208,7 +211,7 @@ QString chainLegendText()
     return QStringLiteral("Signal chain (re ref)");
 }
 
-QList<LegendRow> legendRows(const PlotInput &in, const Cabin &cabin)
+QList<LegendRow> legendRows(const PlotInput &in, const Cabin &cabin, bool withChain)
 {
     QList<LegendRow> rows;
     for (int i = 0; i < in.models.size(); ++i) {
@@ -229,7 +232,7 @@ QList<LegendRow> legendRows(const PlotInput &in, const Cabin &cabin)
             rows.append({i, QStringLiteral("Front port"), Pen::Dot, cur, true});
             rows.append({i, QStringLiteral("Rear port"), Pen::Dash, cur, true});
         }
-        if (cur && std::isfinite(chainReferenceDb(in, i)))
+        if (cur && withChain && std::isfinite(chainReferenceDb(in, i)))
             rows.append({i, chainLegendText(), Pen::DashDot, cur, true});
     }
     if (cabin && !rows.isEmpty()) {
@@ -264,7 +267,7 @@ SplModelCurves splModelCurves(const BoxModel &m, double watts, const Cabin &cabi
 }
 
 SplData splDataFromModels(const PlotInput &in, const Cabin &cabin,
-                          const QList<SplModelCurves> &perModel)
+                          const QList<SplModelCurves> &perModel, bool withChain)
 {
     SplData d;
     d.freqs = frequencyGrid(kGridPoints);
@@ -298,13 +301,14 @@ SplData splDataFromModels(const PlotInput &in, const Cabin &cabin,
 
     // The current model's chain on its own, dash-dotted around its reference level.
     const int cur = in.currentIndex;
-    if (cur >= 0 && cur < n && !placed[cur].main.isEmpty()) {
+    QList<double> chain;
+    if (withChain && cur >= 0 && cur < n && !placed[cur].main.isEmpty()) {
         const double ref = chainReferenceDb(in, cur);
         if (std::isfinite(ref)) {
-            QList<double> y(kGridPoints);
+            chain.resize(kGridPoints);
             for (int k = 0; k < kGridPoints; ++k)
-                y[k] = ref + signalchain::levelDb(in.models[cur], d.freqs[k]);
-            d.series.append({cur, Role::Chain, Pen::DashDot, true, y});
+                chain[k] = ref + signalchain::levelDb(in.models[cur], d.freqs[k]);
+            d.series.append({cur, Role::Chain, Pen::DashDot, true, chain});
         }
     }
 
@@ -313,7 +317,7 @@ SplData splDataFromModels(const PlotInput &in, const Cabin &cabin,
         d.yRange.max = user->max;
         d.yRange.step = 5.0;
     } else {
-        d.yRange = autoRange(placed);
+        d.yRange = autoRange(placed, chain);
     }
     d.yRange.ticks = plotaxis::ticks(d.yRange.min, d.yRange.min, d.yRange.max, 5.0, 0.01,
                                      plotaxis::Labels::Integer);
@@ -325,7 +329,7 @@ SplData splDataFromModels(const PlotInput &in, const Cabin &cabin,
                               in.perDriverMode ? QStringLiteral("W/driver") : QStringLiteral("W"));
     if (d.empty)
         return d;
-    d.legend = legendRows(in, cabin);
+    d.legend = legendRows(in, cabin, withChain);
     if (in.currentIndex >= 0 && in.currentIndex < in.models.size()) {
         d.markers = splFreqMarkers(in.models[in.currentIndex]);
         d.levels = splLevelLines(in, in.currentIndex, d.yRange);
@@ -333,13 +337,13 @@ SplData splDataFromModels(const PlotInput &in, const Cabin &cabin,
     return d;
 }
 
-SplData splData(const PlotInput &in, const Cabin &cabin)
+SplData splData(const PlotInput &in, const Cabin &cabin, bool withChain)
 {
     QList<SplModelCurves> perModel;
     perModel.reserve(in.models.size());
     for (const BoxModel &m : in.models)
         perModel.append(splModelCurves(m, modelPower(m, in.power, in.perDriverMode), cabin));
-    return splDataFromModels(in, cabin, perModel);
+    return splDataFromModels(in, cabin, perModel, withChain);
 }
 
 QList<FreqMarker> splFreqMarkers(const BoxModel &m)

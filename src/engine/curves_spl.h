@@ -38,12 +38,14 @@ struct SplModelCurves
 SplModelCurves splModelCurves(const BoxModel &m, double watts,
                               const std::optional<cabingain::CabinEnv> &cabin);
 
-// The plot's data from every model's curves (perModel[i] belongs to in.models[i]); the
-// automatic range comes from the main curves.
+// The plot's data from every model's curves (perModel[i] belongs to in.models[i]), with the
+// current model's signal chain on its own when withChain is set (its legend row with it); the
+// automatic range comes from the main curves and the chain's where it is drawn.
 SplData splDataFromModels(const PlotInput &in, const std::optional<cabingain::CabinEnv> &cabin,
-                          const QList<SplModelCurves> &perModel);
+                          const QList<SplModelCurves> &perModel, bool withChain = true);
 
-SplData splData(const PlotInput &in, const std::optional<cabingain::CabinEnv> &cabin);
+SplData splData(const PlotInput &in, const std::optional<cabingain::CabinEnv> &cabin,
+                bool withChain = true);
 
 // Tuning, -3 dB and pipe-harmonic markers of a model, those strictly inside 10 Hz - 1 kHz.
 QList<FreqMarker> splFreqMarkers(const BoxModel &m);

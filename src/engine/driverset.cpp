@@ -1,6 +1,7 @@
 #include "engine/driverset.h"
 
 #include "engine/boxmodel.h"
+#include "engine/dualcoil.h"
 
 #include <bit>
 #include <cmath>
@@ -187,20 +188,42 @@ BoxModel withDerivedDriver(BoxModel m)
     return applyChanges(std::move(m), before, smallsignal::complete(one, pp::g_C).set);
 }
 
+namespace {
+
+// A motor of two coils whose one-coil values the circuits use: the coils as wired stand for the
+// typed figures, and a new BL is one coil's BL times the wiring's factor.
+BoxModel asWired(BoxModel m)
+{
+    return dualcoil::withWiredCoils(std::move(m));
+}
+
+BoxModel withCoilsFollowing(BoxModel m, double wiredBL)
+{
+    if (dualcoil::hasCoilValues(m) && m.BL > 0 && m.BL != wiredBL)
+        m.BLCoil *= m.BL / wiredBL;
+    return m;
+}
+
+} // namespace
+
 smallsignal::ConsistencyCheck consistency(const BoxModel &m)
 {
-    return smallsignal::check(of(m), pp::g_C);
+    return smallsignal::check(of(asWired(m)), pp::g_C);
 }
 
 BoxModel keepVasQes(BoxModel m)
 {
     // The values the curves already use, now stored.
+    m = asWired(std::move(m));
+    const double bl = m.BL;
     const smallsignal::Set before = of(m);
-    return applyChanges(std::move(m), before, closedBoxStands(before, pp::g_C).set);
+    return withCoilsFollowing(
+        applyChanges(std::move(m), before, closedBoxStands(before, pp::g_C).set), bl);
 }
 
 BoxModel keepMmsBL(BoxModel m)
 {
+    m = asWired(std::move(m));
     const smallsignal::Set before = of(m);
     return applyChanges(std::move(m), before, smallsignal::keepMmsBL(before, pp::g_C));
 }

@@ -18,9 +18,9 @@ auto inputsBesideTheCoil(const BoxModel &m)
         m.portFrontInsertDepth_mm, m.portFrontExtraSurfArea_cm2, m.portFrontFlare, m.portShape,
         m.portWidth_mm, m.portHeight_mm, m.portWalls, m.numPorts, m.portWallThick_mm,
         m.portInsertDepth_mm, m.portExtraSurfArea_cm2, m.portFlare, m.numDrivers, m.mounting,
-        m.wiringMode, m.isDVC, m.dvcWiring, m.xmax_mm, m.xlim_mm, m.pe_W, m.addedMass_g, m.hpfOrder,
-        m.hpfFreq, m.alpha, m.fc, m.qtc, m.f3, m.f3System, m.eta0, m.splRef, m.f2H, m.bpFLow,
-        m.bpFHigh, m.bpRippleDb, m.bpPeakSpl, m.standIns);
+        m.wiringMode, m.isDVC, m.dvcWiring, m.ReCoil, m.LeCoil_mH, m.BLCoil, m.xmax_mm, m.xlim_mm,
+        m.pe_W, m.addedMass_g, m.hpfOrder, m.hpfFreq, m.alpha, m.fc, m.qtc, m.f3, m.f3System,
+        m.eta0, m.splRef, m.f2H, m.bpFLow, m.bpFHigh, m.bpRippleDb, m.bpPeakSpl, m.standIns);
 }
 
 auto curveInputs(const BoxModel &m)
@@ -36,7 +36,7 @@ auto curveInputs(const BoxModel &m)
                           std::tie(m.line, m.radiationSpace, m.radiationLoad));
 }
 
-static_assert(sizeof(BoxModel) == 960, "BoxModel changed: compare its new fields in curveInputs");
+static_assert(sizeof(BoxModel) == 984, "BoxModel changed: compare its new fields in curveInputs");
 
 } // namespace
 

@@ -70,8 +70,8 @@ public:
     bool legendShown() const { return showLegend; }
     void setLegendShown(bool on);
     QAction *showLegendAction() const { return legendAction; }
-    // Further display switches a plot offers in its context menu, below "Show legend".
-    virtual QList<QAction *> displayActions() const { return {}; }
+    // The checkable display switches of the context menu: "Show legend", then the plot's own.
+    virtual QList<QAction *> displayActions() const { return {legendAction}; }
     // The corner the legend sits in at the plot's present data and size.
     Qt::Corner legendCorner() const;
 

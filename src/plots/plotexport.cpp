@@ -172,9 +172,7 @@ void addActions(QMenu &menu, PlotBase *plot)
     menu.addAction(QStringLiteral("Save image…"), plot, [plot] { askAndSaveImage(plot); });
     menu.addAction(QStringLiteral("Copy image"), plot, [plot] { copyImage(*plot); });
     menu.addSeparator();
-    menu.addAction(plot->showLegendAction());
-    for (QAction *a : plot->displayActions())
-        menu.addAction(a);
+    menu.addActions(plot->displayActions());
 }
 
 void installContextMenu(PlotBase *plot)

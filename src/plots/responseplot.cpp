@@ -65,6 +65,11 @@ void shiftRow(curves::CursorRow &row, double db)
     row.value += db;
 }
 
+QString chainSettingKey()
+{
+    return QStringLiteral("plots/spl/showChain");
+}
+
 } // namespace
 
 namespace {
@@ -75,6 +80,7 @@ const char *kResonancesKey = "plots/spl/showResonances";
 
 ResponsePlot::ResponsePlot(QWidget *parent)
     : PlotBase(300, 1, parent)
+    , showChain(QSettings().value(chainSettingKey(), true).toBool())
 {
     showResonances = QSettings().value(QLatin1String(kResonancesKey), true).toBool();
     resonancesAction = new QAction(QStringLiteral("Show box resonances"), this);
@@ -86,6 +92,11 @@ ResponsePlot::ResponsePlot(QWidget *parent)
     resonancesAction->setCheckable(true);
     resonancesAction->setChecked(showResonances);
     connect(resonancesAction, &QAction::toggled, this, &ResponsePlot::setResonancesShown);
+    chainAction = new QAction(QStringLiteral("Show signal chain"), this);
+    chainAction->setObjectName(QStringLiteral("plotShowChain"));
+    chainAction->setCheckable(true);
+    chainAction->setChecked(showChain);
+    connect(chainAction, &QAction::toggled, this, &ResponsePlot::setChainShown);
 }
 
 void ResponsePlot::setResonanceModel(const std::optional<BoxModel> &stored)
@@ -127,6 +138,25 @@ QList<resonancemarks::Mark> ResponsePlot::resonanceMarks() const
     return marks;
 }
 
+void ResponsePlot::setChainShown(bool on)
+{
+    if (on != chainAction->isChecked()) {
+        // The action's toggled signal comes back here.
+        chainAction->setChecked(on);
+        return;
+    }
+    QSettings().setValue(chainSettingKey(), on);
+    if (on == showChain)
+        return;
+    showChain = on;
+    invalidateCurves();
+}
+
+QList<QAction *> ResponsePlot::displayActions() const
+{
+    return {showLegendAction(), chainAction, resonancesAction};
+}
+
 void ResponsePlot::setCabinEnv(const std::optional<cabingain::CabinEnv> &env)
 {
     cabinEnv = env;
@@ -155,7 +185,7 @@ const curves::SplData &ResponsePlot::data() const
                 return c;
             });
         noteRecomputed(modelCurves.lastComputed());
-        cache = curves::splDataFromModels(in, cabinEnv, perModel);
+        cache = curves::splDataFromModels(in, cabinEnv, perModel, showChain);
         cacheGeneration = dataGeneration();
     }
     return cache;

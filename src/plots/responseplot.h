@@ -33,10 +33,16 @@ public:
     void setResonanceModel(const std::optional<BoxModel> &stored);
     // "Show box resonances" in the context menu, remembered in the settings like the legend.
     QAction *showResonancesAction() const { return resonancesAction; }
-    QList<QAction *> displayActions() const override { return {resonancesAction}; }
     void setResonancesShown(bool on);
     // The marks drawn: none while switched off or without a current model.
     QList<resonancemarks::Mark> resonanceMarks() const;
+    // The current model's signal chain on its own, dash-dotted around its reference level; the
+    // context menu's "Show signal chain" toggles it, and the choice is remembered in the
+    // settings. A shown chain takes part in the automatic level range.
+    bool chainShown() const { return showChain; }
+    void setChainShown(bool on);
+    QAction *showChainAction() const { return chainAction; }
+    QList<QAction *> displayActions() const override;
 
     plotaxis::Range yRange() const override;
     QString yTitle() const override;
@@ -72,6 +78,8 @@ private:
     QAction *resonancesAction = nullptr;
     mutable QList<resonancemarks::Mark> marks;
     mutable double marksSpeedOfSound = 0.0;
+    bool showChain = true;
+    QAction *chainAction = nullptr;
     mutable curves::SplData cache;
     mutable quint64 cacheGeneration = 0;
     mutable ModelCurveCache<curves::SplModelCurves> modelCurves;

@@ -1,6 +1,7 @@
 #include "screens/datasheetentrywidget.h"
 
 #include "db/driverdb.h"
+#include "driver/coilwiring.h"
 #include "driver/driverconsistency.h"
 #include "driver/tscalculator.h"
 #include "screens/coilnetworktext.h"
@@ -110,6 +111,9 @@ void DatasheetEntryWidget::connectSignals()
     connect(dvcRadio, &QRadioButton::toggled, this, &DatasheetEntryWidget::updateHints);
     connect(dvcRadio, &QRadioButton::toggled, wiringPanel, &QWidget::setVisible);
     connect(parallelRadio, &QRadioButton::toggled, this, &DatasheetEntryWidget::updateHints);
+    connect(coil.oneCoil, &QRadioButton::toggled, this, &DatasheetEntryWidget::updateHints);
+    for (NoScrollSpinBox *box : {coil.re, coil.le, coil.bl})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &DatasheetEntryWidget::updateHints);
     for (int i = 0; i < datasheetsuggest::KindCount; ++i) {
         const auto kind = Kind(i);
         connect(suggestButtons[i], &QPushButton::clicked, this,
@@ -143,7 +147,13 @@ DriverRecord DatasheetEntryWidget::collectRecord() const
     r.Vd = datasheetsuggest::displacement_cm3(r.Sd, r.Xmax);
 
     r.is_dvc = dvcRadio->isChecked();
-    r.dvc_wiring = parallelRadio->isChecked() ? 1 : 0;
+    r.dvc_wiring = chosenWiring();
+    // One coil's values belong to a driver with two; typed for another they are not kept.
+    if (r.is_dvc) {
+        r.Re_coil = coil.re->value();
+        r.Le_coil = coil.le->value() / 1000.0; // mH -> H
+        r.BL_coil = coil.bl->value();
+    }
     r.field_origins = suggestedBits;
     r.user_entered_fields = typedBits;
 
@@ -173,7 +183,8 @@ DriverRecord DatasheetEntryWidget::collectRecord() const
     r.Z12 = TSCalculator::z12(r.Re, r.Zmax);
     r.R0 = TSCalculator::impedanceRatio(r.Re, r.Zmax);
     r.fs_verify = TSCalculator::resonanceFromBand(r.f1, r.f2);
-    return r;
+    // The driver's figures left empty follow from one coil's values and the wiring.
+    return coilwiring::withWiredFigures(r);
 }
 
 double DatasheetEntryWidget::recordValue(Field f) const
@@ -202,6 +213,8 @@ void DatasheetEntryWidget::clear()
         box->setValue(0);
     svcRadio->setChecked(true);
     seriesRadio->setChecked(true);
+    for (NoScrollSpinBox *box : {coil.re, coil.le, coil.bl})
+        box->setValue(0);
     guard = false;
 
     suggestedBits = 0;
@@ -276,7 +289,13 @@ void DatasheetEntryWidget::fillFields(const DriverRecord &r)
         spins[i]->setValue(r.*spec.member * spec.shownPerRecord);
     }
     (r.is_dvc ? dvcRadio : svcRadio)->setChecked(true);
-    (r.dvc_wiring == 1 ? parallelRadio : seriesRadio)->setChecked(true);
+    (r.dvc_wiring == 0   ? seriesRadio
+     : r.dvc_wiring == 2 ? coil.oneCoil
+                         : parallelRadio)
+        ->setChecked(true);
+    coil.re->setValue(r.Re_coil);
+    coil.le->setValue(r.Le_coil * 1000.0); // H -> mH
+    coil.bl->setValue(r.BL_coil);
     showCoilNetwork(r);
 }
 

@@ -88,6 +88,8 @@ private:
     // The value of field f in the record's unit, unrounded where the box still shows it.
     double recordValue(Field f) const;
     void updatePerCoilLine(const datasheetsuggest::Values &v);
+    QWidget *buildCoilValuesRow();
+    int chosenWiring() const;
     void updateVdLine(const datasheetsuggest::Values &v);
     void applySuggestion(datasheetsuggest::Kind kind);
     void onFieldEdited(quint64 bit, double value);
@@ -144,6 +146,16 @@ private:
     QRadioButton *dvcRadio = nullptr;
     QRadioButton *seriesRadio = nullptr;
     QRadioButton *parallelRadio = nullptr;
+    // One coil of two driven, the other open; and one coil's own values as datasheets give them.
+    struct CoilInputs
+    {
+        QRadioButton *oneCoil = nullptr;
+        NoScrollSpinBox *re = nullptr; // ohm
+        NoScrollSpinBox *le = nullptr; // mH
+        NoScrollSpinBox *bl = nullptr; // T*m
+        QLabel *warning = nullptr;
+    };
+    CoilInputs coil;
     QWidget *wiringPanel = nullptr;
     QLabel *perCoilLabel = nullptr;
     QLabel *vdLabel = nullptr;

@@ -106,17 +106,6 @@ void DatasheetEntryWidget::updateHints()
     updateVdLine(v);
 }
 
-void DatasheetEntryWidget::updatePerCoilLine(const datasheetsuggest::Values &v)
-{
-    const auto re = datasheetsuggest::suggest(Kind::Re, v);
-    if (!re.available || !dvcRadio->isChecked()) {
-        perCoilLabel->setText(QStringLiteral("Per-coil Rvc: —"));
-        return;
-    }
-    const double rvc = datasheetsuggest::perCoilResistance(re.value, parallelRadio->isChecked());
-    perCoilLabel->setText(QStringLiteral("Per-coil Rvc: %1 Ω").arg(QString::number(rvc, 'f', 3)));
-}
-
 void DatasheetEntryWidget::updateVdLine(const datasheetsuggest::Values &v)
 {
     const double vd =

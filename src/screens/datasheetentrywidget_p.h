@@ -4,6 +4,9 @@
 
 #include <QtGlobal>
 
+class QLabel;
+class QRadioButton;
+
 // How each suggest button of the datasheet form presents its value.
 namespace datasheetentry {
 
@@ -16,5 +19,9 @@ struct SuggestInfo
 };
 
 const SuggestInfo &suggestInfo(datasheetsuggest::Kind kind);
+
+// A field's caption, and a choice radio drawn as a segment.
+QLabel *mkFormLabel(const char *text);
+QRadioButton *mkRadio(const char *text, bool checked);
 
 } // namespace datasheetentry

@@ -7,7 +7,6 @@
 #include "widgets/numericinputs.h"
 #include "widgets/theme.h"
 
-#include <QButtonGroup>
 #include <QDate>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -21,6 +20,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using datasheetentry::mkFormLabel;
+using datasheetentry::mkRadio;
 using datasheetsuggest::Kind;
 
 namespace {
@@ -45,13 +46,6 @@ NoScrollSpinBox *mkSpin(const datasheetfields::FieldSpec &spec)
     return box;
 }
 
-QLabel *mkFormLabel(const char *text)
-{
-    auto *label = new QLabel(tr8(text));
-    label->setProperty("role", QStringLiteral("secondary"));
-    return label;
-}
-
 QFormLayout *formOf(QGroupBox *group)
 {
     return static_cast<QFormLayout *>(group->layout());
@@ -72,14 +66,6 @@ QFormLayout *mkForm(QGroupBox *group)
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setVerticalSpacing(8);
     return form;
-}
-
-QRadioButton *mkRadio(const char *text, bool checked)
-{
-    auto *radio = new QRadioButton(tr8(text));
-    radio->setChecked(checked);
-    radio->setProperty("role", QStringLiteral("segment"));
-    return radio;
 }
 
 // An action-row button: "primary" (with a tone, or none) or "plain".
@@ -104,6 +90,25 @@ QString legendText()
 }
 
 } // namespace
+
+namespace datasheetentry {
+
+QLabel *mkFormLabel(const char *text)
+{
+    auto *label = new QLabel(QString::fromUtf8(text));
+    label->setProperty("role", QStringLiteral("secondary"));
+    return label;
+}
+
+QRadioButton *mkRadio(const char *text, bool checked)
+{
+    auto *radio = new QRadioButton(QString::fromUtf8(text));
+    radio->setChecked(checked);
+    radio->setProperty("role", QStringLiteral("segment"));
+    return radio;
+}
+
+} // namespace datasheetentry
 
 void DatasheetEntryWidget::buildUi()
 {
@@ -286,41 +291,6 @@ QWidget *DatasheetEntryWidget::buildIdentificationGroup()
     heading.byLabel->setObjectName(QStringLiteral("sourceLabel"));
     form->addRow(heading.dateLabel, dateEdit);
     form->addRow(heading.byLabel, sourceEdit);
-    return group;
-}
-
-QWidget *DatasheetEntryWidget::buildVoiceCoilGroup()
-{
-    auto *group = new QGroupBox(QStringLiteral("Voice Coil Configuration"));
-    auto *row = new QHBoxLayout(group);
-    row->setSpacing(6);
-    svcRadio = mkRadio("SVC – Single Voice Coil", true);
-    dvcRadio = mkRadio("DVC – Dual Voice Coil", false);
-    auto *coils = new QButtonGroup(group);
-    coils->addButton(svcRadio);
-    coils->addButton(dvcRadio);
-
-    wiringPanel = new QWidget;
-    auto *wiring = new QHBoxLayout(wiringPanel);
-    wiring->setContentsMargins(18, 0, 0, 0);
-    wiring->setSpacing(4);
-    seriesRadio = mkRadio("Series   (Reff = 2·Rvc)", true);
-    parallelRadio = mkRadio("Parallel  (Reff = Rvc/2)", false);
-    auto *wirings = new QButtonGroup(group);
-    wirings->addButton(seriesRadio);
-    wirings->addButton(parallelRadio);
-    perCoilLabel = new QLabel(QStringLiteral("Per-coil Rvc: —"));
-    perCoilLabel->setObjectName(QStringLiteral("perCoil"));
-    perCoilLabel->setProperty("role", QStringLiteral("muted"));
-    wiring->addWidget(seriesRadio);
-    wiring->addWidget(parallelRadio);
-    wiring->addWidget(perCoilLabel);
-    wiringPanel->setVisible(false);
-
-    row->addWidget(svcRadio);
-    row->addWidget(dvcRadio);
-    row->addWidget(wiringPanel);
-    row->addStretch();
     return group;
 }
 

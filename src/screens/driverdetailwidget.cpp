@@ -1,5 +1,6 @@
 #include "screens/driverdetailwidget.h"
 
+#include "driver/coilwiring.h"
 #include "driver/paramcheck.h"
 #include "driver/tscalculator.h"
 #include "screens/coilnetworktext.h"
@@ -22,6 +23,15 @@ const QString dash = QStringLiteral("–");
 QString textOrDash(const QString &text)
 {
     return text.isEmpty() ? dash : text;
+}
+
+QString voiceCoilsText(const DriverRecord &r)
+{
+    if (!r.is_dvc)
+        return QStringLiteral("One");
+    if (coilwiring::wiringOf(r.dvc_wiring) == coilwiring::OneCoil)
+        return QStringLiteral("Two, one driven");
+    return QStringLiteral("Two, wired in ") + coilwiring::wiringName(r.dvc_wiring);
 }
 
 QString voltageFormatName(int mode)
@@ -113,6 +123,7 @@ void DriverDetailWidget::fillGridRows(const DriverRecord &record)
     }
     values[QString::fromLatin1(driverdetail::kCoilModelField)]->setText(
         textOrDash(coilnetworktext::modelName(record)));
+    values[QString::fromLatin1(driverdetail::kVoiceCoilsField)]->setText(voiceCoilsText(record));
 }
 
 void DriverDetailWidget::showWarnings(const DriverRecord &record)
@@ -130,6 +141,7 @@ void DriverDetailWidget::showWarnings(const DriverRecord &record)
     QStringList warnings = paramcheck::driverParamWarnings(p);
     if (const QString coil = coilnetworktext::unknownModelWarning(record); !coil.isEmpty())
         warnings << coil;
+    warnings << coilwiring::warnings(record);
     if (warnings.isEmpty()) {
         warningsBox->clear();
         warningsBox->hide();

@@ -43,7 +43,13 @@ private:
     QGroupBox *buildGridSection(const QString &title, int section, bool header, QWidget *parent);
     QLabel *valLbl(const QString &field, QWidget *parent);
     void tsRow(QGridLayout *grid, int row, int tableRow, QWidget *parent);
-    void coilModelRow(QGridLayout *grid, int row, QWidget *parent);
+    struct TextRow
+    {
+        const char *sym;
+        const char *name;
+        const char *field;
+    };
+    void textRow(QGridLayout *grid, int row, const TextRow &def, QWidget *parent);
     void fillGridRows(const DriverRecord &record);
     void showWarnings(const DriverRecord &record);
     void applyOriginColours(const DriverRecord &record);

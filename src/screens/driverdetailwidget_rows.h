@@ -29,9 +29,12 @@ struct GridRow
 inline constexpr const char *kCoilValuesStart = "coil_n";
 // The key of the value label that names the coil model.
 inline constexpr const char *kCoilModelField = "coil_model";
+// The same for the voice coils: how many and how they are wired, above one coil's own values.
+inline constexpr const char *kVoiceCoilValuesStart = "Re_coil";
+inline constexpr const char *kVoiceCoilsField = "voice_coils";
 
 // clang-format off
-inline constexpr std::array<GridRow, 35> gridRows = {{
+inline constexpr std::array<GridRow, 38> gridRows = {{
     {Section::Raw, "Re", "Rₑ", "DC resistance", "Ω", 3, [](const DriverRecord &r) { return r.Re; }, DriverRecord::BitRe},
     {Section::Raw, "fs", "fₛ", "Free-air resonance", "Hz", 2, [](const DriverRecord &r) { return r.fs; }, 0},
     {Section::Raw, "Zmax", "Zmax", "Peak impedance", "Ω", 2, [](const DriverRecord &r) { return r.Zmax; }, 0},
@@ -62,6 +65,9 @@ inline constexpr std::array<GridRow, 35> gridRows = {{
     {Section::Additional, "coil_n", "n", "Semi-inductance exponent", "–", 3, [](const DriverRecord &r) { return r.coil_n; }, 0},
     {Section::Additional, "L2", "L₂", "Second inductance (L₂ ∥ R₂)", "mH", 4, [](const DriverRecord &r) { return r.L2 * 1000; }, 0},
     {Section::Additional, "R2", "R₂", "Resistance across L₂", "Ω", 3, [](const DriverRecord &r) { return r.R2; }, 0},
+    {Section::Additional, "Re_coil", "Rₑ,c", "DC resistance of one coil", "Ω", 3, [](const DriverRecord &r) { return r.Re_coil; }, 0},
+    {Section::Additional, "Le_coil", "Lₑ,c", "Inductance of one coil", "mH", 4, [](const DriverRecord &r) { return r.Le_coil * 1000; }, 0},
+    {Section::Additional, "BL_coil", "BLc", "Force factor of one coil", "Tm", 3, [](const DriverRecord &r) { return r.BL_coil; }, 0},
     {Section::LargeSignal, "Xmax", "Xmax", "Peak linear excursion", "mm", 2, [](const DriverRecord &r) { return r.Xmax; }, 0},
     {Section::LargeSignal, "Xlim", "Xlim", "Mechanical travel limit", "mm", 2, [](const DriverRecord &r) { return r.Xlim; }, 0},
     {Section::LargeSignal, "Pe", "Pₑ", "Rated continuous power", "W", 1, [](const DriverRecord &r) { return r.Pe; }, 0},

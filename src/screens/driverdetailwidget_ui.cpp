@@ -179,23 +179,27 @@ QGroupBox *DriverDetailWidget::buildGridSection(const QString &title, int sectio
         if (int(gridRows[i].section) != section)
             continue;
         if (qstrcmp(gridRows[i].field, driverdetail::kCoilValuesStart) == 0)
-            coilModelRow(grid, row++, group);
+            textRow(grid, row++, {"Coil", "Voice-coil model", driverdetail::kCoilModelField},
+                    group);
+        if (qstrcmp(gridRows[i].field, driverdetail::kVoiceCoilValuesStart) == 0)
+            textRow(grid, row++, {"Coils", "Voice coils", driverdetail::kVoiceCoilsField}, group);
         tsRow(grid, row++, i, group);
     }
     return group;
 }
 
-// The voice-coil network by name: what the enclosure circuits compute for this driver.
-void DriverDetailWidget::coilModelRow(QGridLayout *grid, int row, QWidget *parent)
+// A row whose value is a word: the voice-coil network by name (what the enclosure circuits
+// compute for this driver), or the coils and their wiring.
+void DriverDetailWidget::textRow(QGridLayout *grid, int row, const TextRow &def, QWidget *parent)
 {
-    auto *sym = new QLabel(QStringLiteral("Coil"), parent);
+    auto *sym = new QLabel(QString::fromUtf8(def.sym), parent);
     QFont bold = sym->font();
     bold.setBold(true);
     sym->setFont(bold);
-    auto *name = new QLabel(QStringLiteral("Voice-coil model"), parent);
+    auto *name = new QLabel(QString::fromUtf8(def.name), parent);
     name->setProperty("role", QStringLiteral("muted"));
     auto *value = new QLabel(QStringLiteral("–"), parent);
-    const QString field = QString::fromLatin1(driverdetail::kCoilModelField);
+    const QString field = QString::fromLatin1(def.field);
     value->setObjectName(QStringLiteral("value_") + field);
     value->setTextFormat(Qt::PlainText);
     value->setProperty("role", QStringLiteral("value"));

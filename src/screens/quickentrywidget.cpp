@@ -94,7 +94,7 @@ DriverRecord QuickEntryWidget::collectRecord() const
     q.Rs = rsSpin->value();
     q.voltageMode = ppRadio->isChecked() ? 1 : 0;
     q.isDvc = dvcRadio->isChecked();
-    q.dvcWiring = parallelRadio->isChecked() ? 1 : 0;
+    q.dvcWiring = parallelRadio->isChecked() ? 1 : (oneCoilRadio->isChecked() ? 2 : 0);
 
     DriverRecord r = quickreadings::recordFromReadings(q);
     r.id = editingId;
@@ -181,7 +181,8 @@ void QuickEntryWidget::loadRecord(const DriverRecord &record)
     vzSpin->setValue(zminReadable ? v * record.Zmin / (rs + record.Zmin) : 0.0);
 
     (record.is_dvc ? dvcRadio : svcRadio)->setChecked(true);
-    (record.dvc_wiring == 1 ? parallelRadio : seriesRadio)->setChecked(true);
+    (record.dvc_wiring == 0 ? seriesRadio : (record.dvc_wiring == 2 ? oneCoilRadio : parallelRadio))
+        ->setChecked(true);
 
     if (record.Qts > 0 && record.Vas > 0) {
         lastRecord = record;
@@ -219,7 +220,8 @@ void QuickEntryWidget::onCalculate()
     emit recordCalculated(lastRecord);
 }
 
-// A small-signal measurement cannot produce excursion, power or gap data, nor a coil network;
+// A small-signal measurement cannot produce excursion, power or gap data, nor a coil network,
+// nor one coil's values of a pair measured as wired;
 // re-measuring a stored driver keeps what it already had so that saving the new measurement does
 // not erase them.
 void QuickEntryWidget::carryOverLargeSignal(DriverRecord &record) const
@@ -236,6 +238,9 @@ void QuickEntryWidget::carryOverLargeSignal(DriverRecord &record) const
     record.Pe = reopened.Pe;
     record.Hg = reopened.Hg;
     record.Vd = reopened.Vd;
+    record.Re_coil = reopened.Re_coil;
+    record.Le_coil = reopened.Le_coil;
+    record.BL_coil = reopened.BL_coil;
 }
 
 void QuickEntryWidget::updateFreeAirHints()

@@ -90,6 +90,7 @@ private:
     QWidget *wiringPanel = nullptr;
     QRadioButton *seriesRadio = nullptr;
     QRadioButton *parallelRadio = nullptr;
+    QRadioButton *oneCoilRadio = nullptr;
 
     NoScrollSpinBox *reSpin = nullptr;
     NoScrollSpinBox *fsSpin = nullptr;

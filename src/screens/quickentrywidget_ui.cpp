@@ -259,12 +259,17 @@ QGroupBox *QuickEntryWidget::buildCoilGroup()
     parallelRadio =
         mkChoiceRadio(QStringLiteral("Parallel wiring  (Reff = Rₑ/2)"), false, wiringPanel);
     parallelRadio->setObjectName(QStringLiteral("parallelRadio"));
+    oneCoilRadio = mkChoiceRadio(QStringLiteral("One coil  (Reff = Rₑ)"), false, wiringPanel);
+    oneCoilRadio->setObjectName(QStringLiteral("oneCoilRadio"));
+    oneCoilRadio->setToolTip(QStringLiteral("One coil driven and measured, the other left open."));
     auto *wirings = new QButtonGroup(this);
     wirings->addButton(seriesRadio);
     wirings->addButton(parallelRadio);
+    wirings->addButton(oneCoilRadio);
     seriesRadio->setChecked(true);
     wiring->addWidget(seriesRadio);
     wiring->addWidget(parallelRadio);
+    wiring->addWidget(oneCoilRadio);
     wiring->addStretch();
     wiringPanel->hide();
 

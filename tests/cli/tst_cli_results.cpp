@@ -49,6 +49,7 @@ private slots:
     void qualityIsPlainText();
     void resultsFollowSpeedOfSound();
     void cutOffWithACoil();
+    void dualCoilDriverIsItsWiredEquivalent();
     void portOfVentedWorkedExample();
     void portClampsInsertionAndSkipsSealed();
     void errors_data();
@@ -207,6 +208,40 @@ void TestCliResults::cutOffWithACoil()
              QString::number(expected, 'f', 2));
 }
 
+// A file's dual-coil driver, figures typed for the pair in series, driven through one coil
+// alone: its results are those of the single-coil driver with Rc, BLc and Lc and twice the Qes
+// (half of BL^2/Re), written by hand.
+void TestCliResults::dualCoilDriverIsItsWiredEquivalent()
+{
+    const BoxModel box = lumpedbox::inBox(lumpedbox::twelveInch(), BoxModel::Vented, 60, 30);
+    BoxModel dual = box;
+    dual.Le_mH = 2.0;
+    dual.isDVC = true;
+    dual.dvcWiring = 2;
+    dual.ReCoil = box.Re / 2;
+    dual.BLCoil = box.BL / 2;
+    dual.LeCoil_mH = 0.5;
+    BoxModel single = box;
+    single.Re = box.Re / 2;
+    single.BL = box.BL / 2;
+    single.Le_mH = 0.5;
+    single.Qes = 2 * box.Qes;
+    single.Qts = single.Qms * single.Qes / (single.Qms + single.Qes);
+    const QString path = tmp.filePath(QStringLiteral("dual.tsproj"));
+    QVERIFY(boxmodelio::saveTsproj(path, {dual, single}));
+    const CliRun r = runCli({QStringLiteral("results"), path});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), r.err.constData()); // format 3 is this build's own
+    const QJsonArray models = outputJson(r).array();
+    QCOMPARE(models.size(), 2);
+    for (const char *key : {"f3", "splRef", "eta0", "alpha"}) {
+        const double a = models.at(0).toObject().value(QLatin1String(key)).toDouble();
+        const double b = models.at(1).toObject().value(QLatin1String(key)).toDouble();
+        QVERIFY2(b > 0 && near(a, b, 1e-9),
+                 qPrintable(QStringLiteral("%1: %2 vs %3").arg(key).arg(a).arg(b)));
+    }
+}
+
 void TestCliResults::portOfVentedWorkedExample()
 {
     const CliRun r = runCli({QStringLiteral("port"), ventedPath});
@@ -314,11 +349,11 @@ void TestCliResults::errors()
 
 void TestCliResults::newerFormatWarnsAndLoads()
 {
-    const CliRun r = runCli({QStringLiteral("results"), dataFixture("newer_format_v3.tsproj")});
+    const CliRun r = runCli({QStringLiteral("results"), dataFixture("newer_format_v4.tsproj")});
     QCOMPARE(r.exitCode, 0);
     QVERIFY(outputJson(r).isArray());
     QVERIFY2(r.errText().contains(QStringLiteral("warning: ")) &&
-                 r.errText().contains(QStringLiteral("format v3")),
+                 r.errText().contains(QStringLiteral("format v4")),
              r.err.constData());
 }
 

@@ -115,10 +115,13 @@ void TestCollectionXml::readsEveryAttributeInRecordUnits()
                                                            .arg(e.value, 0, 'g', 17)
                                                            .arg(e.expected, 0, 'g', 17)));
     QVERIFY(w.notes.isEmpty()); // one voice coil is the usual case
+    QVERIFY(!w.is_dvc);
     const DriverRecord &sub = r.drivers[2];
     QCOMPARE(sub.make, QStringLiteral("Bolt & Co"));
     QCOMPARE(sub.model, QStringLiteral("15\" sub"));
     QCOMPARE(sub.notes, QStringLiteral("Voice coils: 2"));
+    QVERIFY(sub.is_dvc);
+    QCOMPARE(sub.Re_coil, 0.0);
 }
 
 void TestCollectionXml::missingAttributesStayZero()

@@ -24,6 +24,8 @@ private slots:
     void parse();
     void lineEndingsParseAlike();
     void exportWritesKnownLine();
+    void coilWiringIsWrittenAsItsWord_data();
+    void coilWiringIsWrittenAsItsWord();
     void roundTripKeepsExchangedFields();
     void eachCoilModelRoundTrips_data();
     void eachCoilModelRoundTrips();
@@ -50,20 +52,25 @@ const QString header = QStringLiteral(
     "id,make,model,date,measured_by,Re,fs,Zmax,f1,f2,deltaM_kg,fo,Dd_m,Zmin,f3,Z12,R0,Qms,Qes,"
     "Qts,mms_kg,Rms,BL,Cms,Sd_m2,Vas_m3,Le,Znom,fLe,KLe,Xmax_mm,Xlim_mm,Pe,Hg_mm,Vd_cm3,notes,"
     "spl_dB,fs_verify,v_meas_V,r_series_ohm,voltage_mode,dual_voice_coil,dvc_wiring,"
-    "calculated_fields,typed_fields,coil_model,coil_n,L2_H,R2_ohm");
+    "calculated_fields,typed_fields,coil_model,coil_n,L2_H,R2_ohm,Re_coil_ohm,Le_coil_H,"
+    "BL_coil_Tm");
 
 // Every numeric field of the record: all of them are carried by the file.
 const QList<double DriverRecord::*> exchangedNumbers = {
-    &DriverRecord::Re,     &DriverRecord::fs,       &DriverRecord::Zmax,   &DriverRecord::f1,
-    &DriverRecord::f2,     &DriverRecord::delta_m,  &DriverRecord::fo,     &DriverRecord::Dd,
-    &DriverRecord::Zmin,   &DriverRecord::f3,       &DriverRecord::Z12,    &DriverRecord::R0,
-    &DriverRecord::Qms,    &DriverRecord::Qes,      &DriverRecord::Qts,    &DriverRecord::mms,
-    &DriverRecord::Rms,    &DriverRecord::BL,       &DriverRecord::Cms,    &DriverRecord::Sd,
-    &DriverRecord::Vas,    &DriverRecord::Le,       &DriverRecord::Znom,   &DriverRecord::fLe,
-    &DriverRecord::KLe,    &DriverRecord::Xmax,     &DriverRecord::Xlim,   &DriverRecord::Pe,
-    &DriverRecord::Hg,     &DriverRecord::Vd,       &DriverRecord::spl,    &DriverRecord::fs_verify,
-    &DriverRecord::v_meas, &DriverRecord::r_series, &DriverRecord::coil_n, &DriverRecord::L2,
-    &DriverRecord::R2};
+    &DriverRecord::Re,       &DriverRecord::fs,        &DriverRecord::Zmax,
+    &DriverRecord::f1,       &DriverRecord::f2,        &DriverRecord::delta_m,
+    &DriverRecord::fo,       &DriverRecord::Dd,        &DriverRecord::Zmin,
+    &DriverRecord::f3,       &DriverRecord::Z12,       &DriverRecord::R0,
+    &DriverRecord::Qms,      &DriverRecord::Qes,       &DriverRecord::Qts,
+    &DriverRecord::mms,      &DriverRecord::Rms,       &DriverRecord::BL,
+    &DriverRecord::Cms,      &DriverRecord::Sd,        &DriverRecord::Vas,
+    &DriverRecord::Le,       &DriverRecord::Znom,      &DriverRecord::fLe,
+    &DriverRecord::KLe,      &DriverRecord::Xmax,      &DriverRecord::Xlim,
+    &DriverRecord::Pe,       &DriverRecord::Hg,        &DriverRecord::Vd,
+    &DriverRecord::spl,      &DriverRecord::fs_verify, &DriverRecord::v_meas,
+    &DriverRecord::r_series, &DriverRecord::coil_n,    &DriverRecord::L2,
+    &DriverRecord::R2,       &DriverRecord::Re_coil,   &DriverRecord::Le_coil,
+    &DriverRecord::BL_coil};
 
 bool sameIssues(const QList<ParseIssue> &got, const QList<ParseIssue> &want)
 {
@@ -183,7 +190,7 @@ void TestDriverCsv::exportWritesKnownLine()
     QCOMPARE(lines[1],
              QStringLiteral("7,Acme,\"W8, \"\"Pro\"\"\",2024-02-29,,0,32.5,0,0,0,0,0,0,0,0,"
                             "0,0,0,0,0.37,0,0,0,0,0.3,1.23e-05,0,0,0,0,6.5,0,0,0,0,ok,"
-                            "0,0,1,50,rms,no,series,0,0,le,0,0,0"));
+                            "0,0,1,50,rms,no,series,0,0,le,0,0,0,0,0,0"));
     QVERIFY(lines[2].startsWith(QStringLiteral("8,Acme,\"W8, \"\"Pro\"\"\",,,")));
     QCOMPARE(lines[3], QString()); // every line, the last included, ends with \n
     QCOMPARE(drivercsv::exportCsv({}), header + QLatin1Char('\n'));
@@ -270,7 +277,7 @@ void TestDriverCsv::eachCoilModelRoundTrips()
     r.L2 = 0.00093;
     r.R2 = 4.25;
     const QString csv = drivercsv::exportCsv({r});
-    QVERIFY2(csv.contains(QStringLiteral(",%1,0.68,0.00093,4.25\n").arg(word)), qPrintable(csv));
+    QVERIFY2(csv.contains(QStringLiteral(",%1,0.68,0.00093,4.25,").arg(word)), qPrintable(csv));
 
     const ImportResult res = drivercsv::importCsv(csv);
     QVERIFY2(res.success, qPrintable(res.error));
@@ -368,6 +375,16 @@ void TestDriverCsv::implausibleCellsAreUnreadable_data()
                                      << "parallel" << true;
     QTest::newRow("wiring star") << "dvc_wiring"
                                  << "star" << false;
+    QTest::newRow("wiring one coil") << "dvc_wiring"
+                                     << "One Coil" << true;
+    QTest::newRow("wiring 2") << "dvc_wiring"
+                              << "2" << true;
+    QTest::newRow("voltage mode 2") << "voltage_mode"
+                                    << "2" << false;
+    QTest::newRow("coil BL 500 T*m") << "bl_coil_tm"
+                                     << "500" << true;
+    QTest::newRow("coil Re negative") << "re_coil_ohm"
+                                      << "-4" << false;
     QTest::newRow("voltage peak-to-peak") << "voltage_mode"
                                           << "PEAK-TO-PEAK" << true;
     // The coil network: the model's words (any case) or numbers; an exponent of at most 1, an
@@ -660,6 +677,37 @@ void TestDriverCsv::spreadsheetFileWithQuotesAndCrLf()
     QCOMPARE(borel.model, QStringLiteral("T25"));
     QCOMPARE(borel.Vas, 6e-5);
     QCOMPARE(borel.notes, QStringLiteral("plain"));
+}
+
+void TestDriverCsv::coilWiringIsWrittenAsItsWord_data()
+{
+    QTest::addColumn<int>("wiring");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("readBack");
+    QTest::newRow("series") << 0 << "series" << 0;
+    QTest::newRow("parallel") << 1 << "parallel" << 1;
+    QTest::newRow("one coil") << 2 << "one coil" << 2;
+    // Older builds took every other number for parallel.
+    QTest::newRow("unknown number") << 7 << "parallel" << 1;
+}
+
+void TestDriverCsv::coilWiringIsWrittenAsItsWord()
+{
+    QFETCH(int, wiring);
+    QFETCH(QString, word);
+    QFETCH(int, readBack);
+    DriverRecord r;
+    r.make = QStringLiteral("Acme");
+    r.model = QStringLiteral("D12");
+    r.is_dvc = true;
+    r.dvc_wiring = wiring;
+    r.Re_coil = 4;
+    const QString text = drivercsv::exportCsv({r});
+    QVERIFY2(text.contains(QStringLiteral(",yes,") + word + QLatin1Char(',')), qPrintable(text));
+    const ImportResult res = drivercsv::importCsv(text);
+    QCOMPARE(res.drivers.size(), 1);
+    QCOMPARE(res.drivers.first().dvc_wiring, readBack);
+    QCOMPARE(res.drivers.first().Re_coil, 4.0);
 }
 
 QTEST_GUILESS_MAIN(TestDriverCsv)

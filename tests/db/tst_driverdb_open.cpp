@@ -21,6 +21,7 @@ private slots:
     void newFileGetsTheTable();
     void oldFileGainsMissingColumnsInOrder();
     void previousReleaseFileGainsTheCoilColumns();
+    void dualCoilFileGainsTheCoilValueColumns();
     void columnInOtherCaseIsNotAddedAgain();
     void failedMigrationLeavesFileAsItWas();
     void notADatabaseIsNeverTouched_data();
@@ -54,7 +55,10 @@ const QStringList migrationColumns = {"v_meas",
                                       "coil_model",
                                       "coil_n",
                                       "L2",
-                                      "R2"};
+                                      "R2",
+                                      "Re_coil",
+                                      "Le_coil",
+                                      "BL_coil"};
 
 // The old layout: every column of the first release, none of the later ones.
 const QString oldTable = QStringLiteral(
@@ -128,8 +132,8 @@ void TestDriverDbOpen::newFileGetsTheTable()
     QVERIFY(!db.isReadOnly());
     QCOMPARE(db.driverCount(), 0);
     const QStringList cols = columnsOf(path);
-    QCOMPARE(cols.size(), 49);
-    QCOMPARE(cols.mid(cols.size() - 5), QStringList({"spl", "coil_model", "coil_n", "L2", "R2"}));
+    QCOMPARE(cols.size(), 52);
+    QCOMPARE(cols.mid(cols.size() - 5), QStringList({"L2", "R2", "Re_coil", "Le_coil", "BL_coil"}));
     QCOMPARE(sqlOnFile(path, {QStringLiteral("PRAGMA journal_mode")}), QStringList({"wal"}));
 }
 
@@ -191,7 +195,8 @@ void TestDriverDbOpen::previousReleaseFileGainsTheCoilColumns()
 
     DriverDatabase db(path);
     QVERIFY2(db.open(), qPrintable(db.lastError()));
-    QCOMPARE(columnsOf(path), before + QStringList({"coil_model", "coil_n", "L2", "R2"}));
+    QCOMPARE(columnsOf(path), before + QStringList({"coil_model", "coil_n", "L2", "R2", "Re_coil",
+                                                    "Le_coil", "BL_coil"}));
     const DriverRecord acme = db.loadDriver(1);
     QCOMPARE(acme.make, QStringLiteral("Acme"));
     QCOMPARE(acme.Le, 0.00048);
@@ -216,6 +221,42 @@ void TestDriverDbOpen::previousReleaseFileGainsTheCoilColumns()
     QCOMPARE(back.coil_model, 2);
     QCOMPARE(back.L2, 0.0009);
     QCOMPARE(back.R2, 4.0);
+}
+
+// A file of the release before one coil's values were stored: a dual-coil driver whose Re and
+// BL are its coils in parallel. It keeps them, reads no coil values (the figures stand as the
+// coils wired), and takes coil values from then on.
+void TestDriverDbOpen::dualCoilFileGainsTheCoilValueColumns()
+{
+    const QString path = file(QStringLiteral("dual.db"));
+    QStringList earlier;
+    for (const QString &c : migrationColumns.mid(0, migrationColumns.indexOf("R2") + 1))
+        earlier << c + QStringLiteral(" REAL DEFAULT 0");
+    sqlOnFile(path, {oldTable.arg(QStringLiteral(", ") + earlier.join(QStringLiteral(", "))),
+                     QStringLiteral("INSERT INTO drivers (make, model, fs, Re, BL, is_dvc, "
+                                    "dvc_wiring) VALUES ('Acme', 'D12', 29, 2.0, 12.5, 1, 1)")});
+    const QStringList before = columnsOf(path);
+
+    DriverDatabase db(path);
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    QCOMPARE(columnsOf(path), before + QStringList({"Re_coil", "Le_coil", "BL_coil"}));
+    DriverRecord dual = db.loadDriver(1);
+    QVERIFY(dual.is_dvc);
+    QCOMPARE(dual.dvc_wiring, 1);
+    QCOMPARE(dual.Re, 2.0);
+    QCOMPARE(dual.BL, 12.5);
+    QCOMPARE(dual.Re_coil, 0.0);
+    QCOMPARE(dual.BL_coil, 0.0);
+
+    dual.Re_coil = 4.0;
+    dual.Le_coil = 0.0011;
+    dual.BL_coil = 12.5;
+    dual.dvc_wiring = 2;
+    QVERIFY2(db.saveDriver(dual), qPrintable(db.lastError()));
+    db.close();
+    DriverDatabase again(path);
+    QVERIFY2(again.open(), qPrintable(again.lastError()));
+    QCOMPARE(again.loadDriver(1), dual);
 }
 
 void TestDriverDbOpen::columnInOtherCaseIsNotAddedAgain()

@@ -64,6 +64,7 @@ private slots:
     void resolutionsMakeOneDriver_data();
     void resolutionsMakeOneDriver();
     void recordResolutionsMarkCalculatedValues();
+    void keptBLCarriesToOneCoil();
     void parameterNames();
 };
 
@@ -246,6 +247,30 @@ void TestSmallSignal::recordResolutionsMarkCalculatedValues()
     QVERIFY(b.field_origins & DriverRecord::BitVas);
     QVERIFY(!(b.user_entered_fields & DriverRecord::BitVas));
     QCOMPARE(b.field_origins & DriverRecord::BitQes, 0u); // Qes agreed: left as it was
+}
+
+// A dual-coil driver in series whose Vas disagrees: "Keep Vas/Qes" gives the pair a new BL, and
+// one coil's BL stays half of it.
+void TestSmallSignal::keptBLCarriesToOneCoil()
+{
+    const Set s = reference();
+    DriverRecord r;
+    r.fs = s.fs;
+    r.mms = s.mms;
+    r.BL = s.BL;
+    r.Re = s.Re;
+    r.Qms = s.Qms;
+    r.Sd = s.Sd;
+    r.Vas = 0.060;
+    r.Qes = s.Qes;
+    r.Qts = s.Qts;
+    r.is_dvc = true;
+    r.BL_coil = s.BL / 2;
+    r.Re_coil = s.Re / 2;
+    const DriverRecord a = driverconsistency::keepVasQes(r);
+    QVERIFY(!near(a.BL, r.BL));
+    QVERIFY(near(a.BL_coil, a.BL / 2));
+    QCOMPARE(a.Re_coil, r.Re_coil);
 }
 
 void TestSmallSignal::parameterNames()

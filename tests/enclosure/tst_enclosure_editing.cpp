@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QUndoStack>
 
 using namespace enclosuretest;
 
@@ -28,6 +30,8 @@ private slots:
     void subsonicOrderAndCorner();
     void addedMassHint();
     void bindingCopiesAndConvertsUnits();
+    void voiceCoilsRewireTheDriver_data();
+    void voiceCoilsRewireTheDriver();
     void manualEntryKeepsValues();
     void deletedDriverShowsManualEntryButKeepsBinding();
     void choosingDriverWithoutModelsCreatesOne();
@@ -249,6 +253,87 @@ void TestEnclosureEditing::bindingCopiesAndConvertsUnits()
     QVERIFY(f.child<QPushButton>("encViewParams")->isEnabled());
     QVERIFY(m.fc > 0); // recomputed
     QCOMPARE(m.name, QStringLiteral("Acme W8 / 40 L / sealed"));
+}
+
+void TestEnclosureEditing::voiceCoilsRewireTheDriver_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<int>("wiring");
+    QTest::addColumn<double>("re");
+    QTest::addColumn<double>("bl");
+    QTest::addColumn<double>("le_mH");
+    QTest::addColumn<double>("qes");
+    // The stored woofer's Re 6 ohm and BL 8 T*m (Qes 0.45) are two coils of 12 ohm and 8 T*m
+    // (1 mH) in parallel.
+    QTest::newRow("series") << "Two in series" << 0 << 24.0 << 16.0 << 4.0 << 0.45;
+    QTest::newRow("one coil driven") << "Two, one driven" << 2 << 12.0 << 8.0 << 1.0 << 0.9;
+}
+
+// One coil's values typed on the DRIVER tab with the wiring of the stored figures change
+// nothing; another wiring rewires the driver (its T/S fields follow) in one undoable step.
+void TestEnclosureEditing::voiceCoilsRewireTheDriver()
+{
+    QFETCH(QString, choice);
+    QFETCH(int, wiring);
+    QFETCH(double, re);
+    QFETCH(double, bl);
+    QFETCH(double, le_mH);
+    QFETCH(double, qes);
+    Fixture f;
+    f.page->addDriverModel(f.idA);
+    auto *dialog = f.child<QDialog>("encVoiceCoilsDialog");
+    QVERIFY(!dialog->isVisible());
+    f.child<QToolButton>("encVoiceCoilsButton")->click();
+    QVERIFY(dialog->isVisible());
+    QComboBox *coils = f.combo("encVoiceCoils");
+    QCOMPARE(coils->currentText(), QStringLiteral("Two in parallel"));
+    QVERIFY(f.box("encCoilRe")->isVisibleTo(dialog));
+    f.box("encCoilRe")->setValue(12);
+    f.box("encCoilLe")->setValue(1);
+    f.box("encCoilBL")->setValue(8);
+    QCOMPARE(f.current().ReCoil, 12.0);
+    QCOMPARE(f.current().BLCoil, 8.0);
+    QCOMPARE(f.current().Re, 6.0);
+    QCOMPARE(f.current().BL, 8.0);
+    QCOMPARE(f.current().Qes, 0.45);
+    QCOMPARE(f.current().Le_mH, 1.0);
+
+    QUndoStack *stack = f.page->document()->undoStack();
+    const int steps = stack->count();
+    coils->setCurrentIndex(coils->findText(choice));
+    QCOMPARE(stack->count(), steps + 1);
+    const BoxModel &m = f.current();
+    QVERIFY(m.isDVC);
+    QCOMPARE(m.dvcWiring, wiring);
+    QVERIFY(qFuzzyCompare(m.Re, re));
+    QVERIFY(qFuzzyCompare(m.BL, bl));
+    QVERIFY(qFuzzyCompare(m.Le_mH, le_mH));
+    QVERIFY(qFuzzyCompare(m.Qes, qes));
+    QVERIFY(qFuzzyCompare(m.Qts, m.Qms * qes / (m.Qms + qes)));
+    QCOMPARE(f.box("encRe")->value(), re);
+
+    stack->undo();
+    QCOMPARE(f.current().dvcWiring, 1);
+    QCOMPARE(f.current().Re, 6.0);
+    QCOMPARE(coils->currentText(), QStringLiteral("Two in parallel"));
+
+    // The T/S fields hold the pair as wired: a typed Re is two coils of twice that in parallel.
+    prompts::ScriptedPrompts prompts;
+    prompts.answer(QMessageBox::Ok);
+    f.child<QPushButton>("encEditValues")->click();
+    QVERIFY(!f.page->isTsLocked());
+    f.box("encRe")->setValue(5);
+    QCOMPARE(f.current().Re, 5.0);
+    QCOMPARE(f.current().ReCoil, 10.0);
+    QCOMPARE(f.box("encCoilRe")->value(), 10.0);
+    QCOMPARE(effectiveModel(f.current()).Re, 5.0);
+    stack->undo();
+
+    // One coil: the coil values go out of sight and the driver stays as it is.
+    coils->setCurrentIndex(coils->findText(QStringLiteral("One coil")));
+    QVERIFY(!f.current().isDVC);
+    QCOMPARE(f.current().Re, 6.0);
+    QVERIFY(!f.box("encCoilRe")->isVisibleTo(dialog));
 }
 
 void TestEnclosureEditing::manualEntryKeepsValues()

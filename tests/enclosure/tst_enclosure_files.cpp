@@ -313,15 +313,15 @@ void TestEnclosureFiles::newerFormatWarnsAndLoads()
 {
     Fixture f;
     prompts::ScriptedPrompts p;
-    p.answerText(QStringLiteral(QARVEL_TEST_DATA "/newer_format_v3.tsproj"));
+    p.answerText(QStringLiteral(QARVEL_TEST_DATA "/newer_format_v4.tsproj"));
     p.answer(QMessageBox::Ok);
     clickButton(f, kLoadProject);
     QCOMPARE(p.asked().size(), 2);
     QCOMPARE(p.asked()[1].kind, prompts::Kind::Warning);
     QCOMPARE(p.asked()[1].title, QStringLiteral("Newer file format"));
     QCOMPARE(p.asked()[1].text,
-             QStringLiteral("This file was saved by a newer Qarvel (format v3; this build reads "
-                            "v2). Unknown settings were ignored."));
+             QStringLiteral("This file was saved by a newer Qarvel (format v4; this build reads "
+                            "v3). Unknown settings were ignored."));
     QCOMPARE(f.page->modelList().size(), 2);
     QCOMPARE(f.page->modelList()[0].name, QStringLiteral("Front L"));
     QCOMPARE(f.page->modelList()[0].encType, int(BoxModel::Bandpass6));

@@ -344,11 +344,19 @@ void TestEnclosureUndo::recentFilesListAndForgetMissing()
 void TestEnclosureUndo::everyFieldHasAWordForItsStep()
 {
     static const QRegularExpression fileKeyLike(QStringLiteral("_|[a-z][A-Z]"));
+    // Models of every kind and feature, so that each of their keys is met: an open baffle holds
+    // the keys of its frame, a driver with two coils its one-coil keys.
     BoxModel openBaffle;
     openBaffle.encType = BoxModel::OpenBaffle;
-    // An open baffle's model holds the keys of its frame besides.
-    const QStringList keys = boxmodelio::modelToJson(openBaffle).keys();
+    BoxModel dual;
+    dual.isDVC = true;
+    QStringList keys;
+    for (const BoxModel &m : {openBaffle, dual})
+        for (const QString &key : boxmodelio::modelToJson(m).keys())
+            if (!keys.contains(key))
+                keys.append(key);
     QVERIFY(keys.size() > 40);
+    QVERIFY(keys.contains(QStringLiteral("BLCoil")));
     for (const QString &key : keys) {
         const QString text = enclosurecommands::editText({key});
         QVERIFY2(text != QStringLiteral("Edit model"), qPrintable(key));

@@ -16,6 +16,8 @@
 
 using namespace boxmodelio;
 
+Q_DECLARE_METATYPE(QList<BoxModel>)
+
 namespace {
 
 using Makes = QMap<int, QString>;
@@ -96,6 +98,25 @@ const SavedField kSavedFields[] = {
     FIELD(wiringMode, int(BoxModel::Separate)),
     FIELD(isDVC, true),
     FIELD(dvcWiring, 1),
+    // One coil's values are kept for a driver with two.
+    SavedField{"ReCoil",
+               [](BoxModel &m) {
+                   m.isDVC = true;
+                   m.ReCoil = 3.7;
+               },
+               [](const BoxModel &m) { return QVariant::fromValue(m.ReCoil); }},
+    SavedField{"LeCoil_mH",
+               [](BoxModel &m) {
+                   m.isDVC = true;
+                   m.LeCoil_mH = 0.62;
+               },
+               [](const BoxModel &m) { return QVariant::fromValue(m.LeCoil_mH); }},
+    SavedField{"BLCoil",
+               [](BoxModel &m) {
+                   m.isDVC = true;
+                   m.BLCoil = 7.9;
+               },
+               [](const BoxModel &m) { return QVariant::fromValue(m.BLCoil); }},
     FIELD(xmax_mm, 12.7),
     FIELD(xlim_mm, 21.0),
     FIELD(pe_W, 600.0),
@@ -243,6 +264,8 @@ private slots:
     void readRules();
     void legacyFileLoads();
     void newerFormatLoadsAndIsFlagged();
+    void versionFollowsTheFeaturesUsed_data();
+    void versionFollowsTheFeaturesUsed();
     void projectElementsThatAreNotObjectsBecomeDefaults();
     void emptyProjectLoads();
 
@@ -285,7 +308,7 @@ void TestBoxModelIo::roundTripKeepsEverySavedField()
     QVERIFY2(saveTsbox(path, m, &error), qPrintable(error));
     const LoadResult r = loadTsboxFile(path);
     QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(r.version, kFormatVersion);
+    QCOMPARE(r.version, formatVersionFor(m));
     QCOMPARE(r.models.size(), 1);
     QCOMPARE(f.get(r.models.first()), f.get(m));
 }
@@ -333,9 +356,11 @@ void TestBoxModelIo::projectRoundTripKeepsOrderAndClearsResults()
 
 void TestBoxModelIo::writerEmitsExactlyTheFileKeys()
 {
-    // The signal chain and the amplifier are written when the model has them: a model without
-    // them is the file older builds wrote.
-    const QStringList whenSet{QStringLiteral("chain"), QStringLiteral("amplifier")};
+    // The signal chain and the amplifier are written when the model has them, one coil's values
+    // when it has two: a model without them is the file older builds wrote.
+    const QStringList whenSet{QStringLiteral("chain"), QStringLiteral("amplifier"),
+                              QStringLiteral("ReCoil"), QStringLiteral("LeCoil_mH"),
+                              QStringLiteral("BLCoil")};
     QStringList expected{QStringLiteral("isVented"), QStringLiteral("isInfiniteBaffle")};
     for (const SavedField &f : kSavedFields) {
         if (!whenSet.contains(QLatin1String(f.key)))
@@ -379,8 +404,10 @@ void TestBoxModelIo::fileBeginsWithItsType()
     QVERIFY(project ? saveTsproj(path, QList<BoxModel>(models, everyFieldSet()))
                     : saveTsbox(path, everyFieldSet()));
     const QByteArray text = readAll(path);
-    const QByteArray head = project ? "{\n    \"type\": \"tsproj\",\n    \"version\": 2"
-                                    : "{\n    \"type\": \"tsbox\",\n    \"version\": 2";
+    // Every field set includes a chain: format 3 wherever a model is saved.
+    const QByteArray version = models > 0 ? "3" : "2";
+    const QByteArray head = project ? "{\n    \"type\": \"tsproj\",\n    \"version\": " + version
+                                    : "{\n    \"type\": \"tsbox\",\n    \"version\": " + version;
     QVERIFY2(text.startsWith(head), text.left(80).constData());
     const LoadResult r = project ? loadTsprojFile(path) : loadTsboxFile(path);
     QVERIFY2(r.ok, qPrintable(r.error));
@@ -616,14 +643,14 @@ void TestBoxModelIo::legacyFileLoads()
 
 void TestBoxModelIo::newerFormatLoadsAndIsFlagged()
 {
-    const LoadResult r = loadTsprojFile(fixture("newer_format_v3.tsproj"));
+    const LoadResult r = loadTsprojFile(fixture("newer_format_v4.tsproj"));
     QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(r.version, 3);
+    QCOMPARE(r.version, 4);
     QVERIFY(isNewerFormat(r));
     QCOMPARE(newerFormatTitle(), QStringLiteral("Newer file format"));
     QCOMPARE(newerFormatText(r.version),
-             QStringLiteral("This file was saved by a newer Qarvel (format v3; this build reads "
-                            "v2). Unknown settings were ignored."));
+             QStringLiteral("This file was saved by a newer Qarvel (format v4; this build reads "
+                            "v3). Unknown settings were ignored."));
     QCOMPARE(r.models.size(), 2);
     QCOMPARE(r.models[0].encType, int(BoxModel::Bandpass6));
     QCOMPARE(r.models[0].color, QColor(0x3b, 0x82, 0xf6));
@@ -634,6 +661,52 @@ void TestBoxModelIo::newerFormatLoadsAndIsFlagged()
     QVERIFY(!r.models[1].color.isValid());
 
     QVERIFY(!isNewerFormat(loadTsproj(QJsonDocument(tsprojDocument({})).toJson())));
+}
+
+void TestBoxModelIo::versionFollowsTheFeaturesUsed_data()
+{
+    QTest::addColumn<QList<BoxModel>>("models");
+    QTest::addColumn<int>("version");
+    BoxModel chained;
+    chained.chain = {SignalStage{}};
+    BoxModel amplified;
+    amplified.amplifier.maxVoltage_Vrms = 40;
+    BoxModel flaggedDual;
+    flaggedDual.isDVC = true;
+    flaggedDual.dvcWiring = 1;
+    BoxModel coils = flaggedDual;
+    coils.BLCoil = 6;
+    BoxModel subsonic;
+    subsonic.hpfOrder = BoxModel::Hpf24dB;
+    QTest::newRow("plain model") << QList<BoxModel>{BoxModel()} << 2;
+    QTest::newRow("subsonic high-pass alone") << QList<BoxModel>{subsonic} << 2;
+    QTest::newRow("dual coils described only") << QList<BoxModel>{flaggedDual} << 2;
+    QTest::newRow("signal chain") << QList<BoxModel>{chained} << 3;
+    QTest::newRow("amplifier") << QList<BoxModel>{amplified} << 3;
+    QTest::newRow("one coil's values") << QList<BoxModel>{coils} << 3;
+    QTest::newRow("empty project") << QList<BoxModel>{} << 2;
+    QTest::newRow("project, one model with a chain")
+        << QList<BoxModel>{BoxModel(), chained, BoxModel()} << 3;
+}
+
+// A build that reads format 2 would drop a chain, an amplifier or one coil's values without a
+// word: files that use them say format 3, so that it warns; others stay format 2, byte for
+// byte the file it wrote, and this build reads both as its own.
+void TestBoxModelIo::versionFollowsTheFeaturesUsed()
+{
+    QFETCH(QList<BoxModel>, models);
+    QFETCH(int, version);
+    const QString path = tmp.filePath(QStringLiteral("%1.tsproj").arg(QTest::currentDataTag()));
+    QString error;
+    QVERIFY2(saveTsproj(path, models, &error), qPrintable(error));
+    const LoadResult r = loadTsprojFile(path);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.version, version);
+    QVERIFY(!isNewerFormat(r));
+    if (models.size() == 1) {
+        QCOMPARE(tsboxDocument(models.first()).value(QLatin1String("version")).toInt(), version);
+        QCOMPARE(modelToJson(r.models.first()), modelToJson(models.first()));
+    }
 }
 
 void TestBoxModelIo::projectElementsThatAreNotObjectsBecomeDefaults()

@@ -113,6 +113,7 @@ private slots:
     void systemF3OfATransformIsTheTargets();
     void systemF3BesideTheBoxes();
     void splPlotDrawsTheCurrentChain();
+    void shownChainTakesPartInTheRange();
 };
 
 void TestSignalChainCurves::linkwitzTransformGivesTheTarget_data()
@@ -394,6 +395,35 @@ void TestSignalChainCurves::splPlotDrawsTheCurrentChain()
     const curves::SplData other = curves::splData(in, std::nullopt);
     QVERIFY(std::none_of(other.series.begin(), other.series.end(),
                          [](const curves::Series &s) { return s.role == curves::Role::Chain; }));
+}
+
+// A +12 dB peak at 20 Hz (Q 2) under a sealed box tuned near 50 Hz: the system's curve stays
+// under the pass band there, the chain's own curve rises 12 dB above the reference level. Shown,
+// it lifts the automatic range over its peak (3 dB headroom, 5 dB steps); left out, neither it
+// nor its legend row is there and the range is that of the system's curves.
+void TestSignalChainCurves::shownChainTakesPartInTheRange()
+{
+    BoxModel m = sealedLumped(30);
+    m.chain = {peaking(20, 12, 2)};
+    curves::PlotInput in;
+    in.models = {m};
+    in.power = 1;
+    in.currentIndex = 0;
+    const double peak = m.splRef + 12.0;
+
+    const curves::SplData shown = curves::splData(in, std::nullopt, true);
+    QCOMPARE(shown.yRange.max, std::ceil((peak + 3.0) / 5.0) * 5.0);
+
+    const curves::SplData hidden = curves::splData(in, std::nullopt, false);
+    QVERIFY(std::none_of(hidden.series.begin(), hidden.series.end(),
+                         [](const curves::Series &s) { return s.role == curves::Role::Chain; }));
+    QVERIFY(
+        std::none_of(hidden.legend.begin(), hidden.legend.end(), [](const curves::LegendRow &r) {
+            return r.text == QStringLiteral("Signal chain (re ref)");
+        }));
+    QVERIFY2(hidden.yRange.max < peak, qPrintable(QString::number(hidden.yRange.max)));
+    // The system's own curves are the same either way.
+    QCOMPARE(hidden.series.first().y, shown.series.first().y);
 }
 
 QTEST_GUILESS_MAIN(TestSignalChainCurves)

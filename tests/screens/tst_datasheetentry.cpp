@@ -118,7 +118,10 @@ private slots:
     void headingNamesWhatTheRecordIs();
     void appliedSuggestionGoesInUnrounded_data();
     void appliedSuggestionGoesInUnrounded();
+    void tabGoesDownTheForm_data();
     void tabGoesDownTheForm();
+    void dualCoilValuesGiveTheWiredFigures_data();
+    void dualCoilValuesGiveTheWiredFigures();
     void qtsSuggestionEnableRule_data();
     void qtsSuggestionEnableRule();
     void qmsSuggestionNeedsQesAboveQts();
@@ -309,24 +312,97 @@ void TestDatasheetEntry::appliedSuggestionGoesInUnrounded()
     QVERIFY(std::abs(f.db->loadDriver(f.page->editedId()).Qts - qts) < 1e-15);
 }
 
-// The boxes take the keyboard focus in the order they stand on the page, top to bottom.
+void TestDatasheetEntry::tabGoesDownTheForm_data()
+{
+    QTest::addColumn<bool>("dualCoil");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("one coil") << false << 21;
+    // One coil's Re, Le and BL stand side by side in the wiring panel.
+    QTest::newRow("two coils") << true << 24;
+}
+
+// The boxes the user can reach take the keyboard focus in the order they stand on the page, top
+// to bottom and, within a row, left to right.
 void TestDatasheetEntry::tabGoesDownTheForm()
 {
+    QFETCH(bool, dualCoil);
+    QFETCH(int, boxes);
     Fixture f;
     f.page->resize(1000, 3000);
     f.page->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
+    if (dualCoil) {
+        for (QRadioButton *r : f.page->findChildren<QRadioButton *>()) {
+            if (r->text().startsWith(QStringLiteral("DVC")))
+                r->setChecked(true);
+        }
+    }
     QList<QDoubleSpinBox *> inTabOrder;
     for (QWidget *w = f.page->nextInFocusChain(); w != f.page.get(); w = w->nextInFocusChain()) {
-        if (auto *box = qobject_cast<QDoubleSpinBox *>(w))
+        if (auto *box = qobject_cast<QDoubleSpinBox *>(w); box && box->isVisible())
             inTabOrder.append(box);
     }
-    QCOMPARE(inTabOrder.size(), 21);
+    QCOMPARE(inTabOrder.size(), boxes);
     for (int i = 1; i < inTabOrder.size(); ++i) {
-        const int above = inTabOrder[i - 1]->mapTo(f.page.get(), QPoint()).y();
-        const int below = inTabOrder[i]->mapTo(f.page.get(), QPoint()).y();
-        QVERIFY2(above < below, qPrintable(inTabOrder[i]->objectName()));
+        const QPoint above = inTabOrder[i - 1]->mapTo(f.page.get(), QPoint());
+        const QPoint below = inTabOrder[i]->mapTo(f.page.get(), QPoint());
+        QVERIFY2(above.y() < below.y() || (above.y() == below.y() && above.x() < below.x()),
+                 qPrintable(inTabOrder[i]->objectName()));
     }
+}
+
+// A dual-coil datasheet gives one coil's values: typed with the driver's Re and BL left empty,
+// those follow from the wiring (series 2 Rc and 2 BLc, parallel Rc/2 and BLc, one coil Rc and
+// BLc, L 4 Lc, Lc and Lc) and are saved as calculated; figures that contradict the coils are
+// named on the page.
+void TestDatasheetEntry::dualCoilValuesGiveTheWiredFigures_data()
+{
+    QTest::addColumn<QString>("wiring");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<double>("re");
+    QTest::addColumn<double>("bl");
+    QTest::addColumn<double>("le_mH");
+    QTest::newRow("series") << "Series" << 0 << 8.0 << 14.0 << 4.0;
+    QTest::newRow("parallel") << "Parallel" << 1 << 2.0 << 7.0 << 1.0;
+    QTest::newRow("one coil") << "One coil" << 2 << 4.0 << 7.0 << 1.0;
+}
+
+void TestDatasheetEntry::dualCoilValuesGiveTheWiredFigures()
+{
+    QFETCH(QString, wiring);
+    QFETCH(int, stored);
+    QFETCH(double, re);
+    QFETCH(double, bl);
+    QFETCH(double, le_mH);
+    prompts::ScriptedPrompts prompts;
+    Fixture f;
+    for (QRadioButton *r : f.page->findChildren<QRadioButton *>()) {
+        if (r->text().startsWith(QStringLiteral("DVC")) || r->text().startsWith(wiring))
+            r->setChecked(true);
+    }
+    f.spin("coilRe")->setValue(4);
+    f.spin("coilLe")->setValue(1);
+    f.spin("coilBL")->setValue(7);
+    f.spin("fs")->setValue(30);
+    f.identify(QStringLiteral("Acme"), QStringLiteral("D12"), 30);
+    f.page->onSave();
+    const DriverRecord back = f.db->loadDriver(f.page->editedId());
+    QVERIFY(back.is_dvc);
+    QCOMPARE(back.dvc_wiring, stored);
+    QCOMPARE(back.Re_coil, 4.0);
+    QCOMPARE(back.BL_coil, 7.0);
+    QVERIFY(std::abs(back.Le_coil - 0.001) < 1e-15);
+    QCOMPARE(back.Re, re);
+    QCOMPARE(back.BL, bl);
+    QVERIFY(std::abs(back.Le * 1000 - le_mH) < 1e-12);
+    QVERIFY(back.field_origins & DriverRecord::BitRe);
+    QVERIFY(back.field_origins & DriverRecord::BitBL);
+
+    auto *warning = f.page->findChild<QLabel *>(QStringLiteral("coilWarning"));
+    QVERIFY(warning->isHidden());
+    f.spin("Re")->setValue(re * 1.5);
+    QVERIFY(!warning->isHidden());
+    QVERIFY2(warning->text().startsWith(QStringLiteral("⚠ Rₑ")), qPrintable(warning->text()));
 }
 
 void TestDatasheetEntry::qtsSuggestionEnableRule_data()

@@ -80,6 +80,8 @@ private slots:
     void cleanup();
     void showsMeasuredDriver();
     void datasheetOnlyDriverHidesMeasurement();
+    void voiceCoils_data();
+    void voiceCoils();
     void originColours_data();
     void originColours();
     void warnings_data();
@@ -418,6 +420,49 @@ void TestDriverDetail::clearEmptiesEverything()
     QVERIFY(box->text().isEmpty());
     for (const char *field : {"make", "date_measured", "v_meas", "Qts", "fs_verify", "Vd", "notes"})
         QCOMPARE(value(w, field)->text(), QStringLiteral("–"));
+}
+
+void TestDriverDetail::voiceCoils_data()
+{
+    QTest::addColumn<bool>("dual");
+    QTest::addColumn<int>("wiring");
+    QTest::addColumn<double>("reCoil");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("warning"); // empty: the box stays hidden
+    // The woofer's Re 6 ohm and BL 5.5 T*m are the two coils as wired.
+    QTest::newRow("one coil") << false << 0 << 0.0 << "One"
+                              << "";
+    QTest::newRow("series, coils agree") << true << 0 << 3.0 << "Two, wired in series"
+                                         << "";
+    QTest::newRow("parallel, no coil values") << true << 1 << 0.0 << "Two, wired in parallel"
+                                              << "";
+    QTest::newRow("one of two driven, coils agree") << true << 2 << 6.0 << "Two, one driven"
+                                                    << "";
+    QTest::newRow("parallel, coils contradict")
+        << true << 1 << 3.0 << "Two, wired in parallel"
+        << "⚠ Rₑ 6.00 Ω is not that of the coils wired parallel (≈ 1.50 Ω from 3.00 Ω per coil) "
+           "— the driver's figures are those of its coils as wired.";
+}
+
+void TestDriverDetail::voiceCoils()
+{
+    QFETCH(bool, dual);
+    QFETCH(int, wiring);
+    QFETCH(double, reCoil);
+    QFETCH(QString, shown);
+    QFETCH(QString, warning);
+    DriverRecord r = measuredDriver();
+    r.is_dvc = dual;
+    r.dvc_wiring = wiring;
+    r.Re_coil = reCoil;
+    DriverDetailWidget w;
+    w.loadDriver(r);
+    QCOMPARE(value(w, "voice_coils")->text(), shown);
+    QCOMPARE(value(w, "Re_coil")->text(),
+             reCoil > 0 ? QString::number(reCoil, 'f', 3) : QStringLiteral("–"));
+    auto *box = w.findChild<QLabel *>(QStringLiteral("warningsBox"));
+    QCOMPARE(box->isVisibleTo(&w), !warning.isEmpty());
+    QCOMPARE(box->text(), warning);
 }
 
 QTEST_MAIN(TestDriverDetail)

@@ -480,6 +480,12 @@ void TestQuickEntry::remeasureCarriesLargeSignalData()
     stored.coil_n = 0.68;
     stored.L2 = 0.00093;
     stored.R2 = 4.25;
+    // A dual-coil driver measured with one coil driven, and one coil's datasheet values.
+    stored.is_dvc = true;
+    stored.dvc_wiring = 2;
+    stored.Re_coil = 3.3;
+    stored.Le_coil = 0.0008;
+    stored.BL_coil = 6.1;
 
     QuickEntryWidget w(nullptr);
     QSignalSpy spy(&w, &QuickEntryWidget::recordCalculated);
@@ -502,6 +508,11 @@ void TestQuickEntry::remeasureCarriesLargeSignalData()
     QCOMPARE(r.coil_n, 0.68);
     QCOMPARE(r.L2, 0.00093);
     QCOMPARE(r.R2, 4.25);
+    QVERIFY(r.is_dvc);
+    QCOMPARE(r.dvc_wiring, 2);
+    QCOMPARE(r.Re_coil, 3.3);
+    QCOMPARE(r.Le_coil, 0.0008);
+    QCOMPARE(r.BL_coil, 6.1);
     // These follow the new measurement.
     QCOMPARE(r.Znom, 8.0);
     QCOMPARE(r.fLe, 1200.0);
