@@ -30,11 +30,18 @@ bool usesCoilValues(const BoxModel &m)
     return m.isDVC && (m.ReCoil != 0 || m.LeCoil_mH != 0 || m.BLCoil != 0);
 }
 
+// The enclosure kinds after the passive radiator: an open baffle, the lines and horns. A build
+// that reads format 2 does not know their type names.
+bool usesNewerKind(const BoxModel &m)
+{
+    return m.encType >= BoxModel::OpenBaffle;
+}
+
 } // namespace
 
 int formatVersionFor(const BoxModel &m)
 {
-    const bool newer = usesChain(m) || usesAmplifier(m) || usesCoilValues(m);
+    const bool newer = usesChain(m) || usesAmplifier(m) || usesCoilValues(m) || usesNewerKind(m);
     return newer ? 3 : kBaseFormatVersion;
 }
 

@@ -678,12 +678,15 @@ void TestBoxModelIo::versionFollowsTheFeaturesUsed_data()
     coils.BLCoil = 6;
     BoxModel subsonic;
     subsonic.hpfOrder = BoxModel::Hpf24dB;
+    BoxModel openBaffle;
+    openBaffle.encType = BoxModel::OpenBaffle;
     QTest::newRow("plain model") << QList<BoxModel>{BoxModel()} << 2;
     QTest::newRow("subsonic high-pass alone") << QList<BoxModel>{subsonic} << 2;
     QTest::newRow("dual coils described only") << QList<BoxModel>{flaggedDual} << 2;
     QTest::newRow("signal chain") << QList<BoxModel>{chained} << 3;
     QTest::newRow("amplifier") << QList<BoxModel>{amplified} << 3;
     QTest::newRow("one coil's values") << QList<BoxModel>{coils} << 3;
+    QTest::newRow("open baffle") << QList<BoxModel>{openBaffle} << 3;
     QTest::newRow("empty project") << QList<BoxModel>{} << 2;
     QTest::newRow("project, one model with a chain")
         << QList<BoxModel>{BoxModel(), chained, BoxModel()} << 3;
