@@ -52,6 +52,7 @@ private:
     WheelWhenFocusedSpinBox *frontFb = nullptr;
     WheelWhenFocusedSpinBox *frontQl = nullptr;
     QLabel *infinity = nullptr;
+    QLabel *lineNote = nullptr;
     QList<QLabel *> resultCaptions;
     QList<QLabel *> resultValues;
 };

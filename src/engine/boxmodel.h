@@ -26,7 +26,7 @@ struct BoxModel
         Bandpass4 = 3,
         Bandpass6 = 4,
         PassiveRadiator = 5,
-        OpenBaffle = 6,      // a driver on a flat baffle (or H-/U-frame), both sides radiating
+        OpenBaffle = 6,       // a driver on a flat baffle (or H-/U-frame), both sides radiating
         TransmissionLine = 7, // and quarter-wave pipe: lines and horns read `line`
         MassLoadedLine = 8,
         TappedHorn = 9,
@@ -183,6 +183,13 @@ BoxModel withEffectiveMass(BoxModel m);
 // the values the driver leaves open (driverset::withStandIns). Every solver takes this model and
 // never reads addedMass_g or mounting itself.
 BoxModel effectiveModel(BoxModel m);
+
+// The kinds whose enclosure is an acoustic line or horn (`line`): transmission line and
+// quarter-wave pipe, mass-loaded line, tapped horn, front-loaded horn.
+inline bool isLineType(int encType)
+{
+    return encType >= BoxModel::TransmissionLine && encType <= BoxModel::FrontLoadedHorn;
+}
 
 // What the figures of an effective model need. The circuit of its enclosure type can be solved
 // (the response shape: fs, Qts and Vas with the box, stand-ins filling the rest):

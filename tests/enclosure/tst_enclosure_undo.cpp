@@ -344,8 +344,12 @@ void TestEnclosureUndo::recentFilesListAndForgetMissing()
 void TestEnclosureUndo::everyFieldHasAWordForItsStep()
 {
     static const QRegularExpression fileKeyLike(QStringLiteral("_|[a-z][A-Z]"));
-    const QStringList keys = boxmodelio::modelToJson(BoxModel()).keys();
+    // A line or horn writes the keys of its line besides every other box's keys.
+    BoxModel line;
+    line.encType = BoxModel::TappedHorn;
+    const QStringList keys = boxmodelio::modelToJson(line).keys();
     QVERIFY(keys.size() > 40);
+    QVERIFY(keys.contains(QStringLiteral("lineSegments")));
     for (const QString &key : keys) {
         const QString text = enclosurecommands::editText({key});
         QVERIFY2(text != QStringLiteral("Edit model"), qPrintable(key));

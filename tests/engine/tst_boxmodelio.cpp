@@ -401,6 +401,11 @@ void TestBoxModelIo::encTypeIsWrittenWithLegacyFlags_data()
     // Not ported: an older reader sees an unknown type, hence a sealed box, not a vented one
     // tuned to whatever fb the model still holds.
     QTest::newRow("passive radiator") << 5 << "passiveRadiator" << false << false;
+    // A line's port (mass-loaded) is not a vented box's either.
+    QTest::newRow("transmission line") << 7 << "transmissionLine" << false << false;
+    QTest::newRow("mass-loaded line") << 8 << "massLoadedLine" << false << false;
+    QTest::newRow("tapped horn") << 9 << "tappedHorn" << false << false;
+    QTest::newRow("front-loaded horn") << 10 << "frontLoadedHorn" << false << false;
 }
 
 void TestBoxModelIo::encTypeIsWrittenWithLegacyFlags()
