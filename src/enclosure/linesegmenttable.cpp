@@ -96,7 +96,7 @@ void LineSegmentTable::setSegments(const QList<LineSegment> &segments)
 
 WheelWhenFocusedSpinBox *LineSegmentTable::valueBox(int row, int column) const
 {
-    return qobject_cast<WheelWhenFocusedSpinBox *>(cellWidget(row, column));
+    return dynamic_cast<WheelWhenFocusedSpinBox *>(cellWidget(row, column));
 }
 
 QComboBox *LineSegmentTable::profileBox(int row) const

@@ -240,6 +240,9 @@ PortFields frontChamberPort(const BoxModel &m);
 bool hasPortedData(const BoxModel &m);
 bool hasBP4Data(const BoxModel &m);
 bool hasBP6Data(const BoxModel &m);
+// A line or horn model has a driver and a line to solve: at least one segment, every one with a
+// cross-section, and some length along them.
+bool hasLineData(const BoxModel &m);
 // A bandpass model's front or rear port velocity is known: its port exists and the absolute
 // drive of the cone (hasSensitivityData).
 bool hasBandpassPortVelocityData(const BoxModel &m, bool front);

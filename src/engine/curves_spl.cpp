@@ -1,8 +1,10 @@
 #include "engine/curves_spl.h"
 
 #include "engine/bandpass.h"
+#include "engine/curves_line.h"
 #include "engine/drive.h"
 #include "engine/largesignal.h"
+#include "engine/linecircuit.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/signalchainmodel.h"
@@ -100,6 +102,38 @@ ModelCurves bandpassCurves(const BoxModel &m, double watts, const Cabin &cabin, 
         });
 }
 
+// Lines and horns: the cone's and the mouth's pressures summed with their paths (the main
+// curve), and for a transmission or mass-loaded line, whose cone radiates too, the two alone.
+ModelCurves lineCurves(const BoxModel &m, double watts, const Cabin &cabin, int n, bool subs)
+{
+    ModelCurves c;
+    const LineCircuit circuit(m);
+    if (!circuit.valid() || !(watts > 0))
+        return c;
+    subs = subs && linelevels::coneRadiates(m);
+    c.main.resize(n);
+    if (subs) {
+        c.sub[0].resize(n);
+        c.sub[1].resize(n);
+    }
+    for (int i = 0; i < n; ++i) {
+        const double f = gridFrequency(i, n);
+        const linelevels::Levels l = linelevels::levelsAt(m, circuit, watts, f);
+        const double extra = extraDb(m, cabin, f);
+        c.main[i] = l.total + extra;
+        if (subs) {
+            c.sub[0][i] = l.cone + extra;
+            c.sub[1][i] = l.mouth + extra;
+        }
+    }
+    return c;
+}
+
+bool lineHasCurve(const BoxModel &m)
+{
+    return hasTypeData(m) && (m.splRef > 0 || isRelativeLevel(m));
+}
+
 ModelCurves closedCurves(const BoxModel &m, double watts, const Cabin &cabin, int n)
 {
     ModelCurves c;
@@ -122,6 +156,8 @@ ModelCurves modelCurves(const BoxModel &m, double watts, const Cabin &cabin, int
         return radiatorHasCurve(m) ? radiatorCurves(m, watts, cabin, n, subs) : ModelCurves{};
     if (isBandpass(m))
         return bandpassCurves(m, watts, cabin, n, subs);
+    if (isLine(m))
+        return lineHasCurve(m) ? lineCurves(m, watts, cabin, n, subs) : ModelCurves{};
     return closedCurves(m, watts, cabin, n);
 }
 
@@ -220,6 +256,13 @@ QList<LegendRow> legendRows(const PlotInput &in, const Cabin &cabin)
         } else if (m.encType == BoxModel::Bandpass6) {
             rows.append({i, QStringLiteral("Front port"), Pen::Dot, cur, true});
             rows.append({i, QStringLiteral("Rear port"), Pen::Dash, cur, true});
+        } else if (m.encType == BoxModel::TransmissionLine ||
+                   m.encType == BoxModel::MassLoadedLine) {
+            rows.append({i, QStringLiteral("Cone"), Pen::Dash, cur, true});
+            rows.append({i,
+                         m.encType == BoxModel::MassLoadedLine ? QStringLiteral("Port (mouth)")
+                                                               : QStringLiteral("Mouth"),
+                         Pen::Dot, cur, true});
         }
         if (cur && std::isfinite(chainReferenceDb(in, i)))
             rows.append({i, chainLegendText(), Pen::DashDot, cur, true});
@@ -285,6 +328,9 @@ SplData splDataFromModels(const PlotInput &in, const Cabin &cabin,
         } else if (m.encType == BoxModel::Bandpass6 && !c.sub[0].isEmpty()) {
             d.series.append({i, Role::FrontPort, Pen::Dot, true, c.sub[0]});
             d.series.append({i, Role::RearPort, Pen::Dash, true, c.sub[1]});
+        } else if (isLine(m) && !c.sub[0].isEmpty()) {
+            d.series.append({i, Role::Cone, Pen::Dash, true, c.sub[0]});
+            d.series.append({i, Role::Mouth, Pen::Dot, true, c.sub[1]});
         }
     }
 
@@ -344,6 +390,8 @@ QList<FreqMarker> splFreqMarkers(const BoxModel &m)
     };
     if (vented)
         add(FreqMarker::Tuning, m.fb, QStringLiteral("fb = %1 Hz"), Pen::Dash);
+    else if (isLine(m))
+        add(FreqMarker::Tuning, m.fc, QStringLiteral("f₁ = %1 Hz (line)"), Pen::Dash);
     else if (m.encType == BoxModel::PassiveRadiator)
         add(FreqMarker::Tuning, m.fc, QStringLiteral("fp = %1 Hz"), Pen::Dash);
     else

@@ -87,6 +87,8 @@ QString roleName(PlotKind kind, Role role)
         return QStringLiteral("ampCurrent");
     case Role::Chain:
         return QStringLiteral("chain");
+    case Role::Mouth:
+        return QStringLiteral("mouth");
     }
     return QStringLiteral("main");
 }

@@ -40,6 +40,7 @@ QJsonObject segmentToJson(const LineSegment &s)
         {L1("flareT"), s.flareT},
         {L1("stuffing_kgm3"), s.stuffing_kgm3},
         {L1("flowResistivity"), s.flowResistivity},
+        {L1("aspectRatio"), s.aspectRatio},
     };
 }
 
@@ -63,6 +64,8 @@ LineSegment segmentFromJson(const QJsonObject &o)
     s.flareT = bounded(o, "flareT", 1, 0, 1);
     s.stuffing_kgm3 = bounded(o, "stuffing_kgm3", 0, 0, kMaxStuffing_kgm3);
     s.flowResistivity = bounded(o, "flowResistivity", 0, 0, kMaxFlowResistivity);
+    // Width over height of the cross-section; a slot beyond 1:100 either way is a crack.
+    s.aspectRatio = bounded(o, "aspectRatio", 1, 0.01, 100);
     return s;
 }
 

@@ -6,8 +6,8 @@
 
 // The model file's keys for the line of a line or horn enclosure: "lineSegments", an array of
 // segment objects from the line's start to its mouth ("profile", "area1_cm2", "area2_cm2",
-// "length_cm", "flareT", "stuffing_kgm3", "flowResistivity"), and the positions and chambers
-// along it ("lineDriverTap_cm", "lineDriverTap2_cm", "lineRearChamber_L",
+// "length_cm", "flareT", "stuffing_kgm3", "flowResistivity", "aspectRatio"), and the positions and
+// chambers along it ("lineDriverTap_cm", "lineDriverTap2_cm", "lineRearChamber_L",
 // "lineThroatChamber_L", "lineMouthDistance_cm"). Only the line kinds write them, so that the
 // file of any other box stays the file it always was.
 namespace boxmodelio {

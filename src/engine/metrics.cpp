@@ -2,8 +2,10 @@
 
 #include "engine/bandpass.h"
 #include "engine/boxmodel.h"
+#include "engine/curves_line.h"
 #include "engine/drive.h"
 #include "engine/drivercircuit.h"
+#include "engine/linecircuit.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/signalchainmodel.h"
@@ -132,6 +134,43 @@ double radiatorF3(const BoxModel &eff)
                    massControlledLevel(eff));
 }
 
+namespace {
+
+// A line's or horn's level as pressure per volt at 1 m (the circuit is linear), and its pass
+// band: for a line whose cone radiates, the mass-controlled cone's level in the line's space
+// (the level a direct radiator reaches); for a horn, its highest level below 500 Hz.
+double linePressurePerVolt(const BoxModel &eff, const LineCircuit &circuit, double f)
+{
+    const double volts = pp::driveVoltage(eff, 1.0);
+    return volts > 0 ? std::abs(circuit.solve(f, 1.0).pressure) / volts : 0.0;
+}
+
+double linePassBand(const BoxModel &eff, const LineCircuit &circuit)
+{
+    if (curves::linelevels::coneRadiates(eff))
+        return massControlledLevel(eff) * pp::kRho0 / (2.0 * std::numbers::pi) *
+               curves::linelevels::spaceFactor(eff.radiationSpace);
+    double peak = 0;
+    for (int i = 0; i < kScanPoints; ++i)
+        peak = std::max(
+            peak,
+            linePressurePerVolt(eff, circuit, std::pow(kScanTopHz, double(i) / (kScanPoints - 1))));
+    return peak;
+}
+
+} // namespace
+
+double lineF3(const BoxModel &eff)
+{
+    if (!pp::hasLineData(eff))
+        return 0.0;
+    const LineCircuit circuit(eff);
+    if (!circuit.valid())
+        return 0.0;
+    return f3Under([&](double f) { return linePressurePerVolt(eff, circuit, f); },
+                   linePassBand(eff, circuit));
+}
+
 double systemF3(const BoxModel &eff)
 {
     const auto behindChain = [&eff](auto box, double pass) {
@@ -172,6 +211,18 @@ double systemF3(const BoxModel &eff)
             peak = std::max(peak, out(std::pow(kScanTopHz, double(i) / (kScanPoints - 1))));
         return behindChain(out, peak);
     }
+    case BoxModel::TransmissionLine:
+    case BoxModel::MassLoadedLine:
+    case BoxModel::TappedHorn:
+    case BoxModel::FrontLoadedHorn: {
+        if (!pp::hasLineData(eff))
+            return 0.0;
+        const LineCircuit circuit(eff);
+        if (!circuit.valid())
+            return 0.0;
+        return behindChain([&](double f) { return linePressurePerVolt(eff, circuit, f); },
+                           linePassBand(eff, circuit));
+    }
     default:
         return 0.0;
     }
@@ -207,7 +258,8 @@ ModelResults computeResults(const BoxModel &stored)
 
     if (!(e.fs > 0 && e.Qts > 0 && e.Qes > 0 && vas > 0))
         return r;
-    if (e.encType != BoxModel::InfiniteBaffle && !(e.volumeL > 0))
+    // A line's volume is its segments' (its own figures); no box volume is asked of it.
+    if (e.encType != BoxModel::InfiniteBaffle && !isLineType(e.encType) && !(e.volumeL > 0))
         return r;
     r.computed = true;
 
@@ -244,6 +296,18 @@ ModelResults computeResults(const BoxModel &stored)
         r.fc = pp::radiatorTuning(e);
         r.f3 = radiatorF3(e);
         break;
+    case BoxModel::TransmissionLine:
+    case BoxModel::MassLoadedLine:
+    case BoxModel::TappedHorn:
+    case BoxModel::FrontLoadedHorn: {
+        // The line's first resonance stands where a box's tuning would; the compliance ratio is
+        // against the air in the line.
+        const LineFigures lf = lineFigures(e);
+        r.fc = lf.firstResonance_Hz;
+        r.alpha = lf.volume_L > 0 ? vasT / (lf.volume_L * 0.001) : 0.0;
+        r.f3 = lineF3(e);
+        break;
+    }
     case BoxModel::Bandpass4:
     case BoxModel::Bandpass6: {
         r.fc = e.fbFront;

@@ -57,6 +57,11 @@ double ventedF3(const BoxModel &eff);
 // The same for a passive-radiator effective model; 0 when its radiator data are incomplete.
 double radiatorF3(const BoxModel &eff);
 
+// -3 dB point (Hz) of a line or horn: its level at 1 m in its radiation space, cone and mouth
+// summed, against its pass band (a line whose cone radiates: the mass-controlled cone's level;
+// a horn: its highest level below 500 Hz); 0 without the data.
+double lineF3(const BoxModel &eff);
+
 // The pass-band level in dB SPL at 1 W / 1 m of a sealed, infinite-baffle (from its stored
 // splRef), vented or passive-radiator effective model; NaN for bandpass types and without the
 // data.

@@ -2,17 +2,19 @@
 
 #include "engine/bandpass.h"
 #include "engine/boxmodel.h"
+#include "engine/linecircuit.h"
 #include "engine/ported.h"
 
 #include <optional>
 
-// The circuit of a vented or bandpass model, formed once for the many solves of a curve or of a
-// power search; nothing for the other types (their closed forms, and the passive radiator's
-// linear solve, have nothing to prepare).
+// The circuit of a vented, bandpass, line or horn model, formed once for the many solves of a
+// curve or of a power search; nothing for the other types (their closed forms, and the passive
+// radiator's linear solve, have nothing to prepare).
 struct ModelCircuits
 {
     std::optional<pp::PortedCircuit> ported;
     std::optional<pp::BandpassCircuit> bandpass;
+    std::optional<LineCircuit> line;
 
     explicit ModelCircuits(const BoxModel &m)
     {
@@ -20,5 +22,7 @@ struct ModelCircuits
             ported.emplace(m);
         else if (m.encType == BoxModel::Bandpass4 || m.encType == BoxModel::Bandpass6)
             bandpass.emplace(m);
+        else if (isLineType(m.encType))
+            line.emplace(m);
     }
 };

@@ -15,7 +15,7 @@ using namespace boxmodelio;
 namespace {
 
 LineSegment segment(int profile, double a1, double a2, double length, double t = 1.0,
-                    double stuffing = 0, double resistivity = 0)
+                    double stuffing = 0, double resistivity = 0, double aspect = 1.0)
 {
     LineSegment s;
     s.profile = profile;
@@ -25,6 +25,7 @@ LineSegment segment(int profile, double a1, double a2, double length, double t =
     s.flareT = t;
     s.stuffing_kgm3 = stuffing;
     s.flowResistivity = resistivity;
+    s.aspectRatio = aspect;
     return s;
 }
 
@@ -34,7 +35,7 @@ LineDesign everyLineFieldSet()
     LineDesign d;
     d.segments = {segment(LineSegment::Cylindrical, 310.5, 310.5, 42.25, 1.0, 8.5),
                   segment(LineSegment::Conical, 310.5, 622.0, 120.0, 1.0, 0, 4500),
-                  segment(LineSegment::Exponential, 180.0, 900.0, 75.5),
+                  segment(LineSegment::Exponential, 180.0, 900.0, 75.5, 1.0, 0, 0, 3.5),
                   segment(LineSegment::Hyperbolic, 200.0, 1500.0, 88.0, 0.6, 2.0)};
     d.driverTap_cm = 31.5;
     d.driverTap2_cm = 187.25;
@@ -172,8 +173,10 @@ void TestLineDesignJson::segmentReadRules_data()
     flare.insert(QStringLiteral("flareT"), 4.0);
     flare.insert(QStringLiteral("stuffing_kgm3"), -8.0);
     flare.insert(QStringLiteral("flowResistivity"), QStringLiteral("dense"));
-    QTest::newRow("flare parameter held to [0, 1], bad filling empty")
-        << QJsonValue(flare) << 1 << segment(LineSegment::Hyperbolic, 100, 900, 60, 1.0, 0, 0);
+    flare.insert(QStringLiteral("aspectRatio"), 0.0);
+    QTest::newRow("flare parameter held to [0, 1], bad filling empty, slot held to 1:100")
+        << QJsonValue(flare) << 1
+        << segment(LineSegment::Hyperbolic, 100, 900, 60, 1.0, 0, 0, 0.01);
     QTest::newRow("unknown profile is left out")
         << QJsonValue(segmentObject(7, 100, 100, 50)) << 0 << LineSegment();
     QTest::newRow("fractional profile is left out")
