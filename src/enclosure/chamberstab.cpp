@@ -166,6 +166,7 @@ void ChambersTab::emitEdit()
     // 4th-order bandpass's rear chamber is sealed.
     switch (m.encType) {
     case BoxModel::Vented:
+    case BoxModel::MassLoadedLine:
         takeValue(m.fb, fb);
         takeValue(m.QL, ql);
         break;
@@ -191,7 +192,7 @@ void ChambersTab::setModel(const BoxModel &m)
     syncData(typeCombo, m.encType);
     showType(m.encType);
     syncValue(volume, m.volumeL);
-    if (m.encType == BoxModel::Vented) {
+    if (m.encType == BoxModel::Vented || m.encType == BoxModel::MassLoadedLine) {
         syncValue(fb, m.fb);
         syncValue(ql, m.QL);
     }
@@ -257,8 +258,10 @@ void ChambersTab::showType(int type)
     form->setRowVisible(infinity, ib);
     form->setRowVisible(rearFb, bp6);
     form->setRowVisible(rearQl, bp6);
-    form->setRowVisible(fb, vented);
-    form->setRowVisible(ql, vented);
+    // A mass-loaded line's port tunes the air in the line as a vented box's does its box.
+    const bool tuned = vented || type == BoxModel::MassLoadedLine;
+    form->setRowVisible(fb, tuned);
+    form->setRowVisible(ql, tuned);
 
     resultCaptions[1]->setText(line                                ? QStringLiteral("f\u2081:")
                                : bandpass                          ? QStringLiteral("fb_f:")

@@ -11,6 +11,7 @@
 #include "enclosure/finderlink.h"
 #include "enclosure/history.h"
 #include "enclosure/leftpanel.h"
+#include "enclosure/linetab.h"
 #include "enclosure/modelactions.h"
 #include "enclosure/modellistpanel.h"
 #include "enclosure/pagewiring.h"
@@ -81,6 +82,7 @@ void EnclosureWidget::buildUi()
     plotStack = new PlotStack(inner);
     inner->addWidget(plotStack);
     paramTabs = new ParamTabs(this);
+    paramTabs->addFollowingTab(new LineTab(document()), QStringLiteral("LINE"), &isLineType);
     paramTabs->addFollowingTab(new SignalTab(document()), QStringLiteral("SIGNAL"));
     paramTabs->addFollowingTab(new BuildTab(document()), QStringLiteral("BUILD"));
     inner->addWidget(paramTabs);
@@ -178,8 +180,9 @@ void EnclosureWidget::showCurrent()
     } else {
         paramTabs->clear();
     }
+    // A line's or horn's mouth has its air velocity on the port plot.
     plotStack->plots()->setPortTabEnabled(modelstate::isPorted(type) ||
-                                          type == BoxModel::PassiveRadiator);
+                                          type == BoxModel::PassiveRadiator || isLineType(type));
     leftPanel->showWarnings(ctl->drivers()->warnings());
 }
 
