@@ -39,7 +39,56 @@ public:
     // resistance; power 0 gives no flow and the small-signal input impedance.
     LineResult solve(double f, double power) const;
 
+    // Acoustic impedance (Pa*s/m^3) of the line alone, known without a driver, seen from where the
+    // driver enters it: the closed part and the rest of the line in parallel at the tap (lines),
+    // between the two taps (tapped horn), the horn's throat (front-loaded horn; chambers not
+    // included).
+    std::complex<double> lineImpedance(double f) const;
+
 private:
+    // The acoustic side at one frequency, per unit of cone flow.
+    struct Load
+    {
+        std::complex<double> z;       // Pa*s/m^3: the pressure difference across the cone
+        std::complex<double> toMouth; // mouth (or port) flow out into the room
+        std::complex<double> line;    // lineImpedance
+    };
+    struct Runs
+    {
+        acousticline::TransferMatrix closed, middle, mouth;
+    };
+    Runs runs(double f) const;
+    Load load(double f, const Runs &r, std::complex<double> zEnd) const;
+    Load lineLoad(const Runs &r, std::complex<double> zEnd) const;
+    Load tappedLoad(const Runs &r, std::complex<double> zEnd) const;
+    Load hornLoad(double w, const Runs &r, std::complex<double> zEnd) const;
+    std::complex<double> portImpedance(double w, double v) const;
+    std::complex<double> mouthImpedance(double f) const;
+    std::complex<double> endImpedance(double f, double v) const;
+    LineResult evaluate(double f, const Runs &r, double volts, double v) const;
+
+    int kind = 0;
+    int space = 0;
+    pp::DriverMotor drv;
+    double bl2 = 0;
+    double channels = 1;          // amplifier outputs the array is split over
+    double reOpen = 0;            // ohm, the model's own Re: what an unsolvable circuit reports
+    double c = 0;                 // m/s
+    acousticline::Duct closedRun; // start to the (first) tap
+    acousticline::Duct middleRun; // tapped horn: between the taps
+    acousticline::Duct mouthRun;  // the (last) tap, or a horn's throat, to the mouth
+    double mouthArea = 0;         // m^2
+    double invCr = 0;             // Pa/m^3, stiffness of a horn's rear chamber; 0 = none
+    double ct = 0;                // m^3/Pa, compliance of a horn's throat chamber
+    double portMass = 0;          // kg/m^4, mass-loaded line's port
+    double portR = 0;             // Pa*s/m^3, its fixed losses
+    double portKOverA = 0;        // Pa*s/m^3 per m/s: its velocity-dependent loss
+    double portArea = 0;          // m^2, all its tubes
+    double portHalfMass = 0;      // kg/m^4, half-space air load of the port's outer end
+    double coneHalfMass = 0;      // kg/m^4, half-space air load of the cone's front
+    bool radiating = false;       // cone front and port carry the piston's radiation impedance
+    double mouthPath = 0; // m, how much further the mouth is from the listener than the cone
+    bool lineOk = false;  // the line and its terminations can be solved (driver or not)
     bool ok = false;
 };
 
