@@ -34,6 +34,8 @@ public:
 
     // The model is a line or horn kind with a driver and a line that can be solved.
     bool valid() const { return ok; }
+    // The line alone can be solved (lineImpedance), with or without a driver.
+    bool lineValid() const { return lineOk; }
 
     // The circuit at f (Hz) driven at the voltage that puts `power` W (RMS) into the drivers' DC
     // resistance; power 0 gives no flow and the small-signal input impedance.

@@ -73,7 +73,7 @@ LineFigures lineFigures(const BoxModel &m)
     out.volume_L = whole.volume() * 1e3;
     out.mouthArea_cm2 = whole.endArea() * 1e4;
     const LineCircuit lc(m);
-    if (lc.valid())
+    if (lc.lineValid())
         out.firstResonance_Hz = firstResonance(lc);
     return out;
 }
