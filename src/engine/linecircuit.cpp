@@ -234,7 +234,10 @@ LineResult LineCircuit::evaluate(double f, const Runs &r, double volts, double v
     const cd ze = drv.ze(w);
     const cd dn = bl2 + ze * zmech;
     LineResult out;
-    if (!(std::norm(dn) > 1e-200) || !(std::norm(zmech) > 0)) {
+    // A line so long and lossy that its waves die out beyond the range of doubles leaves no
+    // finite circuit: report it as unsolvable rather than pass infinities on.
+    const bool finite = std::isfinite(std::norm(zmech)) && std::isfinite(std::norm(l.toMouth));
+    if (!finite || !(std::norm(dn) > 1e-200) || !(std::norm(zmech) > 0)) {
         out.zin = channels * reOpen;
         return out;
     }

@@ -3,8 +3,6 @@
 #include "engine/acousticline.h"
 #include "engine/drivercircuit.h"
 
-#include <QList>
-
 #include <complex>
 
 struct BoxModel;
@@ -26,7 +24,17 @@ struct LineResult
 };
 
 // The circuit of a transmission line, mass-loaded line, tapped horn or front-loaded horn of one
-// effective model, with everything that does not depend on frequency formed once.
+// effective model, with everything that does not depend on frequency formed once: the line cut
+// into runs at the driver's taps, each run's pieces, the chambers' compliances and the port.
+// The drivers' electro-mechanical side is the lumped one (DriverMotor: moving mass, suspension,
+// coil network, wiring); its cone works against the line's acoustic load at the taps. The mouth
+// always radiates with the piston's radiation impedance in the model's radiation space; with
+// BoxModel::radiationLoad the cone's front (lines) and the loaded line's port carry theirs too,
+// in place of the half-space air load the classic driver mass and port tuning hold. The port of
+// a mass-loaded line is the vented box's: its mass tunes the line's air volume to fb, in series
+// with the QL loss and the turbulent loss of its flare. A front-loaded horn with no rear chamber
+// (0 L) has its rear open into a space too large to push back. Only lines radiate from the cone
+// as well as the mouth, so only they read the mouth's distance.
 class LineCircuit
 {
 public:
@@ -97,11 +105,13 @@ private:
 // What a builder needs to lay the line out and where it resonates.
 struct LineFigures
 {
-    double firstResonance_Hz = 0; // first peak of the line's acoustic input impedance seen from
-                                  // where the driver enters it; 0 when none below 2 kHz
-    double pathLength_cm = 0;     // along the axis, start to mouth
-    double volume_L = 0;          // air inside the line (chambers not included)
-    double mouthArea_cm2 = 0;     // cross-section at the mouth end
+    // Hz: the first peak of the line's acoustic impedance seen from where the driver enters it
+    // (lineImpedance; for a quarter-wave pipe c/(4(L + end correction))), searched from 5 Hz to
+    // 2 kHz; 0 when there is none (a line stuffed so densely that it no longer resonates).
+    double firstResonance_Hz = 0;
+    double pathLength_cm = 0; // along the axis, start to mouth
+    double volume_L = 0;      // air inside the line (chambers not included)
+    double mouthArea_cm2 = 0; // cross-section at the mouth end
 };
 
 LineFigures lineFigures(const BoxModel &m);
