@@ -2,12 +2,16 @@
 #include "cli/clicommon.h"
 #include "cli/climodels.h"
 
+#include "engine/linecircuit.h"
+#include "engine/metrics.h"
 #include "engine/modelstate.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <cmath>
 
 namespace cli {
 
@@ -63,7 +67,22 @@ QJsonObject rowsJson(const BoxModel &m)
             {QStringLiteral("spl"), fixedOrDash(m.splRef, 2)}};
 }
 
-QJsonObject resultsJson(const BoxModel &m)
+// What a builder lays a line or horn out by, and where it resonates: its first resonance (Hz),
+// the path length along its axis (cm), the air inside it (L, chambers not included), its mouth's
+// area (cm^2) and the pass-band level its f3 is measured from (dB SPL, 1 W / 1 m).
+QJsonObject lineJson(const BoxModel &m)
+{
+    const LineFigures f = lineFigures(m);
+    const double passBand = linePassBandDb(effectiveModel(m));
+    return {{QStringLiteral("firstResonance_Hz"), number(f.firstResonance_Hz)},
+            {QStringLiteral("pathLength_cm"), number(f.pathLength_cm)},
+            {QStringLiteral("volume_L"), number(f.volume_L)},
+            {QStringLiteral("mouthArea_cm2"), number(f.mouthArea_cm2)},
+            {QStringLiteral("passBandSpl_dB"),
+             std::isfinite(passBand) ? QJsonValue(passBand) : QJsonValue(QJsonValue::Null)}};
+}
+
+QJsonObject resultsKeys(const BoxModel &m)
 {
     return {
         {QStringLiteral("name"), m.name},
@@ -88,6 +107,15 @@ QJsonObject resultsJson(const BoxModel &m)
         {QStringLiteral("bpPeakSpl"), number(m.bpPeakSpl)},
         {QStringLiteral("rows"), rowsJson(m)},
     };
+}
+
+QJsonObject resultsJson(const BoxModel &m)
+{
+    QJsonObject o = resultsKeys(m);
+    // Only lines and horns carry the block, so that every other box's output stays as it was.
+    if (isLineType(m.encType))
+        o.insert(QStringLiteral("line"), lineJson(m));
+    return o;
 }
 
 } // namespace

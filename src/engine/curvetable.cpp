@@ -100,6 +100,8 @@ QString portCurveName(int port)
         return QStringLiteral("front");
     case curves::PVCurve::Rear:
         return QStringLiteral("rear");
+    case curves::PVCurve::Mouth:
+        return QStringLiteral("mouth");
     default:
         return QStringLiteral("port");
     }

@@ -78,6 +78,33 @@ template <typename Level> double f3Under(Level level, double pass)
     return std::sqrt(lo * hi);
 }
 
+// -3 dB point (Hz) of a line or horn against the pass-band amplitude `pass`: from 1 Hz upwards,
+// the first frequency where the level comes within 3 dB of the pass band. A line's response
+// ripples with its resonances above the first, and a dip between two of them is not where its
+// bass ends; the lowest crossing is. 0 when it never gets there below 500 Hz; 1 Hz when it is
+// there at 1 Hz already.
+template <typename Level> double lowestF3(Level level, double pass)
+{
+    if (!(pass > 0) || !std::isfinite(pass))
+        return 0.0;
+    const double threshold = pass * kHalfPower;
+    const auto freq = [](int i) { return std::pow(kScanTopHz, double(i) / (kScanPoints - 1)); };
+    int i = 0;
+    while (i < kScanPoints && !(level(freq(i)) >= threshold))
+        ++i;
+    if (i == kScanPoints)
+        return 0.0;
+    if (i == 0)
+        return 1.0;
+    double lo = freq(i - 1);
+    double hi = freq(i);
+    for (int k = 0; k < 60; ++k) {
+        const double mid = std::sqrt(lo * hi);
+        (level(mid) < threshold ? lo : hi) = mid;
+    }
+    return std::sqrt(lo * hi);
+}
+
 // What 2*pi*f*|U_out| per volt of a vented or radiator circuit approaches above the box's
 // resonances when the coil is left out: the mass-controlled cone, Sd*Bl/(Re*Mms) for the
 // drivers' equivalent. For a driver whose mms and Bl agree with fs, Vas and Qes this is the
@@ -138,7 +165,9 @@ namespace {
 
 // A line's or horn's level as pressure per volt at 1 m (the circuit is linear), and its pass
 // band: for a line whose cone radiates, the mass-controlled cone's level in the line's space
-// (the level a direct radiator reaches); for a horn, its highest level below 500 Hz.
+// (the level a direct radiator reaches); for a horn, the power average of its level over the
+// two octaves above its first resonance, where it works (its peaks and dips average out), or
+// its highest level below 500 Hz when it has no resonance there.
 double linePressurePerVolt(const BoxModel &eff, const LineCircuit &circuit, double f)
 {
     const double volts = pp::driveVoltage(eff, 1.0);
@@ -150,6 +179,18 @@ double linePassBand(const BoxModel &eff, const LineCircuit &circuit)
     if (curves::linelevels::coneRadiates(eff))
         return massControlledLevel(eff) * pp::kRho0 / (2.0 * std::numbers::pi) *
                curves::linelevels::spaceFactor(eff.radiationSpace);
+    const double f1 = lineFigures(eff).firstResonance_Hz;
+    if (f1 > 0 && f1 < kScanTopHz) {
+        constexpr int points = 49;
+        const double top = std::min(4.0 * f1, kScanTopHz);
+        double power = 0;
+        for (int i = 0; i < points; ++i) {
+            const double p =
+                linePressurePerVolt(eff, circuit, f1 * std::pow(top / f1, i / (points - 1.0)));
+            power += p * p;
+        }
+        return std::sqrt(power / points);
+    }
     double peak = 0;
     for (int i = 0; i < kScanPoints; ++i)
         peak = std::max(
@@ -167,8 +208,18 @@ double lineF3(const BoxModel &eff)
     const LineCircuit circuit(eff);
     if (!circuit.valid())
         return 0.0;
-    return f3Under([&](double f) { return linePressurePerVolt(eff, circuit, f); },
-                   linePassBand(eff, circuit));
+    return lowestF3([&](double f) { return linePressurePerVolt(eff, circuit, f); },
+                    linePassBand(eff, circuit));
+}
+
+double linePassBandDb(const BoxModel &eff)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    if (!pp::hasLineData(eff))
+        return nan;
+    const LineCircuit circuit(eff);
+    const double p = circuit.valid() ? linePassBand(eff, circuit) * pp::driveVoltage(eff, 1.0) : 0;
+    return p > 0 && std::isfinite(p) ? 20.0 * std::log10(p / 20e-6) : nan;
 }
 
 double systemF3(const BoxModel &eff)
@@ -220,8 +271,13 @@ double systemF3(const BoxModel &eff)
         const LineCircuit circuit(eff);
         if (!circuit.valid())
             return 0.0;
-        return behindChain([&](double f) { return linePressurePerVolt(eff, circuit, f); },
-                           linePassBand(eff, circuit));
+        const double gain = std::pow(10.0, signalchain::passBandGainDb(eff) / 20.0);
+        return lowestF3(
+            [&](double f) {
+                return linePressurePerVolt(eff, circuit, f) *
+                       std::abs(signalchain::response(eff, f));
+            },
+            linePassBand(eff, circuit) * gain);
     }
     default:
         return 0.0;
