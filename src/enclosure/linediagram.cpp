@@ -32,6 +32,18 @@ double areaAt(const LineSegment &s, double t)
     }
 }
 
+// Cross-section at a position along the whole line, cm^2 (the mouth's beyond its end).
+double areaAlong(const BoxModel &m, double cm)
+{
+    double at = 0;
+    for (const LineSegment &s : m.line.segments) {
+        if (cm <= at + s.length_cm && s.length_cm > 0)
+            return areaAt(s, std::max(0.0, cm - at) / s.length_cm);
+        at += s.length_cm;
+    }
+    return m.line.segments.isEmpty() ? 0.0 : areaAt(m.line.segments.last(), 1.0);
+}
+
 // The line's layout in the drawing: x of a position along the axis (cm), and the half height of
 // a cross-section.
 struct Frame
@@ -101,16 +113,37 @@ void drawWalls(DiagramPainter &p, const BoxModel &m, const Frame &f)
     p.wall(lower);
 }
 
-// A driver seen from the side on the line's wall at x, its cone opening towards `into` (-1 up,
-// +1 down).
-void drawDriver(DiagramPainter &p, double x, double wallY, int into)
+// A driver seen from the side on a horizontal wall at (x, wallY), its cone opening into the line
+// below.
+void drawDriver(DiagramPainter &p, double x, double wallY)
 {
     QPainterPath cone;
     cone.moveTo(x - 12, wallY);
-    cone.lineTo(x - 6, wallY + into * 8);
-    cone.lineTo(x + 6, wallY + into * 8);
+    cone.lineTo(x - 6, wallY + 8);
+    cone.lineTo(x + 6, wallY + 8);
     cone.lineTo(x + 12, wallY);
     p.wall(cone);
+}
+
+// The same on a vertical wall at (wallX, y), opening to the right.
+void drawDriverOnDivider(DiagramPainter &p, double wallX, double y)
+{
+    QPainterPath cone;
+    cone.moveTo(wallX, y - 14);
+    cone.lineTo(wallX + 8, y - 7);
+    cone.lineTo(wallX + 8, y + 7);
+    cone.lineTo(wallX, y + 14);
+    p.wall(cone);
+}
+
+// A tap of a tapped horn: a short mark through the upper wall at x, captioned above it.
+void drawTap(DiagramPainter &p, double x, double wallY, const QString &text)
+{
+    QPainterPath mark;
+    mark.moveTo(x, wallY - 6);
+    mark.lineTo(x, wallY + 6);
+    p.wall(mark);
+    p.label(QPointF(x, wallY - 9), text, DiagramPainter::Center);
 }
 
 QString kindName(int encType)
@@ -144,7 +177,7 @@ void drawLine(DiagramPainter &p, const BoxModel &m)
         boxes.addRect(rear);
         boxes.addRect(throat);
         p.wall(boxes);
-        drawDriver(p, rear.right(), f.axis, 1);
+        drawDriverOnDivider(p, rear.right(), f.axis);
         p.label(QPointF(rear.center().x(), rear.bottom() + 10), QStringLiteral("Vr"),
                 DiagramPainter::Center);
         p.label(QPointF(throat.center().x(), throat.bottom() + 10), QStringLiteral("Vtc"),
@@ -155,13 +188,13 @@ void drawLine(DiagramPainter &p, const BoxModel &m)
         end.moveTo(f.x0, f.axis - h0);
         end.lineTo(f.x0, f.axis + h0);
         p.wall(end);
-        const double wallY = f.axis - f.half(start.area1_cm2);
-        drawDriver(p, std::max(f.x0 + 12, f.x(m.line.driverTap_cm)), wallY, 1);
+        const auto wallAt = [&](double cm) { return f.axis - f.half(areaAlong(m, cm)); };
+        const double x1 = std::max(f.x0 + 12, f.x(m.line.driverTap_cm));
+        drawDriver(p, x1, wallAt(m.line.driverTap_cm));
         if (m.encType == BoxModel::TappedHorn) {
-            const double x2 = f.x(m.line.driverTap2_cm);
-            p.label(QPointF(x2, f.axis + 3), QStringLiteral("tap 2"), DiagramPainter::Center);
-            p.label(QPointF(f.x(m.line.driverTap_cm) + 10, f.axis + 3), QStringLiteral("tap 1"),
-                    DiagramPainter::Left);
+            drawTap(p, x1, wallAt(m.line.driverTap_cm) - 4, QStringLiteral("tap 1"));
+            drawTap(p, f.x(m.line.driverTap2_cm), wallAt(m.line.driverTap2_cm),
+                    QStringLiteral("tap 2"));
         }
     }
     const double xEnd = f.x(f.length_cm);

@@ -58,12 +58,18 @@ LineSegmentTable::LineSegmentTable(QWidget *parent)
     setHorizontalHeaderLabels(titles);
     for (int c = 0; c < ColumnCount; ++c)
         horizontalHeaderItem(c)->setToolTip(QString::fromUtf8(kColumns[c].tip));
-    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Widths that fit each column's largest value, so that the whole row shows at once.
+    const int widths[ColumnCount] = {118, 92, 92, 80, 52, 88};
+    for (int c = 0; c < ColumnCount; ++c)
+        setColumnWidth(c, widths[c]);
+    horizontalHeader()->setStretchLastSection(true);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(28);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setMinimumHeight(120);
+    setMinimumWidth(560);
 }
 
 QString LineSegmentTable::profileName(int profile)

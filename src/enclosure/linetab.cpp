@@ -74,6 +74,7 @@ QWidget *LineTab::buildSegmentColumn()
     stylerole::setRole(note, "muted");
     v->addWidget(note);
     table = new LineSegmentTable(column);
+    table->setMinimumHeight(110);
     v->addWidget(table, 1);
 
     const auto button = [column](const QString &text, const char *name) {
@@ -91,6 +92,11 @@ QWidget *LineTab::buildSegmentColumn()
         buttons->addWidget(b);
     buttons->addStretch();
     v->addLayout(buttons);
+    // The unfolded line under its segments, as wide as the table.
+    diagram = new DiagramView(column);
+    diagram->setObjectName(QStringLiteral("encLineDiagram"));
+    diagram->setMinimumHeight(140);
+    v->addWidget(diagram);
     return column;
 }
 
@@ -152,11 +158,6 @@ QWidget *LineTab::buildResultsColumn()
                                        "and the air inside the line (chambers not included), to "
                                        "lay a folded line out."));
     v->addWidget(figures);
-    diagram = new DiagramView(column);
-    diagram->setObjectName(QStringLiteral("encLineDiagram"));
-    diagram->setMinimumWidth(320);
-    diagram->setMinimumHeight(150);
-    v->addWidget(diagram);
     return column;
 }
 
