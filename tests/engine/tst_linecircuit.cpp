@@ -207,12 +207,10 @@ void TestLineCircuit::radiatedPowerIsWhatTheDriverDelivers()
     const LineResult r = lc.solve(f, 1.0);
     const double volts = pp::driveVoltage(model, 1.0);
     const cd current = volts / r.zin;
-    const double w = 2 * kPi * f;
     const double sd = model.Sd_cm2 * 1e-4;
     const double rms = 2 * kPi * model.fs * model.mms_g * 1e-3 / model.Qms;
     const double delivered =
         volts * current.real() - std::norm(current) * model.Re - rms * std::norm(r.coneU / sd);
-    Q_UNUSED(w);
     double radiated = radiation::pistonImpedance(f, model.line.segments.last().area2_cm2 * 1e-4,
                                                  model.radiationSpace)
                           .real() *
