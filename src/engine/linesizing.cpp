@@ -1,6 +1,7 @@
 #include "engine/linesizing.h"
 
 #include "engine/boxmodel.h"
+#include "engine/linecircuit.h"
 #include "engine/radiation.h"
 
 #include <cmath>
@@ -58,6 +59,30 @@ HornSize exponentialHorn(double cutoff_Hz, double throatArea_cm2, double mouthAr
     h.mouthArea_cm2 = mouth;
     h.length_cm = std::log(mouth / throatArea_cm2) / h.flare_per_m * 100.0;
     return h;
+}
+
+// A line's resonances go nearly as 1/length (the end corrections, which do not scale, make it
+// not quite so): step the scale by the ratio of the resonance found to the one wanted until
+// they agree to a part in a million.
+double lineLengthScaleForTuning(const BoxModel &m, double tuning_Hz)
+{
+    if (!usable(tuning_Hz))
+        return 0.0;
+    double scale = 1.0;
+    for (int i = 0; i < 40; ++i) {
+        BoxModel trial = m;
+        for (LineSegment &s : trial.line.segments)
+            s.length_cm *= scale;
+        trial.line.driverTap_cm *= scale;
+        trial.line.driverTap2_cm *= scale;
+        const double f = lineFigures(trial).firstResonance_Hz;
+        if (!(f > 0))
+            return 0.0;
+        if (std::abs(f / tuning_Hz - 1.0) < 1e-6)
+            return scale;
+        scale *= f / tuning_Hz;
+    }
+    return 0.0;
 }
 
 } // namespace linesizing

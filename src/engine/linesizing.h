@@ -1,5 +1,7 @@
 #pragma once
 
+struct BoxModel;
+
 // Sizing of lines and horns from the frequency they are to work at. Lengths in cm, areas in
 // cm^2, frequencies in Hz; the speed of sound is pp::g_C. 0 where nothing can be sized.
 namespace linesizing {
@@ -25,5 +27,11 @@ double hornMouthArea_cm2(double cutoff_Hz, int space);
 // Flare from the cut-off, m = 4*pi*fc/c, and the length that grows the throat to the mouth;
 // a mouth of 0 is the one hornMouthArea_cm2 asks for.
 HornSize exponentialHorn(double cutoff_Hz, double throatArea_cm2, double mouthArea_cm2, int space);
+
+// The factor by which every length of the model's line (its segments and the driver's taps) is
+// to be multiplied for the line's first resonance (lineFigures) to fall at `tuning_Hz`: how a
+// tapered or folded line, whose resonance no closed form gives, is tuned. 0 when the line does
+// not resonate or cannot be solved.
+double lineLengthScaleForTuning(const BoxModel &m, double tuning_Hz);
 
 } // namespace linesizing

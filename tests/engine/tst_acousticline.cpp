@@ -100,6 +100,8 @@ private slots:
     void cylinderMatchesClosedForm();
     void reciprocity_data();
     void reciprocity();
+    void hyperbolicProfileIsSalmons_data();
+    void hyperbolicProfileIsSalmons();
     void pieceVolume_data();
     void pieceVolume();
     void wallLossMatchesKirchhoff_data();
@@ -169,6 +171,36 @@ void TestAcousticLine::reciprocity()
     QFETCH(double, f);
     const cd det = acousticline::segmentMatrix(seg, f, kC).det();
     QVERIFY2(std::abs(det - 1.0) < 1e-9, qPrintable(QString::number(std::abs(det - 1.0))));
+}
+
+// Salmon's family S(x) = S_t (cosh(x/x0) + T sinh(x/x0))^2: a segment given by its two areas
+// and T follows it all along (here x0 = 0.5 m over 1 m), and a narrowing one is its mirror image.
+void TestAcousticLine::hyperbolicProfileIsSalmons_data()
+{
+    QTest::addColumn<double>("t");
+    QTest::addColumn<bool>("narrowing");
+    QTest::newRow("catenoidal") << 0.0 << false;
+    QTest::newRow("T 0.5") << 0.5 << false;
+    QTest::newRow("exponential") << 1.0 << false;
+    QTest::newRow("T 0.5 narrowing") << 0.5 << true;
+}
+
+void TestAcousticLine::hyperbolicProfileIsSalmons()
+{
+    QFETCH(double, t);
+    QFETCH(bool, narrowing);
+    const double throat = 200, x0 = 0.5, L = 1.0;
+    auto salmon = [&](double x) {
+        const double g = std::cosh(x / x0) + t * std::sinh(x / x0);
+        return throat * g * g;
+    };
+    const LineSegment s = narrowing ? segment(LineSegment::Hyperbolic, salmon(L), throat, 100, t)
+                                    : segment(LineSegment::Hyperbolic, throat, salmon(L), 100, t);
+    const acousticline::Piece p = acousticline::segmentPiece(s);
+    for (double x : {0.1, 0.35, 0.7, 0.95}) {
+        const double expected = narrowing ? salmon(L - x) : salmon(x);
+        QVERIFY2(std::abs(p.areaAt(x) * 1e4 / expected - 1) < 1e-9, qPrintable(QString::number(x)));
+    }
 }
 
 // Frustum of a cone: L/3 (S1 + S2 + sqrt(S1 S2)); exponential: (S2 - S1)/m.
@@ -287,6 +319,10 @@ void TestAcousticLine::steppedCylindersConvergeToTaper_data()
     QTest::newRow("exponential") << segment(LineSegment::Exponential, 100, 4000, 250) << 90.0;
     QTest::newRow("exponential below cut-off")
         << segment(LineSegment::Exponential, 100, 4000, 250) << 30.0;
+    QTest::newRow("hyperbolic T 0.3")
+        << segment(LineSegment::Hyperbolic, 100, 3000, 220, 0.3) << 70.0;
+    QTest::newRow("catenoidal narrowing")
+        << segment(LineSegment::Hyperbolic, 3000, 100, 220, 0.0) << 70.0;
 }
 
 void TestAcousticLine::steppedCylindersConvergeToTaper()

@@ -100,6 +100,8 @@ private slots:
     void quarterWaveResonanceAndSizing_data();
     void quarterWaveResonanceAndSizing();
     void coneRestsAtTheLineResonance();
+    void taperedLineScaledToATuning_data();
+    void taperedLineScaledToATuning();
     void severalDriversInEveryWiring_data();
     void severalDriversInEveryWiring();
     void mouthFurtherAwayDelaysItsSound();
@@ -205,12 +207,10 @@ void TestLineCircuit::radiatedPowerIsWhatTheDriverDelivers()
     const LineResult r = lc.solve(f, 1.0);
     const double volts = pp::driveVoltage(model, 1.0);
     const cd current = volts / r.zin;
-    const double w = 2 * kPi * f;
     const double sd = model.Sd_cm2 * 1e-4;
     const double rms = 2 * kPi * model.fs * model.mms_g * 1e-3 / model.Qms;
     const double delivered =
         volts * current.real() - std::norm(current) * model.Re - rms * std::norm(r.coneU / sd);
-    Q_UNUSED(w);
     double radiated = radiation::pistonImpedance(f, model.line.segments.last().area2_cm2 * 1e-4,
                                                  model.radiationSpace)
                           .real() *
@@ -248,6 +248,40 @@ void TestLineCircuit::quarterWaveResonanceAndSizing()
     // The walls slow the sound a little, and the mouth's mass falls as ka grows.
     QVERIFY2(std::abs(fig.firstResonance_Hz / tuning - 1) < 0.01,
              qPrintable(QString::number(fig.firstResonance_Hz)));
+}
+
+// A line whose resonance no formula gives, tuned by scaling its lengths: the scaled line
+// resonates at the tuning; a straight pipe scales to the quarter-wave length less its end
+// correction.
+void TestLineCircuit::taperedLineScaledToATuning_data()
+{
+    QTest::addColumn<BoxModel>("model");
+    QTest::addColumn<double>("tuning");
+    QTest::newRow("straight pipe") << quarterWave() << 28.0;
+    BoxModel tapered =
+        onLine(BoxModel::TransmissionLine, {segment(LineSegment::Conical, 900, 250, 180),
+                                            segment(LineSegment::Cylindrical, 250, 250, 60)});
+    tapered.line.driverTap_cm = 30;
+    QTest::newRow("tapered, offset driver") << tapered << 32.0;
+    QTest::newRow("tapped horn") << tappedHorn() << 40.0;
+}
+
+void TestLineCircuit::taperedLineScaledToATuning()
+{
+    QFETCH(BoxModel, model);
+    QFETCH(double, tuning);
+    const double scale = linesizing::lineLengthScaleForTuning(model, tuning);
+    QVERIFY(scale > 0);
+    BoxModel scaled = model;
+    for (LineSegment &s : scaled.line.segments)
+        s.length_cm *= scale;
+    scaled.line.driverTap_cm *= scale;
+    scaled.line.driverTap2_cm *= scale;
+    QVERIFY(std::abs(lineFigures(scaled).firstResonance_Hz / tuning - 1) < 1e-5);
+    if (QByteArray(QTest::currentDataTag()) == "straight pipe") {
+        const double expected = linesizing::quarterWaveLength_cm(tuning, 400, BoxModel::HalfSpace);
+        QVERIFY(std::abs(scaled.line.segments[0].length_cm / expected - 1) < 0.01);
+    }
 }
 
 // At the line's quarter-wave resonance the line holds the cone still and the mouth does the
