@@ -51,8 +51,9 @@ QString lineTab()
         "</ul>"
         "<p><b>Results</b>: the line's first resonance <b>f₁</b> (Hz, the lowest peak of "
         "its input impedance where the driver enters), its path length along the axis and its "
-        "air volume, to lay the folded line out. The sizing buttons stretch the line to a "
-        "quarter-wave tuning, or make it an exponential horn for a cut-off and a mouth; each "
+        "air volume, to lay the folded line out. The sizing buttons scale the line's lengths "
+        "to a tuning of its first resonance, or make it an exponential horn for a cut-off and a "
+        "mouth; each "
         "is one step of Undo.</p>");
 }
 

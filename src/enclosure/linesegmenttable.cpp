@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QSignalBlocker>
 
 using namespace enclosureui;
 
@@ -89,6 +90,8 @@ QString LineSegmentTable::profileName(int profile)
 void LineSegmentTable::setSegments(const QList<LineSegment> &segments)
 {
     filling = true;
+    // Rebuilding moves the current cell; that is no choice of the user's.
+    const QSignalBlocker quiet(this);
     if (rowCount() != segments.size()) {
         setRowCount(0);
         for (int r = 0; r < segments.size(); ++r)

@@ -22,9 +22,9 @@ LineSizingPanel::LineSizingPanel(QWidget *parent)
     tuning = mkWheelSpin(5, 500, 1, 1, QStringLiteral(" Hz"), this);
     tuning->setObjectName(QStringLiteral("encLineTuning"));
     tuning->setValue(30);
-    tuning->setToolTip(QStringLiteral("First resonance the line is stretched to: a closed-open "
-                                      "pipe of the line's mean cross-section, end correction "
-                                      "included"));
+    tuning->setToolTip(QStringLiteral("First resonance the line is tuned to, Hz: every length "
+                                      "of the line and its taps scaled together, its areas "
+                                      "kept"));
     applyTuning = new QPushButton(QStringLiteral("Set length"), this);
     applyTuning->setObjectName(QStringLiteral("encLineApplyTuning"));
     grid->addWidget(new QLabel(QStringLiteral("Length for a tuning of"), this), 1, 0);

@@ -34,7 +34,7 @@ LineTab::LineTab(EnclosureDocument *doc, QWidget *parent)
     });
     connect(doc, &EnclosureDocument::modelRemoved, this, &LineTab::refresh);
     connect(table, &LineSegmentTable::segmentEdited, this, &LineTab::onSegmentEdited);
-    connect(table, &QTableWidget::currentCellChanged, this, &LineTab::refresh);
+    connect(table, &QTableWidget::currentCellChanged, this, &LineTab::showButtons);
     connect(add, &QPushButton::clicked, this, &LineTab::addSegment);
     connect(remove, &QPushButton::clicked, this, &LineTab::removeSelected);
     connect(up, &QPushButton::clicked, this, [this] { moveSelected(-1); });

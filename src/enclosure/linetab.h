@@ -35,6 +35,7 @@ private:
     void connectField(WheelWhenFocusedSpinBox *box, const char *field, double LineDesign::*member);
 
     void refresh();
+    void showButtons();
     void showKind(int encType);
     void showFigures(const BoxModel &m);
 

@@ -60,6 +60,13 @@ void LineTab::refresh()
     }
     showKind(type);
     filling = false;
+    showButtons();
+}
+
+// Add while the line has room; remove, up and down for the selected segment where they apply.
+void LineTab::showButtons()
+{
+    const bool line = doc->hasCurrent() && isLineType(doc->at(doc->currentIndex()).encType);
     const int row = selectedSegment();
     const int count = table->rowCount();
     add->setEnabled(line && count < boxmodelio::kMaxLineSegments);
@@ -177,7 +184,7 @@ void LineTab::onTuning(double tuning_Hz)
     if (!doc->hasCurrent())
         return;
     const BoxModel &m = doc->at(doc->currentIndex());
-    if (const auto line = lineedits::tunedTo(m.line, tuning_Hz, m.radiationSpace))
+    if (const auto line = lineedits::tunedTo(m, tuning_Hz))
         commit(*line, QStringLiteral("Size line for %1 Hz").arg(tuning_Hz, 0, 'f', 1));
 }
 

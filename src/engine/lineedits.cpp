@@ -51,14 +51,6 @@ double totalLength(const LineDesign &line)
     return l;
 }
 
-// Air in a segment, cm^3: the mean of the two areas is exact for a cylinder and close enough
-// for the mean cross-section of a flaring piece.
-double segmentVolume(const LineSegment &s)
-{
-    const double a2 = s.profile == LineSegment::Cylindrical ? s.area1_cm2 : s.area2_cm2;
-    return 0.5 * (s.area1_cm2 + a2) * s.length_cm;
-}
-
 LineDesign scaled(LineDesign line, double k)
 {
     for (LineSegment &s : line.segments)
@@ -101,19 +93,12 @@ LineDesign starterLine(const BoxModel &m, int encType)
     return line;
 }
 
-std::optional<LineDesign> tunedTo(const LineDesign &line, double tuning_Hz, int radiationSpace)
+std::optional<LineDesign> tunedTo(const BoxModel &m, double tuning_Hz)
 {
-    const double length = totalLength(line);
-    if (!(tuning_Hz > 0) || !(length > 0))
+    const double k = tuning_Hz > 0 ? linesizing::lineLengthScaleForTuning(m, tuning_Hz) : 0.0;
+    if (!(k > 0) || !std::isfinite(k))
         return std::nullopt;
-    double volume = 0;
-    for (const LineSegment &s : line.segments)
-        volume += segmentVolume(s);
-    const double meanArea = volume / length;
-    const double target = linesizing::quarterWaveLength_cm(tuning_Hz, meanArea, radiationSpace);
-    if (!(meanArea > 0) || !(target > 0) || !std::isfinite(target))
-        return std::nullopt;
-    return scaled(line, target / length);
+    return scaled(m.line, k);
 }
 
 std::optional<LineDesign> hornFor(const LineDesign &line, double cutoff_Hz, double mouth_cm2,

@@ -20,10 +20,10 @@ namespace lineedits {
 //   cone.
 LineDesign starterLine(const BoxModel &m, int encType);
 
-// The line with its segment lengths and taps scaled so that, as a closed-open pipe of its mean
-// cross-section, it resonates at `tuning_Hz`; empty when it has no length or no area or the
-// tuning is not positive.
-std::optional<LineDesign> tunedTo(const LineDesign &line, double tuning_Hz, int radiationSpace);
+// The model's line with its segment lengths and taps scaled together so that its first
+// resonance falls at `tuning_Hz` (the shape, areas and filling kept); empty when the line does
+// not resonate or cannot be solved.
+std::optional<LineDesign> tunedTo(const BoxModel &m, double tuning_Hz);
 
 // The line replaced by one exponential horn from its throat (the first segment's start area)
 // to `mouth_cm2` (0: the mouth the cut-off asks for) cut off at `cutoff_Hz`; taps scaled with
