@@ -11,7 +11,7 @@ using namespace enclosureui;
 
 namespace {
 
-struct ColumnSpec
+struct ColumnDef
 {
     const char *title;
     const char *field; // in words, for the history
@@ -24,7 +24,7 @@ struct ColumnSpec
 };
 
 // Areas from 0.1 cm^2 to 100 m^2 and lengths up to 100 m, the bounds a model file may carry.
-const ColumnSpec kColumns[LineSegmentTable::ColumnCount] = {
+const ColumnDef kColumns[LineSegmentTable::ColumnCount] = {
     {"Profile", "segment profile", 0, 0, 0, 0, "",
      "How the cross-section grows from the start end to the mouth end"},
     {"Start area", "segment start area", 0.1, 1e6, 1, 10, " cm²",
@@ -54,7 +54,7 @@ LineSegmentTable::LineSegmentTable(QWidget *parent)
 {
     setObjectName(QStringLiteral("encLineSegments"));
     QStringList titles;
-    for (const ColumnSpec &c : kColumns)
+    for (const ColumnDef &c : kColumns)
         titles << QString::fromUtf8(c.title);
     setHorizontalHeaderLabels(titles);
     for (int c = 0; c < ColumnCount; ++c)
@@ -125,11 +125,11 @@ void LineSegmentTable::addRow(int row)
     connect(profile, &QComboBox::currentIndexChanged, this,
             [this, row] { onEdited(row, ProfileColumn); });
     for (int c = Area1Column; c < ColumnCount; ++c) {
-        const ColumnSpec &spec = kColumns[c];
-        WheelWhenFocusedSpinBox *box = mkWheelSpin(spec.min, spec.max, spec.decimals, spec.step,
-                                                   QString::fromUtf8(spec.suffix), this);
+        const ColumnDef &def = kColumns[c];
+        WheelWhenFocusedSpinBox *box = mkWheelSpin(def.min, def.max, def.decimals, def.step,
+                                                   QString::fromUtf8(def.suffix), this);
         box->setObjectName(QStringLiteral("encLineCell%1_%2").arg(row).arg(c));
-        box->setToolTip(QString::fromUtf8(spec.tip));
+        box->setToolTip(QString::fromUtf8(def.tip));
         setCellWidget(row, c, box);
         connect(box, &QDoubleSpinBox::valueChanged, this, [this, row, c] { onEdited(row, c); });
     }
