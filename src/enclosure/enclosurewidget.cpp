@@ -84,7 +84,10 @@ void EnclosureWidget::buildUi()
     paramTabs = new ParamTabs(this);
     paramTabs->addFollowingTab(new LineTab(document()), QStringLiteral("LINE"), &isLineType);
     paramTabs->addFollowingTab(new SignalTab(document()), QStringLiteral("SIGNAL"));
-    paramTabs->addFollowingTab(new BuildTab(document()), QStringLiteral("BUILD"));
+    // The box build cuts a box's panels; a line's layout is its path length and volume on the
+    // LINE tab.
+    paramTabs->addFollowingTab(new BuildTab(document()), QStringLiteral("BUILD"),
+                               [](int encType) { return !isLineType(encType); });
     inner->addWidget(paramTabs);
     inner->setStretchFactor(0, 4);
     inner->setStretchFactor(1, 0);

@@ -79,7 +79,7 @@ void ParamTabs::addFollowingTab(QWidget *panel, const QString &title, bool (*sho
         setTabWhatsThis(index, panel->whatsThis());
     if (shownFor) {
         typedTabs.append({index, shownFor});
-        setTabEnabled(index, false);
+        setTabEnabled(index, shownFor(-1));
     }
 }
 
@@ -115,5 +115,5 @@ void ParamTabs::showTabsFor(int encType)
     for (const auto &[tab, shown] : tabs)
         show(tab, shown);
     for (const auto &[tab, shownFor] : std::as_const(typedTabs))
-        show(tab, encType >= 0 && shownFor(encType));
+        show(tab, shownFor(encType));
 }

@@ -33,7 +33,8 @@ public:
     void clear();
     // A tab that follows the document by itself (the line, the signal chain, the box build),
     // after the four above, scrolled like them; with `shownFor`, enabled only while the current
-    // model's enclosure type passes it. Its panel's What's This is the tab's.
+    // model's enclosure type passes it (-1 without a model). Its panel's What's This is the
+    // tab's.
     void addFollowingTab(QWidget *panel, const QString &title, bool (*shownFor)(int) = nullptr);
 
 private:

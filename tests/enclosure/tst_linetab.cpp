@@ -122,8 +122,14 @@ void TestLineTab::tabIsThereForLinesOnly()
     QWidget *panel = f.child<QWidget>("encLinePanel");
     QVERIFY(f.box("encLineTap2")->isVisibleTo(panel));
     QVERIFY(!f.box("encLineRear")->isVisibleTo(panel));
+    // A line is laid out by its figures, not cut as a box.
+    int build = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+        build = tabs->tabText(i) == QStringLiteral("BUILD") ? i : build;
+    QVERIFY(!tabs->isTabEnabled(build));
     chooseType(f, BoxModel::Vented);
     QVERIFY(!tabs->isTabEnabled(line));
+    QVERIFY(tabs->isTabEnabled(build));
     QCOMPARE(tabs->currentIndex(), 0);
 }
 
