@@ -71,6 +71,7 @@ private slots:
     void curvesNameTheMouth();
     void exportsCarryTheLine_data();
     void exportsCarryTheLine();
+    void aLineIsNotCutAsABox();
 
 private:
     QTemporaryDir tmp;
@@ -180,6 +181,17 @@ void TestCliLines::exportsCarryTheLine()
     QVERIFY(rows > 100);
     QCOMPARE(first, 10.0);
     QVERIFY(std::abs(last - 20000) < 1);
+}
+
+// A cut plan is a box's; asked of a line it is refused with one line that says where its layout is.
+void TestCliLines::aLineIsNotCutAsABox()
+{
+    const CliRun r = runCli({QStringLiteral("build"), path, "--model", "1"});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(r.oneErrorLine());
+    QVERIFY2(r.errText().contains(QStringLiteral("results")), qPrintable(r.errText()));
+    QCOMPARE(runCli({QStringLiteral("build"), path, "--model", "0"}).exitCode, 0);
 }
 
 QTEST_GUILESS_MAIN(TestCliLines)
