@@ -60,7 +60,7 @@ LineSegmentTable::LineSegmentTable(QWidget *parent)
     for (int c = 0; c < ColumnCount; ++c)
         horizontalHeaderItem(c)->setToolTip(QString::fromUtf8(kColumns[c].tip));
     // Widths that fit each column's largest value, so that the whole row shows at once.
-    const int widths[ColumnCount] = {118, 92, 92, 80, 52, 88};
+    const int widths[ColumnCount] = {112, 86, 86, 76, 48, 82};
     for (int c = 0; c < ColumnCount; ++c)
         setColumnWidth(c, widths[c]);
     horizontalHeader()->setStretchLastSection(true);
@@ -70,7 +70,7 @@ LineSegmentTable::LineSegmentTable(QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setMinimumHeight(120);
-    setMinimumWidth(560);
+    setMinimumWidth(510);
 }
 
 QString LineSegmentTable::profileName(int profile)

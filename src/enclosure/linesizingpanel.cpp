@@ -17,7 +17,7 @@ LineSizingPanel::LineSizingPanel(QWidget *parent)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
-    grid->addWidget(mkHeader(QStringLiteral("SIZING"), this), 0, 0, 1, 4);
+    grid->addWidget(mkHeader(QStringLiteral("SIZING"), this), 0, 0, 1, 3);
 
     tuning = mkWheelSpin(5, 500, 1, 1, QStringLiteral(" Hz"), this);
     tuning->setObjectName(QStringLiteral("encLineTuning"));
@@ -29,7 +29,7 @@ LineSizingPanel::LineSizingPanel(QWidget *parent)
     applyTuning->setObjectName(QStringLiteral("encLineApplyTuning"));
     grid->addWidget(new QLabel(QStringLiteral("Length for a tuning of"), this), 1, 0);
     grid->addWidget(tuning, 1, 1);
-    grid->addWidget(applyTuning, 1, 3);
+    grid->addWidget(applyTuning, 1, 2);
 
     cutoff = mkWheelSpin(5, 1000, 1, 1, QStringLiteral(" Hz"), this);
     cutoff->setObjectName(QStringLiteral("encLineCutoff"));
@@ -47,7 +47,7 @@ LineSizingPanel::LineSizingPanel(QWidget *parent)
     grid->addWidget(cutoff, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("and a mouth of"), this), 3, 0);
     grid->addWidget(mouth, 3, 1);
-    grid->addWidget(applyHorn, 3, 3);
+    grid->addWidget(applyHorn, 3, 2);
 
     connect(applyTuning, &QPushButton::clicked, this,
             [this] { emit tuningRequested(tuning->value()); });

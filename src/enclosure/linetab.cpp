@@ -57,9 +57,16 @@ void LineTab::buildUi()
     layout->setSpacing(16);
     layout->addWidget(buildSegmentColumn(), 1);
     layout->addWidget(mkVerticalRule(this));
-    layout->addWidget(buildPlacementColumn(), 0, Qt::AlignTop);
-    layout->addWidget(mkVerticalRule(this));
-    layout->addWidget(buildResultsColumn(), 0, Qt::AlignTop);
+    // Where the driver meets the line, what the line comes to, and the sizing steps, one above
+    // the other so that the tab fits the page's width.
+    auto *right = new QVBoxLayout;
+    right->setSpacing(8);
+    right->addWidget(buildPlacementColumn());
+    right->addWidget(buildResultsColumn());
+    sizing = new LineSizingPanel(this);
+    right->addWidget(sizing);
+    right->addStretch();
+    layout->addLayout(right);
 }
 
 QWidget *LineTab::buildSegmentColumn()
@@ -138,8 +145,6 @@ QWidget *LineTab::buildPlacementColumn()
         addRow(QStringLiteral("MOUTH DISTANCE"), -10000, 10000, 1, cm, "encLineMouthDistance",
                QStringLiteral("How much further the mouth is from the listener than "
                               "the cone, cm (negative when nearer; 0 = same plane)"));
-    sizing = new LineSizingPanel(column);
-    placement->addRow(sizing);
     return column;
 }
 
