@@ -158,10 +158,13 @@ QWidget *LineTab::buildResultsColumn()
     figures = mkValue(QString(), column);
     figures->setObjectName(QStringLiteral("encLineFigures"));
     figures->setTextFormat(Qt::PlainText);
-    figures->setToolTip(QStringLiteral("f\u2081: the lowest peak of the line's input impedance "
-                                       "where the driver enters it. Path length along the axis "
-                                       "and the air inside the line (chambers not included), to "
-                                       "lay a folded line out."));
+    figures->setToolTip(
+        QStringLiteral("f\u2081: the lowest peak of the line's input impedance "
+                       "where the driver enters it. Path length along the axis "
+                       "and the air inside the line (chambers not included), to "
+                       "lay a folded line out. Pass band: the level its f\u208b\u2083 "
+                       "is measured from, at 1 m in its radiation space for 1 W "
+                       "into R\u2091."));
     v->addWidget(figures);
     return column;
 }

@@ -11,6 +11,7 @@
 #include "engine/linecircuit.h"
 #include "engine/linedesignjson.h"
 #include "engine/lineedits.h"
+#include "engine/metrics.h"
 #include "widgets/numericinputs.h"
 
 #include <QFormLayout>
@@ -92,14 +93,17 @@ void LineTab::showKind(int encType)
 void LineTab::showFigures(const BoxModel &m)
 {
     const LineFigures f = lineFigures(m);
+    const double passBand = linePassBandDb(effectiveModel(m));
     figures->setText(QStringLiteral("f\u2081 (first resonance)  %1\n"
                                     "Path length  %2\n"
                                     "Volume  %3\n"
-                                    "Mouth area  %4")
+                                    "Mouth area  %4\n"
+                                    "Pass band  %5")
                          .arg(figureText(f.firstResonance_Hz, 1, QStringLiteral(" Hz")),
                               figureText(f.pathLength_cm, 1, QStringLiteral(" cm")),
                               figureText(f.volume_L, 1, QStringLiteral(" L")),
-                              figureText(f.mouthArea_cm2, 0, QStringLiteral(" cm\u00b2"))));
+                              figureText(f.mouthArea_cm2, 0, QStringLiteral(" cm\u00b2")),
+                              figureText(passBand, 1, QStringLiteral(" dB SPL, 1 W / 1 m"))));
 }
 
 void LineTab::commit(const LineDesign &line, const QString &text, const QString &mergeKey)

@@ -97,6 +97,12 @@ void TestLineTab::lineKindGetsAStarterLineInOneStep()
     QVERIFY2(f.page->document()->stateAt(0).results.computed, "no results");
     QVERIFY(f.current().fc > 0);
     QCOMPARE(segments(f)->rowCount(), 1);
+    // The tab gives the line's layout as the builder reads it.
+    const QString figures = f.child<QLabel>("encLineFigures")->text();
+    QVERIFY2(figures.contains(QString::number(totalLength(f.current().line), 'f', 1) +
+                              QStringLiteral(" cm")),
+             qPrintable(figures));
+    QVERIFY2(figures.contains(QStringLiteral("dB SPL, 1 W / 1 m")), qPrintable(figures));
     QCOMPARE(history(f)->count(), before + 1);
     QCOMPARE(history(f)->undoText(), QStringLiteral("Change enclosure type"));
 
