@@ -48,11 +48,23 @@ LineSizingPanel::LineSizingPanel(QWidget *parent)
     grid->addWidget(new QLabel(QStringLiteral("and a mouth of"), this), 3, 0);
     grid->addWidget(mouth, 3, 1);
     grid->addWidget(applyHorn, 3, 2);
+    refusal = new QLabel(this);
+    refusal->setObjectName(QStringLiteral("encLineSizingNote"));
+    refusal->setTextFormat(Qt::PlainText);
+    refusal->setWordWrap(true);
+    refusal->hide();
+    grid->addWidget(refusal, 4, 0, 1, 3);
 
     connect(applyTuning, &QPushButton::clicked, this,
             [this] { emit tuningRequested(tuning->value()); });
     connect(applyHorn, &QPushButton::clicked, this,
             [this] { emit hornRequested(cutoff->value(), mouth->value()); });
+}
+
+void LineSizingPanel::showRefusal(const QString &text)
+{
+    refusal->setText(text);
+    refusal->setVisible(!text.isEmpty());
 }
 
 void LineSizingPanel::showKind(int encType)

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 class WheelWhenFocusedSpinBox;
 
@@ -15,6 +16,8 @@ public:
 
     // The horn step only where the kind is a horn (tapped or front-loaded).
     void showKind(int encType);
+    // Why the last step could not be made, or nothing (an empty text hides the note).
+    void showRefusal(const QString &text);
 
 signals:
     void tuningRequested(double tuning_Hz);
@@ -27,4 +30,5 @@ private:
     WheelWhenFocusedSpinBox *mouth = nullptr;
     QPushButton *applyTuning = nullptr;
     QPushButton *applyHorn = nullptr;
+    QLabel *refusal = nullptr;
 };

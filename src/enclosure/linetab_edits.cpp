@@ -60,6 +60,7 @@ void LineTab::refresh()
         diagram->setDraw(linediagram::lineDrawing(m));
     }
     showKind(type);
+    sizing->showRefusal(QString());
     filling = false;
     showButtons();
 }
@@ -188,7 +189,12 @@ void LineTab::onTuning(double tuning_Hz)
     if (!doc->hasCurrent())
         return;
     const BoxModel &m = doc->at(doc->currentIndex());
-    if (const auto line = lineedits::tunedTo(m, tuning_Hz))
+    const auto line = lineedits::tunedTo(m, tuning_Hz);
+    sizing->showRefusal(line ? QString()
+                             : QStringLiteral("No length of this line resonates first at "
+                                              "%1 Hz.")
+                                   .arg(tuning_Hz, 0, 'f', 1));
+    if (line)
         commit(*line, QStringLiteral("Size line for %1 Hz").arg(tuning_Hz, 0, 'f', 1));
 }
 
@@ -197,6 +203,11 @@ void LineTab::onHorn(double cutoff_Hz, double mouth_cm2)
     if (!doc->hasCurrent())
         return;
     const BoxModel &m = doc->at(doc->currentIndex());
-    if (const auto line = lineedits::hornFor(m.line, cutoff_Hz, mouth_cm2, m.radiationSpace))
+    const auto line = lineedits::hornFor(m.line, cutoff_Hz, mouth_cm2, m.radiationSpace);
+    sizing->showRefusal(line ? QString()
+                             : QStringLiteral("A horn for %1 Hz needs a mouth larger than its "
+                                              "throat.")
+                                   .arg(cutoff_Hz, 0, 'f', 1));
+    if (line)
         commit(*line, QStringLiteral("Size horn for %1 Hz").arg(cutoff_Hz, 0, 'f', 1));
 }

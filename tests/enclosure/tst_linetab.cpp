@@ -246,9 +246,16 @@ void TestLineTab::sizingStepsAreOneStepEach()
     QVERIFY2(std::abs(m - 4 * std::numbers::pi * 35 / pp::g_C) < 1e-6 * m,
              qPrintable(QString::number(m)));
 
+    // A mouth smaller than the throat makes no horn: no step, and the tab says why.
+    f.box("encLineMouth")->setValue(10);
+    click(f, "encLineApplyHorn");
+    QCOMPARE(history(f)->count(), before + 2);
+    QVERIFY(!f.child<QLabel>("encLineSizingNote")->isHidden());
+
     history(f)->undo();
     history(f)->undo();
     QCOMPARE(f.current().line, starter);
+    QVERIFY(f.child<QLabel>("encLineSizingNote")->isHidden());
 }
 
 QTEST_MAIN(TestLineTab)
