@@ -2,10 +2,10 @@
 
 #include "engine/bandpass.h"
 #include "engine/boxmodel.h"
-#include "engine/curves_line.h"
 #include "engine/drive.h"
 #include "engine/drivercircuit.h"
 #include "engine/linecircuit.h"
+#include "engine/metricsscan.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/signalchainmodel.h"
@@ -17,13 +17,12 @@
 #include <limits>
 #include <numbers>
 
+using namespace metricsscan;
+
 namespace {
 
 // 4*pi^2, the constant of the reference efficiency.
 constexpr double kFourPiSq = 39.47841760435743;
-// Amplitude ratio of the -3 dB point: half the pass band's power, the corner of the textbook
-// alignments (Thiele's f3, the second-order rule below).
-constexpr double kHalfPower = 0.7071067811865476;
 
 } // namespace
 
@@ -37,11 +36,6 @@ double secondOrderF3(double q, double f)
 }
 
 namespace {
-
-// The low-frequency search spans 1 Hz to 500 Hz on an eighth-octave grid (about 9 octaves):
-// fine enough that no -3 dB crossing of a box response hides between two points.
-constexpr double kScanTopHz = 500.0;
-constexpr int kScanPoints = 73;
 
 // -3 dB point (Hz) of a small-signal amplitude against the pass-band amplitude `pass`: from
 // the response's highest point below 500 Hz downwards, the first frequency where it falls
@@ -78,44 +72,6 @@ template <typename Level> double f3Under(Level level, double pass)
     return std::sqrt(lo * hi);
 }
 
-// -3 dB point (Hz) of a line or horn against the pass-band amplitude `pass`: from 1 Hz upwards,
-// the first frequency where the level comes within 3 dB of the pass band. A line's response
-// ripples with its resonances above the first, and a dip between two of them is not where its
-// bass ends; the lowest crossing is. 0 when it never gets there below 500 Hz; 1 Hz when it is
-// there at 1 Hz already.
-template <typename Level> double lowestF3(Level level, double pass)
-{
-    if (!(pass > 0) || !std::isfinite(pass))
-        return 0.0;
-    const double threshold = pass * kHalfPower;
-    const auto freq = [](int i) { return std::pow(kScanTopHz, double(i) / (kScanPoints - 1)); };
-    int i = 0;
-    while (i < kScanPoints && !(level(freq(i)) >= threshold))
-        ++i;
-    if (i == kScanPoints)
-        return 0.0;
-    if (i == 0)
-        return 1.0;
-    double lo = freq(i - 1);
-    double hi = freq(i);
-    for (int k = 0; k < 60; ++k) {
-        const double mid = std::sqrt(lo * hi);
-        (level(mid) < threshold ? lo : hi) = mid;
-    }
-    return std::sqrt(lo * hi);
-}
-
-// What 2*pi*f*|U_out| per volt of a vented or radiator circuit approaches above the box's
-// resonances when the coil is left out: the mass-controlled cone, Sd*Bl/(Re*Mms) for the
-// drivers' equivalent. For a driver whose mms and Bl agree with fs, Vas and Qes this is the
-// reference efficiency level eta0. 0 without the data.
-double massControlledLevel(const BoxModel &eff)
-{
-    const pp::DriverMotor d(eff);
-    const double a = d.sd * d.bl / (d.re * d.mass);
-    return a > 0 && std::isfinite(a) ? a : 0.0;
-}
-
 // |H| of the closed box's second-order high-pass around fc with Q qtc, times the coil's
 // effect on it: the sealed and infinite-baffle level over splRef as an amplitude.
 double closedAmplitude(const BoxModel &closed, double f)
@@ -142,6 +98,21 @@ double closedF3(const BoxModel &eff, double fc, double qtc)
 
 } // namespace
 
+namespace metricsscan {
+
+// What 2*pi*f*|U_out| per volt of a vented or radiator circuit approaches above the box's
+// resonances when the coil is left out: the mass-controlled cone, Sd*Bl/(Re*Mms) for the
+// drivers' equivalent. For a driver whose mms and Bl agree with fs, Vas and Qes this is the
+// reference efficiency level eta0. 0 without the data.
+double massControlledLevel(const BoxModel &eff)
+{
+    const pp::DriverMotor d(eff);
+    const double a = d.sd * d.bl / (d.re * d.mass);
+    return a > 0 && std::isfinite(a) ? a : 0.0;
+}
+
+} // namespace metricsscan
+
 double ventedF3(const BoxModel &eff)
 {
     if (!(eff.Qms > 0 && eff.Re > 0 && eff.mms_g > 0 && eff.BL > 0 && eff.Sd_cm2 > 0 &&
@@ -159,67 +130,6 @@ double radiatorF3(const BoxModel &eff)
         return 0.0;
     return f3Under([&eff](double f) { return pp::radiatorSplRaw(eff, f); },
                    massControlledLevel(eff));
-}
-
-namespace {
-
-// A line's or horn's level as pressure per volt at 1 m (the circuit is linear), and its pass
-// band: for a line whose cone radiates, the mass-controlled cone's level in the line's space
-// (the level a direct radiator reaches); for a horn, the power average of its level over the
-// two octaves above its first resonance, where it works (its peaks and dips average out), or
-// its highest level below 500 Hz when it has no resonance there.
-double linePressurePerVolt(const BoxModel &eff, const LineCircuit &circuit, double f)
-{
-    const double volts = pp::driveVoltage(eff, 1.0);
-    return volts > 0 ? std::abs(circuit.solve(f, 1.0).pressure) / volts : 0.0;
-}
-
-double linePassBand(const BoxModel &eff, const LineCircuit &circuit)
-{
-    if (curves::linelevels::coneRadiates(eff))
-        return massControlledLevel(eff) * pp::kRho0 / (2.0 * std::numbers::pi) *
-               curves::linelevels::spaceFactor(eff.radiationSpace);
-    const double f1 = lineFigures(eff).firstResonance_Hz;
-    if (f1 > 0 && f1 < kScanTopHz) {
-        constexpr int points = 49;
-        const double top = std::min(4.0 * f1, kScanTopHz);
-        double power = 0;
-        for (int i = 0; i < points; ++i) {
-            const double p =
-                linePressurePerVolt(eff, circuit, f1 * std::pow(top / f1, i / (points - 1.0)));
-            power += p * p;
-        }
-        return std::sqrt(power / points);
-    }
-    double peak = 0;
-    for (int i = 0; i < kScanPoints; ++i)
-        peak = std::max(
-            peak,
-            linePressurePerVolt(eff, circuit, std::pow(kScanTopHz, double(i) / (kScanPoints - 1))));
-    return peak;
-}
-
-} // namespace
-
-double lineF3(const BoxModel &eff)
-{
-    if (!pp::hasLineData(eff))
-        return 0.0;
-    const LineCircuit circuit(eff);
-    if (!circuit.valid())
-        return 0.0;
-    return lowestF3([&](double f) { return linePressurePerVolt(eff, circuit, f); },
-                    linePassBand(eff, circuit));
-}
-
-double linePassBandDb(const BoxModel &eff)
-{
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    if (!pp::hasLineData(eff))
-        return nan;
-    const LineCircuit circuit(eff);
-    const double p = circuit.valid() ? linePassBand(eff, circuit) * pp::driveVoltage(eff, 1.0) : 0;
-    return p > 0 && std::isfinite(p) ? 20.0 * std::log10(p / 20e-6) : nan;
 }
 
 double systemF3(const BoxModel &eff)
