@@ -172,7 +172,8 @@ QString plotTab(int index)
             "<p><b>PORT V</b> &mdash; the peak air speed in the port for a sine of the applied "
             "RMS power (m/s). Above about 17 m/s in a straight port (22 with one flared end, 28 "
             "with both) the air chuffs and the bass compresses: use a larger or flared "
-            "port.</p>");
+            "port. A line or horn shows the air in its mouth instead (a mass-loaded line's in "
+            "the port that closes it).</p>");
     case 5:
         return QStringLiteral(
             "<p><b>MAX SPL</b> &mdash; the loudest each model can play at each frequency before "
