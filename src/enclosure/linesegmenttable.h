@@ -16,8 +16,15 @@ class LineSegmentTable : public QTableWidget
 {
     Q_OBJECT
 public:
-    enum Column { ProfileColumn, Area1Column, Area2Column, LengthColumn, FlareColumn,
-                  StuffingColumn, ColumnCount };
+    enum Column {
+        ProfileColumn,
+        Area1Column,
+        Area2Column,
+        LengthColumn,
+        FlareColumn,
+        StuffingColumn,
+        ColumnCount
+    };
 
     explicit LineSegmentTable(QWidget *parent = nullptr);
 
