@@ -42,9 +42,8 @@ QString plotConvention(const char *key, const PdfReportOptions &options)
     if (k == QLatin1String("maxspl"))
         return noteDiv(QStringLiteral("The highest level at 1 m in half space before a cone "
                                       "reaches Xmax or a port or a line's mouth its air-velocity "
-                                      "limit; dashed: at "
-                                      "the drivers' rated power Pe. The applied power does not "
-                                      "enter."));
+                                      "limit; dashed: at the drivers' rated power Pe. The "
+                                      "applied power does not enter."));
     QString what;
     if (k == QLatin1String("exc"))
         what = QStringLiteral("Cone displacement in mm peak");
