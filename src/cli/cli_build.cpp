@@ -111,6 +111,10 @@ int runBuild(const QStringList &args)
     BoxModel m = models->at(index);
     if (!applyOverrides(parser, m.design))
         return kExitError;
+    // A cut plan of a box would be wrong wood for a line.
+    if (isLineType(m.encType))
+        return fail(m.name, QStringLiteral("a line or horn is not built as a box; its path length "
+                                           "and volume are in `results`"));
 
     const boxbuild::Build b = boxbuild::compute(m, pp::g_C);
     // An open baffle has no box but its board and wings to cut.

@@ -174,7 +174,8 @@ QString yUnit(PlotKind kind)
     case PlotKind::Excursion:
         return QStringLiteral("mm peak, for a sine of the applied RMS power");
     case PlotKind::PortVelocity:
-        return QStringLiteral("m/s peak, for a sine of the applied RMS power");
+        return QStringLiteral("m/s peak of the air in a port or a line's mouth, for a sine of "
+                              "the applied RMS power");
     case PlotKind::MaxSpl:
         return QStringLiteral("dB SPL at 1 m, at the RMS power where the first limit binds");
     }

@@ -2,6 +2,8 @@
 #include "cli/clicommon.h"
 #include "cli/climodels.h"
 
+#include "engine/linecircuit.h"
+#include "engine/metrics.h"
 #include "engine/modelstate.h"
 #include "engine/openbaffle.h"
 
@@ -9,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <cmath>
 
 namespace cli {
 
@@ -84,7 +88,22 @@ QJsonValue openBaffleJson(const BoxModel &m)
                         f.peak.f > 0 ? QJsonValue(f.peak.gainDb) : QJsonValue(QJsonValue::Null)}};
 }
 
-QJsonObject resultsJson(const BoxModel &m)
+// What a builder lays a line or horn out by, and where it resonates: its first resonance (Hz),
+// the path length along its axis (cm), the air inside it (L, chambers not included), its mouth's
+// area (cm^2) and the pass-band level its f3 is measured from (dB SPL, 1 W / 1 m).
+QJsonObject lineJson(const BoxModel &m)
+{
+    const LineFigures f = lineFigures(m);
+    const double passBand = linePassBandDb(effectiveModel(m));
+    return {{QStringLiteral("firstResonance_Hz"), number(f.firstResonance_Hz)},
+            {QStringLiteral("pathLength_cm"), number(f.pathLength_cm)},
+            {QStringLiteral("volume_L"), number(f.volume_L)},
+            {QStringLiteral("mouthArea_cm2"), number(f.mouthArea_cm2)},
+            {QStringLiteral("passBandSpl_dB"),
+             std::isfinite(passBand) ? QJsonValue(passBand) : QJsonValue(QJsonValue::Null)}};
+}
+
+QJsonObject resultsKeys(const BoxModel &m)
 {
     return {
         {QStringLiteral("name"), m.name},
@@ -110,6 +129,15 @@ QJsonObject resultsJson(const BoxModel &m)
         {QStringLiteral("openBaffle"), openBaffleJson(m)},
         {QStringLiteral("rows"), rowsJson(m)},
     };
+}
+
+QJsonObject resultsJson(const BoxModel &m)
+{
+    QJsonObject o = resultsKeys(m);
+    // Only lines and horns carry the block, so that every other box's output stays as it was.
+    if (isLineType(m.encType))
+        o.insert(QStringLiteral("line"), lineJson(m));
+    return o;
 }
 
 } // namespace

@@ -54,6 +54,11 @@ QWidget *ChambersTab::buildForm()
     typeCombo->addItem(QStringLiteral("Infinite Baffle"), int(BoxModel::InfiniteBaffle));
     typeCombo->addItem(QStringLiteral("Passive Radiator"), int(BoxModel::PassiveRadiator));
     typeCombo->addItem(QStringLiteral("Open baffle"), int(BoxModel::OpenBaffle));
+    typeCombo->addItem(QStringLiteral("Transmission Line / Quarter-Wave"),
+                       int(BoxModel::TransmissionLine));
+    typeCombo->addItem(QStringLiteral("Mass-Loaded Line"), int(BoxModel::MassLoadedLine));
+    typeCombo->addItem(QStringLiteral("Tapped Horn"), int(BoxModel::TappedHorn));
+    typeCombo->addItem(QStringLiteral("Front-Loaded Horn"), int(BoxModel::FrontLoadedHorn));
     form->addRow(mkFormLabel(QStringLiteral("Type:"), formWidget), typeCombo);
 
     auto addRow = [&](const QString &caption, bool front, const char *name, double min, double max,
@@ -93,10 +98,16 @@ QWidget *ChambersTab::buildForm()
     openBaffle = new OpenBaffleFields(formWidget);
     form->addRow(openBaffle);
     form->setRowVisible(openBaffle, false);
-    for (QWidget *w : {static_cast<QWidget *>(fb), static_cast<QWidget *>(ql),
-                       static_cast<QWidget *>(rearFb), static_cast<QWidget *>(rearQl),
-                       static_cast<QWidget *>(frontVol), static_cast<QWidget *>(frontFb),
-                       static_cast<QWidget *>(frontQl), static_cast<QWidget *>(infinity)})
+    lineNote =
+        new QLabel(QStringLiteral("Segments, taps and chambers\nare on the LINE tab."), formWidget);
+    lineNote->setObjectName(QStringLiteral("encLineNote"));
+    stylerole::setRole(lineNote, "muted");
+    form->addRow(lineNote);
+    for (QWidget *w :
+         {static_cast<QWidget *>(fb), static_cast<QWidget *>(ql), static_cast<QWidget *>(rearFb),
+          static_cast<QWidget *>(rearQl), static_cast<QWidget *>(frontVol),
+          static_cast<QWidget *>(frontFb), static_cast<QWidget *>(frontQl),
+          static_cast<QWidget *>(infinity), static_cast<QWidget *>(lineNote)})
         form->setRowVisible(w, false);
     return formWidget;
 }
@@ -114,8 +125,9 @@ QWidget *ChambersTab::buildResultsGrid()
          "Compliance ratio \u03b1 = Vas / Vb \u2014 air-spring stiffness relative to the driver "
          "suspension."},
         {"Fc:", "Hz",
-         "System resonance: Fc (sealed), fb (vented tuning), fp (passive-radiator tuning) or "
-         "fb_f (bandpass front chamber)."},
+         "System resonance: Fc (sealed), fb (vented tuning), fp (passive-radiator tuning), "
+         "fb_f (bandpass front chamber) or f\u2081 (a line's or horn's first resonance, the "
+         "lowest peak of its input impedance)."},
         {"Qtc:", "",
          "Total system Q at Fc. 0.707 = maximally flat (B2); below \u22480.5 overdamped, above "
          "\u22481.1 underdamped/peaky. For bandpass this row shows passband ripple instead."},
@@ -160,6 +172,7 @@ void ChambersTab::emitEdit()
     // 4th-order bandpass's rear chamber is sealed.
     switch (m.encType) {
     case BoxModel::Vented:
+    case BoxModel::MassLoadedLine:
         takeValue(m.fb, fb);
         takeValue(m.QL, ql);
         break;
@@ -184,10 +197,10 @@ void ChambersTab::emitEdit()
 void ChambersTab::setModel(const BoxModel &m)
 {
     model = m;
-    syncData(typeCombo, std::clamp(m.encType, 0, int(BoxModel::OpenBaffle)));
+    syncData(typeCombo, std::clamp(m.encType, 0, int(BoxModel::FrontLoadedHorn)));
     showType(m.encType);
     syncValue(volume, m.volumeL);
-    if (m.encType == BoxModel::Vented) {
+    if (m.encType == BoxModel::Vented || m.encType == BoxModel::MassLoadedLine) {
         syncValue(fb, m.fb);
         syncValue(ql, m.QL);
     }
@@ -246,8 +259,11 @@ void ChambersTab::showType(int type)
                            : bp6 ? QStringLiteral("REAR")
                                  : QStringLiteral("BOX VOL"));
     const bool open = type == BoxModel::OpenBaffle;
-    form->setRowVisible(volume, !ib && !open);
+    // A line's volume follows from its segments, set on the LINE tab.
+    const bool line = isLineType(type);
+    form->setRowVisible(volume, !ib && !open && !line);
     form->setRowVisible(openBaffle, open);
+    form->setRowVisible(lineNote, line);
     form->setRowVisible(frontVol, bandpass);
     form->setRowVisible(frontFb, bandpass);
     form->setRowVisible(frontQl, bandpass);
@@ -256,10 +272,13 @@ void ChambersTab::showType(int type)
     form->setRowVisible(infinity, ib);
     form->setRowVisible(rearFb, bp6);
     form->setRowVisible(rearQl, bp6);
-    form->setRowVisible(fb, vented);
-    form->setRowVisible(ql, vented);
+    // A mass-loaded line's port tunes the air in the line as a vented box's does its box.
+    const bool tuned = vented || type == BoxModel::MassLoadedLine;
+    form->setRowVisible(fb, tuned);
+    form->setRowVisible(ql, tuned);
 
-    resultCaptions[1]->setText(bandpass                            ? QStringLiteral("fb_f:")
+    resultCaptions[1]->setText(line                                ? QStringLiteral("f\u2081:")
+                               : bandpass                          ? QStringLiteral("fb_f:")
                                : vented                            ? QStringLiteral("fb:")
                                : type == BoxModel::PassiveRadiator ? QStringLiteral("fp:")
                                                                    : QStringLiteral("Fc:"));

@@ -54,6 +54,7 @@ private:
     WheelWhenFocusedSpinBox *frontQl = nullptr;
     QLabel *infinity = nullptr;
     OpenBaffleFields *openBaffle = nullptr;
+    QLabel *lineNote = nullptr;
     QList<QLabel *> resultCaptions;
     QList<QLabel *> resultValues;
 };

@@ -107,6 +107,12 @@ QString editText(const QStringList &keys)
         {QStringLiteral("portFrontInsertDepth_mm"), QStringLiteral("front port insertion")},
         {QStringLiteral("portFrontWallThick_mm"), QStringLiteral("front port wall thickness")},
         {QStringLiteral("portFrontExtraSurfArea_cm2"), QStringLiteral("front port bracing")},
+        {QStringLiteral("lineSegments"), QStringLiteral("line segments")},
+        {QStringLiteral("lineDriverTap_cm"), QStringLiteral("driver position")},
+        {QStringLiteral("lineDriverTap2_cm"), QStringLiteral("second tap")},
+        {QStringLiteral("lineRearChamber_L"), QStringLiteral("rear chamber")},
+        {QStringLiteral("lineThroatChamber_L"), QStringLiteral("throat chamber")},
+        {QStringLiteral("lineMouthDistance_cm"), QStringLiteral("mouth distance")},
     };
     // A file key never reaches the user: a field without a label is named as the model.
     if (keys.size() != 1)

@@ -11,6 +11,7 @@
 #include "enclosure/finderlink.h"
 #include "enclosure/history.h"
 #include "enclosure/leftpanel.h"
+#include "enclosure/linetab.h"
 #include "enclosure/modelactions.h"
 #include "enclosure/modellistpanel.h"
 #include "enclosure/pagewiring.h"
@@ -81,8 +82,12 @@ void EnclosureWidget::buildUi()
     plotStack = new PlotStack(inner);
     inner->addWidget(plotStack);
     paramTabs = new ParamTabs(this);
+    paramTabs->addFollowingTab(new LineTab(document()), QStringLiteral("LINE"), &isLineType);
     paramTabs->addFollowingTab(new SignalTab(document()), QStringLiteral("SIGNAL"));
-    paramTabs->addFollowingTab(new BuildTab(document()), QStringLiteral("BUILD"));
+    // The box build cuts a box's panels; a line's layout is its path length and volume on the
+    // LINE tab.
+    paramTabs->addFollowingTab(new BuildTab(document()), QStringLiteral("BUILD"),
+                               [](int encType) { return !isLineType(encType); });
     inner->addWidget(paramTabs);
     inner->setStretchFactor(0, 4);
     inner->setStretchFactor(1, 0);
@@ -178,8 +183,9 @@ void EnclosureWidget::showCurrent()
     } else {
         paramTabs->clear();
     }
+    // A line's or horn's mouth has its air velocity on the port plot.
     plotStack->plots()->setPortTabEnabled(modelstate::isPorted(type) ||
-                                          type == BoxModel::PassiveRadiator);
+                                          type == BoxModel::PassiveRadiator || isLineType(type));
     leftPanel->showWarnings(ctl->drivers()->warnings());
 }
 

@@ -31,6 +31,32 @@ QString driverTab()
         "transient.</p>");
 }
 
+QString lineTab()
+{
+    return QStringLiteral(
+        "<p><b>LINE</b> &mdash; the duct of a line or horn, from its start (the closed end or "
+        "the throat) to its mouth.</p>"
+        "<ul>"
+        "<li><b>Segments</b>: pieces of duct in order, each cylindrical, conical, exponential "
+        "or hyperbolic-exponential (its shape set by <b>T</b>: 1 exponential, 0 catenoidal), "
+        "given by its start and end areas (cm²) and its length (cm). <b>Stuffing</b> "
+        "(kg/m³) fills a piece with fibre: it damps the line's resonances and slows the "
+        "sound in it.</li>"
+        "<li><b>Driver at</b> (cm): where the cone's rear enters a line, measured from the "
+        "closed end; a tapped horn's <b>second tap</b> is where the cone's front enters "
+        "further along. A front-loaded horn's <b>rear chamber</b> closes the cone's back, its "
+        "<b>throat chamber</b> (L) sits between the cone and the throat.</li>"
+        "<li><b>Mouth distance</b> (cm): how much further the mouth is from the listener than "
+        "the cone; the two sound late against each other by that path.</li>"
+        "</ul>"
+        "<p><b>Results</b>: the line's first resonance <b>f₁</b> (Hz, the lowest peak of "
+        "its input impedance where the driver enters), its path length along the axis and its "
+        "air volume, to lay the folded line out. The sizing buttons scale the line's lengths "
+        "to a tuning of its first resonance, or make it an exponential horn for a cut-off and a "
+        "mouth; each "
+        "is one step of Undo.</p>");
+}
+
 QString chambersTab()
 {
     return QStringLiteral(
@@ -39,7 +65,9 @@ QString chambersTab()
         "<li><b>Type</b>: sealed (tight, gentle roll-off), vented (deeper bass from a port, "
         "steeper roll-off), bandpass (the driver sealed inside, the sound leaving only through "
         "a port: loud in a narrow band), infinite baffle (no box: a wall or a car's boot), "
-        "passive radiator (a vented box whose port is a cone without a motor).</li>"
+        "passive radiator (a vented box whose port is a cone without a motor), and the lines "
+        "and horns: transmission line or quarter-wave pipe, mass-loaded line, tapped horn and "
+        "front-loaded horn, whose line is set on the LINE tab.</li>"
         "<li><b>BOX VOL</b> (L): the net air volume inside, what is left after bracing and "
         "the driver's own bulk.</li>"
         "<li><b>fb</b> (Hz): the tuning of a port. Near fb the port does the work and the cone "
@@ -144,7 +172,8 @@ QString plotTab(int index)
             "<p><b>PORT V</b> &mdash; the peak air speed in the port for a sine of the applied "
             "RMS power (m/s). Above about 17 m/s in a straight port (22 with one flared end, 28 "
             "with both) the air chuffs and the bass compresses: use a larger or flared "
-            "port.</p>");
+            "port. A line or horn shows the air in its mouth instead (a mass-loaded line's in "
+            "the port that closes it).</p>");
     case 5:
         return QStringLiteral(
             "<p><b>MAX SPL</b> &mdash; the loudest each model can play at each frequency before "

@@ -10,6 +10,7 @@ QString driverTab();
 QString chambersTab();
 QString portTab();
 QString radiatorTab();
+QString lineTab();
 
 // The plot tabs in their order on the page: SPL, group delay, power / impedance, excursion,
 // port velocity, maximum SPL. Empty for any other index.

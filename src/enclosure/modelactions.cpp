@@ -3,6 +3,7 @@
 #include "enclosure/enclosurecommands.h"
 #include "enclosure/enclosuredocument.h"
 #include "enclosure/modelnames.h"
+#include "engine/lineedits.h"
 #include "widgets/prompts.h"
 #include "widgets/theme.h"
 
@@ -150,6 +151,10 @@ void ModelActions::setEnclosureType(int type)
         if (!(m.design.height_mm > 0))
             m.design.height_mm = 900;
     }
+    // A model that becomes a line or horn without a line gets one sized for its driver, in the
+    // same step.
+    if (isLineType(type) && m.line.segments.isEmpty())
+        m.line = lineedits::starterLine(m, type);
     commitEdit(m, QStringLiteral("Change enclosure type"));
 }
 
@@ -184,6 +189,16 @@ void ModelActions::refreshAutoName(BoxModel &m) const
     if (driver.isEmpty())
         driver = QStringLiteral("Driver");
 
+    // A line's size lives on its LINE tab, whose edits do not rename it: the name gives the
+    // kind alone.
+    if (isLineType(m.encType)) {
+        const QString kind = m.encType == BoxModel::TransmissionLine ? QStringLiteral("TL")
+                             : m.encType == BoxModel::MassLoadedLine ? QStringLiteral("MLTL")
+                             : m.encType == BoxModel::TappedHorn     ? QStringLiteral("tapped horn")
+                                                                     : QStringLiteral("FLH");
+        m.name = QStringLiteral("%1 / %2").arg(driver, kind);
+        return;
+    }
     QString volume;
     QString type;
     switch (m.encType) {

@@ -68,13 +68,19 @@ ParamTabs::ParamTabs(QWidget *parent)
     });
 }
 
-void ParamTabs::addFollowingTab(QWidget *panel, const QString &title)
+void ParamTabs::addFollowingTab(QWidget *panel, const QString &title, bool (*shownFor)(int))
 {
     for (QAbstractSpinBox *box : panel->findChildren<QAbstractSpinBox *>())
         box->setFixedHeight(26);
     for (QComboBox *combo : panel->findChildren<QComboBox *>())
         combo->setFixedHeight(26);
-    addTab(wrapInScrollArea(panel, this), title);
+    const int index = addTab(wrapInScrollArea(panel, this), title);
+    if (!panel->whatsThis().isEmpty())
+        setTabWhatsThis(index, panel->whatsThis());
+    if (shownFor) {
+        typedTabs.append({index, shownFor});
+        setTabEnabled(index, shownFor(-1));
+    }
 }
 
 void ParamTabs::showModel(const BoxModel &m, const modelstate::ModelState &state)
@@ -97,13 +103,17 @@ void ParamTabs::clear()
 
 void ParamTabs::showTabsFor(int encType)
 {
-    const std::pair<int, bool> tabs[] = {{kPortTab, modelstate::isPorted(encType)},
+    const std::pair<int, bool> tabs[] = {{kPortTab, modelstate::hasPort(encType)},
                                          {kRadiatorTab, encType == BoxModel::PassiveRadiator}};
-    for (const auto &[tab, shown] : tabs) {
+    const auto show = [this](int tab, bool shown) {
         if (isTabEnabled(tab) == shown)
-            continue;
+            return;
         if (!shown && currentIndex() == tab)
             setCurrentIndex(0);
         setTabEnabled(tab, shown);
-    }
+    };
+    for (const auto &[tab, shown] : tabs)
+        show(tab, shown);
+    for (const auto &[tab, shownFor] : std::as_const(typedTabs))
+        show(tab, shownFor(encType));
 }

@@ -3,7 +3,10 @@
 #include "engine/boxmodel.h"
 #include "engine/modelstate.h"
 
+#include <QList>
 #include <QTabWidget>
+
+#include <utility>
 
 class ChambersTab;
 class DriverTab;
@@ -28,9 +31,11 @@ public:
     void showModel(const BoxModel &m, const modelstate::ModelState &state);
     // No model: the tabs cleared, PORT and RADIATOR gone.
     void clear();
-    // A tab that follows the document by itself (the signal chain, the box build), after the
-    // four above, scrolled like them.
-    void addFollowingTab(QWidget *panel, const QString &title);
+    // A tab that follows the document by itself (the line, the signal chain, the box build),
+    // after the four above, scrolled like them; with `shownFor`, enabled only while the current
+    // model's enclosure type passes it (-1 without a model). Its panel's What's This is the
+    // tab's.
+    void addFollowingTab(QWidget *panel, const QString &title, bool (*shownFor)(int) = nullptr);
 
 private:
     void showTabsFor(int encType);
@@ -39,4 +44,5 @@ private:
     ChambersTab *chambersTab = nullptr;
     PortTab *portTab = nullptr;
     RadiatorTab *radiatorTab = nullptr;
+    QList<std::pair<int, bool (*)(int)>> typedTabs; // following tabs shown for some types only
 };

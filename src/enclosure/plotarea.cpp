@@ -75,8 +75,9 @@ PlotArea::PlotArea(QWidget *parent)
     }
     setTabToolTip(3, QStringLiteral("Peak cone displacement, for a sine of the applied RMS power "
                                     "behind the subsonic filter; Xmax and Xlim are peak figures"));
-    setTabToolTip(4, QStringLiteral("Peak port air velocity, for a sine of the applied RMS power "
-                                    "behind the subsonic filter, with port compression"));
+    setTabToolTip(4, QStringLiteral("Peak air velocity in a box's port or a line's or horn's "
+                                    "mouth, for a sine of the applied RMS power behind the "
+                                    "subsonic filter, with port compression"));
     setTabToolTip(
         5, QStringLiteral("Highest level before a cone's peak excursion reaches Xmax or a port's "
                           "peak air velocity its limit, for a sine of the RMS power the read-out "

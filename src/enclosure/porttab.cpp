@@ -136,7 +136,7 @@ void PortTab::showType(int type)
 {
     const bool bp4 = type == BoxModel::Bandpass4;
     const bool bp6 = type == BoxModel::Bandpass6;
-    mainPort->setTuningVisible(modelstate::isPorted(type));
+    mainPort->setTuningVisible(modelstate::hasPort(type));
     mainPort->setTuningCaptions(bp4   ? QStringLiteral("Front fb:")
                                 : bp6 ? QStringLiteral("Rear fb:")
                                       : QStringLiteral("fb:"),

@@ -76,7 +76,8 @@ Rows rows(const BoxModel &m, const QColor &muted)
         return t;
     }
     t.alpha = inFreeAir(m) ? kDash : fixedOrDash(m.alpha, 3);
-    if (m.encType == BoxModel::Vented || m.encType == BoxModel::PassiveRadiator || !(m.qtc > 0))
+    if (m.encType == BoxModel::Vented || m.encType == BoxModel::PassiveRadiator ||
+        isLineType(m.encType) || !(m.qtc > 0))
         t.qtc = kDash;
     else
         t.qtc = QString::number(m.qtc, 'f', 3) + qualitySuffix(m.qtc, muted);
@@ -109,6 +110,12 @@ QString summary(const BoxModel &m)
         return QStringLiteral("[fb=%1, F3=%2]").arg(fixedOrDash(m.fb, 1), fixedOrDash(m.f3, 1));
     case BoxModel::PassiveRadiator:
         return QStringLiteral("[fp=%1, F3=%2]").arg(fixedOrDash(m.fc, 1), fixedOrDash(m.f3, 1));
+    case BoxModel::TransmissionLine:
+    case BoxModel::MassLoadedLine:
+    case BoxModel::TappedHorn:
+    case BoxModel::FrontLoadedHorn:
+        return QStringLiteral("[f\u2081=%1, F3=%2]")
+            .arg(fixedOrDash(m.fc, 1), fixedOrDash(m.f3, 1));
     default:
         return QStringLiteral("[Fc=%1, Qtc=%2]").arg(fixedOrDash(m.fc, 1), fixedOrDash(m.qtc, 3));
     }

@@ -206,6 +206,11 @@ std::optional<SignalStage> protectConePreset(const BoxModel &m)
         tuning = m.fc;
     else if (m.encType == BoxModel::Bandpass4)
         tuning = m.fbFront;
+    // Below its first resonance a line or tapped horn no longer loads the cone, as a port below
+    // fb.
+    else if (m.encType == BoxModel::TransmissionLine || m.encType == BoxModel::MassLoadedLine ||
+             m.encType == BoxModel::TappedHorn)
+        tuning = m.fc;
     if (!(tuning > 0))
         return std::nullopt;
     SignalStage s;

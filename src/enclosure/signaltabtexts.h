@@ -31,7 +31,8 @@ QPixmap sketch(const SignalStage &s, const QColor &colour, const QSize &size);
 SignalStage newStage(int kind, const BoxModel &m);
 
 // "Protect the cone": a 4th-order Butterworth high-pass at 0.8 fb of a ported box (its rear
-// tuning for a 6th-order bandpass, fp for a passive radiator); nothing for a box without one.
+// tuning for a 6th-order bandpass, fp for a passive radiator, the first resonance of a line or
+// tapped horn); nothing for a box without one.
 std::optional<SignalStage> protectConePreset(const BoxModel &m);
 
 // "Linkwitz transform to f0 = 20 Hz, Q 0.707" of a closed box or infinite baffle whose results

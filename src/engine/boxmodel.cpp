@@ -170,6 +170,20 @@ bool hasBP6Data(const BoxModel &m)
     return hasPortedData(m) && m.volumeFront_L > 0 && m.fbFront > 0 && m.QLFront > 0;
 }
 
+bool hasLineData(const BoxModel &m)
+{
+    if (!hasDriverData(m) || m.line.segments.isEmpty())
+        return false;
+    double length = 0;
+    for (const LineSegment &s : m.line.segments) {
+        if (!(s.area1_cm2 > 0) || !(s.length_cm >= 0) ||
+            (s.profile != LineSegment::Cylindrical && !(s.area2_cm2 > 0)))
+            return false;
+        length += s.length_cm;
+    }
+    return length > 0;
+}
+
 bool hasBandpassPortVelocityData(const BoxModel &m, bool front)
 {
     if (!hasSensitivityData(m))
@@ -226,6 +240,11 @@ bool hasCircuitData(const BoxModel &m)
     case BoxModel::InfiniteBaffle:
     case BoxModel::OpenBaffle:
         return m.Re > 0 && m.BL > 0 && m.mms_g > 0 && m.Qms > 0 && m.fc > 0;
+    case BoxModel::TransmissionLine:
+    case BoxModel::MassLoadedLine:
+    case BoxModel::TappedHorn:
+    case BoxModel::FrontLoadedHorn:
+        return pp::hasLineData(m);
     default:
         return m.Re > 0 && m.BL > 0 && m.mms_g > 0 && m.Qms > 0 && m.fc > 0 && m.alpha > 0;
     }

@@ -198,6 +198,13 @@ inline bool inFreeAir(const BoxModel &m)
     return m.encType == BoxModel::InfiniteBaffle || m.encType == BoxModel::OpenBaffle;
 }
 
+// The kinds whose enclosure is an acoustic line or horn (`line`): transmission line and
+// quarter-wave pipe, mass-loaded line, tapped horn, front-loaded horn.
+inline bool isLineType(int encType)
+{
+    return encType >= BoxModel::TransmissionLine && encType <= BoxModel::FrontLoadedHorn;
+}
+
 // What the figures of an effective model need. The circuit of its enclosure type can be solved
 // (the response shape: fs, Qts and Vas with the box, stand-ins filling the rest):
 bool hasCircuitData(const BoxModel &m);
@@ -247,6 +254,9 @@ PortFields frontChamberPort(const BoxModel &m);
 bool hasPortedData(const BoxModel &m);
 bool hasBP4Data(const BoxModel &m);
 bool hasBP6Data(const BoxModel &m);
+// A line or horn model has a driver and a line to solve: at least one segment, every one with a
+// cross-section, and some length along them.
+bool hasLineData(const BoxModel &m);
 // A bandpass model's front or rear port velocity is known: its port exists and the absolute
 // drive of the cone (hasSensitivityData).
 bool hasBandpassPortVelocityData(const BoxModel &m, bool front);

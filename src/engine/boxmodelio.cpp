@@ -1,5 +1,6 @@
 #include "engine/boxmodelio.h"
 
+#include "engine/linedesignjson.h"
 #include "engine/userfile.h"
 
 #include <QJsonArray>
@@ -42,8 +43,8 @@ bool openEnvelope(const QByteArray &bytes, L1 type, L1 payloadKey, Payload paylo
     return true;
 }
 
-// Refuses the file when a model's name is too long to be a name, or its signal chain longer than
-// any chain the program builds.
+// Refuses the file when a model's name is too long to be a name, its signal chain longer than
+// any chain the program builds, or its line made of more segments than any line it draws.
 bool namesFit(LoadResult &result)
 {
     for (const BoxModel &m : std::as_const(result.models)) {
@@ -59,6 +60,13 @@ bool namesFit(LoadResult &result)
             result.error = QStringLiteral("A model's signal chain has more than %1 stages; the "
                                           "file was not loaded.")
                                .arg(signalchain::kMaxStages);
+            return false;
+        }
+        if (m.line.segments.size() > kMaxLineSegments) {
+            result.models.clear();
+            result.error = QStringLiteral("A model's line has more than %1 segments; the file "
+                                          "was not loaded.")
+                               .arg(kMaxLineSegments);
             return false;
         }
     }

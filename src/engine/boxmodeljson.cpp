@@ -3,6 +3,7 @@
 #include "engine/boxdesignjson.h"
 
 #include "driver/coilmodel.h"
+#include "engine/linedesignjson.h"
 #include "engine/signalchainjson.h"
 
 #include <QJsonValue>
@@ -33,6 +34,14 @@ L1 encTypeKey(int encType)
         return L1("passiveRadiator");
     case BoxModel::OpenBaffle:
         return L1("openBaffle");
+    case BoxModel::TransmissionLine:
+        return L1("transmissionLine");
+    case BoxModel::MassLoadedLine:
+        return L1("massLoadedLine");
+    case BoxModel::TappedHorn:
+        return L1("tappedHorn");
+    case BoxModel::FrontLoadedHorn:
+        return L1("frontLoadedHorn");
     default:
         return L1("sealed");
     }
@@ -54,6 +63,14 @@ int encTypeFromValue(const QJsonValue &v)
         return BoxModel::PassiveRadiator;
     if (s == L1("openBaffle"))
         return BoxModel::OpenBaffle;
+    if (s == L1("transmissionLine"))
+        return BoxModel::TransmissionLine;
+    if (s == L1("massLoadedLine"))
+        return BoxModel::MassLoadedLine;
+    if (s == L1("tappedHorn"))
+        return BoxModel::TappedHorn;
+    if (s == L1("frontLoadedHorn"))
+        return BoxModel::FrontLoadedHorn;
     return BoxModel::Sealed;
 }
 
@@ -294,6 +311,7 @@ QJsonObject modelKeys(const BoxModel &m)
         {L1("visible"), m.visible},
     };
     designToJson(m, o);
+    lineToJson(m, o);
     return o;
 }
 
@@ -344,6 +362,7 @@ BoxModel modelFromJson(const QJsonObject &o)
     m.color = color.isEmpty() ? QColor() : QColor::fromString(color);
     m.visible = r.boolean("visible", true);
     designFromJson(o, m);
+    lineFromJson(o, m);
     return m;
 }
 

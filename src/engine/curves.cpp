@@ -41,6 +41,11 @@ bool isBandpass(const BoxModel &m)
     return m.encType == BoxModel::Bandpass4 || m.encType == BoxModel::Bandpass6;
 }
 
+bool isLine(const BoxModel &m)
+{
+    return isLineType(m.encType);
+}
+
 bool hasTypeData(const BoxModel &m)
 {
     return hasCircuitData(m);

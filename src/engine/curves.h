@@ -34,6 +34,7 @@ enum class Role : int {
     AmpVoltage, // maximum SPL at the amplifier's voltage limit (full-scale input)
     AmpCurrent, // maximum SPL at the amplifier's current limit
     Chain,      // SPL plot: the current model's signal chain alone, around its reference level
+    Mouth,      // line and horn SPL: the mouth's own contribution
 };
 
 // A y range fixed by the user (both ends set).
@@ -135,6 +136,9 @@ bool isCurrent(const PlotInput &in, int modelIndex);
 
 // Bandpass types of the enclosure.
 bool isBandpass(const BoxModel &m);
+
+// Line and horn types of the enclosure (`line`).
+bool isLine(const BoxModel &m);
 
 // The circuit of the model's enclosure type can be solved (hasCircuitData): its response shape.
 bool hasTypeData(const BoxModel &m);

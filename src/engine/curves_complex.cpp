@@ -7,6 +7,7 @@
 #include "engine/drivercircuit.h"
 #include "engine/largesignal.h"
 #include "engine/openbaffle.h"
+#include "engine/linecircuit.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/signalchainmodel.h"
@@ -54,6 +55,18 @@ std::optional<cd> circuitPressure(const BoxModel &m, double watts, double f)
         return std::nullopt;
     const BandpassResult r = pp::bandpassSolve(m, f, filtered);
     return radiatedPressure(pp::bandpassOutputU(m, r), volts, f);
+}
+
+// A line's cone and mouth together, at the power that passes the filter (the line's circuit is
+// linear, so its pressure scales with the drive voltage).
+std::optional<cd> linePressure(const BoxModel &m, double watts, double f)
+{
+    if (!hasTypeData(m) || !(m.splRef > 0 || !hasSensitivityData(m)))
+        return std::nullopt;
+    const LineCircuit circuit(m);
+    if (!circuit.valid() || !(watts > 0))
+        return std::nullopt;
+    return circuit.solve(f, watts).pressure;
 }
 
 std::optional<cd> closedPressure(const BoxModel &m, double watts, double f)
@@ -110,8 +123,9 @@ std::optional<cd> splPressure(const BoxModel &m, double watts, double f)
         return std::nullopt;
     const bool circuit =
         m.encType == BoxModel::Vented || m.encType == BoxModel::PassiveRadiator || isBandpass(m);
-    const std::optional<cd> p =
-        circuit ? circuitPressure(m, watts, f) : closedPressure(m, watts, f);
+    const std::optional<cd> p = isLine(m) ? linePressure(m, watts, f)
+                                : circuit ? circuitPressure(m, watts, f)
+                                          : closedPressure(m, watts, f);
     if (!p)
         return std::nullopt;
     return *p * signalchain::response(m, f);
@@ -132,6 +146,12 @@ cd inputImpedance(const BoxModel &m, double f, double power)
         if (!pp::hasRadiatorData(m) || !(f > 0))
             return channels * m.Re;
         return channels * circuitImpedance(m, f, pp::radiatorSolve(m, f).coneU);
+    }
+    if (isLine(m)) {
+        const LineCircuit circuit(m);
+        if (!hasTypeData(m) || !circuit.valid() || !(f > 0))
+            return pp::circuitRe(m);
+        return circuit.solve(f, power).zin;
     }
     if (isBandpass(m)) {
         const BandpassResult r = pp::bandpassSolve(m, f, power);

@@ -14,7 +14,8 @@ namespace curves {
 // `watts` into its DC resistance, behind its signal chain: p = j*w*rho0*U*V / (2*pi*1 m) for
 // the radiated volume velocity U of a vented or bandpass circuit (its ports compressed at the
 // power that passes the filter), the second-order high-pass s^2 / (s^2 + s/qtc + 1), s = jf/fc,
-// at the reference level of a sealed box or infinite baffle. Its level is the SPL plot's main
+// at the reference level of a sealed box or infinite baffle, and the cone's and mouth's pressures
+// summed in the model's radiation space for a line or horn. Its level is the SPL plot's main
 // curve without a cabin. Empty where the model has no SPL curve.
 std::optional<std::complex<double>> splPressure(const BoxModel &m, double watts, double f);
 

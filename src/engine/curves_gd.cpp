@@ -23,8 +23,8 @@ namespace {
 using cd = std::complex<double>;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Radiated volume velocity per volt at small signal, with the model's circuit formed once for
-// every frequency asked of it.
+// Radiated volume velocity per volt at small signal (a line's pressure at 1 W), with the model's
+// circuit formed once for every frequency asked of it.
 class OutputSolver
 {
 public:
@@ -35,6 +35,10 @@ public:
 
     cd operator()(double f) const
     {
+        // A line's pressure carries the mouth's path as well as its flows; its circuit is
+        // linear, so the drive (1 W) only scales it.
+        if (circuits.line)
+            return circuits.line->valid() ? circuits.line->solve(f, 1.0).pressure : cd(0.0);
         if (circuits.ported) {
             const PortedResult r = circuits.ported->solve(f, 0.0);
             return r.coneU - r.portU;
@@ -75,7 +79,8 @@ double closedBoxDelayMs(const BoxModel &m, double f)
 // The types whose delay comes from a solved circuit rather than the closed-box form.
 bool isCircuit(const BoxModel &m)
 {
-    return m.encType == BoxModel::Vented || m.encType == BoxModel::PassiveRadiator || isBandpass(m);
+    return m.encType == BoxModel::Vented || m.encType == BoxModel::PassiveRadiator ||
+           isBandpass(m) || isLine(m);
 }
 
 } // namespace

@@ -78,6 +78,13 @@ double levelAtPowerDb(const BoxModel &m, const ModelCircuits &c, double f, doubl
         return kNaN;
     // A port's losses grow with its air velocity: the circuit is solved at the power itself,
     // and its volume velocity radiates at that power's drive voltage.
+    // A line radiates from its cone and its mouth together, in its own radiation space.
+    if (c.line) {
+        if (!c.line->valid())
+            return kNaN;
+        const double p = std::abs(c.line->solve(f, watts).pressure);
+        return p > 0 ? 20.0 * std::log10(p / 20e-6) : kNaN;
+    }
     const bool circuit = (c.ported && c.ported->valid()) || (c.bandpass && c.bandpass->valid());
     if (circuit) {
         cd u;
@@ -156,6 +163,7 @@ CeilingAt ceilingAt(const BoxModel &m, const ModelCircuits &c, double f)
     const MaxPower mp = maxPowerAt(m, c, f);
     out.watts = mp.watts;
     out.limit = mp.limiter == MaxPower::PortVelocity        ? CeilingAt::Port
+                : mp.limiter == MaxPower::MouthVelocity     ? CeilingAt::Mouth
                 : mp.limiter == MaxPower::RadiatorExcursion ? CeilingAt::RadiatorXmax
                                                             : CeilingAt::Xmax;
     // Each further limit binds when it allows less power at the drivers than those before it.
@@ -182,6 +190,8 @@ QString ceilingLimitName(CeilingAt::Limit l)
         return QStringLiteral("Xmax");
     case CeilingAt::Port:
         return QStringLiteral("port");
+    case CeilingAt::Mouth:
+        return QStringLiteral("mouth");
     case CeilingAt::RadiatorXmax:
         return QStringLiteral("PR Xmax");
     case CeilingAt::Thermal:

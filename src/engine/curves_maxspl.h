@@ -61,7 +61,8 @@ struct CeilingAt
         Thermal,
         AmpVoltage, // the amplifier's full output voltage
         FullInput,  // full-scale input, cut by the chain under the amplifier's voltage
-        AmpCurrent
+        AmpCurrent,
+        Mouth // the air velocity in a line's or horn's mouth
     };
     Limit limit = None;
     double watts = 0;

@@ -22,6 +22,10 @@ void velocitiesAt(const BoxModel &m, const ModelCircuits &circuit, double watts,
                   const QList<PVCurve> &curves, double *out)
 {
     const double p = watts * hpfPowerScale(m, f);
+    if (circuit.line) {
+        out[0] = circuit.line->valid() ? limitedMouthVelocity(m, circuit.line->solve(f, p)) : kNaN;
+        return;
+    }
     if (circuit.ported) {
         out[0] = circuit.ported->solve(f, p).portVelocity;
         return;
@@ -72,6 +76,15 @@ QList<PVCurve> portCurves(const BoxModel &m, int modelIndex)
     if (m.encType == BoxModel::Vented) {
         if (pp::hasVentedPortVelocityData(m))
             out.append({modelIndex, PVCurve::Vented, QString(), Pen::Solid, {}});
+    } else if (isLine(m)) {
+        // The air in a line's or horn's mouth moves where a box's port would.
+        if (hasTypeData(m) && hasSensitivityData(m))
+            out.append({modelIndex,
+                        PVCurve::Mouth,
+                        m.encType == BoxModel::MassLoadedLine ? QStringLiteral(" (mouth port)")
+                                                              : QStringLiteral(" (mouth)"),
+                        Pen::Solid,
+                        {}});
     } else if (isBandpass(m)) {
         if (pp::hasBandpassPortVelocityData(m, true))
             out.append({modelIndex, PVCurve::Front, QStringLiteral(" (front)"), Pen::Solid, {}});
@@ -83,6 +96,8 @@ QList<PVCurve> portCurves(const BoxModel &m, int modelIndex)
 
 double portLimit(const BoxModel &m, int port)
 {
+    if (port == PVCurve::Mouth)
+        return mouthVelocityLimit(m);
     return portVelocityLimit(port == PVCurve::Front ? pp::frontChamberPort(m).flare
                                                     : pp::rearPort(m).flare);
 }
@@ -124,6 +139,7 @@ PortVelocityData portVelocityDataFromModels(const PlotInput &in,
         const bool cur = isCurrent(in, i);
         for (PVCurve c : perModel[i]) {
             c.modelIndex = i;
+            (c.port == PVCurve::Mouth ? d.mouths : d.ports) = true;
             d.legend.append({i, m.name + c.suffix, c.penStyle, cur, false});
             d.curves.append(std::move(c));
         }
@@ -132,6 +148,14 @@ PortVelocityData portVelocityDataFromModels(const PlotInput &in,
     }
     d.radiatorNote = radiatorNote(in.models.mid(0, n));
     return d;
+}
+
+QString portVelocityTitle(const PortVelocityData &d)
+{
+    if (d.mouths && d.ports)
+        return QStringLiteral("Port / Mouth Air Velocity  (m/s peak)");
+    return d.mouths ? QStringLiteral("Mouth Air Velocity  (m/s peak)")
+                    : QStringLiteral("Port Air Velocity  (m/s peak)");
 }
 
 QString radiatorNote(const QList<BoxModel> &models)

@@ -2,17 +2,19 @@
 
 #include "engine/curves.h"
 
-// Data of the port velocity plot: air velocity in the ports of every vented and bandpass model
-// at the applied power, behind its high-pass filter, with port compression solved.
+// Data of the port velocity plot: air velocity in the ports of every vented and bandpass model,
+// and in the mouth of every line and horn, at the applied power, behind its high-pass filter,
+// with port compression solved.
 namespace curves {
 
 // One port curve.
 struct PVCurve
 {
-    enum PortKind : int { Vented = 0, Front = 1, Rear = 2 };
+    enum PortKind : int { Vented = 0, Front = 1, Rear = 2, Mouth = 3 };
     int modelIndex = -1;
     int port = Vented;
-    QString suffix;            // appended to the model name: "", " (front)" or " (rear)"
+    // appended to the model name: "", " (front)", " (rear)", " (mouth)" or " (mouth port)"
+    QString suffix;
     Pen penStyle = Pen::Solid; // solid for vented and front ports, dashed for rear ports
     QList<double> y;           // m/s peak on the grid; NaN where not finite
 };
@@ -25,6 +27,8 @@ struct PortVelocityData
     bool empty = true;       // no curve
     QList<LegendRow> legend; // one primary row per curve
     QList<LevelLine> levels; // velocity limits of the current model's ports inside the range
+    bool mouths = false;     // a curve is a line's or horn's mouth
+    bool ports = false;      // a curve is a box's port
     // Said instead of curves for the passive-radiator models, which have no port; empty when
     // there are none.
     QString radiatorNote;
@@ -32,6 +36,9 @@ struct PortVelocityData
 
 // The note for the passive-radiator models among `models`, or empty.
 QString radiatorNote(const QList<BoxModel> &models);
+
+// The y axis's title: the air velocity of ports, of mouths, or of both, m/s peak.
+QString portVelocityTitle(const PortVelocityData &d);
 
 // The port curves a model has (empty y).
 QList<PVCurve> portCurves(const BoxModel &m, int modelIndex);

@@ -1,9 +1,11 @@
 #include "engine/curves_spl.h"
 
 #include "engine/bandpass.h"
+#include "engine/curves_line.h"
 #include "engine/drive.h"
 #include "engine/largesignal.h"
 #include "engine/openbaffle.h"
+#include "engine/linecircuit.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/signalchainmodel.h"
@@ -101,6 +103,38 @@ ModelCurves bandpassCurves(const BoxModel &m, double watts, const Cabin &cabin, 
         });
 }
 
+// Lines and horns: the cone's and the mouth's pressures summed with their paths (the main
+// curve), and for a transmission or mass-loaded line, whose cone radiates too, the two alone.
+ModelCurves lineCurves(const BoxModel &m, double watts, const Cabin &cabin, int n, bool subs)
+{
+    ModelCurves c;
+    const LineCircuit circuit(m);
+    if (!circuit.valid() || !(watts > 0))
+        return c;
+    subs = subs && linelevels::coneRadiates(m);
+    c.main.resize(n);
+    if (subs) {
+        c.sub[0].resize(n);
+        c.sub[1].resize(n);
+    }
+    for (int i = 0; i < n; ++i) {
+        const double f = gridFrequency(i, n);
+        const linelevels::Levels l = linelevels::levelsAt(m, circuit, watts, f);
+        const double extra = extraDb(m, cabin, f);
+        c.main[i] = l.total + extra;
+        if (subs) {
+            c.sub[0][i] = l.cone + extra;
+            c.sub[1][i] = l.mouth + extra;
+        }
+    }
+    return c;
+}
+
+bool lineHasCurve(const BoxModel &m)
+{
+    return hasTypeData(m) && (m.splRef > 0 || isRelativeLevel(m));
+}
+
 ModelCurves closedCurves(const BoxModel &m, double watts, const Cabin &cabin, int n)
 {
     ModelCurves c;
@@ -130,6 +164,8 @@ ModelCurves modelCurves(const BoxModel &m, double watts, const Cabin &cabin, int
         return radiatorHasCurve(m) ? radiatorCurves(m, watts, cabin, n, subs) : ModelCurves{};
     if (isBandpass(m))
         return bandpassCurves(m, watts, cabin, n, subs);
+    if (isLine(m))
+        return lineHasCurve(m) ? lineCurves(m, watts, cabin, n, subs) : ModelCurves{};
     return closedCurves(m, watts, cabin, n);
 }
 
@@ -231,6 +267,13 @@ QList<LegendRow> legendRows(const PlotInput &in, const Cabin &cabin, bool withCh
         } else if (m.encType == BoxModel::Bandpass6) {
             rows.append({i, QStringLiteral("Front port"), Pen::Dot, cur, true});
             rows.append({i, QStringLiteral("Rear port"), Pen::Dash, cur, true});
+        } else if (m.encType == BoxModel::TransmissionLine ||
+                   m.encType == BoxModel::MassLoadedLine) {
+            rows.append({i, QStringLiteral("Cone"), Pen::Dash, cur, true});
+            rows.append({i,
+                         m.encType == BoxModel::MassLoadedLine ? QStringLiteral("Port (mouth)")
+                                                               : QStringLiteral("Mouth"),
+                         Pen::Dot, cur, true});
         }
         if (cur && withChain && std::isfinite(chainReferenceDb(in, i)))
             rows.append({i, chainLegendText(), Pen::DashDot, cur, true});
@@ -243,11 +286,6 @@ QList<LegendRow> legendRows(const PlotInput &in, const Cabin &cabin, bool withCh
                      Pen::Dot, true, true});
     }
     return rows;
-}
-
-bool insideFrequencyAxis(double f)
-{
-    return f > 10.0 && f < 1000.0;
 }
 
 } // namespace
@@ -296,6 +334,9 @@ SplData splDataFromModels(const PlotInput &in, const Cabin &cabin,
         } else if (m.encType == BoxModel::Bandpass6 && !c.sub[0].isEmpty()) {
             d.series.append({i, Role::FrontPort, Pen::Dot, true, c.sub[0]});
             d.series.append({i, Role::RearPort, Pen::Dash, true, c.sub[1]});
+        } else if (isLine(m) && !c.sub[0].isEmpty()) {
+            d.series.append({i, Role::Cone, Pen::Dash, true, c.sub[0]});
+            d.series.append({i, Role::Mouth, Pen::Dot, true, c.sub[1]});
         }
     }
 
@@ -344,58 +385,6 @@ SplData splData(const PlotInput &in, const Cabin &cabin, bool withChain)
     for (const BoxModel &m : in.models)
         perModel.append(splModelCurves(m, modelPower(m, in.power, in.perDriverMode), cabin));
     return splDataFromModels(in, cabin, perModel, withChain);
-}
-
-QList<FreqMarker> splFreqMarkers(const BoxModel &m)
-{
-    QList<FreqMarker> out;
-    const bool vented = m.encType == BoxModel::Vented;
-    const auto add = [&](FreqMarker::Kind kind, double f, const QString &text, Pen pen) {
-        if (insideFrequencyAxis(f))
-            out.append({kind, f, text.arg(QString::number(f, 'f', 1)), pen});
-    };
-    if (vented)
-        add(FreqMarker::Tuning, m.fb, QStringLiteral("fb = %1 Hz"), Pen::Dash);
-    else if (m.encType == BoxModel::PassiveRadiator)
-        add(FreqMarker::Tuning, m.fc, QStringLiteral("fp = %1 Hz"), Pen::Dash);
-    else
-        add(FreqMarker::Tuning, m.fc, QStringLiteral("Fc = %1 Hz"), Pen::Dash);
-    // The curve drawn is the system's: behind a chain its corner is the system's.
-    if (signalchain::isActive(m) && m.f3System > 0)
-        add(FreqMarker::MinusThreeDb, m.f3System, QStringLiteral("f₋₃ = %1 Hz (system)"),
-            Pen::Dash);
-    else
-        add(FreqMarker::MinusThreeDb, m.f3, QStringLiteral("f₋₃ = %1 Hz"), Pen::Dash);
-    if (vented)
-        add(FreqMarker::PipeHarmonic, m.f2H, QStringLiteral("f₂H = %1 Hz"), Pen::Dot);
-    // Below an open baffle's equalisation frequency its level falls 6 dB per octave.
-    if (m.encType == BoxModel::OpenBaffle) {
-        const openbaffle::Figures ob = openbaffle::figures(m, pp::g_C);
-        add(FreqMarker::PipeHarmonic, ob.equalisationHz, QStringLiteral("f_eq = %1 Hz"), Pen::Dot);
-    }
-    return out;
-}
-
-QList<LevelLine> splLevelLines(const PlotInput &in, int index, const plotaxis::Range &range)
-{
-    QList<LevelLine> out;
-    if (index < 0 || index >= in.models.size())
-        return out;
-    const BoxModel &m = in.models[index];
-    const bool relative = isRelativeLevel(m);
-    if (relative ? !hasSplCurve(m) : !(m.splRef > 0))
-        return out;
-    // A relative level's pass band is where the plot puts it.
-    const double ref = relative ? relativeAnchorDb(in)
-                                : m.splRef + powerDb(modelPower(m, in.power, in.perDriverMode));
-    const auto add = [&](LevelLine::Kind kind, int model, double v, const QString &text) {
-        if (v >= range.min && v <= range.max)
-            out.append({kind, model, v, text, Pen::Dash});
-    };
-    add(LevelLine::PlusThreeDb, index, ref + 3.0, QStringLiteral("+3 dB"));
-    add(LevelLine::MinusThreeDb, index, ref - 3.0, QStringLiteral("−3 dB"));
-    add(LevelLine::Reference, -1, ref, QStringLiteral("ref"));
-    return out;
 }
 
 } // namespace curves

@@ -1,12 +1,14 @@
 // The SPL cursor read-out: each model's level at one frequency, with the cone and port (or
-// radiator) parts of a vented or passive-radiator model.
+// radiator, or mouth) parts of a vented, passive-radiator or line model.
 
 #include "engine/curves_spl.h"
 
 #include "engine/bandpass.h"
+#include "engine/curves_line.h"
 #include "engine/drive.h"
 #include "engine/largesignal.h"
 #include "engine/openbaffle.h"
+#include "engine/linecircuit.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/splterms.h"
@@ -104,6 +106,21 @@ QList<CursorRow> splCursor(const PlotInput &in, const std::optional<cabingain::C
             if (sixth) {
                 row(QStringLiteral("  front port"), level(r.frontPortU), false, true);
                 row(QStringLiteral("  rear port"), level(r.rearPortU), false, true);
+            }
+        } else if (isLine(m)) {
+            // The total as drawn, and where the cone radiates too its and the mouth's parts.
+            const LineCircuit circuit(m);
+            if (!hasSplCurve(m) || !circuit.valid() || !(watts > 0))
+                continue;
+            const linelevels::Levels l = linelevels::levelsAt(m, circuit, watts, f);
+            const double extra = extraDb(m, cabin, f);
+            const bool parts = linelevels::coneRadiates(m);
+            row(parts ? m.name + QStringLiteral(" (total)") : m.name, l.total + extra, cur, false);
+            if (parts) {
+                row(QStringLiteral("  cone"), l.cone + extra, false, true);
+                row(m.encType == BoxModel::MassLoadedLine ? QStringLiteral("  port (mouth)")
+                                                          : QStringLiteral("  mouth"),
+                    l.mouth + extra, false, true);
             }
         } else if (closedHasCurve(m) && (m.splRef > 0 || relative)) {
             const double dipole = m.encType == BoxModel::OpenBaffle

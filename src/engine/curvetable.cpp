@@ -87,6 +87,8 @@ QString roleName(PlotKind kind, Role role)
         return QStringLiteral("ampCurrent");
     case Role::Chain:
         return QStringLiteral("chain");
+    case Role::Mouth:
+        return QStringLiteral("mouth");
     }
     return QStringLiteral("main");
 }
@@ -98,6 +100,8 @@ QString portCurveName(int port)
         return QStringLiteral("front");
     case curves::PVCurve::Rear:
         return QStringLiteral("rear");
+    case curves::PVCurve::Mouth:
+        return QStringLiteral("mouth");
     default:
         return QStringLiteral("port");
     }

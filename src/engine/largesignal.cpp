@@ -73,6 +73,14 @@ template <typename Ok> double largestPower(int drivers, Ok ok)
 // Power limit set by the port air velocity, or a negative value when no port limits it.
 double portVelocityPowerLimit(const BoxModel &m, const ModelCircuits &c, double f)
 {
+    if (c.line) {
+        if (!c.line->valid() || !hasSensitivityData(m))
+            return -1.0;
+        const double limit = mouthVelocityLimit(m);
+        return largestPower(m.numDrivers, [&](double w) {
+            return limitedMouthVelocity(m, c.line->solve(f, w)) <= limit;
+        });
+    }
     if (m.encType == BoxModel::Vented) {
         const pp::PortFields p = pp::rearPort(m);
         if (!pp::hasPortedData(m) || !(m.Re > 0) ||
@@ -143,6 +151,17 @@ double portVelocityLimit(int flare)
     }
 }
 
+double mouthVelocityLimit(const BoxModel &m)
+{
+    return portVelocityLimit(m.encType == BoxModel::MassLoadedLine ? m.portFlare
+                                                                   : int(BoxModel::Straight));
+}
+
+double limitedMouthVelocity(const BoxModel &m, const LineResult &r)
+{
+    return m.encType == BoxModel::MassLoadedLine ? r.portVelocity : r.mouthVelocity;
+}
+
 double hpfPowerScale(const BoxModel &m, double f)
 {
     return signalchain::powerScale(m, f);
@@ -177,6 +196,9 @@ double systemImpedance(const BoxModel &m, const ModelCircuits &c, double f, doub
     const double channels = perChannel ? std::max(1, m.numDrivers) : 1;
     if (c.ported)
         return channels * c.ported->solve(f, power).zin;
+    // The line's circuit already gives what one amplifier output sees.
+    if (c.line)
+        return c.line->valid() ? std::abs(c.line->solve(f, power).zin) : pp::circuitRe(m);
     if (m.encType == BoxModel::PassiveRadiator)
         return channels * pp::radiatorSolve(m, f).zin;
     if (c.bandpass)
@@ -206,6 +228,10 @@ double coneDisplacement_mm(const BoxModel &m, const ModelCircuits &c, double f, 
     const double w = kTwoPi * f;
     if (!(power > 0) || !(w >= 1e-10) || !(m.numDrivers > 0))
         return 0.0;
+
+    if (c.line)
+        return hasExcursionData(m) && c.line->valid() ? c.line->solve(f, power).coneExcursion_mm
+                                                      : 0.0;
 
     if (c.ported || c.bandpass || m.encType == BoxModel::PassiveRadiator) {
         const double sd = m.Sd_cm2 * 1e-4;
@@ -248,7 +274,7 @@ MaxPower maxPowerAt(const BoxModel &m, const ModelCircuits &c, double f)
         m.numDrivers, [&](double w) { return coneDisplacement_mm(m, c, f, w) <= m.xmax_mm; });
     const double pv = portVelocityPowerLimit(m, c, f);
     if (pv >= 0 && pv < px)
-        return {pv, MaxPower::PortVelocity};
+        return {pv, c.line ? MaxPower::MouthVelocity : MaxPower::PortVelocity};
     // A passive radiator with a known Xmax may reach it before the cone does.
     if (m.encType == BoxModel::PassiveRadiator && m.prXmax_mm > 0) {
         const double pr = largestPower(m.numDrivers, [&](double w) {

@@ -3,12 +3,19 @@
 #include <complex>
 
 struct BoxModel;
+struct LineResult;
 struct ModelCircuits;
 
 // Largest power a model takes at one frequency, and what limits it.
 struct MaxPower
 {
-    enum Limiter : int { None = -1, Excursion = 0, PortVelocity = 1, RadiatorExcursion = 2 };
+    enum Limiter : int {
+        None = -1,
+        Excursion = 0,
+        PortVelocity = 1,
+        RadiatorExcursion = 2,
+        MouthVelocity = 3 // the air in a line's or horn's mouth
+    };
     double watts = 0;
     int limiter = None;
 };
@@ -25,6 +32,14 @@ double groupDelayMs(int order, double fc, double f);
 
 // Port air-velocity limit in m/s by flare.
 double portVelocityLimit(int flare);
+
+// Peak air-velocity limit of a line's or horn's mouth in m/s: a mass-loaded line's mouth is its
+// port, with the limit of the port's flare; an open mouth has the edges of a straight port.
+double mouthVelocityLimit(const BoxModel &m);
+
+// Peak air velocity in m/s that the limit above applies to: the port's for a mass-loaded line,
+// the mouth's otherwise.
+double limitedMouthVelocity(const BoxModel &m, const LineResult &r);
 
 // |H(f)|^2 of the model's signal chain (its subsonic high-pass and the stages after it): the
 // factor by which the chain scales the power reaching the drivers at f, above 1 where it boosts.
@@ -43,7 +58,7 @@ double coneDisplacement_mm(const BoxModel &m, double f, double power);
 double coneDisplacement_mm(const BoxModel &m, const ModelCircuits &c, double f, double power);
 
 // Largest total RMS power (W) the model takes at f before the peak excursion of a cone reaches
-// Xmax, the peak air velocity of a port its limit or a passive radiator its Xmax, searched
-// between 1e-4 and 20 000 W per driver, each trial with the port compression of its power.
+// Xmax, the peak air velocity of a port or a line's mouth its limit or a passive radiator its Xmax,
+// searched between 1e-4 and 20 000 W per driver, each trial with the port compression of its power.
 MaxPower maxPowerAt(const BoxModel &m, double f);
 MaxPower maxPowerAt(const BoxModel &m, const ModelCircuits &c, double f);

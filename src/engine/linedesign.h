@@ -28,6 +28,9 @@ struct LineSegment
     // "flowResistivity": the filling's flow resistivity in Pa*s/m^2 when it is known; 0 = taken
     // from the density.
     double flowResistivity = 0;
+    // "aspectRatio": width over height of the (rectangular) cross-section, which sets the
+    // perimeter the air rubs along and so the wall losses; 1 = square.
+    double aspectRatio = 1.0;
 
     bool operator==(const LineSegment &) const = default;
 };

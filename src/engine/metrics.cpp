@@ -5,6 +5,8 @@
 #include "engine/drive.h"
 #include "engine/drivercircuit.h"
 #include "engine/openbaffle.h"
+#include "engine/linecircuit.h"
+#include "engine/metricsscan.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/signalchainmodel.h"
@@ -16,13 +18,12 @@
 #include <limits>
 #include <numbers>
 
+using namespace metricsscan;
+
 namespace {
 
 // 4*pi^2, the constant of the reference efficiency.
 constexpr double kFourPiSq = 39.47841760435743;
-// Amplitude ratio of the -3 dB point: half the pass band's power, the corner of the textbook
-// alignments (Thiele's f3, the second-order rule below).
-constexpr double kHalfPower = 0.7071067811865476;
 
 } // namespace
 
@@ -36,11 +37,6 @@ double secondOrderF3(double q, double f)
 }
 
 namespace {
-
-// The low-frequency search spans 1 Hz to 500 Hz on an eighth-octave grid (about 9 octaves):
-// fine enough that no -3 dB crossing of a box response hides between two points.
-constexpr double kScanTopHz = 500.0;
-constexpr int kScanPoints = 73;
 
 // -3 dB point (Hz) of a small-signal amplitude against the pass-band amplitude `pass`: from
 // the response's highest point below 500 Hz downwards, the first frequency where it falls
@@ -75,17 +71,6 @@ template <typename Level> double f3Under(Level level, double pass)
         (level(mid) < threshold ? lo : hi) = mid;
     }
     return std::sqrt(lo * hi);
-}
-
-// What 2*pi*f*|U_out| per volt of a vented or radiator circuit approaches above the box's
-// resonances when the coil is left out: the mass-controlled cone, Sd*Bl/(Re*Mms) for the
-// drivers' equivalent. For a driver whose mms and Bl agree with fs, Vas and Qes this is the
-// reference efficiency level eta0. 0 without the data.
-double massControlledLevel(const BoxModel &eff)
-{
-    const pp::DriverMotor d(eff);
-    const double a = d.sd * d.bl / (d.re * d.mass);
-    return a > 0 && std::isfinite(a) ? a : 0.0;
 }
 
 // |H| of the closed box's second-order high-pass around fc with Q qtc, times the coil's
@@ -131,6 +116,21 @@ double openBaffleF3(const BoxModel &free, bool chain)
 }
 
 } // namespace
+
+namespace metricsscan {
+
+// What 2*pi*f*|U_out| per volt of a vented or radiator circuit approaches above the box's
+// resonances when the coil is left out: the mass-controlled cone, Sd*Bl/(Re*Mms) for the
+// drivers' equivalent. For a driver whose mms and Bl agree with fs, Vas and Qes this is the
+// reference efficiency level eta0. 0 without the data.
+double massControlledLevel(const BoxModel &eff)
+{
+    const pp::DriverMotor d(eff);
+    const double a = d.sd * d.bl / (d.re * d.mass);
+    return a > 0 && std::isfinite(a) ? a : 0.0;
+}
+
+} // namespace metricsscan
 
 double ventedF3(const BoxModel &eff)
 {
@@ -193,6 +193,23 @@ double systemF3(const BoxModel &eff)
             peak = std::max(peak, out(std::pow(kScanTopHz, double(i) / (kScanPoints - 1))));
         return behindChain(out, peak);
     }
+    case BoxModel::TransmissionLine:
+    case BoxModel::MassLoadedLine:
+    case BoxModel::TappedHorn:
+    case BoxModel::FrontLoadedHorn: {
+        if (!pp::hasLineData(eff))
+            return 0.0;
+        const LineCircuit circuit(eff);
+        if (!circuit.valid())
+            return 0.0;
+        const double gain = std::pow(10.0, signalchain::passBandGainDb(eff) / 20.0);
+        return lowestF3(
+            [&](double f) {
+                return linePressurePerVolt(eff, circuit, f) *
+                       std::abs(signalchain::response(eff, f));
+            },
+            linePassBand(eff, circuit) * gain);
+    }
     default:
         return 0.0;
     }
@@ -229,7 +246,9 @@ ModelResults computeResults(const BoxModel &stored)
 
     if (!(e.fs > 0 && e.Qts > 0 && e.Qes > 0 && vas > 0))
         return r;
-    if (!inFreeAir(e) && !(e.volumeL > 0))
+    // A line's volume is its segments' (its own figures); no box volume is asked of it, nor of a
+    // driver in free air.
+    if (!inFreeAir(e) && !isLineType(e.encType) && !(e.volumeL > 0))
         return r;
     r.computed = true;
 
@@ -274,6 +293,18 @@ ModelResults computeResults(const BoxModel &stored)
         r.fc = pp::radiatorTuning(e);
         r.f3 = radiatorF3(e);
         break;
+    case BoxModel::TransmissionLine:
+    case BoxModel::MassLoadedLine:
+    case BoxModel::TappedHorn:
+    case BoxModel::FrontLoadedHorn: {
+        // The line's first resonance stands where a box's tuning would; the compliance ratio is
+        // against the air in the line.
+        const LineFigures lf = lineFigures(e);
+        r.fc = lf.firstResonance_Hz;
+        r.alpha = lf.volume_L > 0 ? vasT / (lf.volume_L * 0.001) : 0.0;
+        r.f3 = lineF3(e);
+        break;
+    }
     case BoxModel::Bandpass4:
     case BoxModel::Bandpass6: {
         r.fc = e.fbFront;

@@ -57,6 +57,16 @@ double ventedF3(const BoxModel &eff);
 // The same for a passive-radiator effective model; 0 when its radiator data are incomplete.
 double radiatorF3(const BoxModel &eff);
 
+// -3 dB point (Hz) of a line or horn: the lowest frequency where its level at 1 m in its
+// radiation space, cone and mouth summed, comes within 3 dB of its pass band (a line whose cone
+// radiates: the mass-controlled cone's level; a horn: its highest level below 500 Hz); 0
+// without the data.
+double lineF3(const BoxModel &eff);
+
+// The pass-band level of a line or horn that lineF3 measures from, dB SPL at 1 m for 1 W into the
+// drivers' DC resistance; NaN without the data.
+double linePassBandDb(const BoxModel &eff);
+
 // The pass-band level in dB SPL at 1 W / 1 m of a sealed, infinite-baffle (from its stored
 // splRef), vented or passive-radiator effective model; NaN for bandpass types and without the
 // data.

@@ -1,6 +1,7 @@
 #include "engine/modelstate.h"
 
 #include "engine/driverset.h"
+#include "engine/linecircuit.h"
 
 namespace modelstate {
 
@@ -67,9 +68,17 @@ bool isPorted(int encType)
            encType == BoxModel::Bandpass6;
 }
 
+bool hasPort(int encType)
+{
+    return isPorted(encType) || encType == BoxModel::MassLoadedLine;
+}
+
 std::optional<portgeometry::PortInput> mainPortInput(const BoxModel &m, double c)
 {
     switch (m.encType) {
+    case BoxModel::MassLoadedLine:
+        // The port tunes the air inside the line.
+        return portInput(lineFigures(m).volume_L, m.fb, pp::rearPort(m), c);
     case BoxModel::Vented:
     case BoxModel::Bandpass6:
         return portInput(m.volumeL, m.fb, pp::rearPort(m), c);

@@ -47,6 +47,9 @@ QtcQuality qtcQuality(double qtc);
 
 // True for the types that have a port: vented and both bandpass orders.
 bool isPorted(int encType);
+// ... and the mass-loaded line, whose port closes its mouth and tunes the air in the line (the
+// PORT tab edits it; the box's build knows no line).
+bool hasPort(int encType);
 
 // The input of the main or front section, or empty when the model has no such port. The
 // chamber volume or tuning may still be missing (not > 0).

@@ -89,6 +89,8 @@ bool hasSplCurve(const BoxModel &m)
         return coneAndVentHaveCurve(m);
     if (isBandpass(m))
         return hasTypeData(m) && (m.bpPeakSpl > 0 || isRelativeLevel(m));
+    if (isLine(m))
+        return hasTypeData(m) && (m.splRef > 0 || isRelativeLevel(m));
     return closedHasCurve(m);
 }
 

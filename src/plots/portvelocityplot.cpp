@@ -38,7 +38,7 @@ plotaxis::Range PortVelocityPlot::yRange() const
 
 QString PortVelocityPlot::yTitle() const
 {
-    return QStringLiteral("Port Air Velocity  (m/s peak)");
+    return curves::portVelocityTitle(data());
 }
 
 bool PortVelocityPlot::isEmptyState() const
@@ -50,7 +50,8 @@ QString PortVelocityPlot::emptyText() const
 {
     const QString note = data().radiatorNote;
     return note.isEmpty()
-               ? QStringLiteral("Select a ported or bandpass enclosure to see port velocity.")
+               ? QStringLiteral("Select a ported or bandpass enclosure to see port velocity, or a "
+                                "line or horn to see the air velocity in its mouth.")
                : note;
 }
 

@@ -42,14 +42,14 @@ QString plotConvention(const char *key, const PdfReportOptions &options)
                            .arg(power));
     if (k == QLatin1String("maxspl"))
         return noteDiv(QStringLiteral("The highest level at 1 m in half space before a cone "
-                                      "reaches Xmax or a port its air-velocity limit; dashed: at "
-                                      "the drivers' rated power Pe. The applied power does not "
-                                      "enter."));
+                                      "reaches Xmax or a port or a line's mouth its air-velocity "
+                                      "limit; dashed: at the drivers' rated power Pe. The "
+                                      "applied power does not enter."));
     QString what;
     if (k == QLatin1String("exc"))
         what = QStringLiteral("Cone displacement in mm peak");
     else if (k == QLatin1String("pv"))
-        what = QStringLiteral("Port air velocity in m/s peak");
+        what = QStringLiteral("Port (or a line's mouth) air velocity in m/s peak");
     else
         return QString();
     return noteDiv(

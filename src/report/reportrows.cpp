@@ -2,6 +2,8 @@
 
 #include "engine/curves.h"
 #include "engine/curves_spl.h"
+#include "engine/linecircuit.h"
+#include "engine/metrics.h"
 #include "engine/modelstate.h"
 #include "engine/openbaffle.h"
 
@@ -20,9 +22,15 @@ QString fixed(double v, int decimals)
     return QString::number(v, 'f', decimals);
 }
 
+// The boxes with a port, a mass-loaded line's included.
 bool isPortedType(const BoxModel &m)
 {
-    return modelstate::isPorted(m.encType);
+    return modelstate::hasPort(m.encType);
+}
+
+bool isLine(const BoxModel &m)
+{
+    return isLineType(m.encType);
 }
 
 bool isBandpass(const BoxModel &m)
@@ -47,6 +55,14 @@ QString typeName(const BoxModel &m)
         return QStringLiteral("Passive radiator");
     case BoxModel::OpenBaffle:
         return QStringLiteral("Open baffle");
+    case BoxModel::TransmissionLine:
+        return QStringLiteral("Transmission line");
+    case BoxModel::MassLoadedLine:
+        return QStringLiteral("Mass-loaded line");
+    case BoxModel::TappedHorn:
+        return QStringLiteral("Tapped horn");
+    case BoxModel::FrontLoadedHorn:
+        return QStringLiteral("Front-loaded horn");
     default:
         return QStringLiteral("Unknown");
     }
@@ -133,6 +149,39 @@ QList<CmpRow> frontPortRows()
     };
 }
 
+// What a builder lays a line or horn out by: where it resonates first, its length along the
+// axis, the air in it (its chambers apart) and its mouth, and where the driver meets it.
+QList<CmpRow> lineRows()
+{
+    const auto figure = [](double LineFigures::*member, int decimals) {
+        return when(isLine, [member, decimals](const BoxModel &m) {
+            const double v = lineFigures(m).*member;
+            return v > 0 ? fixed(v, decimals) : kDash;
+        });
+    };
+    const auto tapped = [](const BoxModel &m) { return m.encType == BoxModel::TappedHorn; };
+    const auto front = [](const BoxModel &m) { return m.encType == BoxModel::FrontLoadedHorn; };
+    const auto tapOnLine = [](const BoxModel &m) {
+        return isLine(m) && m.encType != BoxModel::FrontLoadedHorn;
+    };
+    return {
+        {QStringLiteral("Line f1 (Hz)"), figure(&LineFigures::firstResonance_Hz, 1)},
+        {QStringLiteral("Path length (cm)"), figure(&LineFigures::pathLength_cm, 1)},
+        {QStringLiteral("Line volume (L)"), figure(&LineFigures::volume_L, 1)},
+        {QStringLiteral("Mouth area (cm2)"), figure(&LineFigures::mouthArea_cm2, 0)},
+        {QStringLiteral("# line segments"),
+         when(isLine, [](const BoxModel &m) { return QString::number(m.line.segments.size()); })},
+        {QStringLiteral("Driver at (cm)"),
+         when(tapOnLine, [](const BoxModel &m) { return fixed(m.line.driverTap_cm, 1); })},
+        {QStringLiteral("Second tap (cm)"),
+         when(tapped, [](const BoxModel &m) { return fixed(m.line.driverTap2_cm, 1); })},
+        {QStringLiteral("Rear chamber (L)"),
+         when(front, [](const BoxModel &m) { return fixed(m.line.rearChamber_L, 2); })},
+        {QStringLiteral("Throat chamber (L)"),
+         when(front, [](const BoxModel &m) { return fixed(m.line.throatChamber_L, 2); })},
+    };
+}
+
 } // namespace
 
 QList<CmpRow> enclosureRows()
@@ -144,7 +193,9 @@ QList<CmpRow> enclosureRows()
     const auto hasHarmonic = [](const BoxModel &m) { return isPortedType(m) && m.f2H > 0; };
     QList<CmpRow> rows = {
         {QStringLiteral("Type"), [](const BoxModel &m) { return typeName(m).toHtmlEscaped(); }},
-        {QStringLiteral("Volume (L)"), [](const BoxModel &m) { return fixed(m.volumeL, 2); }},
+        // A line's air is in its own row below.
+        {QStringLiteral("Volume (L)"), when([](const BoxModel &m) { return !isLine(m); },
+                                            [](const BoxModel &m) { return fixed(m.volumeL, 2); })},
         {QStringLiteral("fb (Hz)"),
          when(isPortedType, [](const BoxModel &m) { return fixed(m.fb, 1); })},
         {QStringLiteral("QL"),
@@ -172,6 +223,7 @@ QList<CmpRow> enclosureRows()
          when(hasHarmonic, [](const BoxModel &m) { return fixed(m.f2H, 1); })},
     };
     rows += frontPortRows();
+    rows += lineRows();
     rows += QList<CmpRow>{
         {QStringLiteral("fp (Hz)"),
          when(isRadiator, [](const BoxModel &m) { return fixed(m.fc, 1); })},
@@ -215,6 +267,12 @@ double passbandSplDb(const BoxModel &m, double totalW)
             return peak;
         if (m.bpPeakSpl > 0)
             return m.bpPeakSpl + 10.0 * std::log10(watts);
+    }
+    // A line's or horn's own pass band, the level its f3 is measured from.
+    if (isLine(m)) {
+        const double level = linePassBandDb(effectiveModel(m));
+        if (std::isfinite(level))
+            return level + 10.0 * std::log10(watts);
     }
     return m.splRef + 10.0 * std::log10(watts);
 }

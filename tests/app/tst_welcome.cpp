@@ -39,7 +39,7 @@ PlotStack *stackOf(const EnclosureWidget &page)
 
 const QString kSourceExamples = QStringLiteral(QARVEL_TEST_DATA "/../../resources/examples");
 const QStringList kTitles = {"Bandpass car subwoofer", "Compact passive radiator",
-                             "Sealed subwoofer", "Vented bookshelf"};
+                             "Lines and horns", "Sealed subwoofer", "Vented bookshelf"};
 
 // Where an installed program's examples are found among the shared data folders.
 QString installedExamples()

@@ -249,7 +249,8 @@ void TestCliCurves::largeSignalCurvesArePeaks_data()
     QTest::addColumn<QString>("series");
     QTest::addColumn<QString>("unit");
     const QString exc = QStringLiteral("mm peak, for a sine of the applied RMS power");
-    const QString pv = QStringLiteral("m/s peak, for a sine of the applied RMS power");
+    const QString pv = QStringLiteral(
+        "m/s peak of the air in a port or a line's mouth, for a sine of the applied RMS power");
     QTest::newRow("sealed excursion") << int(BoxModel::Sealed) << "exc"
                                       << "main" << exc;
     QTest::newRow("vented excursion") << int(BoxModel::Vented) << "exc"

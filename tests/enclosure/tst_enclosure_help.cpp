@@ -66,6 +66,8 @@ void TestEnclosureHelp::tabExplainsItsQuantities_data()
                               << QStringList{"Qtc", "QL", "\u03b1", "fb", "f\u208b\u2083"};
     QTest::newRow("PORT") << params << "PORT" << QStringList{"fb", "Port length", "air"};
     QTest::newRow("RADIATOR") << params << "RADIATOR" << QStringList{"fp", "Mmp", "Xmax"};
+    QTest::newRow("LINE") << params << "LINE"
+                          << QStringList{"Segments", "Stuffing", "f\u2081", "path length"};
     QTest::newRow("SPL") << plots << "SPL" << QStringList{"1 m", "applied power", "Qtc"};
     QTest::newRow("GROUP DELAY") << plots << "GROUP DELAY" << QStringList{"ms", "late"};
     QTest::newRow("POWER / Z") << plots << "POWER / Z" << QStringList{"impedance", "RMS"};

@@ -345,18 +345,22 @@ void TestEnclosureUndo::everyFieldHasAWordForItsStep()
 {
     static const QRegularExpression fileKeyLike(QStringLiteral("_|[a-z][A-Z]"));
     // Models of every kind and feature, so that each of their keys is met: an open baffle holds
-    // the keys of its frame, a driver with two coils its one-coil keys.
+    // the keys of its frame, a driver with two coils its one-coil keys, a line or horn the keys
+    // of its line.
     BoxModel openBaffle;
     openBaffle.encType = BoxModel::OpenBaffle;
     BoxModel dual;
     dual.isDVC = true;
+    BoxModel line;
+    line.encType = BoxModel::TappedHorn;
     QStringList keys;
-    for (const BoxModel &m : {openBaffle, dual})
+    for (const BoxModel &m : {openBaffle, dual, line})
         for (const QString &key : boxmodelio::modelToJson(m).keys())
             if (!keys.contains(key))
                 keys.append(key);
     QVERIFY(keys.size() > 40);
     QVERIFY(keys.contains(QStringLiteral("BLCoil")));
+    QVERIFY(keys.contains(QStringLiteral("lineSegments")));
     for (const QString &key : keys) {
         const QString text = enclosurecommands::editText({key});
         QVERIFY2(text != QStringLiteral("Edit model"), qPrintable(key));

@@ -68,8 +68,8 @@ class TestExamples : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void theFourExamplesAreFound_data();
-    void theFourExamplesAreFound();
+    void everyExampleIsFound_data();
+    void everyExampleIsFound();
     void exampleLoadsWithoutWarnings_data();
     void exampleLoadsWithoutWarnings();
     void driverIsSelfConsistent_data();
@@ -85,7 +85,7 @@ void TestExamples::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
 }
 
-void TestExamples::theFourExamplesAreFound_data()
+void TestExamples::everyExampleIsFound_data()
 {
     QTest::addColumn<bool>("emptyFolderFirst");
     QTest::addColumn<bool>("missingFolderFirst");
@@ -95,7 +95,7 @@ void TestExamples::theFourExamplesAreFound_data()
     QTest::newRow("after a missing folder") << false << true;
 }
 
-void TestExamples::theFourExamplesAreFound()
+void TestExamples::everyExampleIsFound()
 {
     QFETCH(bool, emptyFolderFirst);
     QFETCH(bool, missingFolderFirst);
@@ -113,7 +113,7 @@ void TestExamples::theFourExamplesAreFound()
         QVERIFY2(QFileInfo(e.path).isAbsolute() && QFileInfo::exists(e.path), qPrintable(e.path));
     }
     QCOMPARE(titles, (QStringList{"Bandpass car subwoofer", "Compact passive radiator",
-                                  "Sealed subwoofer", "Vented bookshelf"}));
+                                  "Lines and horns", "Sealed subwoofer", "Vented bookshelf"}));
     QVERIFY(examplefiles::find({empty.path()}).isEmpty());
 }
 
@@ -198,8 +198,8 @@ void TestExamples::modelDrawsOnEveryPlot_data()
 }
 
 // Each model alone, as the page hands it to the plots: every plot draws it and none carries a
-// note of missing driver values. Port velocity applies to ported boxes only; a sealed or
-// passive-radiator box has no port to draw.
+// note of missing driver values. Port velocity applies to ported boxes, lines and horns only; a
+// sealed or passive-radiator box has no port to draw.
 void TestExamples::modelDrawsOnEveryPlot()
 {
     QFETCH(QString, file);
@@ -207,7 +207,8 @@ void TestExamples::modelDrawsOnEveryPlot()
     EnclosureDocument doc;
     QVERIFY(examplefiles::open(doc, QDir(kExamples).filePath(file), grey).ok);
     const BoxModel m = effectiveModel(doc.at(index));
-    const bool ported = modelstate::isPorted(m.encType);
+    // A line's or horn's mouth has its air velocity where a box's port would.
+    const bool ported = modelstate::isPorted(m.encType) || isLineType(m.encType);
 
     std::vector<std::unique_ptr<PlotBase>> plots;
     plots.push_back(std::make_unique<ResponsePlot>());

@@ -428,6 +428,11 @@ void TestBoxModelIo::encTypeIsWrittenWithLegacyFlags_data()
     // Not ported: an older reader sees an unknown type, hence a sealed box, not a vented one
     // tuned to whatever fb the model still holds.
     QTest::newRow("passive radiator") << 5 << "passiveRadiator" << false << false;
+    // A line's port (mass-loaded) is not a vented box's either.
+    QTest::newRow("transmission line") << 7 << "transmissionLine" << false << false;
+    QTest::newRow("mass-loaded line") << 8 << "massLoadedLine" << false << false;
+    QTest::newRow("tapped horn") << 9 << "tappedHorn" << false << false;
+    QTest::newRow("front-loaded horn") << 10 << "frontLoadedHorn" << false << false;
 }
 
 void TestBoxModelIo::encTypeIsWrittenWithLegacyFlags()
@@ -686,7 +691,10 @@ void TestBoxModelIo::versionFollowsTheFeaturesUsed_data()
     QTest::newRow("signal chain") << QList<BoxModel>{chained} << 3;
     QTest::newRow("amplifier") << QList<BoxModel>{amplified} << 3;
     QTest::newRow("one coil's values") << QList<BoxModel>{coils} << 3;
+    BoxModel horn;
+    horn.encType = BoxModel::TappedHorn;
     QTest::newRow("open baffle") << QList<BoxModel>{openBaffle} << 3;
+    QTest::newRow("tapped horn") << QList<BoxModel>{horn} << 3;
     QTest::newRow("empty project") << QList<BoxModel>{} << 2;
     QTest::newRow("project, one model with a chain")
         << QList<BoxModel>{BoxModel(), chained, BoxModel()} << 3;

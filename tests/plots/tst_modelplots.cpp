@@ -154,7 +154,8 @@ void TestModelPlots::emptyStateWithoutDrawableModel_data()
     QTest::newRow("exc") << "exc"
                          << "Set Rₑ, BL, mms, Qms, and Fc to see cone excursion.";
     QTest::newRow("pv") << "pv"
-                        << "Select a ported or bandpass enclosure to see port velocity.";
+                        << "Select a ported or bandpass enclosure to see port velocity, or a "
+                           "line or horn to see the air velocity in its mouth.";
     QTest::newRow("max") << "max"
                          << "Set the driver's Xmax (large-signal data) to see the SPL ceiling.";
 }

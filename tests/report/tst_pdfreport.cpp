@@ -450,7 +450,8 @@ void TestPdfReport::plotsStateTheirConvention()
             .arg(said),
         QStringLiteral("plot://exc"),
         QStringLiteral("<h2>Port Velocity</h2>"),
-        QStringLiteral("Port air velocity in m/s peak, for a sine of the applied RMS power (%1).")
+        QStringLiteral("Port (or a line's mouth) air velocity in m/s peak, for a sine of the "
+                       "applied RMS power (%1).")
             .arg(said),
         QStringLiteral("plot://pv")};
     qsizetype at = 0;

@@ -25,6 +25,8 @@ private slots:
     void initTestCase();
     void bandpass6FrontPortRows_data();
     void bandpass6FrontPortRows();
+    void lineRows_data();
+    void lineRows();
     void passbandSplIsThePlottedLevel_data();
     void passbandSplIsThePlottedLevel();
     void printedReportHasSixPlotsAndTheFrontPort();
@@ -145,6 +147,50 @@ void TestPdfReportContent::bandpass6FrontPortRows()
                                             woofer(QStringLiteral("B"), BoxModel::Bandpass4)},
                                            1.0);
     QVERIFY(!others.contains(QStringLiteral("<td>Front port")));
+}
+
+void TestPdfReportContent::lineRows_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("cells"); // sealed box, quarter-wave pipe, tapped horn
+    const QString dash = QStringLiteral("&mdash;");
+    QTest::newRow("type") << "Type" << QStringList{"Sealed", "Transmission line", "Tapped horn"};
+    // A line's air is its own: 600 cm² x 270 cm, a cone's L (A1 + sqrt(A1 A2) + A2) / 3.
+    QTest::newRow("box volume") << "Volume (L)" << QStringList{"50.00", dash, dash};
+    QTest::newRow("line volume") << "Line volume (L)" << QStringList{dash, "162.0", "63.3"};
+    QTest::newRow("path length") << "Path length (cm)" << QStringList{dash, "270.0", "100.0"};
+    QTest::newRow("mouth") << "Mouth area (cm2)" << QStringList{dash, "600", "900"};
+    QTest::newRow("driver") << "Driver at (cm)" << QStringList{dash, "0.0", "10.0"};
+    QTest::newRow("second tap") << "Second tap (cm)" << QStringList{dash, dash, "60.0"};
+}
+
+// A line or horn is laid out by its path length and volume; the report gives them beside the
+// box's rows, and a report without a line leaves the rows out.
+void TestPdfReportContent::lineRows()
+{
+    QFETCH(QString, label);
+    QFETCH(QStringList, cells);
+    BoxModel sealed = woofer(QStringLiteral("Sealed"), BoxModel::Sealed);
+    sealed.volumeL = 50;
+    BoxModel pipe = woofer(QStringLiteral("Pipe"), BoxModel::TransmissionLine);
+    LineSegment s;
+    s.area1_cm2 = s.area2_cm2 = 600;
+    s.length_cm = 270;
+    pipe.line.segments = {s};
+    BoxModel horn = woofer(QStringLiteral("Horn"), BoxModel::TappedHorn);
+    s.profile = LineSegment::Conical;
+    s.area1_cm2 = 400;
+    s.area2_cm2 = 900;
+    s.length_cm = 100;
+    horn.line.segments = {s};
+    horn.line.driverTap_cm = 10;
+    horn.line.driverTap2_cm = 60;
+    const QString html = reporthtml::buildComparativeTables({sealed, pipe, horn}, 1.0);
+    for (int i = 0; i < cells.size(); ++i)
+        QCOMPARE(cellOf(html, label, i), cells[i]);
+
+    const QString boxes = reporthtml::buildComparativeTables({sealed}, 1.0);
+    QVERIFY(!boxes.contains(QStringLiteral("<td>Path length")));
 }
 
 void TestPdfReportContent::passbandSplIsThePlottedLevel_data()
