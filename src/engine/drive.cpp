@@ -1,6 +1,7 @@
 #include "engine/drive.h"
 
 #include "engine/boxmodel.h"
+#include "engine/radiation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,11 @@ double halfSpaceSplDb(double omegaU, double volts)
 {
     const double p = kRho0 * omegaU * volts / (2.0 * std::numbers::pi);
     return p > 0 ? 20.0 * std::log10(p / kRefPressure) : std::numeric_limits<double>::quiet_NaN();
+}
+
+double spaceSplDb(const BoxModel &m, double omegaU, double volts)
+{
+    return halfSpaceSplDb(omegaU, volts) + radiation::spaceGainDb(m.radiationSpace);
 }
 
 } // namespace pp

@@ -37,4 +37,8 @@ double referenceLevelDb(double c);
 // `omegaU`, driven with `volts`: p = rho0 * omega*|U| * V / (2*pi*1 m). NaN when silent.
 double halfSpaceSplDb(double omegaU, double volts);
 
+// The same in the model's radiation space: halfSpaceSplDb plus radiation::spaceGainDb (+6.02 dB
+// for each wall that halves the solid angle; exactly halfSpaceSplDb in half space).
+double spaceSplDb(const BoxModel &m, double omegaU, double volts);
+
 } // namespace pp

@@ -76,6 +76,11 @@ double solidAngle(int space)
     return 2.0 * kPi / imageCount(space);
 }
 
+double spaceFactor(int space)
+{
+    return imageCount(space);
+}
+
 double spaceGainDb(int space)
 {
     return 20.0 * std::log10(imageCount(space));

@@ -16,6 +16,9 @@ double solidAngle(int space);
 // 20*log10(2*pi / solidAngle): -6.02 (full), 0, +6.02 (quarter), +12.04 (eighth).
 double spaceGainDb(int space);
 
+// The same as a pressure factor: 2*pi / solidAngle (0.5, 1, 2, 4).
+double spaceFactor(int space);
+
 // Struve function H1(z), z >= 0: its power series below z = 25, above it H1 = Y1 plus the
 // asymptotic series of H1 - Y1 cut at its smallest term (Abramowitz & Stegun 12.1.5, 12.1.31).
 double struveH1(double z);
