@@ -63,7 +63,8 @@ std::optional<cd> closedPressure(const BoxModel &m, double watts, double f)
 {
     if (!(m.fc > 0) || !(m.qtc > 0))
         return std::nullopt;
-    const double reference = m.splRef + (watts > 0 ? 10.0 * std::log10(watts) : 0.0);
+    const double reference =
+        pp::closedReferenceDb(m) + (watts > 0 ? 10.0 * std::log10(watts) : 0.0);
     if (m.radiationLoad)
         return kRefPressure * std::pow(10.0, reference / 20.0) *
                radiationload::closedResponse(m, f);

@@ -106,7 +106,7 @@ ModelCurves closedCurves(const BoxModel &m, double watts, const Cabin &cabin, in
     if (!closedHasCurve(m))
         return c;
     c.main.resize(n);
-    const double offset = m.splRef + powerDb(watts);
+    const double offset = pp::closedReferenceDb(m) + powerDb(watts);
     for (int i = 0; i < n; ++i) {
         const double f = gridFrequency(i, n);
         c.main[i] = offset + extraDb(m, cabin, f) + closedShapeDb(m, f);

@@ -105,7 +105,7 @@ QList<CursorRow> splCursor(const PlotInput &in, const std::optional<cabingain::C
                 row(QStringLiteral("  rear port"), level(r.rearPortU), false, true);
             }
         } else if (closedHasCurve(m) && (m.splRef > 0 || relative)) {
-            row(m.name, m.splRef + base + closedShapeDb(m, f), cur, false);
+            row(m.name, pp::closedReferenceDb(m) + base + closedShapeDb(m, f), cur, false);
         }
     }
     return rows;

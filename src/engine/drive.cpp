@@ -59,4 +59,9 @@ double spaceSplDb(const BoxModel &m, double omegaU, double volts)
     return halfSpaceSplDb(omegaU, volts) + radiation::spaceGainDb(m.radiationSpace);
 }
 
+double closedReferenceDb(const BoxModel &m)
+{
+    return hasSensitivityData(m) ? m.splRef : m.splRef + radiation::spaceGainDb(m.radiationSpace);
+}
+
 } // namespace pp

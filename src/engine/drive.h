@@ -41,4 +41,9 @@ double halfSpaceSplDb(double omegaU, double volts);
 // for each wall that halves the solid angle; exactly halfSpaceSplDb in half space).
 double spaceSplDb(const BoxModel &m, double omegaU, double volts);
 
+// The pass-band level a sealed or infinite-baffle curve is drawn from, dB: splRef, which
+// carries the model's space, or for a relative level (no sensitivity data, splRef 0) the
+// space's gain over the half-space pass band, as the circuit levels have it.
+double closedReferenceDb(const BoxModel &m);
+
 } // namespace pp

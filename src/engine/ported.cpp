@@ -245,13 +245,13 @@ double splSmallSignalDb(const BoxModel &m, const SplContext &ctx, double f)
         return nan;
     if (m.radiationLoad) {
         const double a = std::abs(radiationload::closedResponse(m, f));
-        return a > 0 ? m.splRef + 20.0 * std::log10(a) : nan;
+        return a > 0 ? pp::closedReferenceDb(m) + 20.0 * std::log10(a) : nan;
     }
     const double x = f / m.fc;
     const double h = x * x;
     const double d = (1.0 - h) * (1.0 - h) + (x / m.qtc) * (x / m.qtc);
     if (!(d > 0))
         return nan;
-    const double level = m.splRef + 10.0 * std::log10(h * h / d);
+    const double level = pp::closedReferenceDb(m) + 10.0 * std::log10(h * h / d);
     return pp::hasCoilInductance(m) ? level + pp::closedBoxCoilDb(m, f) : level;
 }
