@@ -73,10 +73,14 @@ Piston ventPiston(const BoxModel &m, const pp::PortFields &port)
 
 Piston radiatorPiston(const BoxModel &m)
 {
-    const double total = std::max(1, m.numRadiators) * m.prSp_cm2 * 1e-4;
-    if (!positive(total))
+    const double n = std::max(1, m.numRadiators);
+    const double sp = m.prSp_cm2 * 1e-4;
+    if (!positive(sp))
         return {};
-    return {total, 0.0, m.radiationSpace, false};
+    // Each radiator's flanged air load in acoustic terms, m/Sp^2, the n of them in parallel.
+    const double mass = (m.prMmp_g + std::max(0.0, m.prAddedMass_g)) * 1e-3;
+    const double fixed = std::min(airMass_kg(sp), 0.5 * std::max(0.0, mass));
+    return {n * sp, fixed / (n * sp * sp), m.radiationSpace, false};
 }
 
 cd coneLoad(const BoxModel &m, double f)

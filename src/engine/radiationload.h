@@ -8,11 +8,11 @@
 // box that radiate, in place of the fixed air load of the classic model, for a model with
 // radiationLoad set. The classic model keeps the air load in the driver's Mms (a baffled
 // piston's 8/3*rho*a^3 on each side of the cone) and in the outer end correction of a port
-// (0.849*r, flanged); here the radiating side's fixed mass is taken out again and the
-// piston's impedance in the model's space put in its place. The side of a cone or port that
-// faces a chamber keeps its classic air load. Several cones, or several tubes, are taken as one
-// piston of their total area (their mutual load included); a port's and a cone's loads on each
-// other are left out.
+// (0.849*r, flanged), a passive radiator's in its mass; here the radiating side's fixed mass is
+// taken out again and the piston's impedance in the model's space put in its place. The side of a
+// cone or port that faces a chamber keeps its classic air load. Several cones, or several tubes,
+// are taken as one piston of their total area (their mutual load included); a port's and a cone's
+// loads on each other are left out.
 namespace radiationload {
 
 using cd = std::complex<double>;
@@ -47,8 +47,8 @@ cd coneLoad(const BoxModel &m, double f);
 // correction, as an acoustic impedance (Pa*s/m^3) of all its tubes together.
 cd ventLoad(const BoxModel &m, const pp::PortFields &port, double f);
 
-// The outer side of the passive radiators (their bare mass carries no air load), Pa*s/m^3, all
-// radiators together.
+// The outer side of the passive radiators, less the flanged air load their mass is taken to
+// carry as a cone's Mms does (at most half of the mass), Pa*s/m^3, all radiators together.
 cd radiatorLoad(const BoxModel &m, double f);
 
 // One driver in a sealed box or on an infinite baffle: mechanical impedance (N*s/m) of the
