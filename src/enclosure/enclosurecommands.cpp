@@ -18,6 +18,11 @@ QStringList changedKeys(const BoxModel &before, const BoxModel &after)
         if (a.value(it.key()) != it.value())
             keys.append(it.key());
     }
+    // Keys written only away from their default leave the file when set back to it.
+    for (auto it = a.begin(); it != a.end(); ++it) {
+        if (!b.contains(it.key()))
+            keys.append(it.key());
+    }
     // The legacy type flags follow "encType"; the automatic name follows volume, type and
     // driver. Neither is what the user edited when something else changed with it.
     if (keys.contains(QStringLiteral("encType"))) {
@@ -101,6 +106,8 @@ QString editText(const QStringList &keys)
         {QStringLiteral("portFrontInsertDepth_mm"), QStringLiteral("front port insertion")},
         {QStringLiteral("portFrontWallThick_mm"), QStringLiteral("front port wall thickness")},
         {QStringLiteral("portFrontExtraSurfArea_cm2"), QStringLiteral("front port bracing")},
+        {QStringLiteral("radiationSpace"), QStringLiteral("radiation space")},
+        {QStringLiteral("radiationLoad"), QStringLiteral("radiation impedance")},
     };
     // A file key never reaches the user: a field without a label is named as the model.
     if (keys.size() != 1)

@@ -344,7 +344,11 @@ void TestEnclosureUndo::recentFilesListAndForgetMissing()
 void TestEnclosureUndo::everyFieldHasAWordForItsStep()
 {
     static const QRegularExpression fileKeyLike(QStringLiteral("_|[a-z][A-Z]"));
-    const QStringList keys = boxmodelio::modelToJson(BoxModel()).keys();
+    // With the keys a file carries only away from their defaults.
+    BoxModel m;
+    m.radiationSpace = BoxModel::EighthSpace;
+    m.radiationLoad = true;
+    const QStringList keys = boxmodelio::modelToJson(m).keys();
     QVERIFY(keys.size() > 40);
     for (const QString &key : keys) {
         const QString text = enclosurecommands::editText({key});
