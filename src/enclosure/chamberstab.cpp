@@ -2,6 +2,7 @@
 
 #include "enclosure/enclosurewidget_parts.h"
 #include "enclosure/helptexts.h"
+#include "enclosure/radiationgroup.h"
 #include "enclosure/resulttexts.h"
 #include "widgets/numericinputs.h"
 #include "widgets/stylerole.h"
@@ -12,6 +13,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -22,17 +24,24 @@ ChambersTab::ChambersTab(QWidget *parent)
 {
     setObjectName(QStringLiteral("encChambersPanel"));
     setWhatsThis(helptexts::chambersTab());
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 6, 8, 6);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(8, 6, 8, 6);
+    outer->setSpacing(4);
+    auto *layout = new QHBoxLayout;
     layout->setSpacing(12);
     layout->addWidget(buildForm());
     layout->addWidget(buildResultsGrid());
     layout->addStretch();
+    outer->addLayout(layout);
+    radiation = new RadiationGroup(this);
+    outer->addWidget(radiation);
+    outer->addStretch();
 
     connect(typeCombo, &QComboBox::currentIndexChanged, this, &ChambersTab::typeChosen);
     for (WheelWhenFocusedSpinBox *box :
          {volume, fb, ql, rearFb, rearQl, frontVol, frontFb, frontQl})
         connect(box, &QDoubleSpinBox::valueChanged, this, &ChambersTab::emitEdit);
+    connect(radiation, &RadiationGroup::edited, this, &ChambersTab::emitRadiationEdit);
 }
 
 QWidget *ChambersTab::buildForm()
@@ -173,9 +182,22 @@ void ChambersTab::emitEdit()
     emit modelEdited(m);
 }
 
+// The radiation fields apply to every enclosure type.
+void ChambersTab::emitRadiationEdit(int space, bool load)
+{
+    if (!model)
+        return;
+    BoxModel m = *model;
+    m.radiationSpace = space;
+    m.radiationLoad = load;
+    model = m;
+    emit modelEdited(m);
+}
+
 void ChambersTab::setModel(const BoxModel &m)
 {
     model = m;
+    radiation->setValues(m.radiationSpace, m.radiationLoad);
     syncData(typeCombo, std::clamp(m.encType, 0, int(BoxModel::PassiveRadiator)));
     showType(m.encType);
     syncValue(volume, m.volumeL);
@@ -202,6 +224,7 @@ void ChambersTab::clear()
     syncValue(volume, 40);
     syncValue(fb, 35);
     syncValue(ql, 7);
+    radiation->setValues(BoxModel::HalfSpace, false);
     for (QLabel *value : std::as_const(resultValues))
         value->setText(QStringLiteral("\u2013"));
 }

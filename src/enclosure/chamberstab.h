@@ -10,6 +10,7 @@
 class QComboBox;
 class QFormLayout;
 class QLabel;
+class RadiationGroup;
 class WheelWhenFocusedSpinBox;
 
 // The CHAMBERS tab: the enclosure type, the chamber volumes and tunings that type has, and the
@@ -37,6 +38,7 @@ private:
     QWidget *buildResultsGrid();
     void emitEdit();
     void showType(int encType);
+    void emitRadiationEdit(int space, bool load);
 
     std::optional<BoxModel> model;
     QFormLayout *form = nullptr;
@@ -54,4 +56,5 @@ private:
     QLabel *infinity = nullptr;
     QList<QLabel *> resultCaptions;
     QList<QLabel *> resultValues;
+    RadiationGroup *radiation = nullptr;
 };
