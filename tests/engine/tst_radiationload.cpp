@@ -1,4 +1,5 @@
 #include "engine/boxmodel.h"
+#include "engine/curves_gd.h"
 #include "engine/largesignal.h"
 #include "engine/metrics.h"
 #include "engine/ported.h"
@@ -192,7 +193,7 @@ void TestRadiationLoad::halfSpaceKeepsTheClassicLevelAtLowFrequency_data()
 
 // In half space the piston's mass at low ka is the classic air load itself; what is new is its
 // resistance rho*c*k^2/(2*pi), a few percent of a 12-inch cone's losses below 100 Hz, so the
-// two levels agree within 0.25 dB from 15 to 100 Hz.
+// two levels agree within 0.25 dB from 15 to 100 Hz and their group delays within 5 % + 0.2 ms.
 void TestRadiationLoad::halfSpaceKeepsTheClassicLevelAtLowFrequency()
 {
     QFETCH(BoxModel, box);
@@ -203,6 +204,10 @@ void TestRadiationLoad::halfSpaceKeepsTheClassicLevelAtLowFrequency()
         const double b = splAt(loaded, f);
         QVERIFY2(std::isfinite(a) && std::abs(a - b) < 0.25,
                  qPrintable(QStringLiteral("%1 Hz: %2 vs %3 dB").arg(f).arg(a).arg(b)));
+        const double ta = curves::groupDelayMs(classic, f);
+        const double tb = curves::groupDelayMs(loaded, f);
+        QVERIFY2(std::abs(ta - tb) < 0.05 * std::abs(ta) + 0.2,
+                 qPrintable(QStringLiteral("%1 Hz: %2 vs %3 ms").arg(f).arg(ta).arg(tb)));
     }
 }
 
