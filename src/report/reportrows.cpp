@@ -130,6 +130,20 @@ QList<CmpRow> frontPortRows()
     };
 }
 
+QString radiationSpaceName(int space)
+{
+    switch (space) {
+    case BoxModel::FullSpace:
+        return QStringLiteral("Full (4π)");
+    case BoxModel::QuarterSpace:
+        return QStringLiteral("Quarter (π)");
+    case BoxModel::EighthSpace:
+        return QStringLiteral("Eighth (π/2)");
+    default:
+        return QStringLiteral("Half (2π)");
+    }
+}
+
 } // namespace
 
 QList<CmpRow> enclosureRows()
@@ -187,6 +201,14 @@ QList<CmpRow> enclosureRows()
         {QStringLiteral("Radiator Xmax (mm)"),
          when(isRadiator,
               [](const BoxModel &m) { return m.prXmax_mm > 0 ? fixed(m.prXmax_mm, 1) : kDash; })},
+        // The space every level of the model is reckoned in, and what loads its cone and ports.
+        {QStringLiteral("Radiation space"),
+         [](const BoxModel &m) { return radiationSpaceName(m.radiationSpace); }},
+        {QStringLiteral("Air load"),
+         [](const BoxModel &m) {
+             return m.radiationLoad ? QStringLiteral("Piston radiation impedance")
+                                    : QStringLiteral("Fixed (classic)");
+         }},
     };
     return rows;
 }

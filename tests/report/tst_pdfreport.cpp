@@ -36,6 +36,7 @@ private slots:
     void sealedOnlyLeavesPortRowsOut();
     void portedModelsShowTheirRows();
     void coilAndRadiatorRows();
+    void radiationRows();
     void namesAreEscapedAndUnnamedShown();
     void passbandSplFollowsPower_data();
     void passbandSplFollowsPower();
@@ -320,6 +321,23 @@ void TestPdfReport::coilAndRadiatorRows()
     for (const auto &row : rows)
         QVERIFY2(!sealed.contains(QStringLiteral("<td>%1</td>").arg(QLatin1String(row.label))),
                  row.label);
+}
+
+// Every model names the space its levels are reckoned in and what loads its cone.
+void TestPdfReport::radiationRows()
+{
+    BoxModel corner = woofer(QStringLiteral("C"), BoxModel::Sealed);
+    corner.radiationSpace = BoxModel::EighthSpace;
+    corner.radiationLoad = true;
+    const QString html = reporthtml::buildComparativeTables(
+        {woofer(QStringLiteral("S"), BoxModel::Sealed), corner}, 1.0);
+    const QString cell = QStringLiteral("<td align='right'>%1</td>");
+    QVERIFY(html.contains(QStringLiteral("<tr><td>Radiation space</td>") +
+                          cell.arg(QStringLiteral("Half (2\u03c0)")) +
+                          cell.arg(QStringLiteral("Eighth (\u03c0/2)"))));
+    QVERIFY(html.contains(QStringLiteral("<tr><td>Air load</td>") +
+                          cell.arg(QStringLiteral("Fixed (classic)")) +
+                          cell.arg(QStringLiteral("Piston radiation impedance"))));
 }
 
 void TestPdfReport::namesAreEscapedAndUnnamedShown()
