@@ -1,5 +1,7 @@
 #include "engine/boxmodel.h"
+#include "engine/curveexport.h"
 #include "engine/curves_gd.h"
+#include "engine/diffraction.h"
 #include "engine/largesignal.h"
 #include "engine/metrics.h"
 #include "engine/ported.h"
@@ -103,6 +105,8 @@ private slots:
     void halfSpaceKeepsTheClassicLevelAtLowFrequency();
     void spaceShiftsTheClassicLevel_data();
     void spaceShiftsTheClassicLevel();
+    void freeStandingHasNoWalls_data();
+    void freeStandingHasNoWalls();
 };
 
 // A 15-inch cone in a corner: its images quadruple the radiation resistance (rho*c*k^2/Omega
@@ -242,6 +246,43 @@ void TestRadiationLoad::spaceShiftsTheClassicLevel()
     QCOMPARE(moved.f3, half.f3);
     for (double f : {12.0, 40.0, 150.0, 800.0})
         QVERIFY(std::abs(splAt(moved, f) - splAt(half, f) - gainDb) < 1e-9);
+}
+
+void TestRadiationLoad::freeStandingHasNoWalls_data()
+{
+    QTest::addColumn<int>("space");
+    QTest::newRow("full space") << int(BoxModel::FullSpace);
+    QTest::newRow("eighth space") << int(BoxModel::EighthSpace);
+}
+
+// The box standing free on its baffle radiates into full space below the baffle step, whatever
+// walls its space had: the baffle view and its FRD export are those of the half-space model.
+void TestRadiationLoad::freeStandingHasNoWalls()
+{
+    QFETCH(int, space);
+    BoxModel box = lumpedbox::inBox(lumpedbox::twelveInch(), BoxModel::Sealed, 60);
+    box.design.fit = BoxDesign::FreeDepth;
+    box.design.width_mm = 380;
+    box.design.height_mm = 500;
+    const BoxModel half = solved(box, BoxModel::HalfSpace, false);
+    const BoxModel walls = solved(box, space, false);
+    const QList<double> freqs{20.0, 200.0, 900.0, 3000.0};
+    const QList<double> dHalf = diffraction::levelChange_dB(half, freqs, kC);
+    const QList<double> dWalls = diffraction::levelChange_dB(walls, freqs, kC);
+    QCOMPARE(dWalls.size(), freqs.size());
+    for (int i = 0; i < freqs.size(); ++i)
+        QVERIFY(std::abs(splAt(walls, freqs[i]) + dWalls[i] - splAt(half, freqs[i]) - dHalf[i]) <
+                1e-9);
+
+    const QList<diffraction::Edges> baffle = diffraction::forModel(half, kC);
+    const QList<curveexport::Point> a =
+        curveexport::points(curveexport::Kind::Frd, half, 1.0, baffle);
+    const QList<curveexport::Point> b =
+        curveexport::points(curveexport::Kind::Frd, walls, 1.0, baffle);
+    QCOMPARE(b.size(), a.size());
+    QVERIFY(!a.isEmpty());
+    for (int i = 0; i < a.size(); ++i)
+        QVERIFY(std::abs(a[i].magnitude - b[i].magnitude) < 1e-9);
 }
 
 QTEST_GUILESS_MAIN(TestRadiationLoad)
