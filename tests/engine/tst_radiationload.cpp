@@ -188,6 +188,9 @@ void TestRadiationLoad::halfSpaceKeepsTheClassicLevelAtLowFrequency_data()
     QTest::addColumn<BoxModel>("box");
     const BoxModel w = lumpedbox::twelveInch();
     QTest::newRow("sealed") << lumpedbox::inBox(w, BoxModel::Sealed, 60);
+    BoxModel coil = lumpedbox::inBox(w, BoxModel::Sealed, 60);
+    coil.Le_mH = 1.5;
+    QTest::newRow("sealed, 1.5 mH coil") << coil;
     QTest::newRow("infinite baffle") << lumpedbox::inBox(w, BoxModel::InfiniteBaffle, 0);
     QTest::newRow("vented") << lumpedbox::inBox(w, BoxModel::Vented, 60, 30);
     QTest::newRow("passive radiator") << radiatorBox();
@@ -196,14 +199,15 @@ void TestRadiationLoad::halfSpaceKeepsTheClassicLevelAtLowFrequency_data()
 }
 
 // In half space the piston's mass at low ka is the classic air load itself; what is new is its
-// resistance rho*c*k^2/(2*pi), a few percent of a 12-inch cone's losses below 100 Hz, so the
-// two levels agree within 0.25 dB from 15 to 100 Hz and their group delays within 5 % + 0.2 ms.
+// resistance rho*c*k^2/(2*pi) times Sd^2, at most a tenth of a 12-inch cone's electrical
+// damping Bl^2/Re below 300 Hz, so the two levels agree within 0.25 dB from 15 to 300 Hz and
+// their group delays within 5 % + 0.2 ms.
 void TestRadiationLoad::halfSpaceKeepsTheClassicLevelAtLowFrequency()
 {
     QFETCH(BoxModel, box);
     const BoxModel classic = solved(box, BoxModel::HalfSpace, false);
     const BoxModel loaded = solved(box, BoxModel::HalfSpace, true);
-    for (double f = 15; f <= 100; f *= 1.1) {
+    for (double f = 15; f <= 300; f *= 1.1) {
         const double a = splAt(classic, f);
         const double b = splAt(loaded, f);
         QVERIFY2(std::isfinite(a) && std::abs(a - b) < 0.25,
