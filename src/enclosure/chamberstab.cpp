@@ -123,8 +123,12 @@ QWidget *ChambersTab::buildResultsGrid()
          "Total system Q at Fc. 0.707 = maximally flat (B2); below \u22480.5 overdamped, above "
          "\u22481.1 underdamped/peaky. For bandpass this row shows passband ripple instead."},
         {"f\u208b\u2083:", "Hz", nullptr}, // resulttexts::f3Tip
-        {"\u03b7\u2080:", "%", "Reference efficiency \u2014 acoustic output per electrical watt."},
-        {"SPL:", "dB", "Reference sensitivity at 1 W / 1 m implied by \u03b7\u2080."},
+        {"\u03b7\u2080:", "%",
+         "Reference efficiency \u2014 acoustic output per electrical watt, radiated into half "
+         "space."},
+        {"SPL:", "dB",
+         "Reference sensitivity at 1 W / 1 m in the model's radiation space: in half space the "
+         "level implied by \u03b7\u2080, each further wall +6.0 dB, full space \u22126.0 dB."},
     };
 
     auto *grid = new QWidget(this);
