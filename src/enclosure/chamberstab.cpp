@@ -201,7 +201,6 @@ void ChambersTab::emitRadiationEdit(int space, bool load)
 void ChambersTab::setModel(const BoxModel &m)
 {
     model = m;
-    radiation->setValues(m.radiationSpace, m.radiationLoad);
     syncData(typeCombo, std::clamp(m.encType, 0, int(BoxModel::PassiveRadiator)));
     showType(m.encType);
     syncValue(volume, m.volumeL);
@@ -218,6 +217,7 @@ void ChambersTab::setModel(const BoxModel &m)
         syncValue(frontFb, m.fbFront);
         syncValue(frontQl, m.QLFront);
     }
+    radiation->setValues(m.radiationSpace, m.radiationLoad);
 }
 
 void ChambersTab::clear()

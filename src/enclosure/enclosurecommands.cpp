@@ -95,6 +95,8 @@ QString editText(const QStringList &keys)
         {QStringLiteral("autoName"), QStringLiteral("name")},
         {QStringLiteral("color"), QStringLiteral("colour")},
         {QStringLiteral("visible"), QStringLiteral("visibility")},
+        {QStringLiteral("radiationSpace"), QStringLiteral("radiation space")},
+        {QStringLiteral("radiationLoad"), QStringLiteral("radiation impedance")},
         {QStringLiteral("portWallThick_mm"), QStringLiteral("port wall thickness")},
         {QStringLiteral("portExtraSurfArea_cm2"), QStringLiteral("port bracing")},
         {QStringLiteral("numPortsFront"), QStringLiteral("front port count")},
@@ -106,8 +108,6 @@ QString editText(const QStringList &keys)
         {QStringLiteral("portFrontInsertDepth_mm"), QStringLiteral("front port insertion")},
         {QStringLiteral("portFrontWallThick_mm"), QStringLiteral("front port wall thickness")},
         {QStringLiteral("portFrontExtraSurfArea_cm2"), QStringLiteral("front port bracing")},
-        {QStringLiteral("radiationSpace"), QStringLiteral("radiation space")},
-        {QStringLiteral("radiationLoad"), QStringLiteral("radiation impedance")},
     };
     // A file key never reaches the user: a field without a label is named as the model.
     if (keys.size() != 1)

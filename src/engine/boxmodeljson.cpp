@@ -306,8 +306,8 @@ QJsonObject modelKeys(const BoxModel &m)
         {L1("hpfFreq"), m.hpfFreq},
         {L1("visible"), m.visible},
     };
-    designToJson(m, o);
     radiationToJson(m, o);
+    designToJson(m, o);
     return o;
 }
 
@@ -351,8 +351,8 @@ BoxModel modelFromJson(const QJsonObject &o)
     const QString color = r.string("color");
     m.color = color.isEmpty() ? QColor() : QColor::fromString(color);
     m.visible = r.boolean("visible", true);
-    designFromJson(o, m);
     readRadiation(r, m);
+    designFromJson(o, m);
     return m;
 }
 

@@ -103,6 +103,20 @@ QString portShapeName(int shape)
     return shape == BoxModel::Rectangular ? QStringLiteral("Rectangular") : QStringLiteral("Round");
 }
 
+QString radiationSpaceName(int space)
+{
+    switch (space) {
+    case BoxModel::FullSpace:
+        return QStringLiteral("Full (4\u03c0)");
+    case BoxModel::QuarterSpace:
+        return QStringLiteral("Quarter (\u03c0)");
+    case BoxModel::EighthSpace:
+        return QStringLiteral("Eighth (\u03c0/2)");
+    default:
+        return QStringLiteral("Half (2\u03c0)");
+    }
+}
+
 bool isBandpass6(const BoxModel &m)
 {
     return m.encType == BoxModel::Bandpass6;
@@ -128,20 +142,6 @@ QList<CmpRow> frontPortRows()
         {QStringLiteral("# front ports"),
          when(isBandpass6, [](const BoxModel &m) { return QString::number(m.numPortsFront); })},
     };
-}
-
-QString radiationSpaceName(int space)
-{
-    switch (space) {
-    case BoxModel::FullSpace:
-        return QStringLiteral("Full (4π)");
-    case BoxModel::QuarterSpace:
-        return QStringLiteral("Quarter (π)");
-    case BoxModel::EighthSpace:
-        return QStringLiteral("Eighth (π/2)");
-    default:
-        return QStringLiteral("Half (2π)");
-    }
 }
 
 } // namespace

@@ -344,13 +344,19 @@ void TestEnclosureUndo::recentFilesListAndForgetMissing()
 void TestEnclosureUndo::everyFieldHasAWordForItsStep()
 {
     static const QRegularExpression fileKeyLike(QStringLiteral("_|[a-z][A-Z]"));
-    // With the keys a file carries only away from their defaults.
-    BoxModel m;
-    m.radiationSpace = BoxModel::EighthSpace;
-    m.radiationLoad = true;
-    const QStringList keys = boxmodelio::modelToJson(m).keys();
+    const QStringList keys = boxmodelio::modelToJson(BoxModel()).keys();
     QVERIFY(keys.size() > 40);
     for (const QString &key : keys) {
+        const QString text = enclosurecommands::editText({key});
+        QVERIFY2(text != QStringLiteral("Edit model"), qPrintable(key));
+        QVERIFY2(!text.contains(fileKeyLike), qPrintable(key + QStringLiteral(": ") + text));
+    }
+
+    // And the keys a file carries only away from their defaults.
+    BoxModel placed;
+    placed.radiationSpace = BoxModel::EighthSpace;
+    placed.radiationLoad = true;
+    for (const QString &key : boxmodelio::modelToJson(placed).keys()) {
         const QString text = enclosurecommands::editText({key});
         QVERIFY2(text != QStringLiteral("Edit model"), qPrintable(key));
         QVERIFY2(!text.contains(fileKeyLike), qPrintable(key + QStringLiteral(": ") + text));
