@@ -37,11 +37,11 @@ ChambersTab::ChambersTab(QWidget *parent)
     outer->addWidget(radiation);
     outer->addStretch();
 
+    connect(radiation, &RadiationGroup::edited, this, &ChambersTab::emitRadiationEdit);
     connect(typeCombo, &QComboBox::currentIndexChanged, this, &ChambersTab::typeChosen);
     for (WheelWhenFocusedSpinBox *box :
          {volume, fb, ql, rearFb, rearQl, frontVol, frontFb, frontQl})
         connect(box, &QDoubleSpinBox::valueChanged, this, &ChambersTab::emitEdit);
-    connect(radiation, &RadiationGroup::edited, this, &ChambersTab::emitRadiationEdit);
 }
 
 QWidget *ChambersTab::buildForm()
@@ -203,6 +203,7 @@ void ChambersTab::setModel(const BoxModel &m)
     model = m;
     syncData(typeCombo, std::clamp(m.encType, 0, int(BoxModel::PassiveRadiator)));
     showType(m.encType);
+    radiation->setValues(m.radiationSpace, m.radiationLoad);
     syncValue(volume, m.volumeL);
     if (m.encType == BoxModel::Vented) {
         syncValue(fb, m.fb);
@@ -217,7 +218,6 @@ void ChambersTab::setModel(const BoxModel &m)
         syncValue(frontFb, m.fbFront);
         syncValue(frontQl, m.QLFront);
     }
-    radiation->setValues(m.radiationSpace, m.radiationLoad);
 }
 
 void ChambersTab::clear()

@@ -10,8 +10,8 @@
 class QComboBox;
 class QFormLayout;
 class QLabel;
-class RadiationGroup;
 class WheelWhenFocusedSpinBox;
+class RadiationGroup;
 
 // The CHAMBERS tab: the enclosure type, the chamber volumes and tunings that type has, and the
 // six result rows (α, Fc or tuning, Qtc or ripple, f₋₃, η₀, reference SPL).

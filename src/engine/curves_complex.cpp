@@ -65,7 +65,7 @@ std::optional<cd> closedPressure(const BoxModel &m, double watts, double f)
         return std::nullopt;
     const double reference =
         pp::closedReferenceDb(m) + (watts > 0 ? 10.0 * std::log10(watts) : 0.0);
-    if (m.radiationLoad)
+    if (radiationload::loadsClosedCone(m))
         return kRefPressure * std::pow(10.0, reference / 20.0) *
                radiationload::closedResponse(m, f);
     const cd s(0.0, f / m.fc);
@@ -97,8 +97,9 @@ cd closedDriverImpedance(const BoxModel &m, double f)
     const double qm =
         m.encType == BoxModel::InfiniteBaffle ? m.Qms : m.Qms * std::sqrt(m.alpha + 1.0);
     const double mass = m.mms_g * 0.001;
-    const cd zm = m.radiationLoad ? radiationload::closedMotion(m, f)
-                                  : cd(wc * mass / qm, w * mass - wc * wc * mass / w);
+    const cd zm = radiationload::loadsClosedCone(m)
+                      ? radiationload::closedMotion(m, f)
+                      : cd(wc * mass / qm, w * mass - wc * wc * mass / w);
     const cd ze = pp::hasCoilInductance(m) ? m.Re + pp::coilImpedance(m, w) : cd(m.Re);
     return ze + m.BL * m.BL / zm;
 }

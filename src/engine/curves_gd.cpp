@@ -65,7 +65,7 @@ double numericBoxDelayMs(const OutputSolver &outputU, double f)
 // load on the cone, the central difference of the loaded response's phase.
 double closedBoxDelayMs(const BoxModel &m, double f)
 {
-    if (m.radiationLoad) {
+    if (radiationload::loadsClosedCone(m)) {
         const double d = std::max(0.02, 0.002 * f);
         const cd up = radiationload::closedResponse(m, f + d);
         const cd um = radiationload::closedResponse(m, f - d);

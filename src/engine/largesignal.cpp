@@ -158,7 +158,7 @@ double closedBoxDriverZ(const BoxModel &m, double f)
     if (!(f > 0))
         return m.Re;
     const double w = kTwoPi * f;
-    if (m.radiationLoad) {
+    if (radiationload::loadsClosedCone(m)) {
         const cd ze = pp::hasCoilInductance(m) ? m.Re + pp::coilImpedance(m, w) : cd(m.Re);
         return std::abs(ze + m.BL * m.BL / radiationload::closedMotion(m, f));
     }
@@ -230,8 +230,9 @@ double coneDisplacement_mm(const BoxModel &m, const ModelCircuits &c, double f, 
         return 0.0;
     const double z1 = closedBoxDriverZ(m, f);
     const ClosedBoxMotion mo = closedBoxMotion(m, w);
-    const double zm = m.radiationLoad ? std::abs(radiationload::closedMotion(m, f))
-                                      : std::sqrt(mo.rm * mo.rm + mo.xm * mo.xm);
+    const double zm = radiationload::loadsClosedCone(m)
+                          ? std::abs(radiationload::closedMotion(m, f))
+                          : std::sqrt(mo.rm * mo.rm + mo.xm * mo.xm);
     if (!(z1 > 0) || !(zm > 0))
         return 0.0;
     // One driver's peak current at its share of the drive, force BL*I against the mechanical

@@ -93,7 +93,7 @@ double massControlledLevel(const BoxModel &eff)
 // effect on it: the sealed and infinite-baffle level over splRef as an amplitude.
 double closedAmplitude(const BoxModel &closed, double f)
 {
-    if (closed.radiationLoad)
+    if (radiationload::loadsClosedCone(closed))
         return std::abs(radiationload::closedResponse(closed, f));
     const double x = f / closed.fc;
     const double h = x * x;
@@ -107,7 +107,7 @@ double closedAmplitude(const BoxModel &closed, double f)
 // same closed box with their effect, against its pass band splRef (amplitude 1).
 double closedF3(const BoxModel &eff, double fc, double qtc)
 {
-    if (!pp::hasCoilInductance(eff) && !eff.radiationLoad)
+    if (!pp::hasCoilInductance(eff) && !radiationload::loadsClosedCone(eff))
         return secondOrderF3(qtc, fc);
     BoxModel closed = eff;
     closed.fc = fc;

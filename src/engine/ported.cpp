@@ -243,7 +243,7 @@ double splSmallSignalDb(const BoxModel &m, const SplContext &ctx, double f)
     // sensitivity data its level is relative to the pass band (splRef 0).
     if (!(m.fc > 0) || !(m.qtc > 0) || (!(m.splRef > 0) && hasSensitivityData(m)))
         return nan;
-    if (m.radiationLoad) {
+    if (radiationload::loadsClosedCone(m)) {
         const double a = std::abs(radiationload::closedResponse(m, f));
         return a > 0 ? pp::closedReferenceDb(m) + 20.0 * std::log10(a) : nan;
     }

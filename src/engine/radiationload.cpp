@@ -98,6 +98,12 @@ cd radiatorLoad(const BoxModel &m, double f)
     return radiatorPiston(m).at(f);
 }
 
+bool loadsClosedCone(const BoxModel &m)
+{
+    return m.radiationLoad &&
+           (m.encType == BoxModel::Sealed || m.encType == BoxModel::InfiniteBaffle);
+}
+
 cd closedMotion(const BoxModel &m, double f)
 {
     const double w = kTwoPi * f;

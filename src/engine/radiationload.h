@@ -51,6 +51,10 @@ cd ventLoad(const BoxModel &m, const pp::PortFields &port, double f);
 // carry as a cone's Mms does (at most half of the mass), Pa*s/m^3, all radiators together.
 cd radiatorLoad(const BoxModel &m, double f);
 
+// A sealed box or an infinite baffle with radiationLoad: its closed-form figures give way to the
+// loaded cone's below.
+bool loadsClosedCone(const BoxModel &m);
+
 // One driver in a sealed box or on an infinite baffle: mechanical impedance (N*s/m) of the
 // classic closed-box motion at fc with the cone load of one driver added.
 cd closedMotion(const BoxModel &m, double f);

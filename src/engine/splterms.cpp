@@ -25,7 +25,7 @@ double extraDb(const BoxModel &m, const std::optional<cabingain::CabinEnv> &cabi
 
 double closedShapeDb(const BoxModel &m, double f)
 {
-    if (m.radiationLoad) {
+    if (radiationload::loadsClosedCone(m)) {
         const double a = std::abs(radiationload::closedResponse(m, f));
         return a > 0 ? 20.0 * std::log10(a) : std::numeric_limits<double>::quiet_NaN();
     }
