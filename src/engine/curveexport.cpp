@@ -4,7 +4,6 @@
 #include "engine/curves_complex.h"
 #include "engine/drive.h"
 #include "engine/largesignal.h"
-#include "engine/radiation.h"
 #include "engine/splterms.h"
 
 #include <QStringList>
@@ -89,9 +88,9 @@ QList<Point> points(Kind kind, const BoxModel &m, double watts,
             // Standing free on its baffle the box has no walls at it: its space's gain gives
             // way to the baffle's edges (diffraction::levelChange_dB).
             const std::complex<double> heard =
-                baffle.isEmpty() ? *pressure
-                                 : *pressure * diffraction::response(baffle, f, pp::g_C) /
-                                       radiation::spaceFactor(m.radiationSpace);
+                baffle.isEmpty()
+                    ? *pressure
+                    : *pressure * diffraction::response(baffle, f, pp::g_C) / pp::spaceFactor(m);
             p.magnitude = 20.0 * std::log10(std::abs(heard) / kRefPressure) + levelShift;
             p.phaseDeg = phaseDegrees(heard);
         } else {

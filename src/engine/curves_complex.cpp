@@ -8,7 +8,6 @@
 #include "engine/largesignal.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
-#include "engine/radiation.h"
 #include "engine/radiationload.h"
 #include "engine/signalchainmodel.h"
 #include "engine/voicecoil.h"
@@ -29,8 +28,7 @@ constexpr double kRefPressure = 20e-6; // Pa, 0 dB SPL
 // space: j*w*rho*U*V/Omega.
 cd radiatedPressure(const BoxModel &m, cd u, double volts, double f)
 {
-    return cd(0.0, kTwoPi * f) * pp::kRho0 * u * volts / kTwoPi *
-           radiation::spaceFactor(m.radiationSpace);
+    return cd(0.0, kTwoPi * f) * pp::kRho0 * u * volts / kTwoPi * pp::spaceFactor(m);
 }
 
 // The ports compress at the power that passes the high-pass filter; the filter's own response

@@ -2,7 +2,7 @@
 
 #include "engine/bafflelayout.h"
 #include "engine/boxgeometry.h"
-#include "engine/radiation.h"
+#include "engine/drive.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,7 +126,7 @@ QList<double> levelChange_dB(const BoxModel &m, const QList<double> &freqs, doub
         return {};
     QList<double> out = levelChange_dB(sources, freqs, c);
     // Standing free, the box has no walls at it: the gain of the model's space gives way.
-    const double space = radiation::spaceGainDb(m.radiationSpace);
+    const double space = pp::spaceGainDb(m);
     for (double &v : out)
         v -= space;
     return out;

@@ -54,14 +54,24 @@ double halfSpaceSplDb(double omegaU, double volts)
     return p > 0 ? 20.0 * std::log10(p / kRefPressure) : std::numeric_limits<double>::quiet_NaN();
 }
 
+double spaceFactor(const BoxModel &m)
+{
+    return m.encType == BoxModel::OpenBaffle ? 1.0 : radiation::spaceFactor(m.radiationSpace);
+}
+
+double spaceGainDb(const BoxModel &m)
+{
+    return m.encType == BoxModel::OpenBaffle ? 0.0 : radiation::spaceGainDb(m.radiationSpace);
+}
+
 double spaceSplDb(const BoxModel &m, double omegaU, double volts)
 {
-    return halfSpaceSplDb(omegaU, volts) + radiation::spaceGainDb(m.radiationSpace);
+    return halfSpaceSplDb(omegaU, volts) + spaceGainDb(m);
 }
 
 double closedReferenceDb(const BoxModel &m)
 {
-    return hasSensitivityData(m) ? m.splRef : m.splRef + radiation::spaceGainDb(m.radiationSpace);
+    return hasSensitivityData(m) ? m.splRef : m.splRef + spaceGainDb(m);
 }
 
 } // namespace pp

@@ -37,8 +37,14 @@ double referenceLevelDb(double c);
 // `omegaU`, driven with `volts`: p = rho0 * omega*|U| * V / (2*pi*1 m). NaN when silent.
 double halfSpaceSplDb(double omegaU, double volts);
 
-// The same in the model's radiation space: halfSpaceSplDb plus radiation::spaceGainDb (+6.02 dB
-// for each wall that halves the solid angle; exactly halfSpaceSplDb in half space).
+// The pressure factor of the model's radiation space over half space, 2*pi/Omega (0.5, 1, 2, 4;
+// radiation::spaceFactor), and the same in dB (-6.02, 0, +6.02, +12.04). An open baffle is heard
+// as a dipole in free air whatever the space: 1 and 0 dB.
+double spaceFactor(const BoxModel &m);
+double spaceGainDb(const BoxModel &m);
+
+// The same in the model's radiation space: halfSpaceSplDb plus spaceGainDb (exactly
+// halfSpaceSplDb in half space).
 double spaceSplDb(const BoxModel &m, double omegaU, double volts);
 
 // The pass-band level a sealed or infinite-baffle curve is drawn from, dB: splRef, which

@@ -6,7 +6,6 @@
 #include "engine/drivercircuit.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
-#include "engine/radiation.h"
 #include "engine/radiationload.h"
 #include "engine/signalchainmodel.h"
 #include "engine/voicecoil.h"
@@ -221,7 +220,7 @@ ModelResults computeResults(const BoxModel &stored)
         // The half-space level at 1 m of eta0 watts radiated from 1 W, in the engine's own air,
         // moved to the model's space (eta0 stays the driver's half-space figure).
         r.splRef = 10.0 * std::log10(std::max(1e-30, r.eta0)) + pp::referenceLevelDb(c) +
-                   radiation::spaceGainDb(e.radiationSpace);
+                   pp::spaceGainDb(e);
     }
 
     const double vb = e.volumeL * 0.001; // m^3

@@ -105,6 +105,7 @@ private slots:
     void halfSpaceKeepsTheClassicLevelAtLowFrequency();
     void spaceShiftsTheClassicLevel_data();
     void spaceShiftsTheClassicLevel();
+    void openBaffleIsHeardWithoutWalls();
     void freeStandingHasNoWalls_data();
     void freeStandingHasNoWalls();
 };
@@ -250,6 +251,17 @@ void TestRadiationLoad::spaceShiftsTheClassicLevel()
     QCOMPARE(moved.f3, half.f3);
     for (double f : {12.0, 40.0, 150.0, 800.0})
         QVERIFY(std::abs(splAt(moved, f) - splAt(half, f) - gainDb) < 1e-9);
+}
+
+// An open baffle is heard as the dipole of its front and rear in free air; the ideal gain of a
+// space's walls, which holds for a source on one side of them, is not put on it.
+void TestRadiationLoad::openBaffleIsHeardWithoutWalls()
+{
+    const BoxModel board = lumpedbox::inBox(lumpedbox::twelveInch(), BoxModel::OpenBaffle, 40);
+    const BoxModel half = solved(board, BoxModel::HalfSpace, false);
+    const BoxModel corner = solved(board, BoxModel::EighthSpace, false);
+    QVERIFY(half.splRef > 0);
+    QCOMPARE(corner.splRef, half.splRef);
 }
 
 void TestRadiationLoad::freeStandingHasNoWalls_data()
