@@ -18,7 +18,8 @@ const char *const kSpaceTip =
     "space +12.0 dB, relative to half space (a box in a wall or on the floor far from walls). "
     "The sensitivity (SPL at 1 W / 1 m) moves with it; \u03b7\u2080 stays the driver's "
     "half-space figure. A real room gives that gain only where the walls lie within about a "
-    "quarter wavelength of the box.";
+    "quarter wavelength of the box. An open baffle is heard as a dipole in free air in every "
+    "space.";
 
 const char *const kLoadTip =
     "Put the frequency-dependent radiation impedance of a piston in the chosen space on the "
