@@ -204,6 +204,7 @@ void ChambersTab::setModel(const BoxModel &m)
     syncData(typeCombo, std::clamp(m.encType, 0, int(BoxModel::PassiveRadiator)));
     showType(m.encType);
     radiation->setValues(m.radiationSpace, m.radiationLoad);
+    radiation->setEnabled(m.encType != BoxModel::OpenBaffle); // heard as a dipole in free air
     syncValue(volume, m.volumeL);
     if (m.encType == BoxModel::Vented) {
         syncValue(fb, m.fb);

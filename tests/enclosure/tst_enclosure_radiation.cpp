@@ -1,9 +1,11 @@
 #include "tst_enclosure_support.h"
 
+#include "enclosure/chamberstab.h"
 #include "enclosure/enclosuredocument.h"
 #include "engine/boxmodel.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QUndoStack>
 
 #include <cmath>
@@ -18,6 +20,7 @@ private slots:
     void spaceEditsAreNamedUndoableSteps();
     void loadIsAnUndoableStep();
     void groupShowsTheCurrentModel();
+    void openBaffleTakesNoSpace();
 };
 
 namespace {
@@ -117,6 +120,20 @@ void TestEnclosureRadiation::groupShowsTheCurrentModel()
     f.page->document()->select(0);
     QCOMPARE(spaceCombo(f)->currentData().toInt(), int(BoxModel::QuarterSpace));
     QVERIFY(loadBox(f)->isChecked());
+}
+
+// An open baffle is heard as a dipole in free air: the group stays shown but takes no edit.
+void TestEnclosureRadiation::openBaffleTakesNoSpace()
+{
+    ChambersTab tab;
+    BoxModel board;
+    board.encType = BoxModel::OpenBaffle;
+    tab.setModel(board);
+    QGroupBox *group = tab.findChild<QGroupBox *>(QStringLiteral("encRadiationGroup"));
+    QVERIFY(group && !group->isEnabled());
+    board.encType = BoxModel::Sealed;
+    tab.setModel(board);
+    QVERIFY(group->isEnabled());
 }
 
 QTEST_MAIN(TestEnclosureRadiation)
