@@ -32,7 +32,7 @@ double struveH1(double z);
 // rho*c*k^2/Omega of a small source in the space and the plane-wave rho*c/S at high ka; the
 // mass end correction grows with sqrt(N) (8/(3*pi)*a*sqrt(N)). Full space (N = 1/2) takes
 // the reactance scaled to the unflanged-pipe end correction 0.6133*a (Levine & Schwinger).
-// 0 for f <= 0 or area <= 0.
+// 0 for f <= 0, area <= 0 or a speed of sound that is not positive.
 std::complex<double> pistonImpedance(double f_Hz, double area_m2, int space);
 
 // Low-frequency end correction (m) of a piston of that radius in the space: the length of air
