@@ -36,6 +36,34 @@ BENCHMARK(BM_PlotCurves_10Models_Under400ms)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// The same with every model's cone and ports carrying the piston's radiation impedance in a
+// quarter space: two Bessel/Struve evaluations more per circuit point.
+void BM_PlotCurves_10Models_RadiationLoad_Under400ms(benchmark::State &state)
+{
+    curves::PlotInput in;
+    in.models = benchsamples::mixedModels();
+    for (BoxModel &m : in.models) {
+        m.radiationSpace = BoxModel::QuarterSpace;
+        m.radiationLoad = true;
+    }
+    in.currentIndex = 3;
+    in.power = 100;
+    in.perDriverMode = true;
+    const cabingain::CabinEnv cabin{30, 3, 6};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(curves::splData(in, cabin));
+        benchmark::DoNotOptimize(curves::groupDelayData(in));
+        benchmark::DoNotOptimize(curves::voltageData(in));
+        benchmark::DoNotOptimize(curves::excursionData(in));
+        benchmark::DoNotOptimize(curves::portVelocityData(in));
+        benchmark::DoNotOptimize(curves::maxSplData(in));
+    }
+}
+BENCHMARK(BM_PlotCurves_10Models_RadiationLoad_Under400ms)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 // The max SPL curves alone: about 44 large-signal solves per frequency and port.
 void BM_MaxSplCurves_10Models(benchmark::State &state)
 {

@@ -3,6 +3,7 @@
 #include "enclosure/enclosurewidget_parts.h"
 #include "enclosure/helptexts.h"
 #include "enclosure/openbafflefields.h"
+#include "enclosure/radiationgroup.h"
 #include "enclosure/resulttexts.h"
 #include "widgets/numericinputs.h"
 #include "widgets/stylerole.h"
@@ -13,6 +14,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -23,13 +25,20 @@ ChambersTab::ChambersTab(QWidget *parent)
 {
     setObjectName(QStringLiteral("encChambersPanel"));
     setWhatsThis(helptexts::chambersTab());
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 6, 8, 6);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(8, 6, 8, 6);
+    outer->setSpacing(4);
+    auto *layout = new QHBoxLayout;
     layout->setSpacing(12);
     layout->addWidget(buildForm());
     layout->addWidget(buildResultsGrid());
     layout->addStretch();
+    outer->addLayout(layout);
+    radiation = new RadiationGroup(this);
+    outer->addWidget(radiation);
+    outer->addStretch();
 
+    connect(radiation, &RadiationGroup::edited, this, &ChambersTab::emitRadiationEdit);
     connect(typeCombo, &QComboBox::currentIndexChanged, this, &ChambersTab::typeChosen);
     for (WheelWhenFocusedSpinBox *box :
          {volume, fb, ql, rearFb, rearQl, frontVol, frontFb, frontQl})
@@ -132,8 +141,12 @@ QWidget *ChambersTab::buildResultsGrid()
          "Total system Q at Fc. 0.707 = maximally flat (B2); below \u22480.5 overdamped, above "
          "\u22481.1 underdamped/peaky. For bandpass this row shows passband ripple instead."},
         {"f\u208b\u2083:", "Hz", nullptr}, // resulttexts::f3Tip
-        {"\u03b7\u2080:", "%", "Reference efficiency \u2014 acoustic output per electrical watt."},
-        {"SPL:", "dB", "Reference sensitivity at 1 W / 1 m implied by \u03b7\u2080."},
+        {"\u03b7\u2080:", "%",
+         "Reference efficiency \u2014 acoustic output per electrical watt, radiated into half "
+         "space."},
+        {"SPL:", "dB",
+         "Reference sensitivity at 1 W / 1 m in the model's radiation space: in half space the "
+         "level implied by \u03b7\u2080, each further wall +6.0 dB, full space \u22126.0 dB."},
     };
 
     auto *grid = new QWidget(this);
@@ -194,11 +207,25 @@ void ChambersTab::emitEdit()
     emit modelEdited(m);
 }
 
+// The radiation fields apply to every enclosure type.
+void ChambersTab::emitRadiationEdit(int space, bool load)
+{
+    if (!model)
+        return;
+    BoxModel m = *model;
+    m.radiationSpace = space;
+    m.radiationLoad = load;
+    model = m;
+    emit modelEdited(m);
+}
+
 void ChambersTab::setModel(const BoxModel &m)
 {
     model = m;
     syncData(typeCombo, std::clamp(m.encType, 0, int(BoxModel::FrontLoadedHorn)));
     showType(m.encType);
+    radiation->setValues(m.radiationSpace, m.radiationLoad);
+    radiation->setEnabled(m.encType != BoxModel::OpenBaffle); // heard as a dipole in free air
     syncValue(volume, m.volumeL);
     if (m.encType == BoxModel::Vented || m.encType == BoxModel::MassLoadedLine) {
         syncValue(fb, m.fb);
@@ -225,6 +252,7 @@ void ChambersTab::clear()
     syncValue(volume, 40);
     syncValue(fb, 35);
     syncValue(ql, 7);
+    radiation->setValues(BoxModel::HalfSpace, false);
     for (QLabel *value : std::as_const(resultValues))
         value->setText(QStringLiteral("\u2013"));
 }

@@ -12,6 +12,7 @@ class QFormLayout;
 class QLabel;
 class OpenBaffleFields;
 class WheelWhenFocusedSpinBox;
+class RadiationGroup;
 
 // The CHAMBERS tab: the enclosure type, the chamber volumes and tunings that type has, and the
 // six result rows (α, Fc or tuning, Qtc or ripple, f₋₃, η₀, reference SPL).
@@ -38,6 +39,7 @@ private:
     QWidget *buildResultsGrid();
     void emitEdit();
     void showType(int encType);
+    void emitRadiationEdit(int space, bool load);
 
     std::optional<BoxModel> model;
     QFormLayout *form = nullptr;
@@ -57,4 +59,5 @@ private:
     QLabel *lineNote = nullptr;
     QList<QLabel *> resultCaptions;
     QList<QLabel *> resultValues;
+    RadiationGroup *radiation = nullptr;
 };

@@ -18,6 +18,11 @@ QStringList changedKeys(const BoxModel &before, const BoxModel &after)
         if (a.value(it.key()) != it.value())
             keys.append(it.key());
     }
+    // Keys written only away from their default leave the file when set back to it.
+    for (auto it = a.begin(); it != a.end(); ++it) {
+        if (!b.contains(it.key()))
+            keys.append(it.key());
+    }
     // The legacy type flags follow "encType"; the automatic name follows volume, type and
     // driver. Neither is what the user edited when something else changed with it.
     if (keys.contains(QStringLiteral("encType"))) {
@@ -96,6 +101,8 @@ QString editText(const QStringList &keys)
         {QStringLiteral("autoName"), QStringLiteral("name")},
         {QStringLiteral("color"), QStringLiteral("colour")},
         {QStringLiteral("visible"), QStringLiteral("visibility")},
+        {QStringLiteral("radiationSpace"), QStringLiteral("radiation space")},
+        {QStringLiteral("radiationLoad"), QStringLiteral("radiation impedance")},
         {QStringLiteral("portWallThick_mm"), QStringLiteral("port wall thickness")},
         {QStringLiteral("portExtraSurfArea_cm2"), QStringLiteral("port bracing")},
         {QStringLiteral("numPortsFront"), QStringLiteral("front port count")},

@@ -92,7 +92,13 @@ QString chambersTab()
         "and <b>SPL</b>: the level at 1 m for 1 W that follows from it.</li>"
         "</ul>"
         "<p>A bandpass box shows its front chamber's tuning and the ripple of its passband "
-        "instead.</p>");
+        "instead.</p>"
+        "<p><b>Radiation</b>: where the box stands. Each wall that meets at it halves the "
+        "space the sound spreads into and adds 6 dB at low frequencies: in a corner (eighth "
+        "space) 12 dB more than in a wall (half space), standing free (full space) 6 dB less. "
+        "Ticked, the cone, ports and radiators also feel the air the walls hold in front of "
+        "them: the resonance and the tuning drop and the impedance peak flattens, as in a real "
+        "corner.</p>");
 }
 
 QString portTab()

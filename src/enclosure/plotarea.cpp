@@ -28,16 +28,17 @@ using namespace enclosureui;
 
 namespace {
 
-// Where the SPL curves are heard: built into a wall (half space) or standing free, where the
-// front's edges diffract the sound.
+// Where the SPL curves are heard: in the model's own radiation space (a wall by default) or
+// standing free, where the front's edges diffract the sound.
 QComboBox *mkSpaceCombo(QWidget *parent)
 {
     auto *combo = new QComboBox(parent);
     combo->setObjectName(QStringLiteral("encSpaceCombo"));
-    combo->addItem(QStringLiteral("Half space (in a wall)"));
+    combo->addItem(QStringLiteral("In its space (a wall unless set)"));
     combo->addItem(QStringLiteral("On its baffle, free standing"));
     combo->setToolTip(QStringLiteral(
-        "Half space: the box radiates as if built into an infinite wall.\n"
+        "In its space: each box radiates into the space chosen on its CHAMBERS tab,\n"
+        "half space (built into an infinite wall) unless set otherwise.\n"
         "On its baffle: the box stands free; each edge of its front re-radiates the\n"
         "wave that reaches it at half its amplitude and opposite sign (a point\n"
         "driver on a thin, sharp-edged baffle), heard on axis at the model's\n"

@@ -57,6 +57,8 @@ struct BandpassCircuit::Point
     double xpFront = 0;
     cd zm;
     cd ze;
+    double rrRear = 0; // Pa*s/m^3, radiation resistance of each port (radiationLoad only)
+    double rrFront = 0;
 };
 
 BandpassCircuit::Chamber BandpassCircuit::chamber(double volumeL, double tuning, double lossQ,
@@ -96,14 +98,30 @@ BandpassCircuit::BandpassCircuit(const BoxModel &m, bool rearPorted)
     sd2 = drv.sd * drv.sd;
     bl2 = drv.bl * drv.bl;
     sdBl = drv.sd * drv.bl;
+    if (m.radiationLoad) {
+        radiating = true;
+        if (rear.tuned)
+            rearVent = radiationload::ventPiston(m, rp);
+        if (front.tuned)
+            frontVent = radiationload::ventPiston(m, fp);
+    }
 }
 
 BandpassCircuit::Point BandpassCircuit::point(double f) const
 {
     const double w = kTwoPi * f;
     const double invW = 1.0 / w;
-    return {-invW * rear.invCab, w * rear.map,    -invW * front.invCab,
+    Point p{-invW * rear.invCab, w * rear.map,    -invW * front.invCab,
             w * front.map,       drv.zm(w, invW), drv.ze(w)};
+    if (radiating) {
+        const cd r = rearVent.at(f);
+        const cd fr = frontVent.at(f);
+        p.xpRear += r.imag();
+        p.rrRear = r.real();
+        p.xpFront += fr.imag();
+        p.rrFront = fr.real();
+    }
+    return p;
 }
 
 // One evaluation; false when the circuit is degenerate (every flow 0). The cone drives both
@@ -111,12 +129,16 @@ BandpassCircuit::Point BandpassCircuit::point(double f) const
 bool BandpassCircuit::eval(const Point &p, double vr, double vf, BandpassCoreResult &r) const
 {
     using namespace arith;
-    const ChamberAt cr =
-        rear.tuned ? parallelChamber(p.xRear, p.xpRear, rear.rl + rear.kOverA * std::abs(vr))
-                   : ChamberAt{cd(0.0, p.xRear), cd(), 1.0};
-    const ChamberAt cf =
-        front.tuned ? parallelChamber(p.xFront, p.xpFront, front.rl + front.kOverA * std::abs(vf))
-                    : ChamberAt{cd(0.0, p.xFront), cd(), 1.0};
+    double rlRear = rear.rl + rear.kOverA * std::abs(vr);
+    double rlFront = front.rl + front.kOverA * std::abs(vf);
+    if (radiating) {
+        rlRear += p.rrRear;
+        rlFront += p.rrFront;
+    }
+    const ChamberAt cr = rear.tuned ? parallelChamber(p.xRear, p.xpRear, rlRear)
+                                    : ChamberAt{cd(0.0, p.xRear), cd(), 1.0};
+    const ChamberAt cf = front.tuned ? parallelChamber(p.xFront, p.xpFront, rlFront)
+                                     : ChamberAt{cd(0.0, p.xFront), cd(), 1.0};
     const cd zab = cr.z + cf.z;
     const cd zmech(p.zm.real() + sd2 * zab.real(), p.zm.imag() + sd2 * zab.imag());
     const cd ezm =
@@ -143,17 +165,18 @@ bool BandpassCircuit::eval(const Point &p, double vr, double vf, BandpassCoreRes
 // outside any loudspeaker's range from overflowing.
 bool BandpassCircuit::evalScaled(const Point &p, double vr, double vf, BandpassCoreResult &r) const
 {
-    const auto side = [](const Chamber &c, double x, double xp, double v, cd &zport) {
+    const auto side = [](const Chamber &c, double x, double xp, double v, double rrad, cd &zport) {
         const cd zbox(0.0, x);
         if (!c.tuned)
             return zbox;
         zport = cd(c.k * std::abs(v) / c.area + c.rl, xp);
+        zport += rrad;
         return zbox * zport / (zbox + zport);
     };
     cd zpr;
     cd zpf;
-    const cd zr = side(rear, p.xRear, p.xpRear, vr, zpr);
-    const cd zf = side(front, p.xFront, p.xpFront, vf, zpf);
+    const cd zr = side(rear, p.xRear, p.xpRear, vr, radiating ? p.rrRear : 0.0, zpr);
+    const cd zf = side(front, p.xFront, p.xpFront, vf, radiating ? p.rrFront : 0.0, zpf);
     const cd zmech = p.zm + sd2 * (zr + zf);
     const bool coil = drv.hasCoil();
     const cd dn = coil ? bl2 + p.ze * zmech : bl2 + drv.re * zmech;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/drivercircuit.h"
+#include "engine/radiationload.h"
 
 #include <complex>
 
@@ -102,6 +103,11 @@ private:
     double reOpen = 0; // ohm, the model's own Re: what an unsolvable circuit reports
     bool sixth = false;
     bool ok = false;
+    // With the model's radiationLoad: the ports' outer ends radiating (the cone faces chambers
+    // on both sides and keeps its classic air load).
+    bool radiating = false;
+    radiationload::Piston rearVent;
+    radiationload::Piston frontVent;
 };
 
 BandpassCoreResult bandpassCore(const BoxModel &m, double f, bool rearPorted, double vRear,

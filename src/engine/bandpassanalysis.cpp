@@ -102,8 +102,8 @@ BandpassMetrics bandpassMetrics(const BoxModel &m)
     const Passband p = findPassband(m, 400, 500.0, 64, coilFreePeak(m, 400, 500.0));
     if (!(p.peak > 0))
         return r;
-    // The half-space level at the voltage that puts 1 W into the drivers' DC resistance.
-    r.peakSpl = pp::halfSpaceSplDb(p.peak, pp::driveVoltage(m, 1.0));
+    // The level in the model's space at the voltage that puts 1 W into the drivers' DC resistance.
+    r.peakSpl = pp::spaceSplDb(m, p.peak, pp::driveVoltage(m, 1.0));
     if (!std::isfinite(r.peakSpl))
         r.peakSpl = 0;
     r.fLow = p.fLow;

@@ -235,6 +235,26 @@ void readRadiators(const Reader &r, BoxModel &m)
     m.prXmax_mm = r.num("prXmax_mm", 0);
 }
 
+// The radiation space and load: written only when they leave the classic half space with its
+// fixed air load, so that a model without them saves as older builds wrote it. A space this
+// build does not know reads as half space.
+void radiationToJson(const BoxModel &m, QJsonObject &o)
+{
+    if (m.radiationSpace != BoxModel::HalfSpace)
+        o.insert(L1("radiationSpace"), m.radiationSpace);
+    if (m.radiationLoad)
+        o.insert(L1("radiationLoad"), true);
+}
+
+void readRadiation(const Reader &r, BoxModel &m)
+{
+    const int space = r.integer("radiationSpace", BoxModel::HalfSpace);
+    m.radiationSpace = space >= BoxModel::FullSpace && space <= BoxModel::EighthSpace
+                           ? space
+                           : BoxModel::HalfSpace;
+    m.radiationLoad = r.boolean("radiationLoad", false);
+}
+
 // Every key besides the signal chain and the amplifier.
 QJsonObject modelKeys(const BoxModel &m)
 {
@@ -310,6 +330,7 @@ QJsonObject modelKeys(const BoxModel &m)
         {L1("hpfFreq"), m.hpfFreq},
         {L1("visible"), m.visible},
     };
+    radiationToJson(m, o);
     designToJson(m, o);
     lineToJson(m, o);
     return o;
@@ -361,6 +382,7 @@ BoxModel modelFromJson(const QJsonObject &o)
     const QString color = r.string("color");
     m.color = color.isEmpty() ? QColor() : QColor::fromString(color);
     m.visible = r.boolean("visible", true);
+    readRadiation(r, m);
     designFromJson(o, m);
     lineFromJson(o, m);
     return m;

@@ -85,9 +85,12 @@ QList<Point> points(Kind kind, const BoxModel &m, double watts,
                 curves::splPressure(m, levelWatts, f);
             if (!pressure)
                 return {};
+            // Standing free on its baffle the box has no walls at it: its space's gain gives
+            // way to the baffle's edges (diffraction::levelChange_dB).
             const std::complex<double> heard =
-                baffle.isEmpty() ? *pressure
-                                 : *pressure * diffraction::response(baffle, f, pp::g_C);
+                baffle.isEmpty()
+                    ? *pressure
+                    : *pressure * diffraction::response(baffle, f, pp::g_C) / pp::spaceFactor(m);
             p.magnitude = 20.0 * std::log10(std::abs(heard) / kRefPressure) + levelShift;
             p.phaseDeg = phaseDegrees(heard);
         } else {

@@ -10,6 +10,7 @@
 #include "engine/linecircuit.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
+#include "engine/radiationload.h"
 #include "engine/signalchainmodel.h"
 #include "engine/voicecoil.h"
 
@@ -25,10 +26,11 @@ using cd = std::complex<double>;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kRefPressure = 20e-6; // Pa, 0 dB SPL
 
-// Half-space pressure at 1 m of a volume velocity U (m^3/s per volt) driven with `volts`.
-cd radiatedPressure(cd u, double volts, double f)
+// Pressure at 1 m of a volume velocity U (m^3/s per volt) driven with `volts`, in the model's
+// space: j*w*rho*U*V/Omega.
+cd radiatedPressure(const BoxModel &m, cd u, double volts, double f)
 {
-    return cd(0.0, kTwoPi * f) * pp::kRho0 * u * volts / kTwoPi;
+    return cd(0.0, kTwoPi * f) * pp::kRho0 * u * volts / kTwoPi * pp::spaceFactor(m);
 }
 
 // The ports compress at the power that passes the high-pass filter; the filter's own response
@@ -43,18 +45,18 @@ std::optional<cd> circuitPressure(const BoxModel &m, double watts, double f)
         if (!pp::hasPortedData(m) || !(m.splRef > 0 || !hasSensitivityData(m)))
             return std::nullopt;
         const PortedResult r = pp::portedSolve(m, f, filtered);
-        return radiatedPressure(r.coneU - r.portU, volts, f);
+        return radiatedPressure(m, r.coneU - r.portU, volts, f);
     }
     if (m.encType == BoxModel::PassiveRadiator) {
         if (!pp::hasRadiatorData(m) || !(m.splRef > 0 || !hasSensitivityData(m)))
             return std::nullopt;
         const RadiatorResult r = pp::radiatorSolve(m, f);
-        return radiatedPressure(r.coneU - r.radiatorU, volts, f);
+        return radiatedPressure(m, r.coneU - r.radiatorU, volts, f);
     }
     if (!hasTypeData(m))
         return std::nullopt;
     const BandpassResult r = pp::bandpassSolve(m, f, filtered);
-    return radiatedPressure(pp::bandpassOutputU(m, r), volts, f);
+    return radiatedPressure(m, pp::bandpassOutputU(m, r), volts, f);
 }
 
 // A line's cone and mouth together, at the power that passes the filter (the line's circuit is
@@ -73,7 +75,11 @@ std::optional<cd> closedPressure(const BoxModel &m, double watts, double f)
 {
     if (!(m.fc > 0) || !(m.qtc > 0))
         return std::nullopt;
-    const double reference = m.splRef + (watts > 0 ? 10.0 * std::log10(watts) : 0.0);
+    const double reference =
+        pp::closedReferenceDb(m) + (watts > 0 ? 10.0 * std::log10(watts) : 0.0);
+    if (radiationload::loadsClosedCone(m))
+        return kRefPressure * std::pow(10.0, reference / 20.0) *
+               radiationload::closedResponse(m, f);
     const cd s(0.0, f / m.fc);
     const cd shape = s * s / (s * s + s / m.qtc + 1.0);
     // The coil's inductance slows the cone above its corner (1 without a coil); an open baffle
@@ -110,7 +116,9 @@ cd closedDriverImpedance(const BoxModel &m, double f)
     const double wc = kTwoPi * m.fc;
     const double qm = inFreeAir(m) ? m.Qms : m.Qms * std::sqrt(m.alpha + 1.0);
     const double mass = m.mms_g * 0.001;
-    const cd zm(wc * mass / qm, w * mass - wc * wc * mass / w);
+    const cd zm = radiationload::loadsClosedCone(m)
+                      ? radiationload::closedMotion(m, f)
+                      : cd(wc * mass / qm, w * mass - wc * wc * mass / w);
     const cd ze = pp::hasCoilInductance(m) ? m.Re + pp::coilImpedance(m, w) : cd(m.Re);
     return ze + m.BL * m.BL / zm;
 }

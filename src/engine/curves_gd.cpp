@@ -6,6 +6,7 @@
 #include "engine/openbaffle.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
+#include "engine/radiationload.h"
 #include "engine/signalchainmodel.h"
 #include "engine/voicecoil.h"
 
@@ -65,9 +66,18 @@ double numericBoxDelayMs(const OutputSolver &outputU, double f)
     return -std::arg(up * std::conj(um)) / (4.0 * std::numbers::pi * d) * 1000.0;
 }
 
-// Group delay of a second-order high-pass with resonance fc and total Q qtc.
+// Group delay of a second-order high-pass with resonance fc and total Q qtc; with the piston's
+// load on the cone, the central difference of the loaded response's phase.
 double closedBoxDelayMs(const BoxModel &m, double f)
 {
+    if (radiationload::loadsClosedCone(m)) {
+        const double d = std::max(0.02, 0.002 * f);
+        const cd up = radiationload::closedResponse(m, f + d);
+        const cd um = radiationload::closedResponse(m, f - d);
+        if (std::abs(up) < 1e-100 || std::abs(um) < 1e-100)
+            return kNaN;
+        return -std::arg(up * std::conj(um)) / (4.0 * std::numbers::pi * d) * 1000.0;
+    }
     const double v = f / m.fc;
     const double d = (1.0 - v * v) * (1.0 - v * v) + (v / m.qtc) * (v / m.qtc);
     if (!(d > 0))

@@ -94,7 +94,7 @@ double levelAtPowerDb(const BoxModel &m, const ModelCircuits &c, double f, doubl
         } else {
             u = pp::bandpassOutputU(m, c.bandpass->solve(f, watts));
         }
-        return pp::halfSpaceSplDb(kTwoPi * f * std::abs(u), pp::driveVoltage(m, watts));
+        return pp::spaceSplDb(m, kTwoPi * f * std::abs(u), pp::driveVoltage(m, watts));
     }
     if (c.ported || c.bandpass)
         return kNaN;

@@ -61,10 +61,10 @@ ModelCurves circuitCurves(const BoxModel &m, double watts, const Cabin &cabin, i
         const CircuitPoint pt = solve(f);
         const double w = kTwoPi * f;
         const double extra = extraDb(m, cabin, f);
-        c.main[i] = pp::halfSpaceSplDb(w * std::abs(pt.main), volts) + extra;
+        c.main[i] = pp::spaceSplDb(m, w * std::abs(pt.main), volts) + extra;
         if (subs) {
-            c.sub[0][i] = pp::halfSpaceSplDb(w * std::abs(pt.sub[0]), volts) + extra;
-            c.sub[1][i] = pp::halfSpaceSplDb(w * std::abs(pt.sub[1]), volts) + extra;
+            c.sub[0][i] = pp::spaceSplDb(m, w * std::abs(pt.sub[0]), volts) + extra;
+            c.sub[1][i] = pp::spaceSplDb(m, w * std::abs(pt.sub[1]), volts) + extra;
         }
     }
     return c;
@@ -146,7 +146,7 @@ ModelCurves closedCurves(const BoxModel &m, double watts, const Cabin &cabin, in
     if (open && !dipole.valid())
         return c;
     c.main.resize(n);
-    const double offset = m.splRef + powerDb(watts);
+    const double offset = pp::closedReferenceDb(m) + powerDb(watts);
     for (int i = 0; i < n; ++i) {
         const double f = gridFrequency(i, n);
         c.main[i] = offset + extraDb(m, cabin, f) + closedShapeDb(m, f);

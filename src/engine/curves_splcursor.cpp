@@ -87,7 +87,7 @@ QList<CursorRow> splCursor(const PlotInput &in, const std::optional<cabingain::C
                 {QStringLiteral("  cone"), cone, true},
                 {vented ? QStringLiteral("  port") : QStringLiteral("  radiator"), vent, true}};
             for (const auto &p : parts)
-                row(p.name, pp::halfSpaceSplDb(w * std::abs(p.u), volts) + extraDb(m, cabin, f),
+                row(p.name, pp::spaceSplDb(m, w * std::abs(p.u), volts) + extraDb(m, cabin, f),
                     cur && !p.sub, p.sub);
         } else if (isBandpass(m)) {
             // The radiated output, and for a 6th-order box its two ports, as the plot draws
@@ -98,7 +98,7 @@ QList<CursorRow> splCursor(const PlotInput &in, const std::optional<cabingain::C
             const BandpassResult r = pp::BandpassCircuit(m).solve(f, watts * hpfPowerScale(m, f));
             const double w = 2.0 * std::numbers::pi * f;
             const auto level = [&](std::complex<double> u) {
-                return pp::halfSpaceSplDb(w * std::abs(u), volts) + extraDb(m, cabin, f);
+                return pp::spaceSplDb(m, w * std::abs(u), volts) + extraDb(m, cabin, f);
             };
             const bool sixth = m.encType == BoxModel::Bandpass6;
             row(sixth ? m.name + QStringLiteral(" (total)") : m.name,
@@ -126,7 +126,7 @@ QList<CursorRow> splCursor(const PlotInput &in, const std::optional<cabingain::C
             const double dipole = m.encType == BoxModel::OpenBaffle
                                       ? openbaffle::levelDb(openbaffle::forModel(m), f, pp::g_C)
                                       : 0.0;
-            row(m.name, m.splRef + base + closedShapeDb(m, f) + dipole, cur, false);
+            row(m.name, pp::closedReferenceDb(m) + base + closedShapeDb(m, f) + dipole, cur, false);
         }
     }
     return rows;

@@ -2,6 +2,7 @@
 
 #include "engine/bafflelayout.h"
 #include "engine/boxgeometry.h"
+#include "engine/drive.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,7 +122,14 @@ QList<double> levelChange_dB(const QList<Edges> &sources, const QList<double> &f
 QList<double> levelChange_dB(const BoxModel &m, const QList<double> &freqs, double c)
 {
     const QList<Edges> sources = forModel(m, c);
-    return sources.isEmpty() ? QList<double>() : levelChange_dB(sources, freqs, c);
+    if (sources.isEmpty())
+        return {};
+    QList<double> out = levelChange_dB(sources, freqs, c);
+    // Standing free, the box has no walls at it: the gain of the model's space gives way.
+    const double space = pp::spaceGainDb(m);
+    for (double &v : out)
+        v -= space;
+    return out;
 }
 
 } // namespace diffraction

@@ -62,7 +62,9 @@ QList<Edges> forModel(const BoxModel &m, double c);
 // 20·log10|H| at each frequency: what to add to a half-space level for the box standing free.
 QList<double> levelChange_dB(const QList<Edges> &sources, const QList<double> &freqs, double c);
 
-// The same for a model's own baffle (forModel); empty when its box cannot be built.
+// The same for a model's own baffle (forModel), to add to the model's level in its radiation
+// space: standing free the box has no walls at it, so the space's gain is taken out too (none
+// in half space). Empty when its box cannot be built.
 QList<double> levelChange_dB(const BoxModel &m, const QList<double> &freqs, double c);
 
 } // namespace diffraction

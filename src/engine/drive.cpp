@@ -1,6 +1,7 @@
 #include "engine/drive.h"
 
 #include "engine/boxmodel.h"
+#include "engine/radiation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,26 @@ double halfSpaceSplDb(double omegaU, double volts)
 {
     const double p = kRho0 * omegaU * volts / (2.0 * std::numbers::pi);
     return p > 0 ? 20.0 * std::log10(p / kRefPressure) : std::numeric_limits<double>::quiet_NaN();
+}
+
+double spaceFactor(const BoxModel &m)
+{
+    return m.encType == BoxModel::OpenBaffle ? 1.0 : radiation::spaceFactor(m.radiationSpace);
+}
+
+double spaceGainDb(const BoxModel &m)
+{
+    return m.encType == BoxModel::OpenBaffle ? 0.0 : radiation::spaceGainDb(m.radiationSpace);
+}
+
+double spaceSplDb(const BoxModel &m, double omegaU, double volts)
+{
+    return halfSpaceSplDb(omegaU, volts) + spaceGainDb(m);
+}
+
+double closedReferenceDb(const BoxModel &m)
+{
+    return hasSensitivityData(m) ? m.splRef : m.splRef + spaceGainDb(m);
 }
 
 } // namespace pp

@@ -37,4 +37,19 @@ double referenceLevelDb(double c);
 // `omegaU`, driven with `volts`: p = rho0 * omega*|U| * V / (2*pi*1 m). NaN when silent.
 double halfSpaceSplDb(double omegaU, double volts);
 
+// The pressure factor of the model's radiation space over half space, 2*pi/Omega (0.5, 1, 2, 4;
+// radiation::spaceFactor), and the same in dB (-6.02, 0, +6.02, +12.04). An open baffle is heard
+// as a dipole in free air whatever the space: 1 and 0 dB.
+double spaceFactor(const BoxModel &m);
+double spaceGainDb(const BoxModel &m);
+
+// The same in the model's radiation space: halfSpaceSplDb plus spaceGainDb (exactly
+// halfSpaceSplDb in half space).
+double spaceSplDb(const BoxModel &m, double omegaU, double volts);
+
+// The pass-band level a sealed or infinite-baffle curve is drawn from, dB: splRef, which
+// carries the model's space, or for a relative level (no sensitivity data, splRef 0) the
+// space's gain over the half-space pass band, as the circuit levels have it.
+double closedReferenceDb(const BoxModel &m);
+
 } // namespace pp

@@ -7,6 +7,7 @@
 #include "engine/modelcircuits.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
+#include "engine/radiationload.h"
 #include "engine/signalchainmodel.h"
 #include "engine/voicecoil.h"
 
@@ -175,6 +176,10 @@ double closedBoxDriverZ(const BoxModel &m, double f)
     if (!(f > 0))
         return m.Re;
     const double w = kTwoPi * f;
+    if (radiationload::loadsClosedCone(m)) {
+        const cd ze = pp::hasCoilInductance(m) ? m.Re + pp::coilImpedance(m, w) : cd(m.Re);
+        return std::abs(ze + m.BL * m.BL / radiationload::closedMotion(m, f));
+    }
     const ClosedBoxMotion mo = closedBoxMotion(m, w);
     if (pp::hasCoilInductance(m))
         return std::abs(m.Re + pp::coilImpedance(m, w) + m.BL * m.BL / cd(mo.rm, mo.xm));
@@ -250,7 +255,9 @@ double coneDisplacement_mm(const BoxModel &m, const ModelCircuits &c, double f, 
         return 0.0;
     const double z1 = closedBoxDriverZ(m, f);
     const ClosedBoxMotion mo = closedBoxMotion(m, w);
-    const double zm = std::sqrt(mo.rm * mo.rm + mo.xm * mo.xm);
+    const double zm = radiationload::loadsClosedCone(m)
+                          ? std::abs(radiationload::closedMotion(m, f))
+                          : std::sqrt(mo.rm * mo.rm + mo.xm * mo.xm);
     if (!(z1 > 0) || !(zm > 0))
         return 0.0;
     // One driver's peak current at its share of the drive, force BL*I against the mechanical

@@ -9,6 +9,7 @@
 #include "engine/metricsscan.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
+#include "engine/radiationload.h"
 #include "engine/signalchainmodel.h"
 #include "engine/voicecoil.h"
 
@@ -77,6 +78,8 @@ template <typename Level> double f3Under(Level level, double pass)
 // effect on it: the sealed and infinite-baffle level over splRef as an amplitude.
 double closedAmplitude(const BoxModel &closed, double f)
 {
+    if (radiationload::loadsClosedCone(closed))
+        return std::abs(radiationload::closedResponse(closed, f));
     const double x = f / closed.fc;
     const double h = x * x;
     const double d = (1.0 - h) * (1.0 - h) + (x / closed.qtc) * (x / closed.qtc);
@@ -85,11 +88,11 @@ double closedAmplitude(const BoxModel &closed, double f)
     return h / std::sqrt(d) * std::abs(pp::closedBoxCoilFactor(closed, f));
 }
 
-// The sealed or infinite-baffle -3 dB point at fc and qtc; with a coil the same closed box
-// with the coil's effect, against its pass band splRef (amplitude 1).
+// The sealed or infinite-baffle -3 dB point at fc and qtc; with a coil or the radiation load the
+// same closed box with their effect, against its pass band splRef (amplitude 1).
 double closedF3(const BoxModel &eff, double fc, double qtc)
 {
-    if (!pp::hasCoilInductance(eff))
+    if (!pp::hasCoilInductance(eff) && !radiationload::loadsClosedCone(eff))
         return secondOrderF3(qtc, fc);
     BoxModel closed = eff;
     closed.fc = fc;
@@ -228,7 +231,7 @@ double passBandLevelDb(const BoxModel &eff)
         const bool data =
             eff.encType == BoxModel::Vented ? pp::hasPortedData(eff) : pp::hasRadiatorData(eff);
         const double a = data ? massControlledLevel(eff) : 0.0;
-        return a > 0 ? pp::halfSpaceSplDb(a, pp::driveVoltage(eff, 1.0)) : nan;
+        return a > 0 ? pp::spaceSplDb(eff, a, pp::driveVoltage(eff, 1.0)) : nan;
     }
     default:
         return nan;
@@ -255,8 +258,10 @@ ModelResults computeResults(const BoxModel &stored)
     // A driver without Qes (nor Qms beside Qts) has a response shape but no level.
     if (hasSensitivityData(e)) {
         r.eta0 = kFourPiSq * e.fs * e.fs * e.fs * vasT / (c * c * c * e.Qes);
-        // The half-space level at 1 m of eta0 watts radiated from 1 W, in the engine's own air.
-        r.splRef = 10.0 * std::log10(std::max(1e-30, r.eta0)) + pp::referenceLevelDb(c);
+        // The half-space level at 1 m of eta0 watts radiated from 1 W, in the engine's own air,
+        // moved to the model's space (eta0 stays the driver's half-space figure).
+        r.splRef = 10.0 * std::log10(std::max(1e-30, r.eta0)) + pp::referenceLevelDb(c) +
+                   pp::spaceGainDb(e);
     }
 
     const double vb = e.volumeL * 0.001; // m^3

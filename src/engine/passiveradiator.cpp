@@ -3,6 +3,7 @@
 #include "engine/boxmodel.h"
 #include "engine/drive.h"
 #include "engine/drivercircuit.h"
+#include "engine/radiationload.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,10 @@ struct RadiatorCircuit
         const double cap = compliance_mPerN(m) * sp2;
         const double rap = mechanicalResistance(m) / sp2;
         zrad = cd(rap, w * map - 1.0 / (w * cap)) / n;
+        if (m.radiationLoad) {
+            drv.zm += radiationload::coneLoad(m, f);
+            zrad += radiationload::radiatorLoad(m, f);
+        }
     }
 
     bool eval(RadiatorResult &r) const

@@ -42,6 +42,7 @@ struct PortedCircuit::Point
     double xport = 0; // Pa*s/m^3, w*Map
     cd zm;            // N*s/m
     cd ze;            // ohm
+    double rrad = 0;  // Pa*s/m^3, the port's radiation resistance (radiationLoad only)
 };
 
 PortedCircuit::PortedCircuit(const BoxModel &m)
@@ -62,13 +63,25 @@ PortedCircuit::PortedCircuit(const BoxModel &m)
     // the total area n*a at the same total volume velocity.
     na = totalPortArea(rearPort(m));
     kOverA = portLossK(m.portFlare) / na;
+    if (m.radiationLoad) {
+        radiating = true;
+        conePiston = radiationload::conePiston(m);
+        ventPiston = radiationload::ventPiston(m, rearPort(m));
+    }
 }
 
 PortedCircuit::Point PortedCircuit::point(double f) const
 {
     const double w = kTwoPi * f;
     const double invW = 1.0 / w;
-    return {-invW * invCab, w * map, drv.zm(w, invW), drv.ze(w)};
+    Point p{-invW * invCab, w * map, drv.zm(w, invW), drv.ze(w)};
+    if (radiating) {
+        p.zm += conePiston.at(f);
+        const cd vent = ventPiston.at(f);
+        p.xport += vent.imag();
+        p.rrad = vent.real();
+    }
+    return p;
 }
 
 // One circuit evaluation at port velocity v (m/s); false when the circuit is degenerate. The box
@@ -78,7 +91,9 @@ PortedCircuit::Point PortedCircuit::point(double f) const
 bool PortedCircuit::eval(const Point &p, double v, PortedResult &r) const
 {
     using namespace arith;
-    const double rp = rap + kOverA * std::abs(v);
+    double rp = rap + kOverA * std::abs(v);
+    if (radiating)
+        rp += p.rrad;
     const double x = p.xbox;
     const double s = x + p.xport;
     const double den = rp * rp + s * s;
@@ -110,7 +125,9 @@ bool PortedCircuit::eval(const Point &p, double v, PortedResult &r) const
 bool PortedCircuit::evalScaled(const Point &p, double v, PortedResult &r) const
 {
     const cd zbox(0.0, p.xbox);
-    const cd zport(rap + kOverA * std::abs(v), p.xport);
+    cd zport(rap + kOverA * std::abs(v), p.xport);
+    if (radiating)
+        zport += p.rrad;
     const cd zab = zbox * zport / (zbox + zport);
     const cd zmech = p.zm + sd2 * zab;
     const bool coil = drv.hasCoil();
@@ -205,32 +222,36 @@ double splSmallSignalDb(const BoxModel &m, const SplContext &ctx, double f)
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     if (!(f > 0))
         return nan;
-    // Vented and bandpass: the half-space pressure of the circuit's radiated volume velocity
-    // at the 1 W drive voltage.
+    // Vented and bandpass: the pressure in the model's space of the circuit's radiated volume
+    // velocity at the 1 W drive voltage.
     if (m.encType == BoxModel::Vented) {
         if (!pp::hasPortedData(m) || !(ctx.volts > 0))
             return nan;
-        return pp::halfSpaceSplDb(pp::portedSplRaw(m, f, 0.0), ctx.volts);
+        return pp::spaceSplDb(m, pp::portedSplRaw(m, f, 0.0), ctx.volts);
     }
     if (m.encType == BoxModel::PassiveRadiator) {
         if (!pp::hasRadiatorData(m) || !(ctx.volts > 0))
             return nan;
-        return pp::halfSpaceSplDb(pp::radiatorSplRaw(m, f), ctx.volts);
+        return pp::spaceSplDb(m, pp::radiatorSplRaw(m, f), ctx.volts);
     }
     if (isBandpass(m)) {
         if (!hasBandpassData(m) || !(ctx.volts > 0))
             return nan;
-        return pp::halfSpaceSplDb(pp::bandpassOutput(m, f), ctx.volts);
+        return pp::spaceSplDb(m, pp::bandpassOutput(m, f), ctx.volts);
     }
     // Sealed and infinite baffle: second-order high-pass around fc with Q qtc; without
     // sensitivity data its level is relative to the pass band (splRef 0).
     if (!(m.fc > 0) || !(m.qtc > 0) || (!(m.splRef > 0) && hasSensitivityData(m)))
         return nan;
+    if (radiationload::loadsClosedCone(m)) {
+        const double a = std::abs(radiationload::closedResponse(m, f));
+        return a > 0 ? pp::closedReferenceDb(m) + 20.0 * std::log10(a) : nan;
+    }
     const double x = f / m.fc;
     const double h = x * x;
     const double d = (1.0 - h) * (1.0 - h) + (x / m.qtc) * (x / m.qtc);
     if (!(d > 0))
         return nan;
-    const double level = m.splRef + 10.0 * std::log10(h * h / d);
+    const double level = pp::closedReferenceDb(m) + 10.0 * std::log10(h * h / d);
     return pp::hasCoilInductance(m) ? level + pp::closedBoxCoilDb(m, f) : level;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/drivercircuit.h"
+#include "engine/radiationload.h"
 
 #include <complex>
 
@@ -64,6 +65,10 @@ private:
     double na = 0;     // m^2, all ports together
     double reOpen = 0; // ohm, the model's own Re: what an unsolvable circuit reports
     bool ok = false;
+    // With the model's radiationLoad: the cones' front and the port's outer end radiating.
+    bool radiating = false;
+    radiationload::Piston conePiston;
+    radiationload::Piston ventPiston;
 };
 
 // Lumped vented-box circuit at f (Hz), with the port velocity iterated for the drive power

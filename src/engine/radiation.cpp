@@ -76,6 +76,11 @@ double solidAngle(int space)
     return 2.0 * kPi / imageCount(space);
 }
 
+double spaceFactor(int space)
+{
+    return imageCount(space);
+}
+
 double spaceGainDb(int space)
 {
     return 20.0 * std::log10(imageCount(space));
@@ -95,6 +100,9 @@ std::complex<double> pistonImpedance(double f_Hz, double area_m2, int space)
     const double n = imageCount(space);
     const double a = std::sqrt(n * area_m2 / kPi); // radius of the merged piston
     const double x = 2.0 * (2.0 * kPi * f_Hz / pp::g_C) * a;
+    // The Bessel function refuses a negative argument (no air to speak of); nothing radiates.
+    if (!(x > 0) || !std::isfinite(x))
+        return 0.0;
     double r = 0;
     double xr = 0;
     if (x < 1e-3) {

@@ -16,6 +16,9 @@ double solidAngle(int space);
 // 20*log10(2*pi / solidAngle): -6.02 (full), 0, +6.02 (quarter), +12.04 (eighth).
 double spaceGainDb(int space);
 
+// The same as a pressure factor: 2*pi / solidAngle (0.5, 1, 2, 4).
+double spaceFactor(int space);
+
 // Struve function H1(z), z >= 0: its power series below z = 25, above it H1 = Y1 plus the
 // asymptotic series of H1 - Y1 cut at its smallest term (Abramowitz & Stegun 12.1.5, 12.1.31).
 double struveH1(double z);
@@ -29,7 +32,7 @@ double struveH1(double z);
 // rho*c*k^2/Omega of a small source in the space and the plane-wave rho*c/S at high ka; the
 // mass end correction grows with sqrt(N) (8/(3*pi)*a*sqrt(N)). Full space (N = 1/2) takes
 // the reactance scaled to the unflanged-pipe end correction 0.6133*a (Levine & Schwinger).
-// 0 for f <= 0 or area <= 0.
+// 0 for f <= 0, area <= 0 or a speed of sound that is not positive.
 std::complex<double> pistonImpedance(double f_Hz, double area_m2, int space);
 
 // Low-frequency end correction (m) of a piston of that radius in the space: the length of air

@@ -6,6 +6,7 @@
 #include "engine/openbaffle.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
+#include "engine/radiationload.h"
 #include "engine/voicecoil.h"
 
 #include <cmath>
@@ -25,6 +26,10 @@ double extraDb(const BoxModel &m, const std::optional<cabingain::CabinEnv> &cabi
 
 double closedShapeDb(const BoxModel &m, double f)
 {
+    if (radiationload::loadsClosedCone(m)) {
+        const double a = std::abs(radiationload::closedResponse(m, f));
+        return a > 0 ? 20.0 * std::log10(a) : std::numeric_limits<double>::quiet_NaN();
+    }
     const double x = f / m.fc;
     const double h = x * x;
     const double d = (1.0 - h) * (1.0 - h) + (x / m.qtc) * (x / m.qtc);

@@ -122,6 +122,20 @@ QString portShapeName(int shape)
     return shape == BoxModel::Rectangular ? QStringLiteral("Rectangular") : QStringLiteral("Round");
 }
 
+QString radiationSpaceName(int space)
+{
+    switch (space) {
+    case BoxModel::FullSpace:
+        return QStringLiteral("Full (4\u03c0)");
+    case BoxModel::QuarterSpace:
+        return QStringLiteral("Quarter (\u03c0)");
+    case BoxModel::EighthSpace:
+        return QStringLiteral("Eighth (\u03c0/2)");
+    default:
+        return QStringLiteral("Half (2\u03c0)");
+    }
+}
+
 bool isBandpass6(const BoxModel &m)
 {
     return m.encType == BoxModel::Bandpass6;
@@ -242,6 +256,14 @@ QList<CmpRow> enclosureRows()
         {QStringLiteral("Radiator Xmax (mm)"),
          when(isRadiator,
               [](const BoxModel &m) { return m.prXmax_mm > 0 ? fixed(m.prXmax_mm, 1) : kDash; })},
+        // The space every level of the model is reckoned in, and what loads its cone and ports.
+        {QStringLiteral("Radiation space"),
+         [](const BoxModel &m) { return radiationSpaceName(m.radiationSpace); }},
+        {QStringLiteral("Air load"),
+         [](const BoxModel &m) {
+             return m.radiationLoad ? QStringLiteral("Piston radiation impedance")
+                                    : QStringLiteral("Fixed (classic)");
+         }},
     };
     return rows;
 }

@@ -366,6 +366,16 @@ void TestEnclosureUndo::everyFieldHasAWordForItsStep()
         QVERIFY2(text != QStringLiteral("Edit model"), qPrintable(key));
         QVERIFY2(!text.contains(fileKeyLike), qPrintable(key + QStringLiteral(": ") + text));
     }
+
+    // And the keys a file carries only away from their defaults.
+    BoxModel placed;
+    placed.radiationSpace = BoxModel::EighthSpace;
+    placed.radiationLoad = true;
+    for (const QString &key : boxmodelio::modelToJson(placed).keys()) {
+        const QString text = enclosurecommands::editText({key});
+        QVERIFY2(text != QStringLiteral("Edit model"), qPrintable(key));
+        QVERIFY2(!text.contains(fileKeyLike), qPrintable(key + QStringLiteral(": ") + text));
+    }
 }
 
 QTEST_MAIN(TestEnclosureUndo)

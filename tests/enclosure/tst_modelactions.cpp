@@ -25,6 +25,8 @@ private slots:
     void dragOrderIsOneMoveOrNothing();
     void automaticNameCarriesTheListedDriver_data();
     void automaticNameCarriesTheListedDriver();
+    void editThatEmptiesAKeyIsAStep_data();
+    void editThatEmptiesAKeyIsAStep();
 };
 
 namespace {
@@ -227,6 +229,49 @@ void TestModelActions::automaticNameCarriesTheListedDriver()
     // A second model of the same name is numbered.
     actions.append(m, QStringLiteral("Add model"));
     QCOMPARE(doc.at(1).name, name + QStringLiteral(" (2)"));
+}
+
+void TestModelActions::editThatEmptiesAKeyIsAStep_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("last stage of the chain removed") << "chain"
+                                                     << "Edit signal chain";
+    QTest::newRow("amplifier back to none") << "amplifier"
+                                            << "Edit amplifier";
+    QTest::newRow("radiation space back to half space") << "radiationSpace"
+                                                        << "Edit radiation space";
+}
+
+// Some keys are written only when the model has them; an edit that takes the last of it away
+// removes the key from the file and is as much a step as any other.
+void TestModelActions::editThatEmptiesAKeyIsAStep()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, step);
+    EnclosureDocument doc;
+    ModelActions actions(&doc, nullptr);
+    BoxModel with = testdrivers::wooferQts040();
+    if (key == QLatin1String("chain"))
+        with.chain = {SignalStage{}};
+    else if (key == QLatin1String("amplifier"))
+        with.amplifier = {500, 4, 60, 25};
+    else
+        with.radiationSpace = BoxModel::QuarterSpace;
+    actions.append(with, QStringLiteral("Add model"));
+    doc.undoStack()->clear();
+
+    BoxModel without = doc.at(0);
+    without.chain.clear();
+    without.amplifier = Amplifier{};
+    without.radiationSpace = BoxModel::HalfSpace;
+    actions.commitEdit(without, QString());
+    QCOMPARE(doc.undoStack()->count(), 1);
+    QCOMPARE(doc.undoStack()->undoText(), step);
+    doc.undoStack()->undo();
+    QCOMPARE(doc.at(0).chain.size(), with.chain.size());
+    QCOMPARE(doc.at(0).amplifier, with.amplifier);
+    QCOMPARE(doc.at(0).radiationSpace, with.radiationSpace);
 }
 
 QTEST_MAIN(TestModelActions)

@@ -145,6 +145,8 @@ const SavedField kSavedFields[] = {
     FIELD(visible, false),
     FIELD(driverDisplacement_L, 2.25),
     FIELD(driverCutout_mm, 282.0),
+    FIELD(radiationSpace, int(BoxModel::QuarterSpace)),
+    FIELD(radiationLoad, true),
     DESIGN("boxOuterDims", outerDims, false),
     DESIGN("boxFit", fit, int(BoxDesign::FreeHeight)),
     DESIGN("boxRatio", ratio, int(BoxDesign::UserRatio)),
@@ -356,10 +358,12 @@ void TestBoxModelIo::projectRoundTripKeepsOrderAndClearsResults()
 
 void TestBoxModelIo::writerEmitsExactlyTheFileKeys()
 {
-    // The signal chain and the amplifier are written when the model has them, one coil's values
-    // when it has two: a model without them is the file older builds wrote.
-    const QStringList whenSet{QStringLiteral("chain"), QStringLiteral("amplifier"),
-                              QStringLiteral("ReCoil"), QStringLiteral("LeCoil_mH"),
+    // The signal chain, the amplifier and the radiation are written when the model has them
+    // (away from the classic half space with its fixed air load), one coil's values when it has
+    // two: a model without them is the file older builds wrote.
+    const QStringList whenSet{QStringLiteral("chain"),          QStringLiteral("amplifier"),
+                              QStringLiteral("radiationSpace"), QStringLiteral("radiationLoad"),
+                              QStringLiteral("ReCoil"),         QStringLiteral("LeCoil_mH"),
                               QStringLiteral("BLCoil")};
     QStringList expected{QStringLiteral("isVented"), QStringLiteral("isInfiniteBaffle")};
     for (const SavedField &f : kSavedFields) {
@@ -596,6 +600,16 @@ void TestBoxModelIo::readRules_data()
         << QByteArray(R"({"portSharedWall":false})") << "portWalls" << QVariant(0);
     QTest::newRow("walls beat shared wall")
         << QByteArray(R"({"portWalls":2,"portSharedWall":true})") << "portWalls" << QVariant(2);
+
+    // A radiation space this build does not know is the classic half space.
+    QTest::newRow("radiation space beyond the corner")
+        << QByteArray(R"({"radiationSpace":4})") << "radiationSpace" << QVariant(1);
+    QTest::newRow("negative radiation space")
+        << QByteArray(R"({"radiationSpace":-1})") << "radiationSpace" << QVariant(1);
+    QTest::newRow("full space") << QByteArray(R"({"radiationSpace":0})") << "radiationSpace"
+                                << QVariant(0);
+    QTest::newRow("radiation load as number")
+        << QByteArray(R"({"radiationLoad":1})") << "radiationLoad" << QVariant(false);
 
     QTest::newRow("auto name kept")
         << QByteArray(R"({"autoName":true})") << "autoName" << QVariant(true);

@@ -214,6 +214,10 @@ void TestRadiation::nothingWithoutFrequencyOrArea()
     QCOMPARE(radiation::pistonImpedance(100.0, 0.0, BoxModel::HalfSpace), std::complex<double>());
     QCOMPARE(radiation::pistonImpedance(std::nan(""), 0.01, BoxModel::HalfSpace),
              std::complex<double>());
+    // A speed of sound that is not positive makes no wave at all, and no exception.
+    pp::g_C = -343.0;
+    QCOMPARE(radiation::pistonImpedance(100.0, 0.01, BoxModel::QuarterSpace),
+             std::complex<double>());
 }
 
 QTEST_GUILESS_MAIN(TestRadiation)

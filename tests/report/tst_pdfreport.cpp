@@ -41,6 +41,7 @@ private slots:
     void namesAreEscapedAndUnnamedShown();
     void passbandSplFollowsPower_data();
     void passbandSplFollowsPower();
+    void radiationRows();
     void documentOrder();
     void plotsStateTheirConvention_data();
     void plotsStateTheirConvention();
@@ -390,6 +391,23 @@ void TestPdfReport::passbandSplFollowsPower()
     QVERIFY(html.contains(
         QStringLiteral("<tr><td>Applied power, total (W)</td><td align='right'>%1</td>")
             .arg(power, 0, 'f', 2)));
+}
+
+// Every model names the space its levels are reckoned in and what loads its cone.
+void TestPdfReport::radiationRows()
+{
+    BoxModel corner = woofer(QStringLiteral("C"), BoxModel::Sealed);
+    corner.radiationSpace = BoxModel::EighthSpace;
+    corner.radiationLoad = true;
+    const QString html = reporthtml::buildComparativeTables(
+        {woofer(QStringLiteral("S"), BoxModel::Sealed), corner}, 1.0);
+    const QString cell = QStringLiteral("<td align='right'>%1</td>");
+    QVERIFY(html.contains(QStringLiteral("<tr><td>Radiation space</td>") +
+                          cell.arg(QStringLiteral("Half (2\u03c0)")) +
+                          cell.arg(QStringLiteral("Eighth (\u03c0/2)"))));
+    QVERIFY(html.contains(QStringLiteral("<tr><td>Air load</td>") +
+                          cell.arg(QStringLiteral("Fixed (classic)")) +
+                          cell.arg(QStringLiteral("Piston radiation impedance"))));
 }
 
 void TestPdfReport::documentOrder()
