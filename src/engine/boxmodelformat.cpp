@@ -37,11 +37,19 @@ bool usesNewerKind(const BoxModel &m)
     return m.encType >= BoxModel::OpenBaffle;
 }
 
+// A radiation space other than half space, or the piston's radiation impedance: a build that
+// reads format 2 would draw the classic half-space box instead.
+bool usesRadiation(const BoxModel &m)
+{
+    return m.radiationSpace != BoxModel::HalfSpace || m.radiationLoad;
+}
+
 } // namespace
 
 int formatVersionFor(const BoxModel &m)
 {
-    const bool newer = usesChain(m) || usesAmplifier(m) || usesCoilValues(m) || usesNewerKind(m);
+    const bool newer = usesChain(m) || usesAmplifier(m) || usesCoilValues(m) || usesNewerKind(m) ||
+                       usesRadiation(m);
     return newer ? 3 : kBaseFormatVersion;
 }
 

@@ -16,6 +16,29 @@ namespace curveexport {
 
 namespace {
 
+// The space the level was formed in, in plain ASCII for the tools that read these files.
+QString spaceComment(const BoxModel &m)
+{
+    QString text;
+    switch (m.radiationSpace) {
+    case BoxModel::FullSpace:
+        text = QStringLiteral("* Full space (4 pi, free field)");
+        break;
+    case BoxModel::QuarterSpace:
+        text = QStringLiteral("* Quarter space (pi, floor and wall)");
+        break;
+    case BoxModel::EighthSpace:
+        text = QStringLiteral("* Eighth space (pi/2, a corner)");
+        break;
+    default:
+        text = QStringLiteral("* Half space (in a wall)");
+        break;
+    }
+    if (m.radiationLoad)
+        text += QStringLiteral(", with the radiation impedance of a piston");
+    return text;
+}
+
 constexpr double kRefPressure = 20e-6; // Pa, 0 dB SPL
 
 double phaseDegrees(std::complex<double> z)
@@ -137,7 +160,7 @@ QString fileText(Kind kind, const BoxModel &m, double watts, const QDateTime &wh
                                        "axis at %1 m)")
                             .arg(m.design.listenDistance_m, 0, 'g', 4));
     else if (frd)
-        lines.insert(3, QStringLiteral("* Half space (in a wall)"));
+        lines.insert(3, spaceComment(m));
     for (const Point &p : pts)
         lines.append(QStringLiteral("%1 %2 %3")
                          .arg(QString::number(p.f, 'f', 3), QString::number(p.magnitude, 'f', 4),

@@ -2,8 +2,8 @@
 
 #include "engine/bandpass.h"
 #include "engine/boxmodel.h"
-#include "engine/openbaffle.h"
 #include "engine/linecircuit.h"
+#include "engine/openbaffle.h"
 #include "engine/ported.h"
 
 #include <optional>

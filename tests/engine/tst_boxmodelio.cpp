@@ -709,6 +709,12 @@ void TestBoxModelIo::versionFollowsTheFeaturesUsed_data()
     horn.encType = BoxModel::TappedHorn;
     QTest::newRow("open baffle") << QList<BoxModel>{openBaffle} << 3;
     QTest::newRow("tapped horn") << QList<BoxModel>{horn} << 3;
+    BoxModel corner;
+    corner.radiationSpace = BoxModel::EighthSpace;
+    BoxModel loaded;
+    loaded.radiationLoad = true;
+    QTest::newRow("radiation space") << QList<BoxModel>{corner} << 3;
+    QTest::newRow("piston radiation load") << QList<BoxModel>{loaded} << 3;
     QTest::newRow("empty project") << QList<BoxModel>{} << 2;
     QTest::newRow("project, one model with a chain")
         << QList<BoxModel>{BoxModel(), chained, BoxModel()} << 3;

@@ -74,6 +74,8 @@ private slots:
     void ventedImpedanceHasTwoPeaksWithZeroPhase();
     void nameStaysOnItsCommentLine();
     void modelWithoutDataGivesNoFile();
+    void responseNamesTheSpaceOfItsLevel_data();
+    void responseNamesTheSpaceOfItsLevel();
 };
 
 // 96 points per octave or more, from 10 Hz to 20 kHz, rising.
@@ -250,6 +252,37 @@ void TestCurveExport::modelWithoutDataGivesNoFile()
     bare.encType = BoxModel::Vented;
     QVERIFY(curveexport::fileText(Kind::Frd, bare, 1.0, QDateTime()).isEmpty());
     QVERIFY(curveexport::fileText(Kind::Zma, bare, 1.0, QDateTime()).isEmpty());
+}
+
+void TestCurveExport::responseNamesTheSpaceOfItsLevel_data()
+{
+    QTest::addColumn<int>("space");
+    QTest::addColumn<bool>("load");
+    QTest::addColumn<QString>("comment");
+    QTest::newRow("half space") << int(BoxModel::HalfSpace) << false
+                                << QStringLiteral("* Half space (in a wall)");
+    QTest::newRow("full space") << int(BoxModel::FullSpace) << false
+                                << QStringLiteral("* Full space (4 pi, free field)");
+    QTest::newRow("corner, piston load")
+        << int(BoxModel::EighthSpace) << true
+        << QStringLiteral("* Eighth space (pi/2, a corner), with the radiation impedance of a "
+                          "piston");
+}
+
+// A crossover designed on the file must know which space its level belongs to.
+void TestCurveExport::responseNamesTheSpaceOfItsLevel()
+{
+    QFETCH(int, space);
+    QFETCH(bool, load);
+    QFETCH(QString, comment);
+    BoxModel m = curvesamples::model(BoxModel::Sealed);
+    m.radiationSpace = space;
+    m.radiationLoad = load;
+    const QString text = curveexport::fileText(Kind::Frd, m, 1.0, QDateTime::currentDateTimeUtc());
+    QList<Line> lines;
+    QStringList comments;
+    QVERIFY(readBack(text, lines, comments));
+    QVERIFY2(comments.contains(comment), qPrintable(comments.join(QLatin1Char('|'))));
 }
 
 QTEST_GUILESS_MAIN(TestCurveExport)
