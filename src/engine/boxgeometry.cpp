@@ -292,6 +292,12 @@ BoxGeometry compute(const BoxModel &m, double c)
         g.problem = Problem::NoBox;
         return g;
     }
+    // A line's volume and its port are its segments' and its mouth's: the box fields of the
+    // model (volumeL, a ratio) do not describe it.
+    if (isLineType(m.encType)) {
+        g.problem = Problem::LineLayout;
+        return g;
+    }
     g.bandpass = m.encType == BoxModel::Bandpass4 || m.encType == BoxModel::Bandpass6;
     setWalls(m, g);
     setDrivers(m, g);

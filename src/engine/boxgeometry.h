@@ -22,7 +22,8 @@ inline constexpr double kPortEndClearancePerDe = 1.0;
 
 enum class Problem {
     None,
-    NoBox,         // an infinite baffle: no box to build
+    NoBox,         // an infinite or open baffle: no box to build
+    LineLayout,    // a line or horn: laid out from its path and volume, not as a box
     NoVolume,      // a chamber without a positive net volume
     BadRatio,      // a user ratio with a side that is not positive
     MissingSize,   // a side that should be fixed is not given

@@ -79,7 +79,10 @@ QString problemText(boxgeometry::Problem p)
     case Problem::None:
         return QString();
     case Problem::NoBox:
-        return QStringLiteral("an infinite baffle has no box to build");
+        return QStringLiteral("a driver on a baffle has no box to build");
+    case Problem::LineLayout:
+        return QStringLiteral("a line or horn is laid out from its path length and volume (LINE "
+                              "tab), not as a box");
     case Problem::NoVolume:
         return QStringLiteral("a chamber has no volume");
     case Problem::BadRatio:

@@ -200,7 +200,7 @@ void TestBuildTab::aBoxThatCannotBeBuiltSaysWhy()
     Fixture f(ib);
     QLabel *problem = f.child<QLabel>("encBuildProblem");
     QVERIFY(!problem->isHidden());
-    QVERIFY(problem->text().startsWith(QStringLiteral("An infinite baffle has no box")));
+    QVERIFY(problem->text().startsWith(QStringLiteral("A driver on a baffle has no box")));
     QVERIFY(!f.child<QPushButton>("encBuildSaveDxf")->isEnabled());
     QCOMPARE(f.child<QTableWidget>("encBuildCutList")->rowCount(), 0);
 }

@@ -305,6 +305,16 @@ void TestBoxGeometry::boxesThatCannotBeBuilt_data()
     BoxModel ib = sealed(40);
     ib.encType = BoxModel::InfiniteBaffle;
     QTest::newRow("infinite baffle") << ib << Problem::NoBox;
+    BoxModel open = sealed(40);
+    open.encType = BoxModel::OpenBaffle;
+    QTest::newRow("open baffle") << open << Problem::NoBox;
+    // A line's box fields (a 40 L ratio box) do not describe its folded path.
+    for (int kind : {int(BoxModel::TransmissionLine), int(BoxModel::MassLoadedLine),
+                     int(BoxModel::TappedHorn), int(BoxModel::FrontLoadedHorn)}) {
+        BoxModel line = sealed(40);
+        line.encType = kind;
+        QTest::addRow("line kind %d", kind) << line << Problem::LineLayout;
+    }
     QTest::newRow("no volume") << sealed(0) << Problem::NoVolume;
     BoxModel bp = sealed(20);
     bp.encType = BoxModel::Bandpass4;
