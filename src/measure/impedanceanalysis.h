@@ -104,6 +104,10 @@ struct Calibration
     QList<std::complex<double>> bOverA;
     // One-channel jig: the output as input B sees it, B/stimulus, latency removed.
     QList<std::complex<double>> oneChannelRef;
+    // The latency of the one-channel reference run, s. A later run is assumed to differ from it
+    // by whole samples only (the same converters on the same clock), which keeps the filtering
+    // of the driver from shifting the fractional part.
+    double oneChannelLatency_s = 0;
 
     bool isEmpty() const { return freq.isEmpty(); }
     QJsonObject toJson() const;

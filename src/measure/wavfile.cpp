@@ -290,6 +290,13 @@ bool write(const QString &path, const StereoRecording &rec, int bitsPerSample, Q
             *error = QStringLiteral("The recording has no sample rate.");
         return false;
     }
+    // RIFF sizes are 32-bit: a longer recording has no WAV form.
+    const std::size_t frames = std::max(rec.a.size(), rec.b.size());
+    if (double(frames) * 2 * (bitsPerSample / 8) > 4.0e9) {
+        if (error)
+            *error = QStringLiteral("The recording is too long for a WAV file.");
+        return false;
+    }
     return userfile::writeAtomically(path, encode(rec, bitsPerSample), error);
 }
 
