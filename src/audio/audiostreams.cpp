@@ -7,9 +7,10 @@
 #include <numbers>
 
 StimulusStream::StimulusStream(std::vector<float> samples, const QAudioFormat &fmt, QObject *parent)
-    : QIODevice(parent), mono(std::move(samples)), format(fmt)
-{
-}
+    : QIODevice(parent)
+    , mono(std::move(samples))
+    , format(fmt)
+{}
 
 void StimulusStream::fadeOut(qsizetype frames)
 {
@@ -54,7 +55,9 @@ qint64 StimulusStream::readData(char *data, qint64 maxSize)
     return frames * frameBytes;
 }
 
-CaptureStream::CaptureStream(const Setup &s, QObject *parent) : QIODevice(parent), setup(s)
+CaptureStream::CaptureStream(const Setup &s, QObject *parent)
+    : QIODevice(parent)
+    , setup(s)
 {
     a.reserve(std::size_t(setup.keepFrames));
     b.reserve(std::size_t(setup.keepFrames));
@@ -88,8 +91,10 @@ void CaptureStream::takeFrames(const char *data, qsizetype frames)
     sampleformat::deinterleave(data, frames, setup.format, setup.channelA, setup.channelB, meterA,
                                meterB);
     const qsizetype keep = std::clamp<qsizetype>(setup.keepFrames - seen, 0, frames);
-    a.insert(a.end(), meterA.begin() + qsizetype(before), meterA.begin() + qsizetype(before) + keep);
-    b.insert(b.end(), meterB.begin() + qsizetype(before), meterB.begin() + qsizetype(before) + keep);
+    a.insert(a.end(), meterA.begin() + qsizetype(before),
+             meterA.begin() + qsizetype(before) + keep);
+    b.insert(b.end(), meterB.begin() + qsizetype(before),
+             meterB.begin() + qsizetype(before) + keep);
     seen += frames;
     while (qsizetype(meterA.size()) >= setup.meterFrames) {
         const std::span<const float> blockA(meterA.data(), std::size_t(setup.meterFrames));

@@ -49,9 +49,9 @@ std::optional<QAudioFormat> formatFor(const QAudioDevice &device, int rate, int 
 } // namespace
 
 CaptureSession::CaptureSession(const RecordRequest &req, Callbacks cb)
-    : request(req), callbacks(std::move(cb))
-{
-}
+    : request(req)
+    , callbacks(std::move(cb))
+{}
 
 CaptureSession::~CaptureSession()
 {
@@ -74,7 +74,8 @@ void CaptureSession::start()
 
 bool CaptureSession::openInput(QString *error)
 {
-    const std::optional<QAudioDevice> device = deviceWithId(QMediaDevices::audioInputs(), request.inputId);
+    const std::optional<QAudioDevice> device =
+        deviceWithId(QMediaDevices::audioInputs(), request.inputId);
     if (!device) {
         *error = tr("The input device is not connected.");
         return false;
@@ -92,7 +93,10 @@ bool CaptureSession::openInput(QString *error)
                        ? 0
                        : qsizetype(request.stimulus.size()) +
                              qsizetype(std::lround(request.extraRecord_s * request.sampleRate));
-    CaptureStream::Setup setup{*format, request.channelA, request.channelB, targetFrames,
+    CaptureStream::Setup setup{*format,
+                               request.channelA,
+                               request.channelB,
+                               targetFrames,
                                std::max(1, request.sampleRate / kMeterBlocksPerSecond),
                                request.clipLevel};
     capture = new CaptureStream(setup, this);
@@ -113,7 +117,8 @@ bool CaptureSession::openInput(QString *error)
 
 bool CaptureSession::openOutput(QString *error)
 {
-    const std::optional<QAudioDevice> device = deviceWithId(QMediaDevices::audioOutputs(), request.outputId);
+    const std::optional<QAudioDevice> device =
+        deviceWithId(QMediaDevices::audioOutputs(), request.outputId);
     if (!device) {
         *error = tr("The output device is not connected.");
         return false;
@@ -121,7 +126,9 @@ bool CaptureSession::openOutput(QString *error)
     const std::optional<QAudioFormat> format =
         formatFor(*device, request.sampleRate, std::clamp(device->maximumChannelCount(), 1, 2));
     if (!format) {
-        *error = tr("The output \"%1\" does not play at %2 Hz.").arg(device->description()).arg(request.sampleRate);
+        *error = tr("The output \"%1\" does not play at %2 Hz.")
+                     .arg(device->description())
+                     .arg(request.sampleRate);
         return false;
     }
     stimulus = new StimulusStream(request.stimulus, *format, this);
@@ -131,18 +138,29 @@ bool CaptureSession::openOutput(QString *error)
     sink->setBufferSize(format->bytesForDuration(250000));
     connect(sink, &QAudioSink::stateChanged, this,
             [this](QAudio::State s) { onStateChanged(s, true); });
-    sink->start(stimulus);
-    if (sink->error() != QAudio::NoError) {
-        *error = tr("The output \"%1\" could not be opened.").arg(device->description());
-        return false;
-    }
     return true;
+}
+
+void CaptureSession::startOutput()
+{
+    // The output starts once the input delivers: a sound server may open the recording later
+    // than asked, and what it missed would be the start of the stimulus.
+    if (!sink || done || stopping)
+        return;
+    sink->start(stimulus);
+    if (sink->error() != QAudio::NoError)
+        abort(tr("The output could not be opened."));
 }
 
 void CaptureSession::onBlock(const zmeasure::LevelCheck &levels)
 {
     if (done)
         return;
+    if (sink && !outputStarted) {
+        // Not from inside the input's own write: the sound server's lock is held there.
+        outputStarted = true;
+        QTimer::singleShot(0, this, &CaptureSession::startOutput);
+    }
     peakA = std::max(peakA, levels.peakA_dbfs);
     peakB = std::max(peakB, levels.peakB_dbfs);
     callbacks.levels(levels);
@@ -161,11 +179,12 @@ void CaptureSession::onBlock(const zmeasure::LevelCheck &levels)
     const double peak = request.oneChannel ? peakB : peakA;
     const bool halfway = seen >= qsizetype(request.stimulus.size()) / 2 + request.sampleRate / 2;
     if ((halfway || seen >= targetFrames) && peak < zmeasure::kMinSignalDbfs) {
-        beginStop(Ending::Failed,
-                  tr("No signal arrives on input %1 (peak %2 dBFS): check the wiring, the "
-                     "channel mapping and the output level.")
-                      .arg(request.oneChannel ? QStringLiteral("B") : QStringLiteral("A"))
-                      .arg(peak <= -199 ? QStringLiteral("silent") : QString::number(peak, 'f', 0)));
+        beginStop(
+            Ending::Failed,
+            tr("No signal arrives on input %1 (peak %2 dBFS): check the wiring, the "
+               "channel mapping and the output level.")
+                .arg(request.oneChannel ? QStringLiteral("B") : QStringLiteral("A"))
+                .arg(peak <= -199 ? QStringLiteral("silent") : QString::number(peak, 'f', 0)));
         return;
     }
     if (seen >= targetFrames) {
@@ -231,7 +250,8 @@ void CaptureSession::beginStop(Ending how, const QString &message)
     stimulus->fadeOut(fadeFrames);
     const int buffered_ms =
         sink ? int(sink->format().durationForBytes(sink->bufferSize()) / 1000) : 0;
-    QTimer::singleShot(int(kStopFade_s * 1000) + buffered_ms + 20, this, &CaptureSession::finishStop);
+    QTimer::singleShot(int(kStopFade_s * 1000) + buffered_ms + 20, this,
+                       &CaptureSession::finishStop);
 }
 
 void CaptureSession::finishStop()

@@ -46,6 +46,7 @@ private:
 
     bool openInput(QString *error);
     bool openOutput(QString *error);
+    void startOutput();
     void onBlock(const zmeasure::LevelCheck &levels);
     void onStateChanged(QAudio::State state, bool output);
     void checkStall();
@@ -67,5 +68,6 @@ private:
     Ending ending = Ending::None;
     QString endMessage;
     bool stopping = false;
+    bool outputStarted = false;
     bool done = false;
 };

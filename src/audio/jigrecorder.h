@@ -13,7 +13,7 @@
 // What one run of the jig plays and records.
 struct RecordRequest
 {
-    QByteArray inputId;  // device ids as audiodevices lists them
+    QByteArray inputId; // device ids as audiodevices lists them
     QByteArray outputId;
     int sampleRate = 48000; // Hz, the same for output and input
     int channelA = 0;       // input channel (0-based) wired across the amplifier output

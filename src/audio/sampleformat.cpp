@@ -37,11 +37,12 @@ void fromFloat(float value, QAudioFormat::SampleFormat format, char *bytes)
     const double v = std::clamp(std::isfinite(value) ? double(value) : 0.0, -1.0, 1.0);
     switch (format) {
     case QAudioFormat::UInt8:
-        *bytes = static_cast<char>(static_cast<unsigned char>(
-            std::clamp<long>(std::lround(v * 128.0) + 128, 0, 255)));
+        *bytes = static_cast<char>(
+            static_cast<unsigned char>(std::clamp<long>(std::lround(v * 128.0) + 128, 0, 255)));
         break;
     case QAudioFormat::Int16: {
-        const auto s = static_cast<std::int16_t>(std::clamp<long>(std::lround(v * 32768.0), -32768, 32767));
+        const auto s =
+            static_cast<std::int16_t>(std::clamp<long>(std::lround(v * 32768.0), -32768, 32767));
         std::memcpy(bytes, &s, sizeof s);
         break;
     }
@@ -61,8 +62,8 @@ void fromFloat(float value, QAudioFormat::SampleFormat format, char *bytes)
     }
 }
 
-qsizetype deinterleave(const char *bytes, qsizetype frameCount, const QAudioFormat &format,
-                       int chA, int chB, std::vector<float> &a, std::vector<float> &b)
+qsizetype deinterleave(const char *bytes, qsizetype frameCount, const QAudioFormat &format, int chA,
+                       int chB, std::vector<float> &a, std::vector<float> &b)
 {
     const int width = format.bytesPerSample();
     const int frame = format.bytesPerFrame();

@@ -17,8 +17,8 @@ void fromFloat(float value, QAudioFormat::SampleFormat format, char *bytes);
 
 // De-interleaves two channels of whole frames: appends channel chA of every frame to a and
 // chB to b. Returns the number of frames taken.
-qsizetype deinterleave(const char *bytes, qsizetype frameCount, const QAudioFormat &format,
-                       int chA, int chB, std::vector<float> &a, std::vector<float> &b);
+qsizetype deinterleave(const char *bytes, qsizetype frameCount, const QAudioFormat &format, int chA,
+                       int chB, std::vector<float> &a, std::vector<float> &b);
 
 // The same mono signal on every channel of frameCount interleaved frames.
 void interleaveMono(std::span<const float> mono, const QAudioFormat &format, char *bytes);

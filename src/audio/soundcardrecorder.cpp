@@ -7,7 +7,8 @@
 #include <QPointer>
 #include <QThread>
 
-SoundCardRecorder::SoundCardRecorder(QObject *parent) : JigRecorder(parent)
+SoundCardRecorder::SoundCardRecorder(QObject *parent)
+    : JigRecorder(parent)
 {
     devices = new QMediaDevices(this);
     connect(devices, &QMediaDevices::audioInputsChanged, this,
@@ -20,7 +21,8 @@ SoundCardRecorder::~SoundCardRecorder()
 {
     if (session) {
         CaptureSession *s = session;
-        QMetaObject::invokeMethod(s, [s] { s->halt(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            s, [s] { s->halt(); }, Qt::BlockingQueuedConnection);
         endRun();
     }
 }
@@ -76,7 +78,8 @@ void SoundCardRecorder::start(const RecordRequest &request)
     connect(thread, &QThread::finished, session, &QObject::deleteLater);
     thread->start(QThread::HighPriority);
     CaptureSession *s = session;
-    QMetaObject::invokeMethod(s, [s] { s->start(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        s, [s] { s->start(); }, Qt::QueuedConnection);
 }
 
 void SoundCardRecorder::cancel()
@@ -84,7 +87,8 @@ void SoundCardRecorder::cancel()
     if (!session)
         return;
     CaptureSession *s = session;
-    QMetaObject::invokeMethod(s, [s] { s->cancel(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        s, [s] { s->cancel(); }, Qt::QueuedConnection);
 }
 
 void SoundCardRecorder::onDevicesChanged()
@@ -99,7 +103,8 @@ void SoundCardRecorder::onDevicesChanged()
     if (message.isEmpty())
         return;
     CaptureSession *s = session;
-    QMetaObject::invokeMethod(s, [s, message] { s->abort(message); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        s, [s, message] { s->abort(message); }, Qt::QueuedConnection);
 }
 
 void SoundCardRecorder::endRun()

@@ -5,9 +5,9 @@
 #include <utility>
 
 SuppliedRecorder::SuppliedRecorder(Source source, QObject *parent)
-    : JigRecorder(parent), source(std::move(source))
-{
-}
+    : JigRecorder(parent)
+    , source(std::move(source))
+{}
 
 void SuppliedRecorder::start(const RecordRequest &req)
 {

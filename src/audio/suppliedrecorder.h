@@ -13,7 +13,8 @@ class SuppliedRecorder : public JigRecorder
     Q_OBJECT
 public:
     // The recording of a run, or nullopt with *error set for a run that fails.
-    using Source = std::function<std::optional<StereoRecording>(const RecordRequest &, QString *error)>;
+    using Source =
+        std::function<std::optional<StereoRecording>(const RecordRequest &, QString *error)>;
 
     explicit SuppliedRecorder(Source source, QObject *parent = nullptr);
 

@@ -57,16 +57,19 @@ void TestAudioLoopback::initTestCase()
     env.insert(QStringLiteral("HOME"), runtime.path());
     daemon.setProcessEnvironment(env);
     daemon.setProcessChannelMode(QProcess::MergedChannels);
-    daemon.start(server,
-                 {QStringLiteral("-n"), QStringLiteral("-F"), QStringLiteral("/dev/null"),
-                  QStringLiteral("--daemonize=yes"), QStringLiteral("--exit-idle-time=-1"),
-                  QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=yes"),
-                  QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket,
-                  QStringLiteral("--load=module-null-sink sink_name=qvloop rate=%1 channels=2 "
-                                 "sink_properties=device.description=QarvelLoopOut")
-                      .arg(kRate),
-                  QStringLiteral("--load=module-remap-source master=qvloop.monitor "
-                                 "source_name=qvloopin source_properties=device.description=LoopIn")});
+    daemon.start(
+        server,
+        {QStringLiteral("-n"), QStringLiteral("-F"), QStringLiteral("/dev/null"),
+         QStringLiteral("--daemonize=yes"), // A server left by a test that died exits by itself
+                                            // once no client is connected.
+         QStringLiteral("--exit-idle-time=20"), QStringLiteral("--disallow-exit"),
+         QStringLiteral("--use-pid-file=yes"),
+         QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket,
+         QStringLiteral("--load=module-null-sink sink_name=qvloop rate=%1 channels=2 "
+                        "sink_properties=device.description=QarvelLoopOut")
+             .arg(kRate),
+         QStringLiteral("--load=module-remap-source master=qvloop.monitor "
+                        "source_name=qvloopin source_properties=device.description=LoopIn")});
     // With --daemonize the command returns once the server is up (or has failed).
     QVERIFY(daemon.waitForFinished(120000));
     QVERIFY2(daemon.exitCode() == 0, daemon.readAll().constData());
@@ -121,7 +124,12 @@ void TestAudioLoopback::loopbackIsFlatAfterTheMeasuredLatency()
 
     const double tau = zmeasure::latency_s(stimulus, rec.a, kRate);
     QVERIFY2(tau > 0 && tau < 1.0, qPrintable(QString::number(tau)));
+    // The stimulus moved by the whole samples of the latency, so that each band compares the
+    // same stretch of the sweep; the remaining fraction of a sample is taken out as a phase.
+    const auto whole = std::ptrdiff_t(std::lround(tau * kRate));
+    stimulus.insert(stimulus.begin(), std::size_t(whole), 0.0f);
     stimulus.resize(rec.a.size(), 0.0f);
+    const double fraction_s = tau - double(whole) / kRate;
     zmeasure::Options opt;
     opt.fMin_Hz = 20;
     opt.fMax_Hz = 20000;
@@ -130,11 +138,15 @@ void TestAudioLoopback::loopbackIsFlatAfterTheMeasuredLatency()
     for (int i = 0; i < h.freq.size(); ++i) {
         // The delay shows as a phase falling by 2π·f·τ; taken out, nothing may remain.
         const std::complex<double> undelayed =
-            h.h[i] * std::polar(1.0, 2 * std::numbers::pi * h.freq[i] * tau);
+            h.h[i] * std::polar(1.0, 2 * std::numbers::pi * h.freq[i] * fraction_s);
         const double dB = 20 * std::log10(std::abs(undelayed));
         const double deg = std::arg(undelayed) * 180 / std::numbers::pi;
         QVERIFY2(std::abs(dB) < 0.1 && std::abs(deg) < 1.0,
-                 qPrintable(QStringLiteral("%1 Hz: %2 dB, %3°").arg(h.freq[i]).arg(dB).arg(deg)));
+                 qPrintable(QStringLiteral("%1 Hz: %2 dB, %3° (latency %4 s)")
+                                .arg(h.freq[i])
+                                .arg(dB)
+                                .arg(deg)
+                                .arg(tau)));
     }
     // Both inputs record the same output: B/A is one at every frequency.
     const zmeasure::Transfer ba = zmeasure::transfer(rec.a, rec.b, kRate, opt);
