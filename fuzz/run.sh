@@ -14,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(drivercsv tsbox tsproj rew rewgrid sweeppair cabinenvs tsreadings settings driverdb
-           cliargs reporthtml zcurve zheader collectionxml sheetimport)
+           cliargs reporthtml zcurve zheader collectionxml sheetimport wavfile)
 fi
 
 fast_readers="drivercsv rew settings tsreadings zheader"

@@ -18,6 +18,7 @@ int runReport(const QStringList &args);
 int runFind(const QStringList &args);
 int runChain(const QStringList &args);
 int runBuild(const QStringList &args);
+int runZmeasure(const QStringList &args);
 
 // The usage text printed by --help.
 QString usageText();

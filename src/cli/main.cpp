@@ -19,10 +19,19 @@ struct NamedCommand
 };
 
 constexpr NamedCommand kCommands[] = {
-    {"results", cli::runResults}, {"curves", cli::runCurves}, {"port", cli::runPort},
-    {"align", cli::runAlign},     {"ts", cli::runTs},         {"cabin-fit", cli::runCabinFit},
-    {"db", cli::runDb},           {"report", cli::runReport}, {"zfit", cli::runZfit},
-    {"find", cli::runFind},       {"chain", cli::runChain},   {"build", cli::runBuild},
+    {"results", cli::runResults},
+    {"curves", cli::runCurves},
+    {"port", cli::runPort},
+    {"align", cli::runAlign},
+    {"ts", cli::runTs},
+    {"cabin-fit", cli::runCabinFit},
+    {"db", cli::runDb},
+    {"report", cli::runReport},
+    {"zfit", cli::runZfit},
+    {"find", cli::runFind},
+    {"chain", cli::runChain},
+    {"build", cli::runBuild},
+    {"zmeasure", cli::runZmeasure},
 };
 
 bool wantsHelp(const QStringList &args)

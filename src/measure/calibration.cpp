@@ -130,17 +130,21 @@ std::optional<Calibration> loopbackCalibration(const StereoRecording &rec, const
         coherentPoints(transfer(rec.a, rec.b, rec.sampleRate, options), options, false, error);
     if (!cal)
         return std::nullopt;
-    // With both inputs on the same point the channels agree within a few tenths of a dB; a
-    // larger difference is an input left on the driver or a gain knob far off.
+    // With both inputs on the same point the channels agree within a few tenths of a dB at
+    // every frequency (their coupling capacitors may part a little in the lowest octave); a
+    // ratio far from 1, or one that follows a curve, is an input left on the driver.
     QList<double> gains;
     for (const auto &v : cal->bOverA)
         gains.append(20 * std::log10(std::abs(v)));
-    std::nth_element(gains.begin(), gains.begin() + gains.size() / 2, gains.end());
+    std::sort(gains.begin(), gains.end());
     const double median = gains[gains.size() / 2];
-    if (std::abs(median) > 6) {
-        setError(error, QStringLiteral("The inputs differ by %1 dB in the loopback run: are both "
-                                       "across the output, with the same gain?")
-                            .arg(median, 0, 'f', 1));
+    const double spread = gains[gains.size() * 19 / 20] - gains[gains.size() / 20];
+    if (std::abs(median) > 6 || spread > 2) {
+        setError(error, QStringLiteral("The inputs differ by %1 dB (%2 dB across the band) in "
+                                       "the loopback run: are both across the output, with the "
+                                       "same gain?")
+                            .arg(median, 0, 'f', 1)
+                            .arg(spread, 0, 'f', 1));
         return std::nullopt;
     }
     return cal;

@@ -118,7 +118,8 @@ struct Calibration
 
 // The loopback calibration from a run with both inputs across the output. Refused (nullopt,
 // *error set) for the same faults a measurement refuses, and where the channels disagree by
-// more than 6 dB (an input not on the output).
+// more than 6 dB or their ratio varies by more than 2 dB across the band (an input not on the
+// output).
 std::optional<Calibration> loopbackCalibration(const StereoRecording &rec, const Options &options,
                                                QString *error);
 
