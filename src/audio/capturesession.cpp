@@ -279,13 +279,13 @@ void CaptureSession::release()
     if (sink) {
         sink->disconnect(this);
         sink->stop();
-        sink->deleteLater();
+        delete sink;
         sink = nullptr;
     }
     if (source) {
         source->disconnect(this);
         source->stop();
-        source->deleteLater();
+        delete source;
         source = nullptr;
     }
 }

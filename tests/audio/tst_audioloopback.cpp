@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -28,6 +29,8 @@ private slots:
     void cleanupTestCase();
     void loopbackIsFlatAfterTheMeasuredLatency();
     void metersRunWithoutAStimulusUntilCancelled();
+    void commandLineListsTheDevices();
+    void commandLineMeasuresLiveAndRefusesInOneLine();
 
 private:
     void record(const std::vector<float> &stimulus, StereoRecording &out);
@@ -169,6 +172,53 @@ void TestAudioLoopback::metersRunWithoutAStimulusUntilCancelled()
     recorder.cancel();
     QTRY_COMPARE_WITH_TIMEOUT(cancelled.size(), 1, 60000);
     QVERIFY(!recorder.isRunning());
+}
+
+struct CliRun
+{
+    int status = -1;
+    QString out, err;
+};
+
+CliRun runCli(const QStringList &args)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../qarvel-cli"), args);
+    CliRun r;
+    if (!p.waitForFinished(180000))
+        return r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+void TestAudioLoopback::commandLineListsTheDevices()
+{
+    const CliRun r = runCli({QStringLiteral("zmeasure"), QStringLiteral("--list-devices")});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.contains(QRegularExpression(QStringLiteral("^in\\t.*\\tLoopIn\\t"),
+                                               QRegularExpression::MultilineOption)),
+             qPrintable(r.out));
+    QVERIFY2(r.out.contains(QRegularExpression(QStringLiteral("^out\\t.*\\tQarvelLoopOut\\t"),
+                                               QRegularExpression::MultilineOption)),
+             qPrintable(r.out));
+}
+
+// Both inputs on the output carry the same signal: A − B is nothing, there is no current to
+// measure, and the command must say so in one line and write nothing.
+void TestAudioLoopback::commandLineMeasuresLiveAndRefusesInOneLine()
+{
+    const QString out = runtime.filePath(QStringLiteral("live.zma"));
+    const CliRun r =
+        runCli({QStringLiteral("zmeasure"), QStringLiteral("--device-in"), QStringLiteral("LoopIn"),
+                QStringLiteral("--device-out"), QStringLiteral("QarvelLoopOut"),
+                QStringLiteral("--ref-ohm"), QStringLiteral("10"), QStringLiteral("--level-dbfs"),
+                QStringLiteral("-20"), QStringLiteral("-o"), out});
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.err.count(u'\n'), 1);
+    QVERIFY2(r.err.startsWith(QStringLiteral("qarvel-cli: zmeasure: ")), qPrintable(r.err));
+    QVERIFY(!QFile::exists(out));
 }
 
 QTEST_GUILESS_MAIN(TestAudioLoopback)
