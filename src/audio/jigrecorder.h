@@ -42,6 +42,8 @@ public:
     // Stops at once, fading the output out first; cancelled() follows.
     virtual void cancel() = 0;
     virtual bool isRunning() const = 0;
+    // Whether a run needs a chosen input and output device.
+    virtual bool usesDevices() const { return true; }
 
 signals:
     // Peak levels of the last few tens of milliseconds, at least 20 times a second while

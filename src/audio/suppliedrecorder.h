@@ -21,6 +21,7 @@ public:
     void start(const RecordRequest &request) override;
     void cancel() override;
     bool isRunning() const override { return running; }
+    bool usesDevices() const override { return false; }
 
     void setHeld(bool held) { hold = held; }
     // Ends a held run with its outcome.
