@@ -301,7 +301,7 @@ void TestImpedanceMeasureDialog::failedSaveIsReported()
     QVERIFY(!QFile::exists(path));
 }
 
-// Input B reads 0.5 dB high and 3° early: uncorrected that is a 6 % error in |Z| near Re; the
+// Input B reads 0.5 dB high and 3° early: uncorrected that is a 10 % error in |Z| near Re; the
 // loopback run measures it and every later measurement divides it out.
 void TestImpedanceMeasureDialog::loopbackCalibrationRemovesTheInputsMismatch()
 {
