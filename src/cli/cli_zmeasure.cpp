@@ -159,6 +159,11 @@ int runZmeasure(const QStringList &args)
     if (!parser.isSet(QStringLiteral("wav")))
         return fail(kCommand, QStringLiteral("give a recording with --wav REC.wav (see "
                                              "qarvel-cli --help)"));
+    if (parser.isSet(QStringLiteral("loopback")))
+        for (const char *measurementOnly : {"ref-ohm", "calibration"})
+            if (parser.isSet(QLatin1String(measurementOnly)))
+                return fail(kCommand, QStringLiteral("--%1 does not apply to --loopback")
+                                          .arg(QLatin1String(measurementOnly)));
     const auto options = analysisOptions(parser);
     if (!options)
         return kExitError;

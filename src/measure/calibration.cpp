@@ -1,6 +1,6 @@
-#include "measure/bandtransfer.h"
 #include "measure/impedanceanalysis.h"
-#include "measure/spectrum.h"
+
+#include "measure/bandtransfer.h"
 
 #include <QJsonArray>
 
@@ -166,13 +166,7 @@ std::optional<Calibration> oneChannelReference(const StereoRecording &rec,
         return std::nullopt;
     }
     const double tau = latency_s(stimulus, rec.b, rec.sampleRate);
-    const std::size_t n = spectrum::fastLength(std::max(rec.b.size(), stimulus.size()));
-    auto x = spectrum::forward(stimulus, n);
-    band::delay(x, tau * rec.sampleRate, n);
-    const auto y = spectrum::forward(rec.b, n);
-    const Transfer t =
-        band::estimate(x, y, double(rec.sampleRate) / double(n),
-                       frequencyGrid(options, rec.sampleRate), options.pointsPerOctave);
+    const Transfer t = transferAfterLatency(stimulus, rec.b, rec.sampleRate, options, tau);
     auto cal = coherentPoints(t, options, true, error);
     if (cal)
         cal->oneChannelLatency_s = tau;

@@ -1,7 +1,6 @@
 #include "measure/impedanceanalysis.h"
 
 #include "measure/bandtransfer.h"
-#include "measure/spectrum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,11 +48,7 @@ Transfer oneChannel(const StereoRecording &rec, const Calibration &cal,
     const double refSamples = cal.oneChannelLatency_s * fs;
     const double samples = refSamples + std::round(measured * fs - refSamples);
     latency = samples / fs;
-    const std::size_t n = spectrum::fastLength(std::max(rec.b.size(), stimulus.size()));
-    auto x = spectrum::forward(stimulus, n);
-    band::delay(x, samples, n);
-    Transfer t = band::estimate(x, spectrum::forward(rec.b, n), fs / double(n),
-                                frequencyGrid(options, rec.sampleRate), options.pointsPerOctave);
+    Transfer t = transferAfterLatency(stimulus, rec.b, rec.sampleRate, options, latency);
     const auto ref = band::interpolate(cal.freq, cal.oneChannelRef, t.freq);
     for (qsizetype i = 0; i < t.h.size(); ++i)
         t.h[i] /= ref[i];

@@ -61,8 +61,8 @@ inline constexpr double kMinRecordingSeconds = 1.0;
 // Channel A's peak must reach this for a measurement, dBFS.
 inline constexpr double kMinSignalDbfs = -60.0;
 
-// The frequencies of the analysis grid: fMin·2^(k/pointsPerOctave) up to fMax (limited by the
-// sample rate), Hz.
+// The frequencies of the analysis grid: fMin·2^(k/pointsPerOctave) up to fMax (limited to
+// 0.45 × the sample rate), and that top itself where it falls between two points, Hz.
 QList<double> frequencyGrid(const Options &options, int sampleRate);
 
 // The transfer function Y/X of two simultaneously sampled signals, estimated from the cross-
@@ -80,6 +80,13 @@ struct Transfer
 };
 Transfer transfer(std::span<const float> x, std::span<const float> y, int sampleRate,
                   const Options &options);
+
+// The transfer from a stimulus to its recording with the latency (s) taken out first, so that
+// a straight wire reads 0 dB and 0° at every frequency: the stimulus, delayed by the latency,
+// is the X of the estimate above. A delay left in would turn the phase within each band and
+// cancel the average.
+Transfer transferAfterLatency(std::span<const float> stimulus, std::span<const float> recorded,
+                              int sampleRate, const Options &options, double latency_s);
 
 // The delay from stimulus to recording, s: the cross-correlation peak, refined below one
 // sample by the phase slope of the cross-spectrum around it. 0 when either is silent.

@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
-// Discrete Fourier transforms of real signals through FFTW. Plans are made once per length
-// (FFTW's planner is not thread-safe, so a mutex guards it) and then executed on fresh
-// arrays, which FFTW allows from any thread.
+// Discrete Fourier transforms of real signals through FFTW. Plans are made once per length and
+// kept for the next transform of that length (FFTW's planner is not thread-safe, so a mutex
+// guards it), and executed on fresh arrays, which FFTW allows from any thread.
 namespace spectrum {
 
 // The smallest length ≥ n whose only prime factors are 2, 3, 5 and 7, the lengths FFTW

@@ -1,5 +1,6 @@
-#include "measure/bandtransfer.h"
 #include "measure/impedanceanalysis.h"
+
+#include "measure/bandtransfer.h"
 #include "measure/spectrum.h"
 
 #include <algorithm>
@@ -16,14 +17,17 @@ QList<double> frequencyGrid(const Options &options, int sampleRate)
     if (!(options.fMin_Hz > 0) || !(top > options.fMin_Hz))
         return grid;
     // Each point from its index, so that rounding does not accumulate along the grid; the
-    // small allowance keeps a top that lies on the grid (20 kHz from 10 Hz is not, 10.24 kHz
-    // is) from being lost to rounding.
+    // small allowance keeps a top that lies on the grid (10.24 kHz from 10 Hz) from being lost
+    // to rounding.
     for (int k = 0;; ++k) {
         const double f = options.fMin_Hz * std::exp2(double(k) / ppo);
         if (f > top * (1 + 1e-12))
             break;
         grid.append(f);
     }
+    // The top itself closes the grid when it falls between two points (20 kHz from 10 Hz).
+    if (!grid.isEmpty() && grid.last() < top / (1 + 1e-9))
+        grid.append(top);
     return grid;
 }
 
@@ -160,6 +164,18 @@ Transfer transfer(std::span<const float> x, std::span<const float> y, int sample
                           frequencyGrid(options, sampleRate), options.pointsPerOctave);
 }
 
+Transfer transferAfterLatency(std::span<const float> stimulus, std::span<const float> recorded,
+                              int sampleRate, const Options &options, double latency)
+{
+    if (stimulus.empty() || recorded.size() < 4 || sampleRate <= 0)
+        return {};
+    const std::size_t n = spectrum::fastLength(std::max(stimulus.size(), recorded.size()));
+    auto x = spectrum::forward(stimulus, n);
+    band::delay(x, latency * sampleRate, n);
+    return band::estimate(x, spectrum::forward(recorded, n), double(sampleRate) / double(n),
+                          frequencyGrid(options, sampleRate), options.pointsPerOctave);
+}
+
 double latency_s(std::span<const float> stimulus, std::span<const float> recorded, int sampleRate)
 {
     if (stimulus.empty() || recorded.empty() || sampleRate <= 0)
@@ -182,9 +198,16 @@ double latency_s(std::span<const float> stimulus, std::span<const float> recorde
     // a mismatch); a weighted least-squares line through it, weighted by the magnitude (where
     // the signal is), finds δ. The fit stops at 0.45·fs, where converters filter.
     band::delay(r, -double(best), n);
+    // Turned by the mean phase first, so that an inverted input (φ0 near ±π) does not wrap.
+    std::complex<double> mean = 0;
     double wmax = 0;
-    for (const auto &v : r)
+    for (const auto &v : r) {
         wmax = std::max(wmax, std::abs(v));
+        mean += v;
+    }
+    if (std::abs(mean) > 0)
+        for (auto &v : r)
+            v *= std::conj(mean) / std::abs(mean);
     double sw = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
     const std::size_t top = std::size_t(0.9 * double(r.size()));
     for (std::size_t k = 1; k < top; ++k) {

@@ -126,6 +126,8 @@ float sampleAt(const char *p, const Format &f)
 QString readSamples(const char *p, std::uint32_t size, const Format &f, StereoRecording &rec)
 {
     const std::size_t frames = size / std::size_t(f.blockAlign);
+    if (frames == 0)
+        return QStringLiteral("The WAV file holds no samples.");
     rec.sampleRate = f.sampleRate;
     rec.a.resize(frames);
     rec.b.resize(frames);

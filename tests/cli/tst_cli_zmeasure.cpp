@@ -102,8 +102,10 @@ void TestCliZmeasure::calibratedCurveMatchesTheDriver()
     QVERIFY2(read.ok, qPrintable(read.error));
     QVERIFY(read.curve.hasPhase());
     QVERIFY(read.curve.headerValues.isEmpty()); // its comments hold no T/S figures
-    // 10 Hz to 20 kHz at 48 points per octave, all present.
-    QCOMPARE(read.curve.size(), qsizetype(std::floor(48 * std::log2(2000.0))) + 1);
+    // 10 Hz to 20 kHz at 48 points per octave, and 20 kHz itself, all present.
+    QCOMPARE(read.curve.size(), qsizetype(std::floor(48 * std::log2(2000.0))) + 2);
+    QCOMPARE(read.curve.freq.first(), 10.0);
+    QCOMPARE(read.curve.freq.last(), 20000.0);
     const lumped::Driver d = woofer();
     for (qsizetype i = 0; i < read.curve.size(); ++i) {
         const double f = read.curve.freq[i];
@@ -143,6 +145,9 @@ void TestCliZmeasure::errors_data()
     QTest::newRow("a calibration file without data")
         << QStringList{z, wav, file("rec.wav"), ref, "10", "--calibration", file("bad.json")}
         << QStringLiteral("not a loopback calibration");
+    QTest::newRow("a calibration applied to a loopback run")
+        << QStringList{z, wav, file("loop.wav"), "--loopback", "--calibration", file("cal.json")}
+        << QStringLiteral("--calibration does not apply to --loopback");
     QTest::newRow("output over the recording")
         << QStringList{z, wav, file("rec.wav"), ref, "10", "-o", file("rec.wav")}
         << QStringLiteral("would replace the recording");

@@ -192,6 +192,8 @@ void TestWavFile::refusesDamagedFiles_data()
     QTest::newRow("data before the format")
         << riff(chunk("data", frames) + fmt) << QStringLiteral("no format chunk before");
     QTest::newRow("no data chunk") << riff(fmt) << QStringLiteral("no data chunk");
+    QTest::newRow("an empty data chunk")
+        << riff(fmt + chunk("data", QByteArray())) << QStringLiteral("no samples");
     QTest::newRow("chunk size beyond the file")
         << riff(fmt + QByteArray("LIST", 4) + le32(0xFFFFFFF0u) + frames)
         << QStringLiteral("truncated");
