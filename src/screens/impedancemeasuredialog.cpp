@@ -33,7 +33,8 @@ void selectData(QComboBox *combo, const QVariant &value)
 } // namespace
 
 ImpedanceMeasureDialog::ImpedanceMeasureDialog(QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<ImpedanceMeasureControls>())
+    : QDialog(parent)
+    , ui(std::make_unique<ImpedanceMeasureControls>())
 {
     setWindowTitle(QStringLiteral("Measure impedance"));
     setObjectName(QStringLiteral("impedanceMeasureDialog"));
@@ -49,6 +50,7 @@ ImpedanceMeasureDialog::ImpedanceMeasureDialog(QWidget *parent)
     syncing = false;
     onSetupChanged();
     showResult(FreeAir);
+    resize(1240, 820);
 }
 
 ImpedanceMeasureDialog::~ImpedanceMeasureDialog() = default;
@@ -204,17 +206,17 @@ void ImpedanceMeasureDialog::updateButtons()
     const RunKind now = running();
     const bool idle = now == RunKind::None || now == RunKind::Monitor;
     const bool one = ui->jig->currentIndex() == 1;
-    const bool devices = !rec->usesDevices() ||
-                         (ui->input->currentIndex() >= 0 && ui->output->currentIndex() >= 0);
+    const bool devices =
+        !rec->usesDevices() || (ui->input->currentIndex() >= 0 && ui->output->currentIndex() >= 0);
     ui->start->setEnabled(idle && devices);
     ui->calibrate->setEnabled(idle && devices && !one);
     ui->reference->setEnabled(idle && devices && one);
     ui->check->setEnabled(idle && devices);
     ui->cancel->setEnabled(now != RunKind::None && now != RunKind::Monitor);
     ui->monitor->setEnabled(idle && devices);
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->input, ui->output, ui->rate, ui->channelA,
-                                                      ui->channelB, ui->jig, ui->source,
-                                                      ui->refOhm, ui->level})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ui->input, ui->output, ui->rate, ui->channelA,
+                                          ui->channelB, ui->jig, ui->source, ui->refOhm, ui->level})
         w->setEnabled(idle);
     ui->channelA->setEnabled(idle && !one);
     const bool haveFree = taken[FreeAir].m.ok;

@@ -57,9 +57,9 @@ void ImpedanceMeasureDialog::saveZma()
 {
     if (!taken[shown].m.ok)
         return;
-    QString path = prompts::saveFileName(this, QStringLiteral("Save impedance curve"),
-                                         lastfolder::path(QStringLiteral("impedance.zma")),
-                                         kZmaFilter);
+    QString path =
+        prompts::saveFileName(this, QStringLiteral("Save impedance curve"),
+                              lastfolder::path(QStringLiteral("impedance.zma")), kZmaFilter);
     if (path.isEmpty())
         return;
     path = withDefaultSuffix(path, QStringLiteral("zma"));
@@ -77,9 +77,9 @@ void ImpedanceMeasureDialog::saveWav()
     const Taken &t = taken[shown];
     if (t.rec.a.empty())
         return;
-    QString path = prompts::saveFileName(this, QStringLiteral("Save raw recording"),
-                                         lastfolder::path(QStringLiteral("jig recording.wav")),
-                                         kWavFilter);
+    QString path =
+        prompts::saveFileName(this, QStringLiteral("Save raw recording"),
+                              lastfolder::path(QStringLiteral("jig recording.wav")), kWavFilter);
     if (path.isEmpty())
         return;
     path = withDefaultSuffix(path, QStringLiteral("wav"));
@@ -141,7 +141,8 @@ void ImpedanceMeasureDialog::measureSecond(Slot slot)
             ? prompts::getText(this, QStringLiteral("Measure with added mass"),
                                QStringLiteral("Mass added to the cone (g):"), QString(), &ok)
             : prompts::getText(this, QStringLiteral("Measure in a test box"),
-                               QStringLiteral("Net volume of the closed test box (L):"), QString(), &ok);
+                               QStringLiteral("Net volume of the closed test box (L):"), QString(),
+                               &ok);
     if (!ok)
         return;
     const double value = typedNumber(text);

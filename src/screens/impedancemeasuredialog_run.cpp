@@ -87,10 +87,9 @@ void ImpedanceMeasureDialog::startRun(RunKind kind, Slot slot, double value)
                                  "of circuit.")
                 : QStringLiteral("Put the known resistor of %1 Ω in place of the driver.")
                       .arg(s.checkOhm, 0, 'g', 5);
-        if (prompts::question(this, QStringLiteral("Prepare the jig"),
-                              how + QStringLiteral(" Start the run?"),
-                              QMessageBox::Ok | QMessageBox::Cancel,
-                              QMessageBox::Ok) != QMessageBox::Ok)
+        if (prompts::question(
+                this, QStringLiteral("Prepare the jig"), how + QStringLiteral(" Start the run?"),
+                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) != QMessageBox::Ok)
             return;
     }
 
@@ -115,9 +114,9 @@ void ImpedanceMeasureDialog::startRun(RunKind kind, Slot slot, double value)
     run = std::move(r);
     ui->meters->reset();
     ui->progress->setValue(0);
-    setStatus(kind == RunKind::Monitor ? QStringLiteral("Watching the inputs…")
-                                       : QStringLiteral("Sweeping at %1 dBFS peak…")
-                                             .arg(s.levelDbfs, 0, 'f', 1),
+    setStatus(kind == RunKind::Monitor
+                  ? QStringLiteral("Watching the inputs…")
+                  : QStringLiteral("Sweeping at %1 dBFS peak…").arg(s.levelDbfs, 0, 'f', 1),
               false);
     updateButtons();
     rec->start(req);
@@ -130,6 +129,8 @@ void ImpedanceMeasureDialog::onRecorded(const StereoRecording &recording)
     const Run done = std::move(*run);
     run.reset();
     ui->progress->setValue(1000);
+    // The controls come back before any message about the outcome is shown.
+    updateButtons();
     switch (done.kind) {
     case RunKind::Measure:
         finishMeasure(done, recording);
@@ -222,9 +223,9 @@ void ImpedanceMeasureDialog::finishCalibration(const Run &done, const StereoReco
 void ImpedanceMeasureDialog::finishCheck(const Run &done, const StereoRecording &recording)
 {
     const jigsettings::Setup s = currentSetup();
-    const zmeasure::Measurement m = zmeasure::analyse(
-        recording, zmeasure::Jig{s.refOhm, s.oneChannel}, cal ? &*cal : nullptr,
-        analysisOptions(), done.stimulus);
+    const zmeasure::Measurement m =
+        zmeasure::analyse(recording, zmeasure::Jig{s.refOhm, s.oneChannel}, cal ? &*cal : nullptr,
+                          analysisOptions(), done.stimulus);
     if (!m.ok) {
         refuse(QStringLiteral("Check refused"), m.error);
         return;
@@ -260,19 +261,20 @@ void ImpedanceMeasureDialog::showResult(Slot slot)
     }
     ui->plot->setTraces(traces);
     const Taken &t = taken[slot];
-    ui->curves->setText(have.isEmpty() ? QStringLiteral("No curve measured yet.")
-                                       : QStringLiteral("Curves: ") + have.join(QStringLiteral(", ")));
+    ui->curves->setText(have.isEmpty()
+                            ? QStringLiteral("No curve measured yet.")
+                            : QStringLiteral("Curves: ") + have.join(QStringLiteral(", ")));
     if (!t.m.ok) {
         ui->dropped->clear();
         return;
     }
-    ui->dropped->setText(
-        t.m.droppedFreq.isEmpty()
-            ? QStringLiteral("Every point kept (coherence %1 or more).").arg(analysisOptions().minCoherence)
-            : QStringLiteral("%1 points dropped, coherence under %2: %3")
-                  .arg(t.m.droppedFreq.size())
-                  .arg(analysisOptions().minCoherence)
-                  .arg(droppedRanges(t.m.droppedFreq)));
+    ui->dropped->setText(t.m.droppedFreq.isEmpty()
+                             ? QStringLiteral("Every point kept (coherence %1 or more).")
+                                   .arg(analysisOptions().minCoherence)
+                             : QStringLiteral("%1 points dropped, coherence under %2: %3")
+                                   .arg(t.m.droppedFreq.size())
+                                   .arg(analysisOptions().minCoherence)
+                                   .arg(droppedRanges(t.m.droppedFreq)));
     setStatus(QStringLiteral("Measured %1: %2 points, input A peak %3 dBFS, B %4 dBFS, latency "
                              "%5 ms.")
                   .arg(slotName(slot))

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -95,9 +96,6 @@ QGroupBox *jigGroup(ImpedanceMeasureControls &c, QWidget *parent)
     form->addRow(QStringLiteral("Driven by:"), c.source);
     form->addRow(QStringLiteral("Reference resistor R:"), c.refOhm);
     box->addLayout(form);
-    c.diagram = new JigDiagram(group);
-    c.diagram->setObjectName(QStringLiteral("zmJigDiagram"));
-    box->addWidget(c.diagram);
     c.jigNote = mkNote(QStringLiteral("zmJigNote"), group);
     box->addWidget(c.jigNote);
     return group;
@@ -108,7 +106,8 @@ QGroupBox *levelGroup(ImpedanceMeasureControls &c, QWidget *parent)
     auto *group = new QGroupBox(QStringLiteral("Level"), parent);
     auto *form = new QFormLayout(group);
     c.level = mkSpin(-60, 0, 1, 1, QStringLiteral(" dBFS peak"), QStringLiteral("zmLevel"), group);
-    c.fullScale = mkSpin(0, 200, 2, 0.1, QStringLiteral(" V peak"), QStringLiteral("zmFullScale"), group);
+    c.fullScale =
+        mkSpin(0, 200, 2, 0.1, QStringLiteral(" V peak"), QStringLiteral("zmFullScale"), group);
     c.fullScale->setSpecialValueText(QStringLiteral("not known"));
     c.fullScale->setToolTip(QStringLiteral("The output's peak voltage at 0 dBFS (after the "
                                            "amplifier), to show the drive in volts."));
@@ -133,14 +132,17 @@ QGroupBox *calibrationGroup(ImpedanceMeasureControls &c, QWidget *parent)
     c.calStatus = mkNote(QStringLiteral("zmCalStatus"), group);
     box->addWidget(c.calStatus);
     auto *buttons = new QHBoxLayout;
-    c.calibrate = mkButton(QStringLiteral("Loopback calibration…"), QStringLiteral("zmCalibrate"), group);
+    c.calibrate =
+        mkButton(QStringLiteral("Loopback calibration…"), QStringLiteral("zmCalibrate"), group);
     c.reference = mkButton(QStringLiteral("Reference run…"), QStringLiteral("zmReference"), group);
     buttons->addWidget(c.calibrate);
     buttons->addWidget(c.reference);
     box->addLayout(buttons);
     auto *check = new QHBoxLayout;
-    c.checkOhm = mkSpin(0.1, 10000, 2, 0.1, QStringLiteral(" Ω"), QStringLiteral("zmCheckOhm"), group);
-    c.check = mkButton(QStringLiteral("Check with this resistor…"), QStringLiteral("zmCheck"), group);
+    c.checkOhm =
+        mkSpin(0.1, 10000, 2, 0.1, QStringLiteral(" Ω"), QStringLiteral("zmCheckOhm"), group);
+    c.check =
+        mkButton(QStringLiteral("Check with this resistor…"), QStringLiteral("zmCheck"), group);
     check->addWidget(c.checkOhm);
     check->addWidget(c.check);
     box->addLayout(check);
@@ -152,9 +154,14 @@ QWidget *resultPanel(ImpedanceMeasureControls &c, QWidget *parent)
     auto *panel = new QWidget(parent);
     auto *box = new QVBoxLayout(panel);
     box->setContentsMargins(0, 0, 0, 0);
+    c.diagram = new JigDiagram(panel);
+    c.diagram->setObjectName(QStringLiteral("zmJigDiagram"));
+    c.diagram->setMinimumHeight(190);
+    box->addWidget(c.diagram);
     c.plot = new ImpedanceFitPlot(panel);
     c.plot->setObjectName(QStringLiteral("zmPlot"));
     c.plot->setMinimumSize(420, 300);
+    c.plot->setEmptyText(QStringLiteral("|Z| and phase show here after a measurement"));
     box->addWidget(c.plot, 1);
     c.curves = mkNote(QStringLiteral("zmCurves"), panel);
     c.dropped = mkNote(QStringLiteral("zmDropped"), panel);
@@ -163,12 +170,14 @@ QWidget *resultPanel(ImpedanceMeasureControls &c, QWidget *parent)
     auto *row1 = new QHBoxLayout;
     c.saveZma = mkButton(QStringLiteral("Save as .zma…"), QStringLiteral("zmSaveZma"), panel);
     c.saveWav = mkButton(QStringLiteral("Save raw recording…"), QStringLiteral("zmSaveWav"), panel);
-    c.analyse = mkButton(QStringLiteral("Analyse a recording…"), QStringLiteral("zmAnalyse"), panel);
+    c.analyse =
+        mkButton(QStringLiteral("Analyse a recording…"), QStringLiteral("zmAnalyse"), panel);
     row1->addWidget(c.saveZma);
     row1->addWidget(c.saveWav);
     row1->addWidget(c.analyse);
     auto *row2 = new QHBoxLayout;
-    c.addedMass = mkButton(QStringLiteral("Measure again with added mass…"), QStringLiteral("zmAddedMass"), panel);
+    c.addedMass = mkButton(QStringLiteral("Measure again with added mass…"),
+                           QStringLiteral("zmAddedMass"), panel);
     c.testBox = mkButton(QStringLiteral("…in a test box…"), QStringLiteral("zmTestBox"), panel);
     c.openFit = mkButton(QStringLiteral("Open in the fit"), QStringLiteral("zmOpenFit"), panel);
     row2->addWidget(c.addedMass);
@@ -185,12 +194,21 @@ QWidget *resultPanel(ImpedanceMeasureControls &c, QWidget *parent)
 void ImpedanceMeasureDialog::buildUi()
 {
     ImpedanceMeasureControls &c = *ui;
-    auto *left = new QVBoxLayout;
-    left->addWidget(soundCardGroup(c, this));
-    left->addWidget(jigGroup(c, this));
-    left->addWidget(levelGroup(c, this));
-    left->addWidget(calibrationGroup(c, this));
+    // The settings scroll on a small screen rather than squeezing their notes.
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *settings = new QWidget(scroll);
+    auto *left = new QVBoxLayout(settings);
+    left->setContentsMargins(0, 0, 6, 0);
+    left->addWidget(soundCardGroup(c, settings));
+    left->addWidget(jigGroup(c, settings));
+    left->addWidget(levelGroup(c, settings));
+    left->addWidget(calibrationGroup(c, settings));
     left->addStretch(1);
+    scroll->setWidget(settings);
+    scroll->setMinimumWidth(470);
 
     auto *runRow = new QHBoxLayout;
     c.start = mkButton(QStringLiteral("Start"), QStringLiteral("zmStart"), this);
@@ -208,7 +226,7 @@ void ImpedanceMeasureDialog::buildUi()
     c.status = mkNote(QStringLiteral("zmStatus"), this);
 
     auto *columns = new QHBoxLayout;
-    columns->addLayout(left);
+    columns->addWidget(scroll);
     columns->addWidget(resultPanel(c, this), 1);
     auto *outer = new QVBoxLayout(this);
     outer->addLayout(columns, 1);
@@ -220,7 +238,8 @@ void ImpedanceMeasureDialog::connectUi()
 {
     ImpedanceMeasureControls &c = *ui;
     for (QComboBox *combo : {c.input, c.output, c.rate, c.channelA, c.channelB, c.jig})
-        connect(combo, &QComboBox::currentIndexChanged, this, &ImpedanceMeasureDialog::onSetupChanged);
+        connect(combo, &QComboBox::currentIndexChanged, this,
+                &ImpedanceMeasureDialog::onSetupChanged);
     connect(c.source, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!syncing)
             ui->refOhm->setValue(i == 1 ? 1.0 : 10.0);

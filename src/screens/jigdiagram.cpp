@@ -84,7 +84,8 @@ void drawProbe(QPainter &p, double x, double yT, double yB, const QString &name,
 
 } // namespace
 
-JigDiagram::JigDiagram(QWidget *parent) : QWidget(parent)
+JigDiagram::JigDiagram(QWidget *parent)
+    : QWidget(parent)
 {
     setMinimumSize(360, 170);
     setMaximumHeight(240);
@@ -138,7 +139,7 @@ void JigDiagram::paint(QPainter &p, double W, double H, bool one, double ohm)
     useFont(p, 8.5, true);
     p.setPen(kInk);
     caption(p,
-            one ? QStringLiteral("Reference run: B clipped to the amplifier output, driver out")
+            one ? QStringLiteral("A rebuilt from the reference run: B clipped where A is")
                 : QStringLiteral("Z = R · B / (A − B)"),
             W / 2, 0.02 * H, W);
 }
