@@ -183,7 +183,8 @@ void TestSidebar::newEntryMenu()
         texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(texts,
              (QStringList{"⚡  Quick Measurement\tCtrl+3", "🔬  Guided Wizard\tCtrl+5",
-                          "〰  From impedance curve…", "-", "📋  Manual / Datasheet\tCtrl+4"}));
+                          "〰  From impedance curve…", "🎚  Measure impedance…", "-",
+                          "📋  Manual / Datasheet\tCtrl+4"}));
 
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
