@@ -198,7 +198,7 @@ void TestSidebar::newEntryMenu()
 
     // A choice opens its page and marks the entry.
     QTimer::singleShot(50, menu, [menu] {
-        menu->actions().at(4)->trigger();
+        menu->actions().at(5)->trigger();
         menu->close();
     });
     newEntry->click();
