@@ -45,6 +45,7 @@ private slots:
     void rawRecordingSavesAsTwoChannelWav();
     void failedSaveIsReported();
     void loopbackCalibrationRemovesTheInputsMismatch();
+    void oneInputJigMeasuresAfterItsReferenceRun();
     void resistorCheck_data();
     void resistorCheck();
     void recordingMadeElsewhereIsAnalysed();
@@ -327,6 +328,36 @@ void TestImpedanceMeasureDialog::loopbackCalibrationRemovesTheInputsMismatch()
     // Stored for the pair of devices: a new dialog starts calibrated.
     std::unique_ptr<ImpedanceMeasureDialog> again(makeDialog());
     QVERIFY(again->hasCalibration());
+}
+
+// Only B wired: without its reference run the measurement is refused; with it, B alone gives
+// the curve, A rebuilt from the sweep through the chain the reference run measured.
+void TestImpedanceMeasureDialog::oneInputJigMeasuresAfterItsReferenceRun()
+{
+    scenario.jig.outputGain = 0.8;
+    scenario.jig.gainB_dB = -1.5;
+    prompts::ScriptedPrompts prompts;
+    std::unique_ptr<ImpedanceMeasureDialog> d(makeDialog());
+    child<QComboBox>(d.get(), "zmJig")->setCurrentIndex(1);
+    QVERIFY(!child<QPushButton>(d.get(), "zmCalibrate")->isEnabled());
+    child<QPushButton>(d.get(), "zmStart")->click();
+    QCOMPARE(d->running(), ImpedanceMeasureDialog::RunKind::None);
+    QVERIFY(d->statusText().contains(QStringLiteral("reference run")));
+
+    scenario.jig.bOnOutput = true;
+    prompts.answer(QMessageBox::Ok); // "Clip input B across the amplifier output"
+    QVERIFY(runAndWait(*d, "zmReference"));
+    QVERIFY2(d->hasCalibration(), qPrintable(d->statusText()));
+    scenario.jig.bOnOutput = false;
+    QVERIFY(runAndWait(*d, "zmStart"));
+    const zmeasure::Measurement &m = d->measurement(ImpedanceMeasureDialog::FreeAir);
+    QVERIFY2(m.ok, qPrintable(m.error));
+    const lumped::Driver w = woofer();
+    for (const double f : {20.0, w.fs, 300.0, 3000.0}) {
+        const double expected = std::abs(w.impedance(f));
+        QVERIFY2(std::abs(magnitudeNear(m.curve, f) / expected - 1) < 0.01,
+                 qPrintable(QStringLiteral("%1 Hz").arg(f)));
+    }
 }
 
 void TestImpedanceMeasureDialog::resistorCheck_data()
