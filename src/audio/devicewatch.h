@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 
 class QMediaDevices;
 
 // Tells when the system's list of audio inputs or outputs changes (a device plugged in or
-// pulled out), so that lists offered to the user stay current.
+// pulled out), so that lists offered to the user stay current. The list's own change signals
+// are not sent by every audio service, so the list is also looked at every two seconds.
 class DeviceWatch : public QObject
 {
     Q_OBJECT
@@ -16,5 +19,9 @@ signals:
     void changed();
 
 private:
+    void compare();
+    static QList<QByteArray> currentIds();
+
     QMediaDevices *devices = nullptr;
+    QList<QByteArray> ids;
 };

@@ -6,6 +6,7 @@
 #include <QMediaDevices>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 SoundCardRecorder::SoundCardRecorder(QObject *parent)
     : JigRecorder(parent)
@@ -15,6 +16,9 @@ SoundCardRecorder::SoundCardRecorder(QObject *parent)
             &SoundCardRecorder::onDevicesChanged);
     connect(devices, &QMediaDevices::audioOutputsChanged, this,
             &SoundCardRecorder::onDevicesChanged);
+    devicePoll = new QTimer(this);
+    devicePoll->setInterval(500);
+    connect(devicePoll, &QTimer::timeout, this, &SoundCardRecorder::onDevicesChanged);
 }
 
 SoundCardRecorder::~SoundCardRecorder()
@@ -77,6 +81,7 @@ void SoundCardRecorder::start(const RecordRequest &request)
     session->moveToThread(thread);
     connect(thread, &QThread::finished, session, &QObject::deleteLater);
     thread->start(QThread::HighPriority);
+    devicePoll->start();
     CaptureSession *s = session;
     QMetaObject::invokeMethod(
         s, [s] { s->start(); }, Qt::QueuedConnection);
@@ -111,6 +116,7 @@ void SoundCardRecorder::endRun()
 {
     if (!thread)
         return;
+    devicePoll->stop();
     session = nullptr;
     thread->quit();
     thread->wait();

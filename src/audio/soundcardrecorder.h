@@ -5,10 +5,13 @@
 class CaptureSession;
 class QMediaDevices;
 class QThread;
+class QTimer;
 
 // The jig through the sound card: each run plays and records on a thread of its own, so the
 // window stays responsive and the meters keep moving. A device that disappears from the
-// system's list during a run ends it with a failure.
+// system's list during a run ends it with a failure: the list's change signals where the audio
+// service sends them, and a look at the list twice a second where it does not (PulseAudio
+// through Qt 6.4 moves the recording to another source without a word).
 class SoundCardRecorder : public JigRecorder
 {
     Q_OBJECT
@@ -25,6 +28,7 @@ private:
     void endRun();
 
     QMediaDevices *devices = nullptr;
+    QTimer *devicePoll = nullptr;
     QThread *thread = nullptr;
     CaptureSession *session = nullptr;
     RecordRequest current;

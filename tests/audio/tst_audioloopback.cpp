@@ -31,6 +31,8 @@ private slots:
     void metersRunWithoutAStimulusUntilCancelled();
     void commandLineListsTheDevices();
     void commandLineMeasuresLiveAndRefusesInOneLine();
+    // Last: it takes the input away.
+    void inputThatDisappearsEndsTheRun();
 
 private:
     void record(const std::vector<float> &stimulus, StereoRecording &out);
@@ -219,6 +221,34 @@ void TestAudioLoopback::commandLineMeasuresLiveAndRefusesInOneLine()
     QCOMPARE(r.err.count(u'\n'), 1);
     QVERIFY2(r.err.startsWith(QStringLiteral("qarvel-cli: zmeasure: ")), qPrintable(r.err));
     QVERIFY(!QFile::exists(out));
+}
+
+void TestAudioLoopback::inputThatDisappearsEndsTheRun()
+{
+    const QString pactl = QStandardPaths::findExecutable(QStringLiteral("pactl"));
+    if (pactl.isEmpty())
+        QSKIP("pactl is not installed (pulseaudio-utils): the input cannot be taken away");
+    SoundCardRecorder recorder;
+    QSignalSpy levels(&recorder, &JigRecorder::levelsChanged);
+    QSignalSpy finished(&recorder, &JigRecorder::finished);
+    QSignalSpy failed(&recorder, &JigRecorder::failed);
+    sweep::Settings s;
+    s.seconds = 30;
+    RecordRequest req;
+    req.inputId = inputId;
+    req.outputId = outputId;
+    req.sampleRate = kRate;
+    req.stimulus = sweep::logSweep(s, kRate);
+    recorder.start(req);
+    QTRY_VERIFY_WITH_TIMEOUT(!levels.isEmpty(), 60000);
+    QCOMPARE(QProcess::execute(
+                 pactl, {QStringLiteral("unload-module"), QStringLiteral("module-remap-source")}),
+             0);
+    QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), 60000);
+    QVERIFY(finished.isEmpty());
+    const QString message = failed.first().first().toString();
+    QVERIFY2(message.contains(QStringLiteral("input device")), qPrintable(message));
+    QVERIFY(!recorder.isRunning());
 }
 
 QTEST_GUILESS_MAIN(TestAudioLoopback)
