@@ -294,7 +294,7 @@ void ImpedanceFitPlot::paintEvent(QPaintEvent *)
     const ImpedanceCurve &first = measuredCurve();
     if (first.size() < 2) {
         p.setPen(t->plotDimLine());
-        p.drawText(a.plot, Qt::AlignCenter, emptyText);
+        p.drawText(a.plot, Qt::AlignCenter, QStringLiteral("Choose a free-air impedance curve"));
         return;
     }
     double fLo = first.freq.front(), fHi = first.freq.back(), peak = 0;

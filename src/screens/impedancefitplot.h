@@ -30,12 +30,6 @@ public:
     // The range the fit used (Hz); fMax ≤ fMin: none shown.
     void setFitRange(double fMin, double fMax);
     void clear();
-    // What the empty plot says.
-    void setEmptyText(const QString &text)
-    {
-        emptyText = text;
-        update();
-    }
 
     qsizetype traceCount() const { return traces.size(); }
     const ImpedanceFitTrace &trace(qsizetype i) const { return traces.at(i); }
@@ -62,5 +56,4 @@ private:
     QList<ImpedanceFitTrace> traces;
     double rangeMin = 0;
     double rangeMax = 0;
-    QString emptyText = QStringLiteral("Choose a free-air impedance curve");
 };

@@ -4,8 +4,8 @@
 #include "audio/devicewatch.h"
 #include "audio/jigrecorder.h"
 #include "measure/sweep.h"
-#include "screens/impedancefitplot.h"
 #include "screens/impedancemeasuredialog_p.h"
+#include "screens/impedancepreviewplot.h"
 #include "screens/jigdiagram.h"
 #include "screens/jigsettings.h"
 #include "screens/levelmeter.h"
@@ -60,7 +60,7 @@ LevelMeter *ImpedanceMeasureDialog::meters() const
     return ui->meters;
 }
 
-ImpedanceFitPlot *ImpedanceMeasureDialog::preview() const
+ImpedancePreviewPlot *ImpedanceMeasureDialog::preview() const
 {
     return ui->plot;
 }

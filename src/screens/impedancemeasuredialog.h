@@ -13,7 +13,7 @@
 #include <vector>
 
 class ImpedanceFitDialog;
-class ImpedanceFitPlot;
+class ImpedancePreviewPlot;
 class JigRecorder;
 class LevelMeter;
 struct ImpedanceMeasureControls;
@@ -42,7 +42,7 @@ public:
     RunKind running() const { return run ? run->kind : RunKind::None; }
     JigRecorder *recorder() const { return rec; }
     LevelMeter *meters() const;
-    ImpedanceFitPlot *preview() const;
+    ImpedancePreviewPlot *preview() const;
     // The measurement in a slot (ok false when the slot holds none).
     const zmeasure::Measurement &measurement(Slot slot) const { return taken[slot].m; }
     const StereoRecording &recording(Slot slot) const { return taken[slot].rec; }

@@ -1,6 +1,6 @@
 #pragma once
 
-class ImpedanceFitPlot;
+class ImpedancePreviewPlot;
 class JigDiagram;
 class LevelMeter;
 class NoScrollSpinBox;
@@ -42,7 +42,7 @@ struct ImpedanceMeasureControls
     QProgressBar *progress = nullptr;
     QLabel *status = nullptr;
     // Result
-    ImpedanceFitPlot *plot = nullptr;
+    ImpedancePreviewPlot *plot = nullptr;
     QLabel *curves = nullptr;
     QLabel *dropped = nullptr;
     QPushButton *saveZma = nullptr;

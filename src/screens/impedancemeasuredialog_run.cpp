@@ -2,8 +2,8 @@
 
 #include "audio/jigrecorder.h"
 #include "measure/sweep.h"
-#include "screens/impedancefitplot.h"
 #include "screens/impedancemeasuredialog_p.h"
+#include "screens/impedancepreviewplot.h"
 #include "screens/jigsettings.h"
 #include "screens/levelmeter.h"
 #include "widgets/prompts.h"
@@ -248,13 +248,13 @@ void ImpedanceMeasureDialog::finishCheck(const Run &done, const StereoRecording 
 void ImpedanceMeasureDialog::showResult(Slot slot)
 {
     shown = slot;
-    QList<ImpedanceFitTrace> traces;
+    QList<ImpedancePreviewTrace> traces;
     QStringList have;
     for (int i = 0; i < SlotCount; ++i) {
         const Taken &t = taken[i];
         if (!t.m.ok)
             continue;
-        traces.append({slotName(Slot(i)), t.m.curve, {}, {}});
+        traces.append({slotName(Slot(i)), t.m.curve, t.m.droppedFreq});
         have.append(i == AddedMass ? QStringLiteral("added mass %1 g").arg(t.value, 0, 'g', 4)
                     : i == TestBox ? QStringLiteral("test box %1 L").arg(t.value, 0, 'g', 4)
                                    : QStringLiteral("free air"));

@@ -2,8 +2,8 @@
 
 #include "audio/audiodevices.h"
 #include "audio/jigrecorder.h"
-#include "screens/impedancefitplot.h"
 #include "screens/impedancemeasuredialog_p.h"
+#include "screens/impedancepreviewplot.h"
 #include "screens/jigdiagram.h"
 #include "screens/levelmeter.h"
 #include "widgets/numericinputs.h"
@@ -158,10 +158,9 @@ QWidget *resultPanel(ImpedanceMeasureControls &c, QWidget *parent)
     c.diagram->setObjectName(QStringLiteral("zmJigDiagram"));
     c.diagram->setMinimumHeight(190);
     box->addWidget(c.diagram);
-    c.plot = new ImpedanceFitPlot(panel);
+    c.plot = new ImpedancePreviewPlot(panel);
     c.plot->setObjectName(QStringLiteral("zmPlot"));
     c.plot->setMinimumSize(420, 300);
-    c.plot->setEmptyText(QStringLiteral("|Z| and phase show here after a measurement"));
     box->addWidget(c.plot, 1);
     c.curves = mkNote(QStringLiteral("zmCurves"), panel);
     c.dropped = mkNote(QStringLiteral("zmDropped"), panel);

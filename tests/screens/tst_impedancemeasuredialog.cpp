@@ -3,8 +3,8 @@
 #include "measure/sweep.h"
 #include "measure/wavfile.h"
 #include "screens/impedancefitdialog.h"
-#include "screens/impedancefitplot.h"
 #include "screens/impedancemeasuredialog.h"
+#include "screens/impedancepreviewplot.h"
 #include "screens/levelmeter.h"
 #include "support/jigsimulation.h"
 #include "widgets/numericinputs.h"
@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -37,6 +38,7 @@ private slots:
     void init();
     void cleanup();
     void measuredCurveFollowsTheDriver();
+    void droppedPointsAreShown();
     void refusals_data();
     void refusals();
     void cancelEndsTheRunWithoutAResult();
@@ -109,7 +111,8 @@ void TestImpedanceMeasureDialog::initTestCase()
     QCoreApplication::setApplicationName(QStringLiteral("tst_impedancemeasuredialog"));
     QVERIFY(dir.isValid());
     // No sound server: the device lists stay empty and the simulated jig needs none.
-    qputenv("PULSE_SERVER", QByteArray("unix:") + dir.filePath(QStringLiteral("none")).toLocal8Bit());
+    qputenv("PULSE_SERVER",
+            QByteArray("unix:") + dir.filePath(QStringLiteral("none")).toLocal8Bit());
     previous = jigrecorders::setFactory([this](QObject *parent) {
         last = new SuppliedRecorder(
             [this](const RecordRequest &req, QString *error) -> std::optional<StereoRecording> {
@@ -187,6 +190,23 @@ void TestImpedanceMeasureDialog::measuredCurveFollowsTheDriver()
     QVERIFY(d->meters()->updates() > 0);
     QVERIFY(prompts.asked().isEmpty());
     QVERIFY(child<QPushButton>(d.get(), "zmSaveZma")->isEnabled());
+}
+
+// White noise on the inputs drowns the top of the sweep, where a log sweep spends least energy
+// per hertz: those points are dropped, listed and marked on the plot, the rest kept.
+void TestImpedanceMeasureDialog::droppedPointsAreShown()
+{
+    scenario.jig.noiseRms = 0.02; // −34 dBFS of white noise on each input
+    prompts::ScriptedPrompts prompts;
+    std::unique_ptr<ImpedanceMeasureDialog> d(makeDialog());
+    QVERIFY(runAndWait(*d, "zmStart"));
+    const zmeasure::Measurement &m = d->measurement(ImpedanceMeasureDialog::FreeAir);
+    QVERIFY2(m.ok, qPrintable(d->statusText()));
+    QVERIFY(!m.droppedFreq.isEmpty());
+    QCOMPARE(d->preview()->trace(0).droppedFreq, m.droppedFreq);
+    const QString listed = child<QLabel>(d.get(), "zmDropped")->text();
+    QVERIFY2(listed.startsWith(QStringLiteral("%1 points dropped").arg(m.droppedFreq.size())),
+             qPrintable(listed));
 }
 
 void TestImpedanceMeasureDialog::refusals_data()
