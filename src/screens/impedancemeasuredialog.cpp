@@ -217,8 +217,9 @@ void ImpedanceMeasureDialog::updateButtons()
     for (QWidget *w :
          std::initializer_list<QWidget *>{ui->input, ui->output, ui->rate, ui->channelA,
                                           ui->channelB, ui->jig, ui->source, ui->refOhm, ui->level})
-        w->setEnabled(idle);
-    ui->channelA->setEnabled(idle && !one);
+        w->setEnabled(now == RunKind::None);
+    // While the meters watch the inputs, a change of device or channel would go unseen.
+    ui->channelA->setEnabled(now == RunKind::None && !one);
     const bool haveFree = taken[FreeAir].m.ok;
     ui->saveZma->setEnabled(idle && taken[shown].m.ok);
     ui->saveWav->setEnabled(idle && !taken[shown].rec.a.empty());

@@ -275,13 +275,16 @@ void ImpedanceMeasureDialog::showResult(Slot slot)
                                    .arg(t.m.droppedFreq.size())
                                    .arg(analysisOptions().minCoherence)
                                    .arg(droppedRanges(t.m.droppedFreq)));
-    setStatus(QStringLiteral("Measured %1: %2 points, input A peak %3 dBFS, B %4 dBFS, latency "
-                             "%5 ms.")
+    // The latency is known only where the dialog played the sweep itself.
+    const QString latency =
+        t.stimulus.empty() ? QString()
+                           : QStringLiteral(", latency %1 ms").arg(t.m.latency_s * 1000, 0, 'f', 1);
+    setStatus(QStringLiteral("Measured %1: %2 points, input A peak %3 dBFS, B %4 dBFS%5.")
                   .arg(slotName(slot))
                   .arg(t.m.curve.size())
                   .arg(t.m.levels.peakA_dbfs, 0, 'f', 1)
                   .arg(t.m.levels.peakB_dbfs, 0, 'f', 1)
-                  .arg(t.m.latency_s * 1000, 0, 'f', 1),
+                  .arg(latency),
               false);
 }
 
