@@ -7,6 +7,7 @@
 #include "app/advancedsettingsdialog.h"
 #include "db/driverdb.h"
 #include "screens/impedancefitdialog.h"
+#include "screens/impedancemeasuredialog.h"
 #include "widgets/prompts.h"
 #include "widgets/screenfit.h"
 #include "widgets/storedenvironment.h"
@@ -153,6 +154,16 @@ ImpedanceFitDialog *MainWindow::openImpedanceFit()
     connect(dialog, &ImpedanceFitDialog::recordReady, this, &MainWindow::onRecordReady);
     dialog->open();
     return dialog;
+}
+
+// The measurement through the sound card, opened window-modal; the fit it opens on its curves
+// hands its record on through it.
+void MainWindow::launchImpedanceMeasure()
+{
+    auto *dialog = new ImpedanceMeasureDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &ImpedanceMeasureDialog::recordReady, this, &MainWindow::onRecordReady);
+    dialog->open();
 }
 
 void MainWindow::onRecordReady(DriverRecord record)

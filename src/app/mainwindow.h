@@ -86,6 +86,7 @@ public slots:
     void showDatasheetEntry();
     void launchWizard();
     void launchImpedanceFit();
+    void launchImpedanceMeasure();
     void onRecordReady(DriverRecord record);
     void onDriverSaved(qint64 id);
     void onEditRequested(qint64 id);

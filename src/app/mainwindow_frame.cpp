@@ -33,6 +33,8 @@ void MainWindow::connectSidebar()
     connect(sidebar, &Sidebar::datasheetRequested, this, &MainWindow::showDatasheetEntry);
     connect(sidebar, &Sidebar::wizardRequested, this, &MainWindow::launchWizard);
     connect(sidebar, &Sidebar::impedanceFitRequested, this, &MainWindow::launchImpedanceFit);
+    connect(sidebar, &Sidebar::impedanceMeasureRequested, this,
+            &MainWindow::launchImpedanceMeasure);
     connect(sidebar, &Sidebar::advancedSettingsRequested, this, &MainWindow::showAdvancedSettings);
     connect(sidebar, &Sidebar::educateRequested, this, &MainWindow::openInteractiveReport);
     connect(sidebar, &Sidebar::aboutRequested, this, &MainWindow::showAbout);

@@ -170,6 +170,8 @@ void Sidebar::buildNewEntryMenu()
                          &Sidebar::wizardRequested);
     entryMenu->addAction(QStringLiteral("〰  From impedance curve…"), this,
                          &Sidebar::impedanceFitRequested);
+    entryMenu->addAction(QStringLiteral("🎚  Measure impedance…"), this,
+                         &Sidebar::impedanceMeasureRequested);
     entryMenu->addSeparator();
     entryMenu->addAction(QStringLiteral("📋  Manual / Datasheet\tCtrl+4"), this,
                          &Sidebar::datasheetRequested);

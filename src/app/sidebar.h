@@ -56,6 +56,8 @@ signals:
     void datasheetRequested();
     void wizardRequested();
     void impedanceFitRequested();
+    // Measuring the impedance through the sound card.
+    void impedanceMeasureRequested();
     void advancedSettingsRequested();
     void educateRequested();
     void aboutRequested();

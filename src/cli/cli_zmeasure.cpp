@@ -36,46 +36,10 @@ void addOptions(QCommandLineParser &parser)
         {QStringLiteral("device-in"), QStringLiteral("Input device."), QStringLiteral("NAME")},
         {QStringLiteral("device-out"), QStringLiteral("Output device."), QStringLiteral("NAME")},
         {QStringLiteral("level-dbfs"), QStringLiteral("Sweep level, dBFS."), QStringLiteral("L")},
+        {QStringLiteral("rate"), QStringLiteral("Sample rate: 44100, 48000 or 96000."),
+         QStringLiteral("HZ")},
         {QStringLiteral("list-devices"), QStringLiteral("List the sound card's devices.")},
     });
-}
-
-// The analysis options from the command line; nullopt after printing what is wrong.
-std::optional<zmeasure::Options> analysisOptions(const QCommandLineParser &parser)
-{
-    zmeasure::Options options;
-    if (parser.isSet(QStringLiteral("min-coherence"))) {
-        const auto c = parseNumber(parser.value(QStringLiteral("min-coherence")));
-        if (!c || *c < 0 || *c > 1) {
-            fail(kCommand, QStringLiteral("--min-coherence must be a number from 0 to 1"));
-            return std::nullopt;
-        }
-        options.minCoherence = *c;
-    }
-    return options;
-}
-
-// The calibration of --calibration, none without it; false after printing why it cannot be
-// used.
-bool loadCalibration(const QCommandLineParser &parser, std::optional<zmeasure::Calibration> &cal)
-{
-    if (!parser.isSet(QStringLiteral("calibration")))
-        return true;
-    const QString path = parser.value(QStringLiteral("calibration"));
-    QByteArray bytes;
-    QString error;
-    if (!readFile(path, bytes, &error)) {
-        fail(path, error);
-        return false;
-    }
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
-    cal = zmeasure::Calibration::fromJson(doc.object());
-    if (!cal || cal->bOverA.isEmpty()) {
-        fail(path, QStringLiteral("not a loopback calibration written by qarvel-cli zmeasure "
-                                  "--loopback"));
-        return false;
-    }
-    return true;
 }
 
 // -o must not name the recording: the save would replace it.
@@ -139,6 +103,44 @@ int measure(const QCommandLineParser &parser, const StereoRecording &rec,
 
 } // namespace
 
+// The analysis options from the command line; nullopt after printing what is wrong.
+std::optional<zmeasure::Options> analysisOptions(const QCommandLineParser &parser)
+{
+    zmeasure::Options options;
+    if (parser.isSet(QStringLiteral("min-coherence"))) {
+        const auto c = parseNumber(parser.value(QStringLiteral("min-coherence")));
+        if (!c || *c < 0 || *c > 1) {
+            fail(kCommand, QStringLiteral("--min-coherence must be a number from 0 to 1"));
+            return std::nullopt;
+        }
+        options.minCoherence = *c;
+    }
+    return options;
+}
+
+// The calibration of --calibration, none without it; false after printing why it cannot be
+// used.
+bool loadCalibration(const QCommandLineParser &parser, std::optional<zmeasure::Calibration> &cal)
+{
+    if (!parser.isSet(QStringLiteral("calibration")))
+        return true;
+    const QString path = parser.value(QStringLiteral("calibration"));
+    QByteArray bytes;
+    QString error;
+    if (!readFile(path, bytes, &error)) {
+        fail(path, error);
+        return false;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    cal = zmeasure::Calibration::fromJson(doc.object());
+    if (!cal || cal->bOverA.isEmpty()) {
+        fail(path, QStringLiteral("not a loopback calibration written by qarvel-cli zmeasure "
+                                  "--loopback"));
+        return false;
+    }
+    return true;
+}
+
 int runZmeasure(const QStringList &args)
 {
     QCommandLineParser parser;
@@ -146,9 +148,10 @@ int runZmeasure(const QStringList &args)
     if (!parseArguments(parser, kCommand, args) ||
         !expectPositional(parser, kCommand, 0, QString()))
         return kExitError;
-    const bool live = parser.isSet(QStringLiteral("list-devices")) ||
-                      parser.isSet(QStringLiteral("device-in")) ||
-                      parser.isSet(QStringLiteral("device-out"));
+    const bool live =
+        parser.isSet(QStringLiteral("list-devices")) || parser.isSet(QStringLiteral("device-in")) ||
+        parser.isSet(QStringLiteral("device-out")) || parser.isSet(QStringLiteral("rate")) ||
+        parser.isSet(QStringLiteral("level-dbfs"));
     if (live && parser.isSet(QStringLiteral("wav")))
         return fail(kCommand, QStringLiteral("give --wav or the devices, not both"));
     if (live)

@@ -59,6 +59,10 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
         defaultHandler = qInstallMessageHandler(quietHandler);
         return std::make_unique<QApplication>(argc, argv);
     }
+    // The audio service's notes (no server, a device's buffer sizes) are not the command's
+    // output either: a live measurement reports its own failure in one line.
+    if (argc > 1 && qstrcmp(argv[1], "zmeasure") == 0)
+        defaultHandler = qInstallMessageHandler(quietHandler);
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 

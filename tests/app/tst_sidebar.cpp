@@ -183,7 +183,8 @@ void TestSidebar::newEntryMenu()
         texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(texts,
              (QStringList{"⚡  Quick Measurement\tCtrl+3", "🔬  Guided Wizard\tCtrl+5",
-                          "〰  From impedance curve…", "-", "📋  Manual / Datasheet\tCtrl+4"}));
+                          "〰  From impedance curve…", "🎚  Measure impedance…", "-",
+                          "📋  Manual / Datasheet\tCtrl+4"}));
 
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -197,7 +198,7 @@ void TestSidebar::newEntryMenu()
 
     // A choice opens its page and marks the entry.
     QTimer::singleShot(50, menu, [menu] {
-        menu->actions().at(4)->trigger();
+        menu->actions().at(5)->trigger();
         menu->close();
     });
     newEntry->click();

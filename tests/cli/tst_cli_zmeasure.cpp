@@ -151,11 +151,29 @@ void TestCliZmeasure::errors_data()
     QTest::newRow("output over the recording")
         << QStringList{z, wav, file("rec.wav"), ref, "10", "-o", file("rec.wav")}
         << QStringLiteral("would replace the recording");
-    QTest::newRow("live measurement")
+    QTest::newRow("live without an output file")
         << QStringList{z, "--device-in", "x", "--device-out", "y", ref, "10"}
-        << QStringLiteral("live measurement is not available in this build");
-    QTest::newRow("device list") << QStringList{z, "--list-devices"}
-                                 << QStringLiteral("live measurement is not available");
+        << QStringLiteral("give the output file with -o OUT.zma");
+    QTest::newRow("live on a device that is not there")
+        << QStringList{z,    "--device-in", "no such input", "--device-out", "y", ref,
+                       "10", "-o",          file("live.zma")}
+        << QStringLiteral("no input device named 'no such input'");
+    QTest::newRow("live at a rate not offered")
+        << QStringList{z,        "--device-in", "x",  "--device-out",  "y", ref, "10",
+                       "--rate", "22050",       "-o", file("live.zma")}
+        << QStringLiteral("--rate must be 44100, 48000 or 96000");
+    QTest::newRow("live above full scale") << QStringList{z,
+                                                          "--device-in",
+                                                          "x",
+                                                          "--device-out",
+                                                          "y",
+                                                          ref,
+                                                          "10",
+                                                          "--level-dbfs",
+                                                          "3",
+                                                          "-o",
+                                                          file("live.zma")}
+                                           << QStringLiteral("--level-dbfs must be from -60 to 0");
     QTest::newRow("a stray argument") << QStringList{z, wav, file("rec.wav"), ref, "10", "extra"}
                                       << QStringLiteral("unexpected argument 'extra'");
 }
