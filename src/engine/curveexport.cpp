@@ -1,6 +1,7 @@
 #include "engine/curveexport.h"
 
 #include "driver/smallsignal.h"
+#include "engine/commentline.h"
 #include "engine/curves_complex.h"
 #include "engine/drive.h"
 #include "engine/largesignal.h"
@@ -46,19 +47,6 @@ double phaseDegrees(std::complex<double> z)
     const double deg = std::arg(z) * 180.0 / std::numbers::pi;
     // arg gives (-180, 180] already; -180 itself is written as +180.
     return deg <= -180.0 ? deg + 360.0 : deg;
-}
-
-// A name on one comment line: a line break in it would start a line the readers take as data.
-QString oneLine(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text)
-        out.append(c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
-                           c == QChar::ParagraphSeparator
-                       ? QLatin1Char(' ')
-                       : c);
-    return out.simplified();
 }
 
 QString powerText(double watts)
@@ -139,7 +127,7 @@ QString fileText(Kind kind, const BoxModel &m, double watts, const QDateTime &wh
     QStringList lines{
         frd ? QStringLiteral("* Qarvel modelled frequency response")
             : QStringLiteral("* Qarvel modelled input impedance"),
-        QStringLiteral("* Model: %1").arg(oneLine(m.name)),
+        QStringLiteral("* Model: %1").arg(commentLine(m.name)),
         powerLine(m, watts),
         QStringLiteral("* Date: %1").arg(when.toUTC().toString(Qt::ISODate)),
         !frd ? QStringLiteral("* Frequency (Hz)  |Z| (ohm)  Phase (degrees)")

@@ -3,6 +3,7 @@
 #include "engine/boxmodel.h"
 #include "engine/drive.h"
 #include "engine/linecircuit.h"
+#include "engine/radiation.h"
 
 #include <cmath>
 #include <limits>
@@ -18,26 +19,10 @@ constexpr double kRefPressure = 20e-6; // Pa, 0 dB SPL
 double flowLevelDb(const BoxModel &m, std::complex<double> u, double f)
 {
     const double omegaU = 2.0 * std::numbers::pi * f * std::abs(u);
-    return pp::halfSpaceSplDb(omegaU * spaceFactor(m.radiationSpace), 1.0);
+    return pp::halfSpaceSplDb(omegaU * radiation::spaceFactor(m.radiationSpace), 1.0);
 }
 
 } // namespace
-
-// A small source's power spread over the share of a sphere the space leaves: the pressure
-// goes as 2 / (4 pi / solid angle).
-double spaceFactor(int space)
-{
-    switch (space) {
-    case BoxModel::FullSpace:
-        return 0.5;
-    case BoxModel::QuarterSpace:
-        return 2.0;
-    case BoxModel::EighthSpace:
-        return 4.0;
-    default:
-        return 1.0;
-    }
-}
 
 bool coneRadiates(const BoxModel &m)
 {

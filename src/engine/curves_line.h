@@ -13,10 +13,6 @@ struct Levels
     double mouth = 0; // dB SPL of the mouth's (a mass-loaded line's port's) flow alone
 };
 
-// Pressure of a small source in the radiation space (BoxModel::RadiationSpace) relative to half
-// space: 0.5 in full space, 1, 2 and 4 in half, quarter and eighth space.
-double spaceFactor(int space);
-
 // Whether the cone radiates into the room beside the mouth (a transmission or mass-loaded
 // line); a horn radiates from its mouth only.
 bool coneRadiates(const BoxModel &m);

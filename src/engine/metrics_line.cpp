@@ -7,6 +7,7 @@
 #include "engine/drive.h"
 #include "engine/linecircuit.h"
 #include "engine/metricsscan.h"
+#include "engine/radiation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,7 @@ double linePassBand(const BoxModel &eff, const LineCircuit &circuit)
 {
     if (curves::linelevels::coneRadiates(eff))
         return massControlledLevel(eff) * pp::kRho0 / (2.0 * std::numbers::pi) *
-               curves::linelevels::spaceFactor(eff.radiationSpace);
+               radiation::spaceFactor(eff.radiationSpace);
     const double f1 = lineFigures(eff).firstResonance_Hz;
     if (f1 > 0 && f1 < kScanTopHz) {
         constexpr int points = 49;

@@ -1,30 +1,15 @@
 #include "measure/zmafile.h"
 
+#include "engine/commentline.h"
 #include "engine/userfile.h"
 
 namespace zmafile {
-
-namespace {
-
-QString oneLine(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text)
-        out.append(c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
-                           c == QChar::ParagraphSeparator
-                       ? QLatin1Char(' ')
-                       : c);
-    return out.simplified();
-}
-
-} // namespace
 
 QString text(const ImpedanceCurve &curve, const QStringList &comments)
 {
     QStringList lines;
     for (const QString &c : comments)
-        lines.append(QStringLiteral("* ") + oneLine(c));
+        lines.append(QStringLiteral("* ") + commentLine(c));
     lines.append(QStringLiteral("* Frequency (Hz)  |Z| (ohm)  Phase (degrees)"));
     for (qsizetype i = 0; i < curve.size(); ++i)
         lines.append(QStringLiteral("%1 %2 %3")
