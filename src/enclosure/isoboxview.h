@@ -19,7 +19,7 @@ public:
     // The build to draw (kept by pointer: the owner keeps it alive); null draws nothing.
     void setBuild(const boxbuild::Build *build);
 
-    QSize sizeHint() const override { return QSize(300, 260); }
+    QSize sizeHint() const override { return QSize(300, 220); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
