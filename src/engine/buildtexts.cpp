@@ -117,15 +117,14 @@ void edgeHints(const QList<bafflelayout::Hole> &holes, const holeclearance::Boar
                const QString &boardName, const QString &wall, QStringList &out)
 {
     for (const holeclearance::Tight &t : holeclearance::tight(holes, board)) {
-        QString text = holeName(holes[t.hole]);
-        text[0] = text[0].toUpper();
         const QString edge = QStringLiteral("%1's %2 edge").arg(boardName, edgeName(t.edge));
-        text +=
+        const QString where =
             t.wood_mm < 0.0
-                ? QStringLiteral(" runs %1 mm over the %2").arg(fixed(-t.wood_mm, 0), edge)
-                : QStringLiteral(" leaves %1 mm of wood to the %2").arg(fixed(t.wood_mm, 0), edge);
-        out.append(text + QStringLiteral(", less than %1 (%2 mm): move it, or make the %3 larger.")
-                              .arg(wall, fixed(t.need_mm, 0), boardName));
+                ? QStringLiteral("runs %1 mm over the %2").arg(fixed(-t.wood_mm, 0), edge)
+                : QStringLiteral("leaves %1 mm of wood to the %2, less than %3 (%4 mm)")
+                      .arg(fixed(t.wood_mm, 0), edge, wall, fixed(t.need_mm, 0));
+        out.append(QStringLiteral("The %1 %2: move it, or make the %3 larger.")
+                       .arg(holeName(holes[t.hole]), where, boardName));
     }
 }
 

@@ -114,6 +114,28 @@ void TestCliBuild::openBaffleBuildsAsBoardAndWings()
     const QJsonObject outer = o.value(QLatin1String("outer_mm")).toObject();
     QCOMPARE(outer.value(QLatin1String("width")).toDouble(), 486.0);
     QCOMPARE(outer.value(QLatin1String("depth")).toDouble(), 286.0);
+    // The board's own sizes and the dipole's figures, the hole clear of the board's edges.
+    const QJsonObject board = o.value(QLatin1String("board")).toObject();
+    QCOMPARE(board.value(QLatin1String("width_mm")).toDouble(), 450.0);
+    QCOMPARE(board.value(QLatin1String("thickness_mm")).toDouble(), 36.0);
+    QVERIFY(board.value(QLatin1String("fEq")).toDouble() > 0);
+    QVERIFY(!o.value(QLatin1String("hints"))
+                 .toVariant()
+                 .toStringList()
+                 .join(u' ')
+                 .contains(QStringLiteral("edge")));
+
+    // Moved to 60 mm from the board's left edge, the cut-out runs over it.
+    ob.design.driverX_mm = 60;
+    QVERIFY(boxmodelio::saveTsbox(path, ob));
+    const QStringList hints = jsonOf(runCli({QStringLiteral("build"), path}))
+                                  .value(QLatin1String("hints"))
+                                  .toVariant()
+                                  .toStringList();
+    QVERIFY2(hints.join(u'\n').contains(QStringLiteral("over the board's left edge")),
+             qPrintable(hints.join(u'\n')));
+    ob.design.driverX_mm = 0;
+    QVERIFY(boxmodelio::saveTsbox(path, ob));
 
     const CliRun res = runCli({QStringLiteral("results"), path});
     QCOMPARE(res.exitCode, 0);
