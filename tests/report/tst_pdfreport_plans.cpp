@@ -135,7 +135,7 @@ void TestPdfReportPlans::openBaffleHasItsBoardsPlan()
     for (const QString &expected :
          {QStringLiteral("M1: Open <H>"), QStringLiteral("Board and frame"),
           QStringLiteral("H-frame"), QStringLiteral("450.0"), QStringLiteral("Cut list"),
-          QStringLiteral("Left side"), QStringLiteral("318.0"),
+          QStringLiteral("Left wing"), QStringLiteral("318.0"),
           QStringLiteral("%1 Hz").arg(b.dipole.equalisationHz, 0, 'f', 0)})
         QVERIFY2(all.contains(expected), qPrintable(expected + QStringLiteral("\n") + all));
     QVERIFY2(text.last().contains(QStringLiteral("M1 Open <H>: sheet 1 of 1")),
