@@ -109,19 +109,21 @@ void drawCavity(QPainter &painter, const Frame &f, const boxgeometry::BoxGeometr
     }
 }
 
-// A circle or rectangle on the front plane (z = 0) around its centre, as the projection turns it.
-QPolygonF onFront(const Frame &f, double cx, double cy, double w, double h, bool round)
+// A circle or rectangle on the front plane (z = 0, or a board's face at z) around its centre,
+// as the projection turns it.
+QPolygonF onFront(const Frame &f, double cx, double cy, double w, double h, bool round,
+                  double z = 0.0)
 {
     QPolygonF poly;
     if (!round) {
-        poly << f.at(cx - w / 2, cy - h / 2, 0) << f.at(cx + w / 2, cy - h / 2, 0)
-             << f.at(cx + w / 2, cy + h / 2, 0) << f.at(cx - w / 2, cy + h / 2, 0);
+        poly << f.at(cx - w / 2, cy - h / 2, z) << f.at(cx + w / 2, cy - h / 2, z)
+             << f.at(cx + w / 2, cy + h / 2, z) << f.at(cx - w / 2, cy + h / 2, z);
         return poly;
     }
     constexpr int kSteps = 48;
     for (int i = 0; i < kSteps; ++i) {
         const double t = 2.0 * std::numbers::pi * i / kSteps;
-        poly << f.at(cx + w / 2 * std::cos(t), cy + w / 2 * std::sin(t), 0);
+        poly << f.at(cx + w / 2 * std::cos(t), cy + w / 2 * std::sin(t), z);
     }
     return poly;
 }
@@ -220,16 +222,9 @@ void drawBoard(QPainter &painter, const Frame &f, const boxbuild::Build &b, cons
         if (p.role != cutlist::Role::Baffle || p.z != front)
             continue;
         // The holes in the board's own plane, from its bottom-left corner.
-        for (const bafflelayout::Hole &h : b.cuts.layout.baffle) {
-            QPolygonF hole;
-            constexpr int kSteps = 48;
-            for (int i = 0; i < kSteps; ++i) {
-                const double t = 2.0 * std::numbers::pi * i / kSteps;
-                hole << f.at(p.x + h.x_mm + h.w_mm / 2 * std::cos(t),
-                             p.y + h.y_mm + h.w_mm / 2 * std::sin(t), p.z);
-            }
-            drawFace(painter, hole, kHole, pen);
-        }
+        for (const bafflelayout::Hole &h : b.cuts.layout.baffle)
+            drawFace(painter, onFront(f, p.x + h.x_mm, p.y + h.y_mm, h.w_mm, h.h_mm, h.round, p.z),
+                     kHole, pen);
     }
 }
 
