@@ -207,10 +207,8 @@ void BuildTab::showBuild()
     const bool board = cut && shown->openBaffle();
     out.problem->setVisible(shown && !built && !board);
     if (shown && !built && !board) {
-        QString why = shown->openBaffle()
-                          ? QStringLiteral("an open baffle is cut from its board: give it a "
-                                           "width and height")
-                          : buildtexts::problemText(shown->geometry.problem);
+        QString why = shown->openBaffle() ? buildtexts::noBoardText()
+                                          : buildtexts::problemText(shown->geometry.problem);
         why[0] = why[0].toUpper();
         out.problem->setText(why + QLatin1Char('.'));
     }

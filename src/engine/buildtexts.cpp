@@ -176,6 +176,12 @@ QString problemText(boxgeometry::Problem p)
     return QString();
 }
 
+QString noBoardText()
+{
+    return QStringLiteral("an open baffle is cut from its board: give the board a width and "
+                          "height");
+}
+
 QString jointText(int joint)
 {
     cutlist::Pair order[3];

@@ -12,6 +12,9 @@
 namespace buildtexts {
 
 QString problemText(boxgeometry::Problem p);
+// Why an open baffle has nothing to cut: "an open baffle is cut from its board: give the board
+// a width and height".
+QString noBoardText();
 
 // "sides between top and bottom; baffle and back between both"
 QString jointText(int joint);

@@ -237,8 +237,8 @@ QString sectionHtml(const QList<boxbuild::Build> &builds)
             continue;
         }
         if (b.openBaffle()) {
-            html += QStringLiteral("<p>No board to cut: give the open baffle's board a width and "
-                                   "height.</p>");
+            html += QStringLiteral("<p>No board to cut: %1.</p>")
+                        .arg(buildtexts::noBoardText().toHtmlEscaped());
             continue;
         }
         if (!b.geometry.ok()) {

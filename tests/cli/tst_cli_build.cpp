@@ -90,6 +90,7 @@ private:
     QTemporaryDir tmp;
     QString model;
     QString project;
+    QString boardless; // an open baffle whose board has no size
 };
 
 void TestCliBuild::openBaffleBuildsAsBoardAndWings()
@@ -158,6 +159,11 @@ void TestCliBuild::initTestCase()
     ib.encType = BoxModel::InfiniteBaffle;
     project = tmp.filePath(QStringLiteral("two.tsproj"));
     QVERIFY(boxmodelio::saveTsproj(project, {worked(), ib}));
+    BoxModel ob = worked();
+    ob.encType = BoxModel::OpenBaffle;
+    ob.design.width_mm = 0;
+    boardless = tmp.filePath(QStringLiteral("boardless.tsbox"));
+    QVERIFY(boxmodelio::saveTsbox(boardless, ob));
 }
 
 // The port by hand: Leff = A·c²/(V·ω²), less 0.732·D; behind the 36 mm baffle a 66 mm tube.
@@ -339,6 +345,8 @@ void TestCliBuild::errors_data()
     QTest::newRow("two visible models") << QStringList{b, "PROJECT"} << "2 visible models";
     QTest::newRow("infinite baffle")
         << QStringList{b, "PROJECT", "--model", "1"} << "no box to build";
+    QTest::newRow("open baffle without a board")
+        << QStringList{b, "BOARDLESS"} << "give the board a width and height";
     const QString c = QStringLiteral("curves");
     QTest::newRow("impedance on a baffle")
         << QStringList{c, "MODEL", "--format", "zma", "--on-baffle"} << "only to --format frd";
@@ -358,6 +366,8 @@ void TestCliBuild::errors()
             a = model;
         else if (a == QLatin1String("PROJECT"))
             a = project;
+        else if (a == QLatin1String("BOARDLESS"))
+            a = boardless;
     }
     const CliRun r = runCli(args);
     QCOMPARE(r.exitCode, 2);

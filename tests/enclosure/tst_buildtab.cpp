@@ -280,6 +280,10 @@ void TestBuildTab::anOpenBaffleIsDrawnWithItsFrame()
         BoxModel none = ob;
         none.design.width_mm = 0;
         Fixture empty(none);
+        // Without a board there is nothing to cut, and the tab says what is missing.
+        QVERIFY(empty.child<QLabel>("encBuildProblem")
+                    ->text()
+                    .contains(QStringLiteral("give the board a width and height")));
         QWidget *v = empty.child<QWidget>("encBuildView");
         v->resize(300, 260);
         blank = v->grab().toImage();
