@@ -119,7 +119,8 @@ int runBuild(const QStringList &args)
     const boxbuild::Build b = boxbuild::compute(m, pp::g_C);
     // An open baffle has no box but its board and wings to cut.
     if (!b.geometry.ok() && b.cuts.panels.isEmpty())
-        return fail(m.name, buildtexts::problemText(b.geometry.problem));
+        return fail(m.name, b.openBaffle() ? buildtexts::noBoardText()
+                                           : buildtexts::problemText(b.geometry.problem));
     switch (*format) {
     case Format::Svg:
         return writeOutput(parser, cutplanexport::svg(m.name, b.cuts, b.plan), false);

@@ -188,6 +188,29 @@ QJsonObject baffleJson(const boxbuild::Build &b)
              s.firstPeak_Hz > 0 ? number(s.firstPeak_dB) : QJsonValue()}};
 }
 
+// An open baffle's board and frame and what its dipole does on axis at the listening distance
+// (the same keys as `results`' openBaffle); null for a box.
+QJsonValue boardJson(const boxbuild::Build &b)
+{
+    if (!b.openBaffle())
+        return QJsonValue();
+    const BoxDesign &d = b.model.design;
+    const openbaffle::Figures &f = b.dipole;
+    return QJsonObject{
+        {QStringLiteral("width_mm"), number(d.width_mm)},
+        {QStringLiteral("height_mm"), number(d.height_mm)},
+        {QStringLiteral("thickness_mm"),
+         number(d.baffleThick_mm * std::clamp(d.baffleLayers, 1, 2))},
+        {QStringLiteral("frame"), d.baffleFrame == BoxDesign::HFrame   ? QStringLiteral("H")
+                                  : d.baffleFrame == BoxDesign::UFrame ? QStringLiteral("U")
+                                                                       : QStringLiteral("flat")},
+        {QStringLiteral("wingDepth_mm"), number(d.wingDepth_mm)},
+        {QStringLiteral("path_m"), f.valid ? number(f.path_m) : QJsonValue()},
+        {QStringLiteral("fEq"), f.valid ? number(f.equalisationHz) : QJsonValue()},
+        {QStringLiteral("dipolePeak"), f.peak.f > 0 ? number(f.peak.f) : QJsonValue()},
+        {QStringLiteral("dipolePeakDb"), f.peak.f > 0 ? number(f.peak.gainDb) : QJsonValue()}};
+}
+
 } // namespace
 
 QJsonObject buildJson(const boxbuild::Build &b)
@@ -225,6 +248,7 @@ QJsonObject buildJson(const boxbuild::Build &b)
         {QStringLiteral("tubes"), tubesJson(b.cuts)},
         {QStringLiteral("sheets"), sheetsJson(b)},
         {QStringLiteral("baffleStep"), baffleJson(b)},
+        {QStringLiteral("board"), boardJson(b)},
         {QStringLiteral("hints"), QJsonArray::fromStringList(b.hints)},
     };
 }

@@ -75,6 +75,62 @@ QString sheetsText(const sheetlayout::Plan &plan)
              fixed(plan.yield() * 100.0, 0));
 }
 
+QString frameText(const BoxDesign &d)
+{
+    switch (d.baffleFrame) {
+    case BoxDesign::HFrame:
+        return QStringLiteral("H-frame: wings %1 mm in front of the board and behind it, %2 mm "
+                              "thick")
+            .arg(fixed(d.wingDepth_mm, 1), fixed(d.sideThick_mm, 1));
+    case BoxDesign::UFrame:
+        return QStringLiteral("U-frame: wings %1 mm behind the board, %2 mm thick")
+            .arg(fixed(d.wingDepth_mm, 1), fixed(d.sideThick_mm, 1));
+    default:
+        return QStringLiteral("Flat board, no wings");
+    }
+}
+
+// The board, its frame and the overall size of the wood as it stands.
+QString boardText(const boxbuild::Build &b)
+{
+    const BoxDesign &d = b.model.design;
+    const int layers = std::clamp(d.baffleLayers, 1, 2);
+    QString text =
+        QStringLiteral("Board %1 × %2 mm, %3 mm thick")
+            .arg(fixed(d.width_mm, 1), fixed(d.height_mm, 1), fixed(d.baffleThick_mm * layers, 1));
+    if (layers > 1)
+        text += QStringLiteral(" (2 layers)");
+    const bool wings = d.baffleFrame != BoxDesign::FlatBaffle && d.wingDepth_mm > 0;
+    text += QLatin1Char('\n') +
+            (wings || d.baffleFrame == BoxDesign::FlatBaffle
+                 ? frameText(d)
+                 : QStringLiteral("No wings: give the frame a wing depth (CHAMBERS tab)"));
+    double w = 0, h = 0, depth = 0;
+    for (const cutlist::Panel &p : b.cuts.panels) {
+        w = std::max(w, p.x + p.sx);
+        h = std::max(h, p.y + p.sy);
+        depth = std::max(depth, p.z + p.sz);
+    }
+    return text + QStringLiteral("\nOverall %1 (W × H × D)").arg(sidesText(w, h, depth));
+}
+
+// What the baffle does to the sound, heard on the driver's axis at the listening distance.
+QString dipoleText(const boxbuild::Build &b)
+{
+    const openbaffle::Figures &f = b.dipole;
+    if (!f.valid)
+        return QStringLiteral("No dipole: the driver is not on the board");
+    QString text = QStringLiteral("Path difference %1 mm (rear wave round the edges)\n"
+                                  "f_eq %2 Hz: below it the level falls 6 dB per octave")
+                       .arg(fixed(f.path_m * 1000.0, 0), fixed(f.equalisationHz, 0));
+    if (f.peak.f > 0)
+        text += QStringLiteral("\nFirst peak %1 Hz, %2%3 dB re half space")
+                    .arg(fixed(f.peak.f, 0), f.peak.gainDb >= 0 ? QStringLiteral("+") : QString(),
+                         fixed(f.peak.gainDb, 1));
+    return text +
+           QStringLiteral("\nat %1 m on axis").arg(fixed(b.model.design.listenDistance_m, 2));
+}
+
 void setRow(QTableWidget *table, int row, const QStringList &cells)
 {
     for (int c = 0; c < cells.size(); ++c)
@@ -120,20 +176,27 @@ void BuildTab::syncControls(const BoxModel &m)
     syncValue(plan.bandTop, d.bandTop_Hz);
     syncValue(plan.distance, d.listenDistance_m);
 
-    // Only what the chosen way of sizing reads is open to edits.
-    const bool ratio = d.fit == BoxDesign::FitRatio;
+    // Only what the chosen way of sizing reads is open to edits; an open baffle is its board
+    // (width, height, thickness), its wings (the sides' thickness) and the holes in it.
+    const bool board = m.encType == BoxModel::OpenBaffle;
+    const bool ratio = d.fit == BoxDesign::FitRatio && !board;
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             size.fit, size.outer, walls.back, walls.topBottom, walls.braces, walls.displacement,
+             plan.joint, plan.bandTop})
+        w->setEnabled(!board);
     size.ratio->setEnabled(ratio);
     for (QWidget *w : {size.ratioW, size.ratioH, size.ratioD})
         w->setEnabled(ratio && d.ratio == BoxDesign::UserRatio);
-    size.width->setEnabled(!ratio && d.fit != BoxDesign::FreeWidth);
-    size.height->setEnabled(!ratio && d.fit != BoxDesign::FreeHeight);
-    size.depth->setEnabled(!ratio && d.fit != BoxDesign::FreeDepth);
+    size.width->setEnabled(board || (!ratio && d.fit != BoxDesign::FreeWidth));
+    size.height->setEnabled(board || (!ratio && d.fit != BoxDesign::FreeHeight));
+    size.depth->setEnabled(!board && !ratio && d.fit != BoxDesign::FreeDepth);
+    walls.side->setEnabled(!board || d.baffleFrame != BoxDesign::FlatBaffle);
     walls.divider->setEnabled(m.encType == BoxModel::Bandpass4 || m.encType == BoxModel::Bandpass6);
     for (QWidget *w :
          {static_cast<QWidget *>(walls.braceCount), static_cast<QWidget *>(walls.braceWidth),
           static_cast<QWidget *>(walls.braceThick)})
-        w->setEnabled(d.braces == BoxDesign::BraceBars);
-    walls.bracePercent->setEnabled(d.braces == BoxDesign::BracePercent);
+        w->setEnabled(!board && d.braces == BoxDesign::BraceBars);
+    walls.bracePercent->setEnabled(!board && d.braces == BoxDesign::BracePercent);
 }
 
 void BuildTab::showBuild()
@@ -141,25 +204,34 @@ void BuildTab::showBuild()
     const bool built = shown && shown->geometry.ok();
     // An open baffle is cut without a box: its board and wings.
     const bool cut = shown && !shown->cuts.panels.isEmpty();
-    out.problem->setVisible(shown && !built);
-    if (shown && !built) {
-        QString why = shown->model.encType == BoxModel::OpenBaffle
-                          ? QStringLiteral("an open baffle has no box: its board and wings are "
-                                           "listed below")
-                          : buildtexts::problemText(shown->geometry.problem);
+    const bool board = cut && shown->openBaffle();
+    out.problem->setVisible(shown && !built && !board);
+    if (shown && !built && !board) {
+        QString why = shown->openBaffle() ? buildtexts::noBoardText()
+                                          : buildtexts::problemText(shown->geometry.problem);
         why[0] = why[0].toUpper();
         out.problem->setText(why + QLatin1Char('.'));
     }
-    for (QWidget *w : {static_cast<QWidget *>(out.sizes), static_cast<QWidget *>(out.volumes),
-                       static_cast<QWidget *>(out.resonances), static_cast<QWidget *>(out.hints)})
-        w->setVisible(built);
+    for (QWidget *w : {static_cast<QWidget *>(out.sizes), static_cast<QWidget *>(out.resonances),
+                       static_cast<QWidget *>(out.hints)})
+        w->setVisible(built || board);
+    out.volumes->setVisible(built);
     out.sheets->setVisible(cut);
     out.svg->setEnabled(cut);
     out.dxf->setEnabled(cut);
-    out.view->setBuild(built ? &*shown : nullptr);
+    out.view->setBuild(built || board ? &*shown : nullptr);
     showCutList();
     if (cut)
         out.sheets->setText(sheetsText(shown->plan));
+    if (built || board)
+        out.hints->setText(shown->hints.isEmpty()
+                               ? QString()
+                               : QStringLiteral("• ") + shown->hints.join(QStringLiteral("\n• ")));
+    if (board) {
+        out.sizes->setText(boardText(*shown));
+        out.resonances->setText(dipoleText(*shown));
+        return;
+    }
     if (!built)
         return;
     const boxgeometry::BoxGeometry &g = shown->geometry;
@@ -168,10 +240,6 @@ void BuildTab::showBuild()
                                 sidesText(g.innerW_mm, g.innerH_mm, g.innerD_mm)));
     out.volumes->setText(volumesText(g));
     out.resonances->setText(resonancesText(*shown));
-    out.sheets->setText(sheetsText(shown->plan));
-    out.hints->setText(shown->hints.isEmpty()
-                           ? QString()
-                           : QStringLiteral("• ") + shown->hints.join(QStringLiteral("\n• ")));
 }
 
 void BuildTab::showCutList()

@@ -63,14 +63,21 @@ QLabel *mkText(QWidget *parent, const char *name)
 
 } // namespace
 
+// The fields in three columns over what comes of them (the figures beside the drawing, the
+// hints, the cut list): everything in the width of the page's lower half on a 1280 px screen,
+// read from the top down.
 void BuildTab::buildUi()
 {
-    auto *layout = new QHBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
-    layout->setSpacing(16);
-    layout->addWidget(buildSizeForm(), 0, Qt::AlignTop);
-    layout->addWidget(buildWallForm(), 0, Qt::AlignTop);
-    layout->addWidget(buildPlanForm(), 0, Qt::AlignTop);
+    layout->setSpacing(10);
+    auto *fields = new QHBoxLayout;
+    fields->setSpacing(12);
+    fields->addWidget(buildSizeForm(), 0, Qt::AlignTop);
+    fields->addWidget(buildWallForm(), 0, Qt::AlignTop);
+    fields->addWidget(buildPlanForm(), 0, Qt::AlignTop);
+    fields->addStretch();
+    layout->addLayout(fields);
     layout->addWidget(buildReadouts(), 1);
 }
 
@@ -177,8 +184,11 @@ QWidget *BuildTab::buildPlanForm()
     for (int j = 0; j < 6; ++j)
         joints.append({buildtexts::jointText(j), j});
     plan.joint = mkCombo(w, joints);
+    // Narrower than its longest text (the list opens wide enough, each item tells it whole).
     plan.joint->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    plan.joint->setMinimumContentsLength(24);
+    plan.joint->setMinimumContentsLength(15);
+    for (int j = 0; j < plan.joint->count(); ++j)
+        plan.joint->setItemData(j, plan.joint->itemText(j), Qt::ToolTipRole);
     addRow(form, w, QStringLiteral("JOINTS"), plan.joint, "encBuildJoint",
            QStringLiteral("Which panels run the full size and which sit between them"));
     plan.sheetW = mm(w, 100);
@@ -217,7 +227,8 @@ QWidget *BuildTab::buildReadouts()
         label->setWordWrap(false);
     out.view = new IsoBoxView(w);
     out.view->setObjectName(QStringLiteral("encBuildView"));
-    out.view->setMaximumWidth(320);
+    // No taller than the tab's view on a 1280 × 720 screen, so that it is seen whole.
+    out.view->setMaximumSize(320, 230);
     out.view->setToolTip(QStringLiteral("The box to scale, seen from the front, the right and "
                                         "above: each wall as it is joined, the cavity behind them "
                                         "dashed, the holes in the front, the outer sizes in mm"));

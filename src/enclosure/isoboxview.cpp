@@ -109,19 +109,21 @@ void drawCavity(QPainter &painter, const Frame &f, const boxgeometry::BoxGeometr
     }
 }
 
-// A circle or rectangle on the front plane (z = 0) around its centre, as the projection turns it.
-QPolygonF onFront(const Frame &f, double cx, double cy, double w, double h, bool round)
+// A circle or rectangle on the front plane (z = 0, or a board's face at z) around its centre,
+// as the projection turns it.
+QPolygonF onFront(const Frame &f, double cx, double cy, double w, double h, bool round,
+                  double z = 0.0)
 {
     QPolygonF poly;
     if (!round) {
-        poly << f.at(cx - w / 2, cy - h / 2, 0) << f.at(cx + w / 2, cy - h / 2, 0)
-             << f.at(cx + w / 2, cy + h / 2, 0) << f.at(cx - w / 2, cy + h / 2, 0);
+        poly << f.at(cx - w / 2, cy - h / 2, z) << f.at(cx + w / 2, cy - h / 2, z)
+             << f.at(cx + w / 2, cy + h / 2, z) << f.at(cx - w / 2, cy + h / 2, z);
         return poly;
     }
     constexpr int kSteps = 48;
     for (int i = 0; i < kSteps; ++i) {
         const double t = 2.0 * std::numbers::pi * i / kSteps;
-        poly << f.at(cx + w / 2 * std::cos(t), cy + w / 2 * std::sin(t), 0);
+        poly << f.at(cx + w / 2 * std::cos(t), cy + w / 2 * std::sin(t), z);
     }
     return poly;
 }
@@ -141,11 +143,9 @@ void drawHoles(QPainter &painter, const Frame &f, const boxbuild::Build &b, cons
 }
 
 // "W 420", "H 668", "D 334" (mm) beside the middle of the front's bottom edge, the front's left
-// edge and the side's bottom edge.
-void drawSizes(QPainter &painter, const Frame &f, const boxgeometry::BoxGeometry &g,
-               const QColor &ink)
+// edge and the side's bottom edge of a W × H × D extent.
+void drawSizes(QPainter &painter, const Frame &f, double W, double H, double D, const QColor &ink)
 {
-    const double W = g.outerW_mm, H = g.outerH_mm, D = g.outerD_mm;
     auto label = [&](QPointF at, Qt::Alignment align, const QString &text) {
         const QRectF box(at.x() - 60, at.y() - 8, 120, 16);
         QRectF r = box;
@@ -165,6 +165,69 @@ void drawSizes(QPainter &painter, const Frame &f, const boxgeometry::BoxGeometry
     label(f.at(W, 0, D / 2) + QPointF(2, 8), Qt::AlignLeft, QStringLiteral("D ") + mm(D));
 }
 
+// The outer extent of panels standing in place: an open baffle's board and wings.
+struct Extent
+{
+    double w = 0.0, h = 0.0, d = 0.0;
+};
+
+Extent extentOf(const cutlist::CutList &c)
+{
+    Extent e;
+    for (const cutlist::Panel &p : c.panels) {
+        e.w = std::max(e.w, p.x + p.sx);
+        e.h = std::max(e.h, p.y + p.sy);
+        e.d = std::max(e.d, p.z + p.sz);
+    }
+    return e;
+}
+
+// One board as a solid: its front, right and top faces, each lit as the box's walls are.
+void drawSolid(QPainter &painter, const Frame &f, const cutlist::Panel &p, const QPen &pen)
+{
+    const double x0 = p.x, x1 = p.x + p.sx, y0 = p.y, y1 = p.y + p.sy;
+    const double z0 = p.z, z1 = p.z + p.sz;
+    drawFace(painter,
+             QPolygonF{f.at(x0, y0, z0), f.at(x1, y0, z0), f.at(x1, y1, z0), f.at(x0, y1, z0)},
+             lit(boardFace(p, 2) ? kFace : kEdge, Side::Front), pen);
+    drawFace(painter,
+             QPolygonF{f.at(x1, y0, z0), f.at(x1, y0, z1), f.at(x1, y1, z1), f.at(x1, y1, z0)},
+             lit(boardFace(p, 0) ? kFace : kEdge, Side::Right), pen);
+    drawFace(painter,
+             QPolygonF{f.at(x0, y1, z0), f.at(x1, y1, z0), f.at(x1, y1, z1), f.at(x0, y1, z1)},
+             lit(boardFace(p, 1) ? kFace : kEdge, Side::Top), pen);
+}
+
+// An open baffle's boards back to front as the eye meets them (from the right, above and in
+// front: the left wing, the board's layers from the rear one, the right wing), so that each
+// hides what lies behind it; the driver cut-outs go through the board's front face before the
+// right wing, which may stand in front of them.
+void drawBoard(QPainter &painter, const Frame &f, const boxbuild::Build &b, const QPen &pen)
+{
+    QList<cutlist::Panel> panels = b.cuts.panels;
+    std::sort(panels.begin(), panels.end(), [](const cutlist::Panel &a, const cutlist::Panel &c) {
+        if (a.x != c.x)
+            return a.x < c.x;
+        return a.z > c.z;
+    });
+    double front = 1e300; // the board's front face
+    for (const cutlist::Panel &p : panels) {
+        if (p.role == cutlist::Role::Baffle)
+            front = std::min(front, p.z);
+    }
+    for (const cutlist::Panel &p : panels) {
+        if (!(p.sx > 0.0 && p.sy > 0.0 && p.sz > 0.0))
+            continue;
+        drawSolid(painter, f, p, pen);
+        if (p.role != cutlist::Role::Baffle || p.z != front)
+            continue;
+        // The holes in the board's own plane, from its bottom-left corner.
+        for (const bafflelayout::Hole &h : b.cuts.layout.baffle)
+            drawFace(painter, onFront(f, p.x + h.x_mm, p.y + h.y_mm, h.w_mm, h.h_mm, h.round, p.z),
+                     kHole, pen);
+    }
+}
+
 } // namespace
 
 IsoBoxView::IsoBoxView(QWidget *parent)
@@ -181,10 +244,15 @@ void IsoBoxView::setBuild(const boxbuild::Build *b)
 
 void IsoBoxView::paintEvent(QPaintEvent *)
 {
-    if (!build || !build->geometry.ok())
+    if (!build)
+        return;
+    const bool board = build->openBaffle() && !build->cuts.panels.isEmpty();
+    if (!board && !build->geometry.ok())
         return;
     const boxgeometry::BoxGeometry &g = build->geometry;
-    const QRectF extent = isometric::bounds(g.outerW_mm, g.outerH_mm, g.outerD_mm);
+    const Extent outer =
+        board ? extentOf(build->cuts) : Extent{g.outerW_mm, g.outerH_mm, g.outerD_mm};
+    const QRectF extent = isometric::bounds(outer.w, outer.h, outer.d);
     // Room around for the size labels: the height's at the left, the depth's at the right.
     const QRectF room = QRectF(rect()).adjusted(48, 6, -44, -20);
     Frame f;
@@ -200,8 +268,12 @@ void IsoBoxView::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const Theme *t = Theme::instance();
     const QPen pen(kLine, 0.8);
-    drawWalls(p, f, *build, pen);
-    drawCavity(p, f, g);
-    drawHoles(p, f, *build, pen);
-    drawSizes(p, f, g, t->textSecondary());
+    if (board) {
+        drawBoard(p, f, *build, pen);
+    } else {
+        drawWalls(p, f, *build, pen);
+        drawCavity(p, f, g);
+        drawHoles(p, f, *build, pen);
+    }
+    drawSizes(p, f, outer.w, outer.h, outer.d, t->textSecondary());
 }

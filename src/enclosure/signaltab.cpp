@@ -126,6 +126,15 @@ QWidget *SignalTab::buildChainColumn()
     QAction *transform =
         presetMenu->addAction(QStringLiteral("Linkwitz transform to f₀ = 20 Hz, Q 0.707"));
     transform->setObjectName(QStringLiteral("encSignalPresetLinkwitz"));
+    QAction *dipole = presetMenu->addAction(QStringLiteral("Dipole equalisation"));
+    dipole->setObjectName(QStringLiteral("encSignalPresetDipole"));
+    connect(dipole, &QAction::triggered, this, [this] {
+        if (!doc->hasCurrent())
+            return;
+        const BoxModel &m = doc->at(doc->currentIndex());
+        if (const auto s = signaltab::dipolePreset(m, doc->speedOfSound()))
+            addStage(*s, QStringLiteral("Add dipole equalisation"));
+    });
     connect(protect, &QAction::triggered, this, [this] {
         if (!doc->hasCurrent())
             return;
@@ -139,10 +148,15 @@ QWidget *SignalTab::buildChainColumn()
             addStage(*s, QStringLiteral("Add Linkwitz transform"));
     });
     // Each preset only where the box has what it needs: a tuning, or a closed box's results.
-    connect(presetMenu, &QMenu::aboutToShow, this, [this, protect, transform] {
+    // An open baffle's dipole equalisation says its knee, floor and boost.
+    connect(presetMenu, &QMenu::aboutToShow, this, [this, protect, transform, dipole] {
         const bool have = doc->hasCurrent();
         protect->setEnabled(have && signaltab::protectConePreset(doc->at(doc->currentIndex())));
         transform->setEnabled(have && signaltab::linkwitzPreset(doc->at(doc->currentIndex())));
+        const double c = doc->speedOfSound();
+        dipole->setEnabled(have && signaltab::dipolePreset(doc->at(doc->currentIndex()), c));
+        dipole->setText(have ? signaltab::dipolePresetText(doc->at(doc->currentIndex()), c)
+                             : QStringLiteral("Dipole equalisation"));
     });
     presets->setMenu(presetMenu);
 

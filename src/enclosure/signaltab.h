@@ -16,7 +16,7 @@ class WheelWhenFocusedSpinBox;
 // The SIGNAL tab of the enclosure page: the current model's signal chain ahead of the amplifier
 // (its subsonic high-pass, set on the DRIVER tab, then the stages listed here in signal order,
 // each with a sketch of its magnitude and a box that switches it on or off), the fields of the
-// selected stage, two presets, and the amplifier. It follows the document's current model by
+// selected stage, the presets, and the amplifier. It follows the document's current model by
 // itself and makes every change one undoable step of the document's history; consecutive edits
 // of one field of one stage merge, as the other tabs' edits do.
 class SignalTab : public QWidget

@@ -1,5 +1,6 @@
 #include "enclosure/signaltabtexts.h"
 
+#include "engine/openbaffle.h"
 #include "engine/signalchain.h"
 
 #include <QPainter>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace signaltab {
 
@@ -234,6 +236,59 @@ std::optional<SignalStage> linkwitzPreset(const BoxModel &m)
     s.fp_Hz = 20;
     s.qp = 0.707;
     return s;
+}
+
+namespace {
+
+// The knee and floor of an open baffle's dipole equalisation, Hz; none where there is no room.
+struct DipoleBoost
+{
+    double fz = 0.0, fp = 0.0;
+};
+
+std::optional<DipoleBoost> dipoleBoost(const BoxModel &m, double c)
+{
+    if (m.encType != BoxModel::OpenBaffle || !(m.fs > 0))
+        return std::nullopt;
+    const openbaffle::Figures f = openbaffle::figures(m, c);
+    if (!f.valid || !(f.equalisationHz > 0))
+        return std::nullopt;
+    constexpr double kMostBoost = 8.0; // 18 dB
+    DipoleBoost b;
+    b.fz = f.equalisationHz / std::numbers::pi;
+    b.fp = std::max(m.fs, b.fz / kMostBoost);
+    if (!(b.fz > b.fp * 1.01))
+        return std::nullopt;
+    return b;
+}
+
+} // namespace
+
+std::optional<SignalStage> dipolePreset(const BoxModel &m, double c)
+{
+    const auto b = dipoleBoost(m, c);
+    if (!b)
+        return std::nullopt;
+    // The shelf A(s² + s√A/Q + A)/(As² + s√A/Q + 1) at Q = √A/(1 + A) is (s + A)/(s + 1/A) in
+    // units of its mid-point: its zero A above the mid-point, its pole A below, A² = fz/fp.
+    const double a = std::sqrt(b->fz / b->fp);
+    SignalStage s;
+    s.kind = SignalStage::LowShelf;
+    s.gain_dB = 20.0 * std::log10(b->fz / b->fp);
+    s.freq_Hz = b->fz / a;
+    s.q = std::sqrt(a) / (1.0 + a);
+    return s;
+}
+
+QString dipolePresetText(const BoxModel &m, double c)
+{
+    const QString name = QStringLiteral("Dipole equalisation");
+    const auto b = dipoleBoost(m, c);
+    if (!b)
+        return name + QStringLiteral(" (open baffle)");
+    return name + QStringLiteral(": +6 dB/octave below %1 Hz down to %2 Hz (+%3 dB)")
+                      .arg(QString::number(b->fz, 'f', 0), QString::number(b->fp, 'f', 0),
+                           QString::number(20.0 * std::log10(b->fz / b->fp), 'f', 1));
 }
 
 } // namespace signaltab

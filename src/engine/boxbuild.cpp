@@ -52,7 +52,12 @@ Build compute(const BoxModel &stored, double c)
     const BoxDesign &d = b.model.design;
     b.plan = sheetlayout::pack(b.cuts.panels, d.sheetWidth_mm, d.sheetHeight_mm, d.kerf_mm);
     b.baffle = baffleStep(b.model, c);
-    b.hints = buildtexts::hints(b.geometry, b.cuts, b.modes, b.plan);
+    if (b.openBaffle()) {
+        b.dipole = openbaffle::figures(b.model, c);
+        b.hints = buildtexts::boardHints(b.model, b.cuts, b.plan);
+    } else {
+        b.hints = buildtexts::hints(b.geometry, b.cuts, b.modes, b.plan);
+    }
     return b;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/boxgeometry.h"
 #include "engine/boxmodes.h"
 #include "engine/cutlist.h"
+#include "engine/openbaffle.h"
 #include "engine/sheetlayout.h"
 
 #include <QStringList>
@@ -29,7 +30,11 @@ struct Build
     cutlist::CutList cuts;
     sheetlayout::Plan plan;
     BaffleStep baffle;
+    // An open baffle's path difference, equalisation frequency and dipole peak (else invalid).
+    openbaffle::Figures dipole;
     QStringList hints;
+
+    bool openBaffle() const { return model.encType == BoxModel::OpenBaffle; }
 };
 
 // A stored model (not its effective model: an isobaric pair is two drivers in the box) at the

@@ -1,7 +1,10 @@
 #include "engine/buildtexts.h"
 
 #include "engine/cutplanexport.h"
+#include "engine/holeclearance.h"
+#include "engine/openbaffle.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace buildtexts {
@@ -70,6 +73,84 @@ void portHints(const boxgeometry::BoxGeometry &g, QStringList &out)
     }
 }
 
+QString holeName(const bafflelayout::Hole &h)
+{
+    const QString size =
+        h.round ? QStringLiteral("\u00d8 %1 mm").arg(fixed(h.w_mm, 0))
+                : QStringLiteral("%1 \u00d7 %2 mm").arg(fixed(h.w_mm, 0), fixed(h.h_mm, 0));
+    QString what;
+    switch (h.kind) {
+    case bafflelayout::HoleKind::Driver:
+        what = QStringLiteral("driver's cut-out");
+        break;
+    case bafflelayout::HoleKind::Radiator:
+        what = QStringLiteral("passive radiator's cut-out");
+        break;
+    case bafflelayout::HoleKind::Tube:
+        what = QStringLiteral("hole of port %1's tube").arg(h.port + 1);
+        break;
+    case bafflelayout::HoleKind::Slot:
+        what = QStringLiteral("opening of port %1").arg(h.port + 1);
+        break;
+    }
+    return QStringLiteral("%1 (%2 at %3, %4 mm)")
+        .arg(what, size, fixed(h.x_mm, 0), fixed(h.y_mm, 0));
+}
+
+QString edgeName(holeclearance::Edge e)
+{
+    switch (e) {
+    case holeclearance::Edge::Left:
+        return QStringLiteral("left");
+    case holeclearance::Edge::Right:
+        return QStringLiteral("right");
+    case holeclearance::Edge::Bottom:
+        return QStringLiteral("bottom");
+    default:
+        return QStringLiteral("top");
+    }
+}
+
+// "The driver's cut-out (Ø 240 mm at 150, 400 mm) leaves 6 mm of wood to the front's left
+// edge, less than the side wall meeting it (18 mm): …" for each hole short of its edges.
+void edgeHints(const QList<bafflelayout::Hole> &holes, const holeclearance::Board &board,
+               const QString &boardName, const QString &wall, QStringList &out)
+{
+    for (const holeclearance::Tight &t : holeclearance::tight(holes, board)) {
+        const QString edge = QStringLiteral("%1's %2 edge").arg(boardName, edgeName(t.edge));
+        const QString where =
+            t.wood_mm < 0.0
+                ? QStringLiteral("runs %1 mm over the %2").arg(fixed(-t.wood_mm, 0), edge)
+                : QStringLiteral("leaves %1 mm of wood to the %2, less than %3 (%4 mm)")
+                      .arg(fixed(t.wood_mm, 0), edge, wall, fixed(t.need_mm, 0));
+        out.append(QStringLiteral("The %1 %2: move it, or make the %3 larger.")
+                       .arg(holeName(holes[t.hole]), where, boardName));
+    }
+}
+
+// The front of a box against its side, top and bottom walls, and a bandpass box's divider
+// against its own thickness.
+void boxEdgeHints(const boxgeometry::BoxGeometry &g, const cutlist::CutList &cuts, QStringList &out)
+{
+    const holeclearance::Board front{g.outerW_mm, g.outerH_mm,    g.side_mm,
+                                     g.side_mm,   g.topBottom_mm, g.topBottom_mm};
+    edgeHints(cuts.layout.baffle, front, QStringLiteral("front"),
+              QStringLiteral("the wall that meets it"), out);
+    if (!g.bandpass)
+        return;
+    const double t = g.divider_mm;
+    edgeHints(cuts.layout.divider, holeclearance::Board{g.innerW_mm, g.innerD_mm, t, t, t, t},
+              QStringLiteral("divider"), QStringLiteral("the divider's thickness"), out);
+}
+
+void tooLargeHints(const cutlist::CutList &cuts, const sheetlayout::Plan &plan, QStringList &out)
+{
+    for (int i : plan.tooLarge)
+        out.append(QStringLiteral("%1 (%2 × %3 mm) is larger than the sheet.")
+                       .arg(cutplanexport::panelName(cuts.panels[i]), fixed(cuts.panels[i].a_mm, 1),
+                            fixed(cuts.panels[i].b_mm, 1)));
+}
+
 } // namespace
 
 QString problemText(boxgeometry::Problem p)
@@ -93,6 +174,12 @@ QString problemText(boxgeometry::Problem p)
         return QStringLiteral("the walls leave no room inside the fixed sides");
     }
     return QString();
+}
+
+QString noBoardText()
+{
+    return QStringLiteral("an open baffle is cut from its board: give the board a width and "
+                          "height");
 }
 
 QString jointText(int joint)
@@ -167,6 +254,7 @@ QStringList hints(const boxgeometry::BoxGeometry &g, const cutlist::CutList &cut
     if (!cuts.layout.fits)
         out.append(QStringLiteral("The holes do not all fit the baffle (or the divider) clear "
                                   "of each other: a larger front or fewer holes."));
+    boxEdgeHints(g, cuts, out);
     if (!g.displacementKnown)
         out.append(QStringLiteral("The driver's displacement is not given: the box comes out "
                                   "that much too small."));
@@ -174,10 +262,27 @@ QStringList hints(const boxgeometry::BoxGeometry &g, const cutlist::CutList &cut
         out.append(QStringLiteral("The driver's cut-out of %1 mm is %2 × its cone diameter: "
                                   "check it against the datasheet.")
                        .arg(fixed(g.cutout_mm, 0), fixed(boxgeometry::kCutoutPerDd, 2)));
-    for (int i : plan.tooLarge)
-        out.append(QStringLiteral("%1 (%2 × %3 mm) is larger than the sheet.")
-                       .arg(cutplanexport::panelName(cuts.panels[i]), fixed(cuts.panels[i].a_mm, 1),
-                            fixed(cuts.panels[i].b_mm, 1)));
+    tooLargeHints(cuts, plan, out);
+    return out;
+}
+
+QStringList boardHints(const BoxModel &m, const cutlist::CutList &cuts,
+                       const sheetlayout::Plan &plan)
+{
+    QStringList out;
+    if (cuts.panels.isEmpty())
+        return out;
+    const BoxDesign &d = m.design;
+    // The rim of wood round a hole should be at least as wide as the board is thick.
+    const double t = d.baffleThick_mm * std::clamp(d.baffleLayers, 1, 2);
+    edgeHints(cuts.layout.baffle, holeclearance::Board{d.width_mm, d.height_mm, t, t, t, t},
+              QStringLiteral("board"), QStringLiteral("the board's thickness"), out);
+    if (!(m.driverCutout_mm > 0.0) && openbaffle::cutout_mm(m) > 0.0)
+        out.append(
+            QStringLiteral("The driver's cut-out of %1 mm is %2 × its cone diameter: "
+                           "check it against the datasheet.")
+                .arg(fixed(openbaffle::cutout_mm(m), 0), fixed(boxgeometry::kCutoutPerDd, 2)));
+    tooLargeHints(cuts, plan, out);
     return out;
 }
 

@@ -12,6 +12,9 @@
 namespace buildtexts {
 
 QString problemText(boxgeometry::Problem p);
+// Why an open baffle has nothing to cut: "an open baffle is cut from its board: give the board
+// a width and height".
+QString noBoardText();
 
 // "sides between top and bottom; baffle and back between both"
 QString jointText(int joint);
@@ -24,9 +27,15 @@ QString resonanceName(const boxmodes::Resonance &r, bool bandpass);
 QString resonanceTag(const boxmodes::Resonance &r, bool bandpass);
 
 // Everything the builder should look at before cutting: resonances inside the driver's band,
-// port ends against the back wall, holes that do not fit the baffle, a displacement or a
+// port ends against the back wall, holes that do not fit the baffle, holes that leave less wood
+// to the front's (or the divider's) edge than the wall meeting it is thick, a displacement or a
 // cut-out that was not given, panels no sheet holds.
 QStringList hints(const boxgeometry::BoxGeometry &g, const cutlist::CutList &cuts,
                   const boxmodes::Modes &modes, const sheetlayout::Plan &plan);
+
+// The same for an open baffle's board and wings (openbafflecuts): holes too near the board's
+// edges, a cut-out that was not given, panels no sheet holds.
+QStringList boardHints(const BoxModel &m, const cutlist::CutList &cuts,
+                       const sheetlayout::Plan &plan);
 
 } // namespace buildtexts

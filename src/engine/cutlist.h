@@ -11,7 +11,8 @@
 // corner is the origin. Millimetres.
 namespace cutlist {
 
-enum class Role { Baffle, Back, Side, TopBottom, Divider, Brace, SlotWall };
+// Wing: an open baffle's H- or U-frame side standing at the board's left or right edge.
+enum class Role { Baffle, Back, Side, TopBottom, Divider, Brace, SlotWall, Wing };
 
 // The three pairs of opposite walls, in the order a joint style overlaps them.
 enum class Pair { TopBottom, Sides, FrontBack };

@@ -23,6 +23,8 @@ QString panelName(const cutlist::Panel &p)
         return QStringLiteral("Brace %1").arg(p.index + 1);
     case Role::SlotWall:
         return QStringLiteral("Port %1 wall %2").arg(p.port + 1).arg(p.index + 1);
+    case Role::Wing:
+        return p.index == 0 ? QStringLiteral("Left wing") : QStringLiteral("Right wing");
     }
     return QString();
 }

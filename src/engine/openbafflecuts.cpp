@@ -48,7 +48,7 @@ cutlist::CutList compute(const BoxModel &m)
         return c;
     for (int i = 0; i < 2; ++i) {
         cutlist::Panel p;
-        p.role = cutlist::Role::Side;
+        p.role = cutlist::Role::Wing;
         p.index = i;
         p.a_mm = ahead + board + wing;
         p.b_mm = d.height_mm;

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace reportbuild {
 
 namespace {
@@ -138,6 +140,66 @@ QString sheetsText(const sheetlayout::Plan &plan)
              fixed(plan.yield() * 100.0, 0));
 }
 
+// An open baffle's board, its frame and the wood's overall size as it stands.
+QString boardTable(const boxbuild::Build &b)
+{
+    const BoxDesign &d = b.model.design;
+    const int layers = std::clamp(d.baffleLayers, 1, 2);
+    double w = 0, h = 0, depth = 0;
+    for (const cutlist::Panel &p : b.cuts.panels) {
+        w = std::max(w, p.x + p.sx);
+        h = std::max(h, p.y + p.sy);
+        depth = std::max(depth, p.z + p.sz);
+    }
+    const bool wings = d.baffleFrame != BoxDesign::FlatBaffle && d.wingDepth_mm > 0;
+    const QString frame = !wings                               ? QStringLiteral("Flat board")
+                          : d.baffleFrame == BoxDesign::HFrame ? QStringLiteral("H-frame")
+                                                               : QStringLiteral("U-frame");
+    QList<QStringList> rows{
+        {QStringLiteral("Board (width &times; height)"),
+         QStringLiteral("%1 &times; %2").arg(fixed(d.width_mm, 1), fixed(d.height_mm, 1))},
+        {QStringLiteral("Board thickness"),
+         layers > 1 ? QStringLiteral("%1 (2 layers)").arg(fixed(d.baffleThick_mm * layers, 1))
+                    : fixed(d.baffleThick_mm, 1)},
+        {QStringLiteral("Frame"), frame},
+    };
+    if (wings) {
+        rows.append({d.baffleFrame == BoxDesign::HFrame
+                         ? QStringLiteral("Wing depth (in front of the board and behind it)")
+                         : QStringLiteral("Wing depth (behind the board)"),
+                     fixed(d.wingDepth_mm, 1)});
+        rows.append({QStringLiteral("Wing thickness"), fixed(d.sideThick_mm, 1)});
+    }
+    rows.append(
+        {QStringLiteral("Overall (width &times; height &times; depth)"), sides(w, h, depth)});
+    return table(QStringLiteral("Board and frame (mm)"),
+                 {QStringLiteral("Size"), QStringLiteral("mm")}, rows);
+}
+
+// The dipole heard on the driver's axis at the listening distance.
+QString dipoleTable(const boxbuild::Build &b)
+{
+    const openbaffle::Figures &f = b.dipole;
+    if (!f.valid)
+        return QStringLiteral("<p style='font-size:9pt;'>No dipole: the driver is not on the "
+                              "board.</p>");
+    QList<QStringList> rows{
+        {QStringLiteral("Path difference (mean, rear wave round the edges)"),
+         QStringLiteral("%1 mm").arg(fixed(f.path_m * 1000.0, 0))},
+        {QStringLiteral("f_eq = c / (2 &times; path): below it &minus;6 dB per octave"),
+         QStringLiteral("%1 Hz").arg(fixed(f.equalisationHz, 0))},
+    };
+    if (f.peak.f > 0)
+        rows.append(
+            {QStringLiteral("First peak, re the half-space level"),
+             QStringLiteral("%1 Hz, %2%3 dB")
+                 .arg(fixed(f.peak.f, 0), f.peak.gainDb >= 0 ? QStringLiteral("+") : QString(),
+                      fixed(f.peak.gainDb, 1))});
+    return table(
+        QStringLiteral("Dipole (on axis at %1 m)").arg(fixed(b.model.design.listenDistance_m, 2)),
+        {QStringLiteral("Figure"), QStringLiteral("Value")}, rows);
+}
+
 QString hintsHtml(const QStringList &hints)
 {
     if (hints.isEmpty())
@@ -169,6 +231,16 @@ QString sectionHtml(const QList<boxbuild::Build> &builds)
         if (i > 0)
             html += QStringLiteral("<div class='pagebreak'></div>");
         html += QStringLiteral("<h2>M%1: %2</h2>").arg(i + 1).arg(name);
+        if (b.openBaffle() && !b.cuts.panels.isEmpty()) {
+            html += boardTable(b) + dipoleTable(b) + cutListTable(b) + sheetsText(b.plan) +
+                    hintsHtml(b.hints);
+            continue;
+        }
+        if (b.openBaffle()) {
+            html += QStringLiteral("<p>No board to cut: %1.</p>")
+                        .arg(buildtexts::noBoardText().toHtmlEscaped());
+            continue;
+        }
         if (!b.geometry.ok()) {
             html += QStringLiteral("<p>No box to build: %1.</p>")
                         .arg(buildtexts::problemText(b.geometry.problem).toHtmlEscaped());

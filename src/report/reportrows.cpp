@@ -207,9 +207,10 @@ QList<CmpRow> enclosureRows()
     const auto hasHarmonic = [](const BoxModel &m) { return isPortedType(m) && m.f2H > 0; };
     QList<CmpRow> rows = {
         {QStringLiteral("Type"), [](const BoxModel &m) { return typeName(m).toHtmlEscaped(); }},
-        // A line's air is in its own row below.
-        {QStringLiteral("Volume (L)"), when([](const BoxModel &m) { return !isLine(m); },
-                                            [](const BoxModel &m) { return fixed(m.volumeL, 2); })},
+        // A line's air is in its own row below; a driver on a baffle has no box.
+        {QStringLiteral("Volume (L)"),
+         when([](const BoxModel &m) { return !isLine(m) && !inFreeAir(m); },
+              [](const BoxModel &m) { return fixed(m.volumeL, 2); })},
         {QStringLiteral("fb (Hz)"),
          when(isPortedType, [](const BoxModel &m) { return fixed(m.fb, 1); })},
         {QStringLiteral("QL"),

@@ -154,7 +154,8 @@ void paintSheetPages(QPainter &p, const QList<boxbuild::Build> &builds, const QR
                      double dpi, const std::function<void()> &newPage)
 {
     for (int m = 0; m < builds.size(); ++m) {
-        if (!builds[m].geometry.ok())
+        // An open baffle has no box, but its board and wings to cut.
+        if (!builds[m].geometry.ok() && !builds[m].openBaffle())
             continue;
         for (int s = 0; s < builds[m].plan.sheets.size(); ++s) {
             newPage();

@@ -33,7 +33,8 @@ void paintSheet(QPainter &p, const boxbuild::Build &b, int index, const QPointF 
 void paintSheetPage(QPainter &p, const boxbuild::Build &b, int model, int index, const QRectF &page,
                     double dpi);
 
-// One such page for every sheet of every build that can be built; `newPage` starts each.
+// One such page for every sheet of every build that can be built (a box, or an open baffle's
+// board and wings); `newPage` starts each.
 void paintSheetPages(QPainter &p, const QList<boxbuild::Build> &builds, const QRectF &page,
                      double dpi, const std::function<void()> &newPage);
 

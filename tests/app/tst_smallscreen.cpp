@@ -137,6 +137,8 @@ private slots:
     void insertionPercentShowsWholeText();
     void driverTabNeedsNoScrolling_data();
     void driverTabNeedsNoScrolling();
+    void buildTabNeedsNoSidewaysScrolling_data();
+    void buildTabNeedsNoSidewaysScrolling();
 
 private:
     QTemporaryDir dir;
@@ -339,6 +341,69 @@ void TestSmallScreen::driverTabNeedsNoScrolling()
     QVERIFY2(scroll->viewport()->rect().contains(inView),
              qPrintable(QStringLiteral("%1 px below the view")
                             .arg(inView.bottom() - scroll->viewport()->height())));
+}
+
+void TestSmallScreen::buildTabNeedsNoSidewaysScrolling_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("frame");
+    QTest::newRow("sealed") << int(BoxModel::Sealed) << 0;
+    QTest::newRow("vented, two ports") << int(BoxModel::Vented) << 0;
+    QTest::newRow("6th-order bandpass") << int(BoxModel::Bandpass6) << 0;
+    QTest::newRow("open baffle, H-frame") << int(BoxModel::OpenBaffle) << int(BoxDesign::HFrame);
+}
+
+// The BUILD tab's fields (a field of each column), its figures, the drawing and the cut list
+// lie within the width of the tab's view in a window that fills a 1280 × 720 screen; scrolled
+// down to, each is wholly in view.
+void TestSmallScreen::buildTabNeedsNoSidewaysScrolling()
+{
+    QFETCH(int, type);
+    QFETCH(int, frame);
+    SmallWindow w(dir.filePath(QStringLiteral("buildtab.db")));
+    QVERIFY(w.driverId >= 0);
+    EnclosureDocument *doc = w.window->findChild<EnclosureWidget *>()->document();
+    BoxModel m = doc->at(doc->currentIndex());
+    m.encType = type;
+    m.numPorts = 2;
+    m.portWidth_mm = 50;
+    m.design.baffleFrame = frame;
+    if (type == BoxModel::OpenBaffle) {
+        m.design.width_mm = 500;
+        m.design.height_mm = 800;
+        m.design.wingDepth_mm = 150;
+    }
+    doc->setModelAt(doc->currentIndex(), m);
+    auto *tabs = w.child<QTabWidget>("encParamTabs");
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) == QLatin1String("BUILD"))
+            tabs->setCurrentIndex(i);
+    }
+    settle();
+
+    auto *tab = w.child<QWidget>("encBuildPanel");
+    QVERIFY(tab->isVisible());
+    auto *scroll = qobject_cast<QScrollArea *>(tab->parentWidget()->parentWidget());
+    QVERIFY(scroll);
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+    for (const char *name :
+         {"encBuildFit", "encBuildBaffle", "encBuildJoint", "encBuildSizes", "encBuildResonances",
+          "encBuildView", "encBuildCutList", "encBuildSaveDxf"}) {
+        auto *widget = w.child<QWidget>(name);
+        QVERIFY2(widget->isVisible(), name);
+        scroll->ensureWidgetVisible(widget, 0, 0);
+        settle();
+        const QRect inView(widget->mapTo(scroll->viewport(), QPoint(0, 0)), widget->size());
+        QVERIFY2(scroll->viewport()->rect().contains(inView),
+                 qPrintable(QStringLiteral("%1 at %2, %3 (%4 x %5) in a view of %6 x %7")
+                                .arg(QLatin1String(name))
+                                .arg(inView.x())
+                                .arg(inView.y())
+                                .arg(inView.width())
+                                .arg(inView.height())
+                                .arg(scroll->viewport()->width())
+                                .arg(scroll->viewport()->height())));
+    }
 }
 
 QTEST_MAIN(TestSmallScreen)

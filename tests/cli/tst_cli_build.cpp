@@ -90,6 +90,7 @@ private:
     QTemporaryDir tmp;
     QString model;
     QString project;
+    QString boardless; // an open baffle whose board has no size
 };
 
 void TestCliBuild::openBaffleBuildsAsBoardAndWings()
@@ -114,6 +115,28 @@ void TestCliBuild::openBaffleBuildsAsBoardAndWings()
     const QJsonObject outer = o.value(QLatin1String("outer_mm")).toObject();
     QCOMPARE(outer.value(QLatin1String("width")).toDouble(), 486.0);
     QCOMPARE(outer.value(QLatin1String("depth")).toDouble(), 286.0);
+    // The board's own sizes and the dipole's figures, the hole clear of the board's edges.
+    const QJsonObject board = o.value(QLatin1String("board")).toObject();
+    QCOMPARE(board.value(QLatin1String("width_mm")).toDouble(), 450.0);
+    QCOMPARE(board.value(QLatin1String("thickness_mm")).toDouble(), 36.0);
+    QVERIFY(board.value(QLatin1String("fEq")).toDouble() > 0);
+    QVERIFY(!o.value(QLatin1String("hints"))
+                 .toVariant()
+                 .toStringList()
+                 .join(u' ')
+                 .contains(QStringLiteral("edge")));
+
+    // Moved to 60 mm from the board's left edge, the cut-out runs over it.
+    ob.design.driverX_mm = 60;
+    QVERIFY(boxmodelio::saveTsbox(path, ob));
+    const QStringList hints = jsonOf(runCli({QStringLiteral("build"), path}))
+                                  .value(QLatin1String("hints"))
+                                  .toVariant()
+                                  .toStringList();
+    QVERIFY2(hints.join(u'\n').contains(QStringLiteral("over the board's left edge")),
+             qPrintable(hints.join(u'\n')));
+    ob.design.driverX_mm = 0;
+    QVERIFY(boxmodelio::saveTsbox(path, ob));
 
     const CliRun res = runCli({QStringLiteral("results"), path});
     QCOMPARE(res.exitCode, 0);
@@ -136,6 +159,11 @@ void TestCliBuild::initTestCase()
     ib.encType = BoxModel::InfiniteBaffle;
     project = tmp.filePath(QStringLiteral("two.tsproj"));
     QVERIFY(boxmodelio::saveTsproj(project, {worked(), ib}));
+    BoxModel ob = worked();
+    ob.encType = BoxModel::OpenBaffle;
+    ob.design.width_mm = 0;
+    boardless = tmp.filePath(QStringLiteral("boardless.tsbox"));
+    QVERIFY(boxmodelio::saveTsbox(boardless, ob));
 }
 
 // The port by hand: Leff = A·c²/(V·ω²), less 0.732·D; behind the 36 mm baffle a 66 mm tube.
@@ -317,6 +345,8 @@ void TestCliBuild::errors_data()
     QTest::newRow("two visible models") << QStringList{b, "PROJECT"} << "2 visible models";
     QTest::newRow("infinite baffle")
         << QStringList{b, "PROJECT", "--model", "1"} << "no box to build";
+    QTest::newRow("open baffle without a board")
+        << QStringList{b, "BOARDLESS"} << "give the board a width and height";
     const QString c = QStringLiteral("curves");
     QTest::newRow("impedance on a baffle")
         << QStringList{c, "MODEL", "--format", "zma", "--on-baffle"} << "only to --format frd";
@@ -336,6 +366,8 @@ void TestCliBuild::errors()
             a = model;
         else if (a == QLatin1String("PROJECT"))
             a = project;
+        else if (a == QLatin1String("BOARDLESS"))
+            a = boardless;
     }
     const CliRun r = runCli(args);
     QCOMPARE(r.exitCode, 2);

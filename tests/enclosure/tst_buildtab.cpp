@@ -3,6 +3,7 @@
 
 #include "enclosure/buildtab.h"
 #include "enclosure/enclosuredocument.h"
+#include "engine/openbaffle.h"
 #include "widgets/numericinputs.h"
 #include "widgets/prompts.h"
 
@@ -78,6 +79,8 @@ private slots:
     void aBoxThatCannotBeBuiltSaysWhy();
     // An open baffle has no box, but its board and wings are listed and can be saved.
     void anOpenBaffleListsItsBoardAndWings();
+    void anOpenBaffleReadsOutItsDipole();
+    void anOpenBaffleIsDrawnWithItsFrame();
 };
 
 void TestBuildTab::showsGrossBesideNet()
@@ -214,8 +217,14 @@ void TestBuildTab::anOpenBaffleListsItsBoardAndWings()
     ob.design.baffleFrame = BoxDesign::HFrame;
     ob.design.wingDepth_mm = 150;
     Fixture f(ob);
-    QVERIFY(
-        f.child<QLabel>("encBuildProblem")->text().startsWith(QStringLiteral("An open baffle")));
+    // Its board and frame are read out and drawn, not reported as a box that cannot be built.
+    QVERIFY(f.child<QLabel>("encBuildProblem")->isHidden());
+    const QString sizes = f.child<QLabel>("encBuildSizes")->text();
+    QVERIFY2(sizes.contains(QStringLiteral("Board 450.0 × 900.0 mm, 18.0 mm thick")),
+             qPrintable(sizes));
+    QVERIFY2(sizes.contains(QStringLiteral("wings 150.0 mm")), qPrintable(sizes));
+    // 18 + 2 × 18 wide, 150 + 18 + 150 deep.
+    QVERIFY2(sizes.contains(QStringLiteral("Overall 486.0 × 900.0 × 318.0 mm")), qPrintable(sizes));
     QTableWidget *table = f.child<QTableWidget>("encBuildCutList");
     QCOMPARE(table->rowCount(), 3);
     QCOMPARE(table->item(0, 1)->text(), QStringLiteral("450.0 × 900.0"));
@@ -231,6 +240,62 @@ void TestBuildTab::anOpenBaffleListsItsBoardAndWings()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("<svg"));
+}
+
+// The dipole's figures, as the engine computes them for the stored model at the document's
+// speed of sound, rounded as shown.
+void TestBuildTab::anOpenBaffleReadsOutItsDipole()
+{
+    BoxModel ob = vented();
+    ob.encType = BoxModel::OpenBaffle;
+    ob.design.width_mm = 400;
+    ob.design.height_mm = 600;
+    Fixture f(ob);
+    const openbaffle::Figures fig = openbaffle::figures(f.model(), f.doc.speedOfSound());
+    QVERIFY(fig.valid);
+    // A flat board: f_eq = c / (2 δ̄) of its mean path difference.
+    QVERIFY(std::abs(fig.equalisationHz - f.doc.speedOfSound() / (2.0 * fig.path_m)) < 1e-9);
+    const QString text = f.child<QLabel>("encBuildResonances")->text();
+    QVERIFY2(
+        text.contains(QStringLiteral("Path difference %1 mm").arg(fig.path_m * 1000, 0, 'f', 0)),
+        qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("f_eq %1 Hz").arg(fig.equalisationHz, 0, 'f', 0)),
+             qPrintable(text));
+    QVERIFY(!f.child<QLabel>("encBuildResonances")->isHidden());
+    QVERIFY(f.child<QLabel>("encBuildVolumes")->isHidden());
+}
+
+// The board is drawn (not a blank view), and the wings of a frame change the drawing.
+void TestBuildTab::anOpenBaffleIsDrawnWithItsFrame()
+{
+    BoxModel ob = vented();
+    ob.encType = BoxModel::OpenBaffle;
+    ob.design.width_mm = 400;
+    ob.design.height_mm = 600;
+    Fixture f(ob);
+    QWidget *view = f.child<QWidget>("encBuildView");
+    view->resize(300, 260);
+    QImage blank(view->size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        BoxModel none = ob;
+        none.design.width_mm = 0;
+        Fixture empty(none);
+        // Without a board there is nothing to cut, and the tab says what is missing.
+        QVERIFY(empty.child<QLabel>("encBuildProblem")
+                    ->text()
+                    .contains(QStringLiteral("give the board a width and height")));
+        QWidget *v = empty.child<QWidget>("encBuildView");
+        v->resize(300, 260);
+        blank = v->grab().toImage();
+    }
+    const QImage flat = view->grab().toImage();
+    QVERIFY(flat != blank);
+    BoxModel framed = f.model();
+    framed.design.baffleFrame = BoxDesign::UFrame;
+    framed.design.wingDepth_mm = 200;
+    f.doc.setModelAt(0, framed);
+    const QImage u = view->grab().toImage();
+    QVERIFY(u != flat);
 }
 
 QTEST_MAIN(TestBuildTab)

@@ -3,6 +3,8 @@
 // history; the tab follows the current model.
 
 #include "enclosure/enclosuredocument.h"
+#include "engine/openbaffle.h"
+#include "engine/signalchain.h"
 #include "tst_enclosure_support.h"
 
 #include <QAbstractItemModel>
@@ -16,6 +18,9 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+#include <cmath>
+#include <numbers>
+
 using namespace enclosuretest;
 
 class TestSignalTab : public QObject
@@ -24,6 +29,8 @@ class TestSignalTab : public QObject
 private slots:
     void tabIsThere();
     void presetsSuitTheBox();
+    void dipolePresetLevelsTheDipole_data();
+    void dipolePresetLevelsTheDipole();
     void addedStageEditsAreUndoable();
     void switchingAndReordering();
     void amplifierFields();
@@ -97,6 +104,64 @@ void TestSignalTab::presetsSuitTheBox()
     QCOMPARE(hp.alignment, int(SignalStage::Butterworth));
     QCOMPARE(hp.order, 4);
     QCOMPARE(hp.freq_Hz, 0.8 * f.current().fb);
+}
+
+void TestSignalTab::dipolePresetLevelsTheDipole_data()
+{
+    QTest::addColumn<double>("fs");
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<bool>("floorAtFs"); // else 18 dB under the knee
+    // A 400 × 600 mm board: f_eq near 300 Hz, the knee f_eq/π near 95 Hz.
+    QTest::newRow("floor at fs") << 30.0 << true << true;
+    QTest::newRow("fs far down: 18 dB at most") << 5.0 << true << false;
+    QTest::newRow("fs above the knee: nothing to boost") << 200.0 << false << false;
+}
+
+// "Dipole equalisation" on an open baffle: a first-order boost whose knee fz = f_eq/π is where
+// the dipole's asymptote π·f/f_eq meets the half-space level, so that the two together are flat
+// between its floor and the knee: |H| = √((f² + fz²)/(f² + fp²)).
+void TestSignalTab::dipolePresetLevelsTheDipole()
+{
+    QFETCH(double, fs);
+    QFETCH(bool, offered);
+    QFETCH(bool, floorAtFs);
+    Fixture f;
+    f.page->addDriverModel(f.idA);
+    EnclosureDocument *doc = f.page->document();
+    BoxModel m = f.current();
+    m.encType = BoxModel::OpenBaffle;
+    m.fs = fs;
+    m.design.width_mm = 400;
+    m.design.height_mm = 600;
+    doc->setModelAt(doc->currentIndex(), m);
+    openPresets(f);
+    QCOMPARE(action(f, "encSignalPresetDipole")->isEnabled(), offered);
+    if (!offered)
+        return;
+    const double c = doc->speedOfSound();
+    const double fz = openbaffle::figures(f.current(), c).equalisationHz / std::numbers::pi;
+    const double fp = floorAtFs ? fs : fz / 8.0;
+    QVERIFY2(action(f, "encSignalPresetDipole")
+                 ->text()
+                 .contains(QStringLiteral("below %1 Hz down to %2 Hz")
+                               .arg(QString::number(fz, 'f', 0), QString::number(fp, 'f', 0))),
+             qPrintable(action(f, "encSignalPresetDipole")->text()));
+    action(f, "encSignalPresetDipole")->trigger();
+    QCOMPARE(f.current().chain.size(), 1);
+    QCOMPARE(history(f)->undoText(), QStringLiteral("Add dipole equalisation"));
+    const SignalStage shelf = f.current().chain.first();
+    QCOMPARE(shelf.kind, int(SignalStage::LowShelf));
+    for (double hz : {fp / 4, fp, std::sqrt(fp * fz), fz, 4 * fz, 20000.0}) {
+        const double first = std::sqrt((hz * hz + fz * fz) / (hz * hz + fp * fp));
+        QVERIFY2(std::abs(std::abs(signalchain::stageResponse(shelf, hz)) / first - 1) < 1e-9,
+                 qPrintable(QString::number(hz)));
+    }
+    // Between floor and knee the boost and the dipole's asymptote make the half-space level.
+    const double mid = std::sqrt(fp * fz);
+    const double fEq = fz * std::numbers::pi;
+    const double level =
+        std::abs(signalchain::stageResponse(shelf, mid)) * std::numbers::pi * mid / fEq;
+    QVERIFY2(std::abs(level - 1) < 1e-9, qPrintable(QString::number(level)));
 }
 
 void TestSignalTab::addedStageEditsAreUndoable()

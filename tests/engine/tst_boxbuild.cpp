@@ -89,6 +89,34 @@ void TestBoxBuild::hints_data()
     tiny.design.sheetWidth_mm = 400;
     tiny.design.sheetHeight_mm = 300;
     QTest::newRow("sides larger than the sheet") << tiny << "larger than the sheet" << true;
+
+    // The 182 mm cut-out on the 300 mm front: centred it leaves 59 mm to either side; 100 mm
+    // from the left it leaves 9 mm, under the 18 mm side wall; 80 mm from it, it runs 11 mm over.
+    QTest::newRow("centred cut-out clear of the edges") << box() << "of wood to the" << false;
+    BoxModel offCentre = box();
+    offCentre.design.driverX_mm = 100;
+    QTest::newRow("cut-out within a wall of the left edge")
+        << offCentre << "leaves 9 mm of wood to the front's left edge" << true;
+    BoxModel over = box();
+    over.design.driverX_mm = 80;
+    QTest::newRow("cut-out over the left edge")
+        << over << "runs 11 mm over the front's left edge" << true;
+    // An open baffle's 400 × 600 mm board: 120 mm from the left the hole leaves 29 mm, enough
+    // for one 18 mm layer, not for a doubled 36 mm board.
+    BoxModel board = box();
+    board.encType = BoxModel::OpenBaffle;
+    board.design.width_mm = 400;
+    board.design.height_mm = 600;
+    board.design.driverX_mm = 120;
+    QTest::newRow("board, rim wider than the board") << board << "of wood to the" << false;
+    BoxModel doubled = board;
+    doubled.design.baffleLayers = 2;
+    QTest::newRow("doubled board, rim narrower than it")
+        << doubled << "leaves 29 mm of wood to the board's left edge" << true;
+    BoxModel guessedBoard = board;
+    guessedBoard.driverCutout_mm = 0;
+    QTest::newRow("board, cut-out from the cone")
+        << guessedBoard << "cut-out of 184 mm is 1.10" << true;
 }
 
 void TestBoxBuild::hints()
@@ -97,7 +125,7 @@ void TestBoxBuild::hints()
     QFETCH(QString, text);
     QFETCH(bool, said);
     const boxbuild::Build b = boxbuild::compute(model, kC);
-    QVERIFY(b.geometry.ok());
+    QVERIFY(b.geometry.ok() || (b.openBaffle() && !b.cuts.panels.isEmpty()));
     QVERIFY2(mentions(b.hints, text) == said, qPrintable(b.hints.join(u'\n')));
 }
 

@@ -27,6 +27,8 @@ private slots:
     void bandpass6FrontPortRows();
     void lineRows_data();
     void lineRows();
+    void boxVolumeOnlyWhereThereIsABox_data();
+    void boxVolumeOnlyWhereThereIsABox();
     void passbandSplIsThePlottedLevel_data();
     void passbandSplIsThePlottedLevel();
     void printedReportHasSixPlotsAndTheFrontPort();
@@ -191,6 +193,31 @@ void TestPdfReportContent::lineRows()
 
     const QString boxes = reporthtml::buildComparativeTables({sealed}, 1.0);
     QVERIFY(!boxes.contains(QStringLiteral("<td>Path length")));
+}
+
+void TestPdfReportContent::boxVolumeOnlyWhereThereIsABox_data()
+{
+    QTest::addColumn<int>("encType");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("sealed") << int(BoxModel::Sealed) << QStringLiteral("50.00");
+    QTest::newRow("infinite baffle") << int(BoxModel::InfiniteBaffle) << QStringLiteral("&mdash;");
+    QTest::newRow("open baffle") << int(BoxModel::OpenBaffle) << QStringLiteral("&mdash;");
+}
+
+// A driver on a baffle has no box: its model's volume field (kept from a box it was switched
+// from) is no figure of it.
+void TestPdfReportContent::boxVolumeOnlyWhereThereIsABox()
+{
+    QFETCH(int, encType);
+    QFETCH(QString, cell);
+    BoxModel box = woofer(QStringLiteral("Box"), BoxModel::Sealed);
+    box.volumeL = 40;
+    BoxModel m = woofer(QStringLiteral("M"), encType);
+    m.volumeL = 50;
+    // Beside a box, so that the row is there even when the model's cell is a dash.
+    const QString html = reporthtml::buildComparativeTables({box, m}, 1.0);
+    QCOMPARE(cellOf(html, QStringLiteral("Volume (L)"), 0), QStringLiteral("40.00"));
+    QCOMPARE(cellOf(html, QStringLiteral("Volume (L)"), 1), cell);
 }
 
 void TestPdfReportContent::passbandSplIsThePlottedLevel_data()

@@ -56,6 +56,7 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void planSectionAndSheetPage_data();
     void planSectionAndSheetPage();
+    void openBaffleHasItsBoardsPlan();
     void dialogLeavesThePlansOut();
     void sheetDrawnToScale();
     void largestScaleThatFits_data();
@@ -106,6 +107,39 @@ void TestPdfReportPlans::planSectionAndSheetPage()
          {QStringLiteral("M1 Vented <40 L>: sheet 1 of 1"), QStringLiteral("scale 1 : 15"),
           QStringLiteral("Left side"), QStringLiteral("500 mm")})
         QVERIFY2(sheet.contains(expected), qPrintable(expected + QStringLiteral("\n") + sheet));
+}
+
+// An open baffle has no box but a board and wings to cut: its plan gives the board, the frame,
+// the dipole's figures and the cut list, and its sheet gets a page.
+void TestPdfReportPlans::openBaffleHasItsBoardsPlan()
+{
+    BoxModel m = testdrivers::wooferQts040();
+    m.name = QStringLiteral("Open <H>");
+    m.encType = BoxModel::OpenBaffle;
+    m.design.width_mm = 450;
+    m.design.height_mm = 900;
+    m.design.baffleFrame = BoxDesign::HFrame;
+    m.design.wingDepth_mm = 150;
+    storeResults(m, computeResults(m));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    QString error;
+    QVERIFY2(PdfReport::writeFile(path, {m}, PdfReportOptions(), &error), qPrintable(error));
+    const QStringList text = pdfPages(path);
+    if (text.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not available");
+    const QString all = text.join(QLatin1Char('\n'));
+    QVERIFY2(!all.contains(QStringLiteral("No box to build")), qPrintable(all));
+    const boxbuild::Build b = reportbuild::builds({m}, pp::g_C).first();
+    QVERIFY(b.dipole.valid);
+    for (const QString &expected :
+         {QStringLiteral("M1: Open <H>"), QStringLiteral("Board and frame"),
+          QStringLiteral("H-frame"), QStringLiteral("450.0"), QStringLiteral("Cut list"),
+          QStringLiteral("Left wing"), QStringLiteral("318.0"),
+          QStringLiteral("%1 Hz").arg(b.dipole.equalisationHz, 0, 'f', 0)})
+        QVERIFY2(all.contains(expected), qPrintable(expected + QStringLiteral("\n") + all));
+    QVERIFY2(text.last().contains(QStringLiteral("M1 Open <H>: sheet 1 of 1")),
+             qPrintable(text.last()));
 }
 
 // Unticking the dialog's box-plan choice writes the four pages of plots and tables alone.
