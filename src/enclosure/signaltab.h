@@ -8,6 +8,7 @@ class EnclosureDocument;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QPushButton;
 class QToolButton;
 class SignalStageEditor;
@@ -33,6 +34,8 @@ private:
     void buildUi();
     QWidget *buildChainColumn();
     QWidget *buildAmplifierColumn();
+    QMenu *buildAddMenu(QWidget *owner);
+    QMenu *buildPresetMenu(QWidget *owner);
     void connectAmplifierField(WheelWhenFocusedSpinBox *box, const char *field,
                                double Amplifier::*member);
 
