@@ -9,16 +9,27 @@ QString nameOr(const QString &name, const QString &fallback)
     return name.isEmpty() ? fallback : name;
 }
 
+// The reading of one file: its own magnitude unit where the user chose one for it.
+impedancecurve::ReadOptions readingOf(const impedancecurve::ReadOptions &all,
+                                      impedancecurve::MagnitudeUnit own)
+{
+    impedancecurve::ReadOptions options = all;
+    if (own != impedancecurve::MagnitudeUnit::FromFile)
+        options.magnitude = own;
+    return options;
+}
+
 // Reads one export; false with *error prefixed by the file's name.
 bool read(const QByteArray &text, const QString &name, const impedancecurve::ReadOptions &options,
-          ImpedanceCurve &curve, QString *error)
+          ImpedanceCurve &curve, Response &out)
 {
     ImpedanceReadResult r = impedancecurve::parse(text, options);
     if (!r.ok) {
-        *error = name + QStringLiteral(": ") + r.error;
+        out.error = name + QStringLiteral(": ") + r.error;
         return false;
     }
     curve = std::move(r.curve);
+    out.readings.append({name, r.layout, options.magnitude});
     return true;
 }
 
@@ -42,7 +53,8 @@ Response run(const Request &request)
     QList<jointfit::CurveInput> inputs;
     jointfit::CurveInput free;
     free.name = nameOr(request.freeName, QStringLiteral("Free-air curve"));
-    if (!read(request.freeText, free.name, request.read, free.curve, &out.error))
+    if (!read(request.freeText, free.name, readingOf(request.read, request.freeMagnitude),
+              free.curve, out))
         return out;
     inputs.append(free);
     for (qsizetype k = 0; k < request.loaded.size(); ++k) {
@@ -50,7 +62,8 @@ Response run(const Request &request)
         jointfit::CurveInput c;
         c.name = nameOr(l.name, QStringLiteral("Curve %1").arg(k + 2));
         out.error = loadedError(l, c.name);
-        if (!out.error.isEmpty() || !read(l.text, c.name, request.read, c.curve, &out.error))
+        if (!out.error.isEmpty() ||
+            !read(l.text, c.name, readingOf(request.read, l.magnitude), c.curve, out))
             return out;
         c.role = l.addedMass_g > 0 ? jointfit::Role::AddedMass : jointfit::Role::TestBox;
         c.addedMass_g = l.addedMass_g;

@@ -23,6 +23,9 @@ struct LoadedCurve
     QString name;
     double addedMass_g = 0;
     double boxVolume_L = 0;
+    // What this file's magnitude column holds when the user says so; FromFile defers to the
+    // request's reading.
+    impedancecurve::MagnitudeUnit magnitude = impedancecurve::MagnitudeUnit::FromFile;
 };
 
 struct Request
@@ -38,6 +41,18 @@ struct Request
     // What every file's magnitude column holds, when the user says so: ohms, or dB re 1 Ω for
     // a file whose titles do not tell.
     impedancecurve::ReadOptions read;
+    // The same choice for the free-air file alone; FromFile defers to `read`.
+    impedancecurve::MagnitudeUnit freeMagnitude = impedancecurve::MagnitudeUnit::FromFile;
+};
+
+// A file's name and how its columns were taken.
+struct FileReading
+{
+    QString name;
+    impedancecurve::Layout layout;
+    // The magnitude unit the file was read in by the user's word; FromFile when its titles (or
+    // their absence) decided.
+    impedancecurve::MagnitudeUnit asked = impedancecurve::MagnitudeUnit::FromFile;
 };
 
 struct Response
@@ -45,6 +60,9 @@ struct Response
     bool ok = false;
     QString error;                // names the file (and line) at fault
     QList<ImpedanceCurve> curves; // free air first, then the loaded ones in request order
+    // How each file was read, in the order of the curves, as far as they were read (also when
+    // the fit failed).
+    QList<FileReading> readings;
     jointfit::Result fit;
     // Each curve's model on its own (its resonance and Q under its load), as curves.
     QList<impedancefit::Result> curveFits;

@@ -8,16 +8,36 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
 
+#include <array>
 #include <memory>
 
 namespace {
 
+using impedancecurve::MagnitudeUnit;
 using impedancerecord::VasMethod;
+
+// The magnitude unit chosen beside each file (free air, then the second curves), kept while the
+// program runs: the exports of one session tend to come from one program, written alike.
+std::array<MagnitudeUnit, ImpedanceFitDialog::SecondCurveCount + 1> &chosenUnits()
+{
+    static std::array<MagnitudeUnit, ImpedanceFitDialog::SecondCurveCount + 1> units = [] {
+        std::array<MagnitudeUnit, ImpedanceFitDialog::SecondCurveCount + 1> a;
+        a.fill(MagnitudeUnit::FromFile);
+        return a;
+    }();
+    return units;
+}
+
+MagnitudeUnit unitOf(const QComboBox *combo)
+{
+    return MagnitudeUnit(combo->currentData().toInt());
+}
 
 // Exports are kilobytes to a few megabytes (100,000 lines at most); anything far larger is not
 // one and is refused before it is read into memory.
@@ -188,6 +208,31 @@ void ImpedanceFitDialog::browse(QLineEdit *edit)
     }
 }
 
+QWidget *ImpedanceFitDialog::buildMagnitudeChoice(int slot, const QString &name, QComboBox *&combo,
+                                                  QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("Magnitude:"), box));
+    auto *choice = new QComboBox(box);
+    choice->setObjectName(name);
+    choice->addItem(QStringLiteral("as the file says"), int(MagnitudeUnit::FromFile));
+    choice->addItem(QStringLiteral("ohms"), int(MagnitudeUnit::Ohm));
+    choice->addItem(QStringLiteral("dB re 1 Ω"), int(MagnitudeUnit::DbOhm));
+    choice->setToolTip(QStringLiteral("What the file's |Z| column holds. \"As the file says\" "
+                                      "reads ohms unless a column title says dB; a file without "
+                                      "titles that lists 20·log10(|Z| / 1 Ω) needs dB re 1 Ω."));
+    choice->setCurrentIndex(choice->findData(int(chosenUnits()[slot])));
+    layout->addWidget(choice);
+    connect(choice, &QComboBox::currentIndexChanged, this, [this, slot, choice] {
+        chosenUnits()[slot] = unitOf(choice);
+        onInputsChanged(); // the curve is read again, as after picking another file
+    });
+    combo = choice;
+    return box;
+}
+
 bool ImpedanceFitDialog::hasSecondCurves() const
 {
     for (const SecondRow &row : seconds) {
@@ -220,6 +265,7 @@ bool ImpedanceFitDialog::buildRequest(impedancejob::Request &request, QString &e
     if (!error.isEmpty())
         return false;
     request.freeName = QFileInfo(freePath->text()).fileName();
+    request.freeMagnitude = unitOf(freeMagnitude);
     if (!readExport(freePath->text(), request.freeText, error))
         return false;
     for (int k = 0; k < SecondCurveCount; ++k) {
@@ -235,6 +281,7 @@ bool ImpedanceFitDialog::buildRequest(impedancejob::Request &request, QString &e
         impedancejob::LoadedCurve c;
         c.name = QFileInfo(row.path->text()).fileName();
         (k == Box ? c.boxVolume_L : c.addedMass_g) = row.value->value();
+        c.magnitude = unitOf(row.magnitude);
         if (!readExport(row.path->text(), c.text, error))
             return false;
         request.loaded.append(c);

@@ -60,6 +60,7 @@ private:
     {
         NoScrollSpinBox *value = nullptr;
         QLineEdit *path = nullptr;
+        QComboBox *magnitude = nullptr;
     };
 
     void buildUi();
@@ -68,6 +69,10 @@ private:
     QGroupBox *buildResultsGroup();
     void addSecondRow(SecondCurve which, const QString &label, const QString &suffix,
                       QWidget *parent);
+    // The "Magnitude:" choice beside a file, for the free air (slot 0) or a second curve
+    // (slot 1 + which), set to the unit last chosen there while the program runs.
+    QWidget *buildMagnitudeChoice(int slot, const QString &name, QComboBox *&combo,
+                                  QWidget *parent);
     void addResultRow(const QString &key, const QString &symbol, const QString &name,
                       const QString &unit);
     void onMethodChanged();
@@ -83,6 +88,7 @@ private:
     void setStatus(const QString &text, bool error);
 
     QLineEdit *freePath = nullptr;
+    QComboBox *freeMagnitude = nullptr;
     std::array<SecondRow, SecondCurveCount> seconds;
     QComboBox *methodCombo = nullptr;
     QLabel *methodValueLabel = nullptr;
@@ -101,6 +107,7 @@ private:
     QLabel *modelsLabel = nullptr;
     QLabel *massCheckLabel = nullptr;
     QLabel *headerLabel = nullptr;
+    QLabel *readingLabel = nullptr; // how each file's columns were taken
     QLabel *statusLabel = nullptr;
     QPushButton *useButton = nullptr;
 

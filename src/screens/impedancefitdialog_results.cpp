@@ -143,6 +143,33 @@ QString headerText(const impedancejob::Response &r)
     return lines.join(QLatin1Char('\n'));
 }
 
+// How each file's columns were taken: the magnitude unit and who decided it, and any scaling.
+QString readingText(const impedancejob::Response &r)
+{
+    using impedancecurve::MagnitudeUnit;
+    QStringList lines;
+    for (const impedancejob::FileReading &f : r.readings) {
+        const impedancecurve::Layout &l = f.layout;
+        QString line =
+            QStringLiteral("%1: |Z| read in %2")
+                .arg(f.name, l.magnitude == MagnitudeUnit::DbOhm ? QStringLiteral("dB re 1 Ω")
+                                                                 : QStringLiteral("ohms"));
+        if (f.asked != MagnitudeUnit::FromFile)
+            line += QStringLiteral(", as chosen beside the file");
+        else if (l.columnTitles)
+            line += QStringLiteral(", from its column titles");
+        else
+            line += QStringLiteral(" – it has no column titles; if it lists dB re 1 Ω, choose "
+                                   "that beside the file");
+        if (l.frequencyScale != 1)
+            line += QStringLiteral("; frequencies in kHz");
+        if (l.phaseInRadians)
+            line += QStringLiteral("; phase in radians, shown in degrees");
+        lines << line + QLatin1Char('.');
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 void ImpedanceFitDialog::showPlot()
@@ -202,6 +229,8 @@ void ImpedanceFitDialog::showResults()
     massCheckLabel->setVisible(!massCheckLabel->text().isEmpty());
     headerLabel->setText(headerText(last));
     headerLabel->setVisible(!headerLabel->text().isEmpty());
+    readingLabel->setText(readingText(last));
+    readingLabel->setVisible(!readingLabel->text().isEmpty());
 }
 
 void ImpedanceFitDialog::setValue(const QString &key, double value, double sigma, int decimals)

@@ -141,9 +141,11 @@ void ImpedanceFitDialog::addSecondRow(SecondCurve which, const QString &label,
     row.value->setObjectName(name);
     QPushButton *browseButton = nullptr;
     auto *form = static_cast<QFormLayout *>(parent->layout());
-    form->addRow(
-        mkFormLabel(label, parent),
-        mkFileRow(row.path, browseButton, name + QStringLiteral("Path"), parent, row.value));
+    QWidget *fileRow =
+        mkFileRow(row.path, browseButton, name + QStringLiteral("Path"), parent, row.value);
+    fileRow->layout()->addWidget(
+        buildMagnitudeChoice(1 + which, name + QStringLiteral("Magnitude"), row.magnitude, parent));
+    form->addRow(mkFormLabel(label, parent), fileRow);
     connect(browseButton, &QPushButton::clicked, this,
             [this, which] { browse(seconds[which].path); });
     connect(row.value, &QDoubleSpinBox::valueChanged, this, &ImpedanceFitDialog::onInputsChanged);
@@ -157,8 +159,10 @@ QGroupBox *ImpedanceFitDialog::buildInputGroup()
     form->setVerticalSpacing(8);
 
     QPushButton *freeBrowse = nullptr;
-    form->addRow(mkFormLabel(QStringLiteral("Free-air curve:"), group),
-                 mkFileRow(freePath, freeBrowse, QStringLiteral("zfitFreePath"), group));
+    QWidget *freeRow = mkFileRow(freePath, freeBrowse, QStringLiteral("zfitFreePath"), group);
+    freeRow->layout()->addWidget(
+        buildMagnitudeChoice(0, QStringLiteral("zfitFreeMagnitude"), freeMagnitude, group));
+    form->addRow(mkFormLabel(QStringLiteral("Free-air curve:"), group), freeRow);
     addSecondRow(Mass1, QStringLiteral("Δm₁ – added mass, curve:"), QStringLiteral(" g"), group);
     addSecondRow(Mass2, QStringLiteral("Δm₂ – second mass (optional):"), QStringLiteral(" g"),
                  group);
@@ -279,8 +283,10 @@ QGroupBox *ImpedanceFitDialog::buildResultsGroup()
     massCheckLabel = mkPlainLabel(QStringLiteral("zfitMassCheck"), group);
     headerLabel = mkPlainLabel(QStringLiteral("zfitHeader"), group);
     headerLabel->hide();
+    readingLabel = mkPlainLabel(QStringLiteral("zfitReading"), group);
+    readingLabel->hide();
     // The texts wrap below the grid, where their height does not squeeze its columns.
-    for (QLabel *label : {modelsLabel, residualLabel, massCheckLabel, headerLabel})
+    for (QLabel *label : {modelsLabel, residualLabel, massCheckLabel, headerLabel, readingLabel})
         column->addWidget(label);
     resultsGrid->setColumnStretch(1, 2);
     return group;
