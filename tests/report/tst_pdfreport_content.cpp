@@ -27,6 +27,8 @@ private slots:
     void bandpass6FrontPortRows();
     void lineRows_data();
     void lineRows();
+    void levelsNameTheirSpace_data();
+    void levelsNameTheirSpace();
     void passbandSplIsThePlottedLevel_data();
     void passbandSplIsThePlottedLevel();
     void printedReportHasSixPlotsAndTheFrontPort();
@@ -191,6 +193,62 @@ void TestPdfReportContent::lineRows()
 
     const QString boxes = reporthtml::buildComparativeTables({sealed}, 1.0);
     QVERIFY(!boxes.contains(QStringLiteral("<td>Path length")));
+}
+
+// The notes under the level plots and the results table say where the levels are heard: the
+// space every model radiates into, each model's own when they differ, the baffle when the SPL
+// plot stands the boxes free; and that a horn's reference level is its own pass band.
+void TestPdfReportContent::levelsNameTheirSpace_data()
+{
+    QTest::addColumn<QList<int>>("spaces");
+    QTest::addColumn<bool>("onBaffle");
+    QTest::addColumn<bool>("horn");
+    QTest::addColumn<QStringList>("notes");
+    const QString spl = QStringLiteral("Sound pressure level at 1 m %1, at the applied power");
+    const QString max = QStringLiteral("The highest level at 1 m %1 before a cone");
+    const QString table = QStringLiteral("Levels at 1 m %1. Ref SPL");
+    const auto all = [&](const QString &where) {
+        return QStringList{spl.arg(where), max.arg(where), table.arg(where)};
+    };
+    const int half = BoxModel::HalfSpace;
+    const int corner = BoxModel::EighthSpace;
+    QTest::newRow("all in a wall")
+        << QList<int>{half, half} << false << false << all(QStringLiteral("in half space"));
+    QTest::newRow("all in a corner") << QList<int>{corner, corner} << false << false
+                                     << all(QStringLiteral("in eighth space (\u03c0/2, a corner)"));
+    QTest::newRow("wall and corner")
+        << QList<int>{half, corner} << false << false
+        << all(QStringLiteral("in each model's own radiation space (its CHAMBERS tab)"));
+    QTest::newRow("on the baffle")
+        << QList<int>{half, half} << true << false
+        << QStringList{spl.arg(QStringLiteral("with each box standing free on its baffle")),
+                       max.arg(QStringLiteral("in half space"))};
+    QTest::newRow("with a horn") << QList<int>{half, half} << false << true
+                                 << QStringList{
+                                        QStringLiteral("a line's or horn's is its own pass band")};
+}
+
+void TestPdfReportContent::levelsNameTheirSpace()
+{
+    QFETCH(QList<int>, spaces);
+    QFETCH(bool, onBaffle);
+    QFETCH(bool, horn);
+    QFETCH(QStringList, notes);
+    QList<BoxModel> models;
+    for (int space : spaces) {
+        BoxModel m = woofer(QStringLiteral("S"), BoxModel::Sealed);
+        m.volumeL = 50;
+        m.radiationSpace = space;
+        models.append(m);
+    }
+    if (horn)
+        models.last().encType = BoxModel::TappedHorn;
+    PdfReportOptions options;
+    options.onBaffle = onBaffle;
+    const QString html = reporthtml::buildHtml(options, models);
+    for (const QString &note : notes)
+        QVERIFY2(html.contains(note), qPrintable(note));
+    QCOMPARE(html.contains(QStringLiteral("line's or horn's")), horn);
 }
 
 void TestPdfReportContent::passbandSplIsThePlottedLevel_data()
