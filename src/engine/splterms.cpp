@@ -136,4 +136,28 @@ QString relativeLegendText()
     return QStringLiteral("relative level (no sensitivity data)");
 }
 
+QString spaceTitleSuffix(const QList<BoxModel> &models)
+{
+    int space = BoxModel::HalfSpace;
+    bool first = true;
+    for (const BoxModel &m : models) {
+        if (m.encType == BoxModel::OpenBaffle)
+            continue;
+        if (!first && m.radiationSpace != space)
+            return QStringLiteral(", each in its space");
+        space = m.radiationSpace;
+        first = false;
+    }
+    switch (space) {
+    case BoxModel::FullSpace:
+        return QStringLiteral(", full space");
+    case BoxModel::QuarterSpace:
+        return QStringLiteral(", quarter space");
+    case BoxModel::EighthSpace:
+        return QStringLiteral(", eighth space");
+    default:
+        return QString();
+    }
+}
+
 } // namespace curves::splterms
