@@ -70,6 +70,7 @@ private slots:
     void tabIsThereForLinesOnly();
     void segmentEditIsOneUndoableStep();
     void segmentCellsShowTheirWholeValue();
+    void passBandOfADriverWithoutSensitivityIsRelative();
     void segmentsAreAddedRemovedAndMoved();
     void tapAndChamberEditsAreUndoable();
     void sizingStepsAreOneStepEach();
@@ -198,6 +199,27 @@ void TestLineTab::segmentCellsShowTheirWholeValue()
                                 .arg(needed)
                                 .arg(edit->width())));
     }
+}
+
+// A driver without sensitivity data gives the line a shape, not a level: the tab says so
+// instead of showing its stand-in motor's level as dB SPL, and the results grid shows none.
+void TestLineTab::passBandOfADriverWithoutSensitivityIsRelative()
+{
+    Fixture f;
+    f.page->addDriverModel(f.idA);
+    chooseType(f, BoxModel::FrontLoadedHorn);
+    const QLabel *figures = f.child<QLabel>("encLineFigures");
+    QVERIFY2(figures->text().contains(QStringLiteral("dB SPL, 1 W / 1 m")),
+             qPrintable(figures->text()));
+    BoxModel bare = f.current();
+    bare.Qes = 0;
+    bare.Qms = 0;
+    bare.BL = 0;
+    f.page->document()->setModelAt(f.page->currentModelIndex(), bare);
+    QVERIFY2(figures->text().contains(QStringLiteral("relative only (no sensitivity data)")),
+             qPrintable(figures->text()));
+    QVERIFY(!figures->text().contains(QStringLiteral("dB SPL")));
+    QCOMPARE(f.current().splRef, 0.0);
 }
 
 void TestLineTab::segmentsAreAddedRemovedAndMoved()
