@@ -29,6 +29,8 @@ private slots:
     void lineRows();
     void levelsNameTheirSpace_data();
     void levelsNameTheirSpace();
+    void hornWithoutSensitivityHasNoLevel_data();
+    void hornWithoutSensitivityHasNoLevel();
     void passbandSplIsThePlottedLevel_data();
     void passbandSplIsThePlottedLevel();
     void printedReportHasSixPlotsAndTheFrontPort();
@@ -249,6 +251,40 @@ void TestPdfReportContent::levelsNameTheirSpace()
     for (const QString &note : notes)
         QVERIFY2(html.contains(note), qPrintable(note));
     QCOMPARE(html.contains(QStringLiteral("line's or horn's")), horn);
+}
+
+// A horn's driver without sensitivity data gives its curves a shape only: the report's level
+// rows show a dash for it, never its stand-in motor's level, beside a horn that has one.
+void TestPdfReportContent::hornWithoutSensitivityHasNoLevel_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::newRow("eta0") << "eta0 (%)";
+    QTest::newRow("reference") << "Ref SPL 1W/1m (dB)";
+    QTest::newRow("pass band") << "Passband SPL (dB)";
+}
+
+void TestPdfReportContent::hornWithoutSensitivityHasNoLevel()
+{
+    QFETCH(QString, label);
+    BoxModel known = woofer(QStringLiteral("Known"), BoxModel::TappedHorn);
+    LineSegment s;
+    s.profile = LineSegment::Conical;
+    s.area1_cm2 = 400;
+    s.area2_cm2 = 900;
+    s.length_cm = 100;
+    known.line.segments = {s};
+    known.line.driverTap_cm = 10;
+    known.line.driverTap2_cm = 60;
+    BoxModel bare = known;
+    bare.name = QStringLiteral("Bare");
+    bare.Qes = 0;
+    bare.Qms = 0;
+    bare.BL = 0;
+    const QString html = reporthtml::buildHtml({}, {known, bare});
+    bool ok = false;
+    const double level = cellOf(html, label, 0).toDouble(&ok);
+    QVERIFY2(ok && level > 0, qPrintable(cellOf(html, label, 0)));
+    QCOMPARE(cellOf(html, label, 1), QStringLiteral("&mdash;"));
 }
 
 void TestPdfReportContent::passbandSplIsThePlottedLevel_data()
