@@ -317,6 +317,7 @@ void ChambersTab::showType(int type)
         resultCaptions[i]->setToolTip(tip);
         resultValues[i]->setToolTip(tip);
     }
+    radiation->showKind(type);
     const bool row2 = type == BoxModel::Sealed || bandpass;
     resultCaptions[2]->setVisible(row2);
     resultValues[2]->setVisible(row2);
