@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QStringList>
 
 #include <cstdio>
 #include <memory>
@@ -50,6 +51,25 @@ std::optional<int> count(const QCommandLineParser &p, const char *name)
     return n;
 }
 
+// The names a user may give a line or horn: the model files' and the short ones builders use.
+bool isLineName(const QString &lowered)
+{
+    static const QStringList names{QStringLiteral("transmissionline"),
+                                   QStringLiteral("massloadedline"),
+                                   QStringLiteral("tappedhorn"),
+                                   QStringLiteral("frontloadedhorn"),
+                                   QStringLiteral("tl"),
+                                   QStringLiteral("mll"),
+                                   QStringLiteral("th"),
+                                   QStringLiteral("flh"),
+                                   QStringLiteral("quarterwave"),
+                                   QStringLiteral("quarter-wave"),
+                                   QStringLiteral("qw"),
+                                   QStringLiteral("line"),
+                                   QStringLiteral("horn")};
+    return names.contains(lowered);
+}
+
 bool readTypes(const QString &text, finder::Constraints &c)
 {
     c.types = 0;
@@ -61,7 +81,15 @@ bool readTypes(const QString &text, finder::Constraints &c)
             c.types |= finder::VentedBit;
         else if (s == QLatin1String("bp4") || s == QLatin1String("bandpass4"))
             c.types |= finder::Bandpass4Bit;
-        else {
+        else if (isLineName(s)) {
+            // A line's figures depend on its whole path, which the finder does not lay out: it
+            // refuses rather than rank a line as if it were a box.
+            fail(QStringLiteral("--type"),
+                 QStringLiteral("'%1' is a line or horn, which the finder does not size or rank "
+                                "(sealed, vented or bp4)")
+                     .arg(t));
+            return false;
+        } else {
             fail(QStringLiteral("--type"),
                  QStringLiteral("unknown type '%1' (sealed, vented or bp4)").arg(t));
             return false;

@@ -141,12 +141,8 @@ QWidget *ChambersTab::buildResultsGrid()
          "Total system Q at Fc. 0.707 = maximally flat (B2); below \u22480.5 overdamped, above "
          "\u22481.1 underdamped/peaky. For bandpass this row shows passband ripple instead."},
         {"f\u208b\u2083:", "Hz", nullptr}, // resulttexts::f3Tip
-        {"\u03b7\u2080:", "%",
-         "Reference efficiency \u2014 acoustic output per electrical watt, radiated into half "
-         "space."},
-        {"SPL:", "dB",
-         "Reference sensitivity at 1 W / 1 m in the model's radiation space: in half space the "
-         "level implied by \u03b7\u2080, each further wall +6.0 dB, full space \u22126.0 dB."},
+        {"\u03b7\u2080:", "%", nullptr},   // resulttexts::efficiencyTip
+        {"SPL:", "dB", nullptr},           // resulttexts::sensitivityTip
     };
 
     auto *grid = new QWidget(this);
@@ -162,9 +158,11 @@ QWidget *ChambersTab::buildResultsGrid()
         value->setTextFormat(Qt::RichText);
         auto *unit = new QLabel(QString::fromUtf8(rows[i].unit), grid);
         unit->setObjectName(QStringLiteral("ResultUnit"));
-        const QString tip = rows[i].tip ? QString::fromUtf8(rows[i].tip) : resulttexts::f3Tip();
-        caption->setToolTip(tip);
-        value->setToolTip(tip);
+        if (rows[i].tip || i == 3) {
+            const QString tip = rows[i].tip ? QString::fromUtf8(rows[i].tip) : resulttexts::f3Tip();
+            caption->setToolTip(tip);
+            value->setToolTip(tip);
+        }
         layout->addWidget(caption, i, 0);
         layout->addWidget(value, i, 1);
         layout->addWidget(unit, i, 2);
@@ -313,6 +311,13 @@ void ChambersTab::showType(int type)
     resultCaptions[2]->setText(bandpass ? QStringLiteral("Ripple:")
                                : vented ? QStringLiteral("\u2013:")
                                         : QStringLiteral("Qtc:"));
+    for (int i : {4, 5}) {
+        const QString tip =
+            i == 4 ? resulttexts::efficiencyTip(type) : resulttexts::sensitivityTip(type);
+        resultCaptions[i]->setToolTip(tip);
+        resultValues[i]->setToolTip(tip);
+    }
+    radiation->showKind(type);
     const bool row2 = type == BoxModel::Sealed || bandpass;
     resultCaptions[2]->setVisible(row2);
     resultValues[2]->setVisible(row2);

@@ -152,7 +152,8 @@ QString plotTab(int index)
     case 0:
         return QStringLiteral(
             "<p><b>SPL</b> &mdash; the sound pressure level at 1 m against frequency, at the "
-            "applied power (dB SPL re 20 \u00b5Pa, half space). The bass roll-off, "
+            "applied power (dB SPL re 20 \u00b5Pa, in the model's radiation space: half space "
+            "unless set on its CHAMBERS tab). The bass roll-off, "
             "f\u208b\u2083 and any peak from a high Qtc show here. A CABIN environment adds the "
             "gain a car's small interior gives the lowest notes.</p>");
     case 1:
@@ -183,9 +184,9 @@ QString plotTab(int index)
     case 5:
         return QStringLiteral(
             "<p><b>MAX SPL</b> &mdash; the loudest each model can play at each frequency before "
-            "the cone's peak excursion reaches Xmax or a port's air its speed limit, with the "
-            "level the rated power Pe gives (dashed). The real ceiling is the lower of the "
-            "two.</p>");
+            "the cone's peak excursion reaches Xmax or a port's or a line's mouth's air its speed "
+            "limit, with the level the rated power Pe gives (dashed), at 1 m in the model's "
+            "radiation space. The real ceiling is the lower of the two.</p>");
     default:
         return QString();
     }

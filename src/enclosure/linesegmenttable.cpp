@@ -4,8 +4,11 @@
 #include "widgets/numericinputs.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 using namespace enclosureui;
 
@@ -59,10 +62,16 @@ LineSegmentTable::LineSegmentTable(QWidget *parent)
     setHorizontalHeaderLabels(titles);
     for (int c = 0; c < ColumnCount; ++c)
         horizontalHeaderItem(c)->setToolTip(QString::fromUtf8(kColumns[c].tip));
-    // Widths that fit each column's largest value, so that the whole row shows at once.
-    const int widths[ColumnCount] = {112, 86, 86, 76, 48, 82};
-    for (int c = 0; c < ColumnCount; ++c)
-        setColumnWidth(c, widths[c]);
+    // Widths that fit each column's largest usual value in the page's font, with the spin
+    // buttons and the frame, so that a builder reads the whole row at once.
+    const char *samples[ColumnCount] = {"Hyperbolic-exp.", "10000.0 cm²", "10000.0 cm²",
+                                        "1000.0 cm",       "1.00",        "20.0 kg/m³"};
+    const QFontMetrics metrics(font());
+    for (int c = 0; c < ColumnCount; ++c) {
+        const int text = metrics.horizontalAdvance(QString::fromUtf8(samples[c]));
+        const int header = metrics.horizontalAdvance(titles[c]) + 16;
+        setColumnWidth(c, std::max(text + 30, header));
+    }
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(28);

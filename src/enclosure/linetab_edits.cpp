@@ -8,6 +8,7 @@
 #include "enclosure/linesegmenttable.h"
 #include "enclosure/linesizingpanel.h"
 #include "enclosure/linetab.h"
+#include "engine/boxmodel.h"
 #include "engine/linecircuit.h"
 #include "engine/linedesignjson.h"
 #include "engine/lineedits.h"
@@ -20,6 +21,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace enclosureui;
 
@@ -94,7 +96,14 @@ void LineTab::showKind(int encType)
 void LineTab::showFigures(const BoxModel &m)
 {
     const LineFigures f = lineFigures(m);
-    const double passBand = linePassBandDb(effectiveModel(m));
+    const BoxModel eff = effectiveModel(m);
+    const double passBand = linePassBandDb(eff);
+    // Without the driver's sensitivity the curves are drawn relative to the pass band; no level
+    // is made up for it.
+    const QString passBandText =
+        !hasSensitivityData(eff) && std::isfinite(lineLevelDb(eff))
+            ? QStringLiteral("relative only (no sensitivity data)")
+            : figureText(passBand, 1, QStringLiteral(" dB SPL, 1 W / 1 m"));
     figures->setText(QStringLiteral("f\u2081 (first resonance)  %1\n"
                                     "Path length  %2\n"
                                     "Volume  %3\n"
@@ -104,7 +113,7 @@ void LineTab::showFigures(const BoxModel &m)
                               figureText(f.pathLength_cm, 1, QStringLiteral(" cm")),
                               figureText(f.volume_L, 1, QStringLiteral(" L")),
                               figureText(f.mouthArea_cm2, 0, QStringLiteral(" cm\u00b2")),
-                              figureText(passBand, 1, QStringLiteral(" dB SPL, 1 W / 1 m"))));
+                              passBandText));
 }
 
 void LineTab::commit(const LineDesign &line, const QString &text, const QString &mergeKey)

@@ -29,6 +29,11 @@ const char *const kLoadTip =
     "peak); in half space it stays within a few tenths of a dB of the classic model at low "
     "frequency. Off: the classic model.";
 
+const char *const kHornLoadTip =
+    "A horn's cone radiates only through the horn, and the horn's mouth always carries the "
+    "radiation impedance of a piston in the chosen space: there is no fixed air load to "
+    "replace.";
+
 } // namespace
 
 RadiationGroup::RadiationGroup(QWidget *parent)
@@ -74,6 +79,13 @@ void RadiationGroup::setValues(int spaceValue, bool loadValue)
     const int index = space->findData(spaceValue);
     space->setCurrentIndex(index >= 0 ? index : space->findData(int(BoxModel::HalfSpace)));
     load->setChecked(loadValue);
+}
+
+void RadiationGroup::showKind(int encType)
+{
+    const bool horn = encType == BoxModel::TappedHorn || encType == BoxModel::FrontLoadedHorn;
+    load->setEnabled(!horn);
+    load->setToolTip(horn ? QString::fromUtf8(kHornLoadTip) : QString::fromUtf8(kLoadTip));
 }
 
 void RadiationGroup::emitEdited()

@@ -16,6 +16,11 @@ public:
     // Shows the values without reporting an edit.
     void setValues(int space, bool load);
 
+    // Whether the load choice changes anything for the enclosure of `encType`: a horn's cone
+    // radiates through its horn only, whose mouth always carries the piston's impedance, so
+    // for a horn the box is shown greyed with the reason.
+    void showKind(int encType);
+
 signals:
     // The user chose another space or flipped the load (both values as they now stand).
     void edited(int space, bool load);

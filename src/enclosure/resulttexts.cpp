@@ -95,7 +95,33 @@ QString f3Tip()
         "it off, never a point on the coil's own slope. Bandpass: the lower and upper "
         "corners, \u22123 dB under the passband peak without the coil's roll-off. Open baffle: "
         "\u22123 dB under the level its driver has in half space, which the dipole returns to "
-        "above its first peak, found from that peak down.");
+        "above its first peak, found from that peak down. Line or horn: \u22123 dB under its "
+        "pass-band level, a line's cone's mass-controlled level or a horn's level over the two "
+        "octaves above f\u2081.");
+}
+
+QString efficiencyTip(int encType)
+{
+    if (isLineType(encType))
+        return QStringLiteral(
+            "Reference efficiency of the line or horn, on the boxes' scale \u2014 the "
+            "acoustic output per electrical watt into R\u2091 that its pass-band level stands "
+            "for, radiated into half space (each further wall +6.0 dB on the level, not on "
+            "\u03b7).");
+    return QStringLiteral("Reference efficiency \u2014 acoustic output per electrical watt, "
+                          "radiated into half space.");
+}
+
+QString sensitivityTip(int encType)
+{
+    if (isLineType(encType))
+        return QStringLiteral(
+            "Pass-band level of the line or horn, dB SPL at 1 m in the model's radiation space "
+            "for 1 W into R\u2091: the level its f\u208b\u2083 is measured from, cone and mouth "
+            "summed. Not the bare driver's sensitivity.");
+    return QStringLiteral(
+        "Reference sensitivity at 1 W / 1 m in the model's radiation space: in half space the "
+        "level implied by \u03b7\u2080, each further wall +6.0 dB, full space \u22126.0 dB.");
 }
 
 QString summary(const BoxModel &m)
@@ -114,8 +140,12 @@ QString summary(const BoxModel &m)
     case BoxModel::MassLoadedLine:
     case BoxModel::TappedHorn:
     case BoxModel::FrontLoadedHorn:
-        return QStringLiteral("[f\u2081=%1, F3=%2]")
-            .arg(fixedOrDash(m.fc, 1), fixedOrDash(m.f3, 1));
+        // A horn is chosen for its level: the pass band's, not the bare driver's.
+        return m.splRef > 0 ? QStringLiteral("[f\u2081=%1, F3=%2, %3 dB]")
+                                  .arg(fixedOrDash(m.fc, 1), fixedOrDash(m.f3, 1),
+                                       QString::number(m.splRef, 'f', 1))
+                            : QStringLiteral("[f\u2081=%1, F3=%2]")
+                                  .arg(fixedOrDash(m.fc, 1), fixedOrDash(m.f3, 1));
     default:
         return QStringLiteral("[Fc=%1, Qtc=%2]").arg(fixedOrDash(m.fc, 1), fixedOrDash(m.qtc, 3));
     }

@@ -34,7 +34,13 @@ Rows rows(const BoxModel &m, const QColor &muted);
 // The tooltip of the f₋₃ row: which level the corner is measured from.
 QString f3Tip();
 
-// "[Fc=42.4, Qtc=0.566]", "[fb=35.0, F3=38.2]" or "[BP4 40–120 Hz]".
+// The tooltips of the efficiency and sensitivity rows for a model of `encType`: a line's or
+// horn's are its pass band's, every other box's the driver's.
+QString efficiencyTip(int encType);
+QString sensitivityTip(int encType);
+
+// "[Fc=42.4, Qtc=0.566]", "[fb=35.0, F3=38.2]", "[BP4 40–120 Hz]" or, for a line or horn
+// with a known level, "[f₁=37.9, F3=34.8, 99.2 dB]" (its pass band, 1 W / 1 m).
 QString summary(const BoxModel &m);
 
 } // namespace resulttexts

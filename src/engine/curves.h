@@ -52,6 +52,8 @@ struct PlotInput
     double power = 1;       // W, total or per driver
     bool perDriverMode = false;
     std::optional<UserRange> userRange;
+    // The boxes stand free on their baffles (edge diffraction) instead of in their spaces.
+    bool freeStanding = false;
 };
 
 // One curve on its plot's frequency grid. A NaN value marks a skipped point: the painter joins

@@ -4,8 +4,8 @@
 #include "engine/curves_line.h"
 #include "engine/drive.h"
 #include "engine/largesignal.h"
-#include "engine/openbaffle.h"
 #include "engine/linecircuit.h"
+#include "engine/openbaffle.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/signalchainmodel.h"
@@ -365,9 +365,10 @@ SplData splDataFromModels(const PlotInput &in, const Cabin &cabin,
 
     d.yTitle = !d.empty && allRelative
                    ? relativeTitle()
-                   : QStringLiteral("SPL  (dB, %1 %2 / 1 m)")
+                   : QStringLiteral("SPL  (dB, %1 %2 / 1 m%3)")
                          .arg(QString::number(in.power, 'g', 3),
-                              in.perDriverMode ? QStringLiteral("W/driver") : QStringLiteral("W"));
+                              in.perDriverMode ? QStringLiteral("W/driver") : QStringLiteral("W"),
+                              in.freeStanding ? QString() : spaceTitleSuffix(in.models));
     if (d.empty)
         return d;
     d.legend = legendRows(in, cabin, withChain);

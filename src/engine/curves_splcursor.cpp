@@ -7,8 +7,8 @@
 #include "engine/curves_line.h"
 #include "engine/drive.h"
 #include "engine/largesignal.h"
-#include "engine/openbaffle.h"
 #include "engine/linecircuit.h"
+#include "engine/openbaffle.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
 #include "engine/splterms.h"
@@ -50,11 +50,12 @@ QList<CursorRow> splCursor(const PlotInput &in, const std::optional<cabingain::C
         const double base = powerDb(watts) + extraDb(m, cabin, f);
         // A relative level is drawn with its pass band at the anchor.
         const bool relative = isRelativeLevel(m);
+        const double shift = relative ? relativeShiftDb(m) : 0.0;
         const auto row = [&](const QString &name, double level, bool highlighted, bool sub) {
             if (!std::isfinite(level))
                 return;
             if (relative) {
-                const double shown = level + relativeShiftDb(m);
+                const double shown = level + shift;
                 rows.append({i, name, relativeText(shown), shown + anchor, highlighted, sub});
             } else {
                 rows.append({i, name, dbText(level), level, highlighted, sub});

@@ -308,6 +308,13 @@ ModelResults computeResults(const BoxModel &stored)
         r.fc = lf.firstResonance_Hz;
         r.alpha = lf.volume_L > 0 ? vasT / (lf.volume_L * 0.001) : 0.0;
         r.f3 = lineF3(e);
+        // The sensitivity and efficiency a builder compares are the line's own, from the pass
+        // band its f3 is measured from, never the bare driver's direct-radiator figures.
+        if (hasSensitivityData(e)) {
+            const double level = linePassBandDb(e);
+            r.splRef = std::isfinite(level) ? level : 0.0;
+            r.eta0 = lineEfficiency(e, level);
+        }
         break;
     }
     case BoxModel::Bandpass4:

@@ -63,9 +63,18 @@ double radiatorF3(const BoxModel &eff);
 // without the data.
 double lineF3(const BoxModel &eff);
 
-// The pass-band level of a line or horn that lineF3 measures from, dB SPL at 1 m for 1 W into the
-// drivers' DC resistance; NaN without the data.
+// The pass-band level of a line or horn that lineF3 measures from, dB SPL at 1 m in its radiation
+// space for 1 W into the drivers' DC resistance; NaN without the data, and NaN for a driver
+// without sensitivity data (whose stand-in motor gives a shape, not a level).
 double linePassBandDb(const BoxModel &eff);
+
+// The same level for any motor, a stand-in's included: what a relative curve is measured from.
+double lineLevelDb(const BoxModel &eff);
+
+// The reference efficiency of a line or horn (a fraction) whose pass band reaches `passBandDb`
+// dB SPL at 1 m for 1 W, on the same scale as every box's eta0: the efficiency whose half-space
+// level, moved by the space's gain (6.02 dB per wall), is that level. 0 when it is not finite.
+double lineEfficiency(const BoxModel &eff, double passBandDb);
 
 // The pass-band level in dB SPL at 1 W / 1 m of a sealed, infinite-baffle (from its stored
 // splRef), vented or passive-radiator effective model; NaN for bandpass types and without the

@@ -1,4 +1,5 @@
-// Results of lines and horns: their -3 dB point and the pass band it is measured from.
+// Results of lines and horns: their -3 dB point, the pass band it is measured from and the
+// efficiency that pass band stands for.
 
 #include "engine/metrics.h"
 
@@ -60,7 +61,7 @@ double lineF3(const BoxModel &eff)
                     linePassBand(eff, circuit));
 }
 
-double linePassBandDb(const BoxModel &eff)
+double lineLevelDb(const BoxModel &eff)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     if (!pp::hasLineData(eff))
@@ -68,4 +69,22 @@ double linePassBandDb(const BoxModel &eff)
     const LineCircuit circuit(eff);
     const double p = circuit.valid() ? linePassBand(eff, circuit) * pp::driveVoltage(eff, 1.0) : 0;
     return p > 0 && std::isfinite(p) ? 20.0 * std::log10(p / 20e-6) : nan;
+}
+
+double linePassBandDb(const BoxModel &eff)
+{
+    // A stand-in motor's level is a shape, not a sensitivity: no absolute figure without the
+    // driver's own.
+    return hasSensitivityData(eff) ? lineLevelDb(eff) : std::numeric_limits<double>::quiet_NaN();
+}
+
+double lineEfficiency(const BoxModel &eff, double passBandDb)
+{
+    // On the boxes' scale: the eta0 whose reference level (eta0 watts radiated into half space,
+    // heard at 1 m) moved by the space's gain is the line's level. In half space that is the
+    // acoustic power the line radiates per electrical watt; a horn's exceeds its driver's.
+    if (!std::isfinite(passBandDb))
+        return 0.0;
+    return std::pow(10.0,
+                    (passBandDb - pp::referenceLevelDb(pp::g_C) - pp::spaceGainDb(eff)) / 10.0);
 }

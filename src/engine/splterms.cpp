@@ -3,6 +3,7 @@
 #include "engine/boxmodel.h"
 #include "engine/curves_spl.h"
 #include "engine/drive.h"
+#include "engine/metrics.h"
 #include "engine/openbaffle.h"
 #include "engine/passiveradiator.h"
 #include "engine/ported.h"
@@ -85,7 +86,17 @@ double relativeWatts(const BoxModel &m, double watts)
 
 double relativeShiftDb(const BoxModel &m)
 {
-    return isRelativeLevel(m) ? -powerDb(kRelativeWatts) : 0.0;
+    if (!isRelativeLevel(m))
+        return 0.0;
+    double shift = -powerDb(kRelativeWatts);
+    // A line's or horn's pass band is its own (a horn's lies well above the stand-in cone's):
+    // it is put where a direct radiator's pass band sits in the same space.
+    if (isLine(m)) {
+        const double level = lineLevelDb(m);
+        if (std::isfinite(level))
+            shift -= level - pp::spaceGainDb(m);
+    }
+    return shift;
 }
 
 bool hasSplCurve(const BoxModel &m)
@@ -123,6 +134,30 @@ double relativeAnchorDb(const PlotInput &in)
 QString relativeLegendText()
 {
     return QStringLiteral("relative level (no sensitivity data)");
+}
+
+QString spaceTitleSuffix(const QList<BoxModel> &models)
+{
+    int space = BoxModel::HalfSpace;
+    bool first = true;
+    for (const BoxModel &m : models) {
+        if (m.encType == BoxModel::OpenBaffle)
+            continue;
+        if (!first && m.radiationSpace != space)
+            return QStringLiteral(", each in its space");
+        space = m.radiationSpace;
+        first = false;
+    }
+    switch (space) {
+    case BoxModel::FullSpace:
+        return QStringLiteral(", full space");
+    case BoxModel::QuarterSpace:
+        return QStringLiteral(", quarter space");
+    case BoxModel::EighthSpace:
+        return QStringLiteral(", eighth space");
+    default:
+        return QString();
+    }
 }
 
 } // namespace curves::splterms

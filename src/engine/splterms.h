@@ -51,4 +51,10 @@ double relativeAnchorDb(const PlotInput &in);
 // The legend row under a relative level's name that says what it is.
 QString relativeLegendText();
 
+// What a level plot's axis title adds for the space its models radiate into: nothing when every
+// model is in half space (the classic wall), ", eighth space" and the like when all share
+// another, ", each in its space" when they differ. Open baffles, heard through their dipole in
+// every space, do not count.
+QString spaceTitleSuffix(const QList<BoxModel> &models);
+
 } // namespace curves::splterms

@@ -2,6 +2,8 @@
 
 #include "plots/plotframe.h"
 
+#include "engine/splterms.h"
+
 #include <QPainter>
 
 MaxSplPlot::MaxSplPlot(QWidget *parent)
@@ -42,7 +44,8 @@ plotaxis::Range MaxSplPlot::yRange() const
 
 QString MaxSplPlot::yTitle() const
 {
-    return QStringLiteral("Max SPL  (dB / 1 m)");
+    return QStringLiteral("Max SPL  (dB / 1 m%1)")
+        .arg(curves::splterms::spaceTitleSuffix(plotInput().models));
 }
 
 bool MaxSplPlot::isEmptyState() const

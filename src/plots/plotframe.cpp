@@ -3,6 +3,7 @@
 #include "widgets/theme.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -105,8 +106,30 @@ void drawAxisTitles(QPainter &p, const QRectF &plot, const QString &yTitle, doub
                QStringLiteral("Frequency (Hz)"));
     p.translate(cx, plot.top() + plot.height() / 2);
     p.rotate(-90);
-    p.drawText(QRectF(-plot.height() / 2, -14, plot.height(), 28), Qt::AlignCenter, yTitle);
+    // A long title on a short plot goes onto two lines rather than off its ends.
+    const QStringList lines = axisTitleLines(QFontMetricsF(p.font()), yTitle, plot.height());
+    p.drawText(QRectF(-plot.height() / 2, -14, plot.height(), 28), Qt::AlignCenter,
+               lines.join(QLatin1Char('\n')));
     p.restore();
+}
+
+QStringList axisTitleLines(const QFontMetricsF &metrics, const QString &title, double length)
+{
+    if (metrics.horizontalAdvance(title) <= length)
+        return {title};
+    const qsizetype middle = title.size() / 2;
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        if (title[i] == QLatin1Char(' ') &&
+            (best < 0 || std::abs(i - middle) < std::abs(best - middle)))
+            best = i;
+    }
+    const auto fit = [&](const QString &line) {
+        return metrics.elidedText(line, Qt::ElideRight, length);
+    };
+    if (best < 0)
+        return {fit(title)};
+    return {fit(title.left(best).trimmed()), fit(title.mid(best + 1).trimmed())};
 }
 
 void drawAxisLines(QPainter &p, const QRectF &plot, bool rightEdge)

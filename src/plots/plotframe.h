@@ -9,6 +9,9 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+
+class QFontMetricsF;
 
 class QPainter;
 
@@ -41,6 +44,10 @@ void drawGrid(QPainter &p, const QRectF &plot, const plotaxis::Range &y);
 
 // The y title rotated about (cx, plot centre) and the frequency title under the plot.
 void drawAxisTitles(QPainter &p, const QRectF &plot, const QString &yTitle, double cx = 14);
+
+// The lines a vertical axis title is drawn in along `length` pixels: the title itself when it
+// fits, else split at the space nearest its middle, each half elided if it still does not fit.
+QStringList axisTitleLines(const QFontMetricsF &metrics, const QString &title, double length);
 
 // Left and bottom edges (and the right edge when asked), in the axis colour.
 void drawAxisLines(QPainter &p, const QRectF &plot, bool rightEdge = false);

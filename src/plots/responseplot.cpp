@@ -175,7 +175,8 @@ void ResponsePlot::setOnBaffle(bool on)
 const curves::SplData &ResponsePlot::data() const
 {
     if (cacheGeneration != dataGeneration()) {
-        const curves::PlotInput in = plotInput();
+        curves::PlotInput in = plotInput();
+        in.freeStanding = baffle;
         const QList<curves::SplModelCurves> perModel = modelCurves.update(
             modelCurvesEpoch(), in.models, [this](const BoxModel &m) { return modelPower(m); },
             [&](const BoxModel &m, double watts) {

@@ -30,21 +30,54 @@ QString noteDiv(const QString &text)
     return QStringLiteral("<div style='color:#555; font-size:9pt;'>%1</div>").arg(text);
 }
 
-// What a plot's figure is, under its heading: the level's reference and power, the peaks of a
-// sine of the applied power (an RMS power), the ceiling's limits; empty for the other plots.
-QString plotConvention(const char *key, const PdfReportOptions &options)
+QString spaceName(int space)
+{
+    switch (space) {
+    case BoxModel::FullSpace:
+        return QStringLiteral("in full space (4\u03c0, free field)");
+    case BoxModel::QuarterSpace:
+        return QStringLiteral("in quarter space (\u03c0, floor and wall)");
+    case BoxModel::EighthSpace:
+        return QStringLiteral("in eighth space (\u03c0/2, a corner)");
+    default:
+        return QStringLiteral("in half space");
+    }
+}
+
+// Where the levels are heard: the space all the models radiate into, or each its own. An open
+// baffle is heard through its dipole in every space and does not count.
+QString spacePhrase(const QList<BoxModel> &models)
+{
+    int space = -1;
+    for (const BoxModel &m : models) {
+        if (m.encType == BoxModel::OpenBaffle)
+            continue;
+        if (space >= 0 && m.radiationSpace != space)
+            return QStringLiteral("in each model's own radiation space (its CHAMBERS tab)");
+        space = m.radiationSpace;
+    }
+    return spaceName(space);
+}
+
+// What a plot's figure is, under its heading: the level's reference, space and power, the peaks
+// of a sine of the applied power (an RMS power), the ceiling's limits; empty for the other plots.
+QString plotConvention(const char *key, const PdfReportOptions &options,
+                       const QList<BoxModel> &models)
 {
     const QString power = powerText(options);
     const QLatin1String k(key);
     if (k == QLatin1String("spl"))
-        return noteDiv(QStringLiteral("Sound pressure level at 1 m in half space, at the applied "
-                                      "power (%1).")
-                           .arg(power));
+        return noteDiv(QStringLiteral("Sound pressure level at 1 m %1, at the applied power (%2).")
+                           .arg(options.onBaffle
+                                    ? QStringLiteral("with each box standing free on its baffle")
+                                    : spacePhrase(models),
+                                power));
     if (k == QLatin1String("maxspl"))
-        return noteDiv(QStringLiteral("The highest level at 1 m in half space before a cone "
+        return noteDiv(QStringLiteral("The highest level at 1 m %1 before a cone "
                                       "reaches Xmax or a port or a line's mouth its air-velocity "
                                       "limit; dashed: at the drivers' rated power Pe. The "
-                                      "applied power does not enter."));
+                                      "applied power does not enter.")
+                           .arg(spacePhrase(models)));
     QString what;
     if (k == QLatin1String("exc"))
         what = QStringLiteral("Cone displacement in mm peak");
@@ -57,15 +90,22 @@ QString plotConvention(const char *key, const PdfReportOptions &options)
 }
 
 // How the levels of the results table are meant.
-QString resultsConvention(const PdfReportOptions &options)
+QString resultsConvention(const PdfReportOptions &options, const QList<BoxModel> &models)
 {
+    const bool lines = std::any_of(models.begin(), models.end(),
+                                   [](const BoxModel &m) { return isLineType(m.encType); });
     return noteDiv(
-        QStringLiteral("Levels at 1 m in half space. Ref SPL: at 1 W into all of a model's drivers "
-                       "together. Passband SPL: at the applied power (%1), that is at the total "
+        QStringLiteral("Levels at 1 m %1. Ref SPL: at 1 W into all of a model's drivers "
+                       "together%2. Passband SPL: at the applied power (%3), that is at the total "
                        "listed for each model, as the SPL plot draws it: the reference level "
                        "+10 dB per decade of power; for a bandpass model the peak of its plotted "
                        "passband, port compression included.")
-            .arg(powerText(options)));
+            .arg(spacePhrase(models),
+                 lines ? QStringLiteral("; a line's or horn's is its own pass band, the level "
+                                        "its f\u208b\u2083 is measured from, and its "
+                                        "\u03b7\u2080 the efficiency of that level")
+                       : QString(),
+                 powerText(options)));
 }
 
 const char *kHead =
@@ -168,7 +208,7 @@ QString buildHtml(const PdfReportOptions &options, const QList<BoxModel> &models
         if (i == 0)
             html += legend;
         html += QStringLiteral("<h2>%1</h2>").arg(QLatin1String(titles[i]));
-        html += plotConvention(keys[i], options);
+        html += plotConvention(keys[i], options, models);
         if (hasOpenBaffle && (QLatin1String(keys[i]) == QLatin1String("spl") ||
                               QLatin1String(keys[i]) == QLatin1String("maxspl")))
             html += noteDiv(QStringLiteral(
@@ -187,7 +227,7 @@ QString buildHtml(const PdfReportOptions &options, const QList<BoxModel> &models
     // parameters, whoever hands the models over.
     html += buildComparativeTables(modelstate::recomputed(models, pp::g_C), options.appliedPower,
                                    options.perDriver);
-    html += resultsConvention(options);
+    html += resultsConvention(options, models);
     if (options.boxPlans) {
         html += QStringLiteral("<div class='pagebreak'></div>");
         html += reportbuild::sectionHtml(reportbuild::builds(models, pp::g_C));

@@ -309,6 +309,8 @@ QList<CmpRow> resultRows(double appliedPower, bool perDriver)
     const auto movesF3 = [](const BoxModel &m) {
         return m.f3System > 0 && std::abs(m.f3System - m.f3) > 1e-9;
     };
+    // A line or horn whose driver has no sensitivity data has a shape, not a level.
+    const auto hasLevel = [](const BoxModel &m) { return !isLine(m) || m.splRef > 0; };
     const auto hasXmax = [](const BoxModel &m) { return m.xmax_mm > 0; };
     const auto hasXlim = [](const BoxModel &m) { return m.xlim_mm > 0; };
     return {
@@ -316,13 +318,15 @@ QList<CmpRow> resultRows(double appliedPower, bool perDriver)
         // Behind a signal chain that moves it: the -3 dB point of the whole system.
         {QStringLiteral("f3 of the system (Hz)"),
          when(movesF3, [](const BoxModel &m) { return fixed(m.f3System, 1); })},
-        {QStringLiteral("eta0 (%)"), [](const BoxModel &m) { return fixed(m.eta0 * 100.0, 3); }},
+        {QStringLiteral("eta0 (%)"),
+         when(hasLevel, [](const BoxModel &m) { return fixed(m.eta0 * 100.0, 3); })},
         {QStringLiteral("Ref SPL 1W/1m (dB)"),
-         [](const BoxModel &m) { return fixed(m.splRef, 1); }},
+         when(hasLevel, [](const BoxModel &m) { return fixed(m.splRef, 1); })},
         {QStringLiteral("Applied power, total (W)"),
          [total](const BoxModel &m) { return fixed(total(m), 2); }},
         {QStringLiteral("Passband SPL (dB)"),
-         [total](const BoxModel &m) { return fixed(passbandSplDb(m, total(m)), 1); }},
+         when(hasLevel,
+              [total](const BoxModel &m) { return fixed(passbandSplDb(m, total(m)), 1); })},
         {QStringLiteral("Xmax (mm)"),
          when(hasXmax, [](const BoxModel &m) { return fixed(m.xmax_mm, 2); })},
         {QStringLiteral("Xlim (mm)"),

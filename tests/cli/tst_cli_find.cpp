@@ -98,6 +98,10 @@ void TestCliFind::badArguments_data()
     QTest::newRow("unknown goal") << QStringList{"--goal", "loudest"} << "--goal";
     QTest::newRow("goal frequency missing") << QStringList{"--goal", "maxspl@"} << "--goal";
     QTest::newRow("unknown type") << QStringList{"--type", "sealed,horn"} << "'horn'";
+    // A line or horn is refused by name, never ranked as a box.
+    QTest::newRow("tapped horn") << QStringList{"--type", "sealed,tappedHorn"}
+                                 << "'tappedHorn' is a line or horn";
+    QTest::newRow("quarter-wave line") << QStringList{"--type", "TL"} << "'TL' is a line or horn";
     QTest::newRow("negative volume") << QStringList{"--max-volume-l", "-5"} << "--max-volume-l";
     QTest::newRow("zero drivers") << QStringList{"--drivers", "0"} << "--drivers";
     QTest::newRow("tuning without volume") << QStringList{"--tuning-hz", "30"} << "--volume-l";

@@ -67,6 +67,7 @@ class TestCliLines : public QObject
 private slots:
     void initTestCase();
     void resultsGiveTheLinesLayout();
+    void hornResultsGiveItsOwnLevel();
     void curvesNameTheMouth_data();
     void curvesNameTheMouth();
     void exportsCarryTheLine_data();
@@ -118,6 +119,31 @@ void TestCliLines::resultsGiveTheLinesLayout()
     const double cone = 250 * (300 + std::sqrt(300.0 * 1500) + 1500) / 3 / 1000;
     QVERIFY2(std::abs(horn.value("volume_L").toDouble() - cone) < 1e-6 * cone,
              qPrintable(QString::number(horn.value("volume_L").toDouble())));
+}
+
+// A horn's sensitivity and efficiency are its pass band's, the level its f3 is measured from,
+// in the JSON figures and in the rows the page shows; the sealed box beside it keeps its
+// driver's, which a horn's pass band exceeds.
+void TestCliLines::hornResultsGiveItsOwnLevel()
+{
+    const CliRun r = runCli({QStringLiteral("results"), path});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonArray models = outputJson(r).array();
+    const QJsonObject sealed = models.at(0).toObject();
+    const QJsonObject horn = models.at(2).toObject();
+    const double passBand = horn.value("line").toObject().value("passBandSpl_dB").toDouble();
+    QCOMPARE(horn.value("splRef").toDouble(), passBand);
+    const QJsonObject rows = horn.value("rows").toObject();
+    QCOMPARE(rows.value("spl").toString(), QString::number(passBand, 'f', 2));
+    const double eta = horn.value("eta0").toDouble();
+    QCOMPARE(rows.value("eta0").toString(), QString::number(eta * 100.0, 'f', 3));
+    // eta and the level on one scale: 10 log10(eta rho c / (2 pi p_ref^2)) in half space.
+    const double level = 10.0 * std::log10(eta * 1.2 * 344.0 / (2.0 * std::numbers::pi * 4e-10));
+    QVERIFY2(std::abs(level - passBand) < 0.01, qPrintable(QString::number(level)));
+    QVERIFY2(
+        passBand > sealed.value("splRef").toDouble() + 1.0,
+        qPrintable(
+            QStringLiteral("%1 against %2").arg(passBand).arg(sealed.value("splRef").toDouble())));
 }
 
 void TestCliLines::curvesNameTheMouth_data()

@@ -21,6 +21,8 @@ private slots:
     void loadIsAnUndoableStep();
     void groupShowsTheCurrentModel();
     void openBaffleTakesNoSpace();
+    void loadChoiceOnlyWhereItActs_data();
+    void loadChoiceOnlyWhereItActs();
 };
 
 namespace {
@@ -134,6 +136,34 @@ void TestEnclosureRadiation::openBaffleTakesNoSpace()
     board.encType = BoxModel::Sealed;
     tab.setModel(board);
     QVERIFY(group->isEnabled());
+}
+
+// The load box acts on a cone that radiates (boxes, a line's cone front and a mass-loaded line's
+// port); a horn's mouth always has the piston's impedance, so for a horn the box is greyed and
+// says why instead of doing nothing.
+void TestEnclosureRadiation::loadChoiceOnlyWhereItActs_data()
+{
+    QTest::addColumn<int>("encType");
+    QTest::addColumn<bool>("acts");
+    QTest::newRow("sealed") << int(BoxModel::Sealed) << true;
+    QTest::newRow("transmission line") << int(BoxModel::TransmissionLine) << true;
+    QTest::newRow("mass-loaded line") << int(BoxModel::MassLoadedLine) << true;
+    QTest::newRow("tapped horn") << int(BoxModel::TappedHorn) << false;
+    QTest::newRow("front-loaded horn") << int(BoxModel::FrontLoadedHorn) << false;
+}
+
+void TestEnclosureRadiation::loadChoiceOnlyWhereItActs()
+{
+    QFETCH(int, encType);
+    QFETCH(bool, acts);
+    ChambersTab tab;
+    BoxModel m;
+    m.encType = encType;
+    tab.setModel(m);
+    auto *load = tab.findChild<QCheckBox *>(QStringLiteral("encRadiationLoad"));
+    QVERIFY(load);
+    QCOMPARE(load->isEnabled(), acts);
+    QCOMPARE(load->toolTip().contains(QStringLiteral("horn's mouth always")), !acts);
 }
 
 QTEST_MAIN(TestEnclosureRadiation)

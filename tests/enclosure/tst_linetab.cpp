@@ -8,6 +8,7 @@
 #include "tst_enclosure_support.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QUndoStack>
@@ -68,6 +69,8 @@ private slots:
     void lineKindGetsAStarterLineInOneStep();
     void tabIsThereForLinesOnly();
     void segmentEditIsOneUndoableStep();
+    void segmentCellsShowTheirWholeValue();
+    void passBandOfADriverWithoutSensitivityIsRelative();
     void segmentsAreAddedRemovedAndMoved();
     void tapAndChamberEditsAreUndoable();
     void sizingStepsAreOneStepEach();
@@ -164,6 +167,59 @@ void TestLineTab::segmentEditIsOneUndoableStep()
     QCOMPARE(cone.profile, int(LineSegment::Conical));
     QCOMPARE(cone.area2_cm2, cone.area1_cm2);
     QVERIFY(segments(f)->valueBox(0, LineSegmentTable::Area2Column)->isEnabled());
+}
+
+// A horn's large mouth and long path show in full in their cells at the smallest window size,
+// units included, rather than cut off at the spin buttons.
+void TestLineTab::segmentCellsShowTheirWholeValue()
+{
+    Fixture f;
+    f.page->resize(1280, 720);
+    f.page->show();
+    f.page->addDriverModel(f.idA);
+    chooseType(f, BoxModel::TappedHorn);
+    f.child<QTabWidget>("encParamTabs")->setCurrentIndex(lineTabIndex(f));
+    LineSegmentTable *table = segments(f);
+    table->profileBox(0)->setCurrentIndex(LineSegment::Hyperbolic);
+    table->valueBox(0, LineSegmentTable::Area1Column)->setValue(12000);
+    table->valueBox(0, LineSegmentTable::Area2Column)->setValue(30000);
+    table->valueBox(0, LineSegmentTable::LengthColumn)->setValue(1250);
+    table->valueBox(0, LineSegmentTable::StuffingColumn)->setValue(12);
+    QCoreApplication::processEvents();
+    QVERIFY(table->isVisible());
+    for (int c = LineSegmentTable::Area1Column; c < LineSegmentTable::ColumnCount; ++c) {
+        QDoubleSpinBox *box = table->valueBox(0, c);
+        const auto *edit = box->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        const int needed = edit->fontMetrics().horizontalAdvance(box->text());
+        QVERIFY2(edit->width() >= needed,
+                 qPrintable(QStringLiteral("column %1: '%2' needs %3 px, has %4")
+                                .arg(c)
+                                .arg(box->text())
+                                .arg(needed)
+                                .arg(edit->width())));
+    }
+}
+
+// A driver without sensitivity data gives the line a shape, not a level: the tab says so
+// instead of showing its stand-in motor's level as dB SPL, and the results grid shows none.
+void TestLineTab::passBandOfADriverWithoutSensitivityIsRelative()
+{
+    Fixture f;
+    f.page->addDriverModel(f.idA);
+    chooseType(f, BoxModel::FrontLoadedHorn);
+    const QLabel *figures = f.child<QLabel>("encLineFigures");
+    QVERIFY2(figures->text().contains(QStringLiteral("dB SPL, 1 W / 1 m")),
+             qPrintable(figures->text()));
+    BoxModel bare = f.current();
+    bare.Qes = 0;
+    bare.Qms = 0;
+    bare.BL = 0;
+    f.page->document()->setModelAt(f.page->currentModelIndex(), bare);
+    QVERIFY2(figures->text().contains(QStringLiteral("relative only (no sensitivity data)")),
+             qPrintable(figures->text()));
+    QVERIFY(!figures->text().contains(QStringLiteral("dB SPL")));
+    QCOMPARE(f.current().splRef, 0.0);
 }
 
 void TestLineTab::segmentsAreAddedRemovedAndMoved()

@@ -24,6 +24,9 @@ private slots:
     void rowTexts_data();
     void rowTexts();
     void f3RowStatesItsReference();
+    void levelRowsStateWhoseLevel_data();
+    void levelRowsStateWhoseLevel();
+    void lineSummaryGivesItsPassBand();
 
 private:
     double savedC = 344.0;
@@ -180,6 +183,53 @@ void TestResultTexts::f3RowStatesItsReference()
     for (const QLabel *label : {captions[3], values[3]})
         QVERIFY2(label->toolTip().contains(QStringLiteral("\u22123 dB under the pass-band level")),
                  qPrintable(label->toolTip()));
+}
+
+// The efficiency and sensitivity rows say whose figures they are: a box's are its driver's, a
+// line's or horn's its own pass band's, in its radiation space.
+void TestResultTexts::levelRowsStateWhoseLevel_data()
+{
+    QTest::addColumn<int>("encType");
+    QTest::addColumn<QString>("splWords");
+    QTest::newRow("sealed") << int(BoxModel::Sealed) << QStringLiteral("implied by \u03b7\u2080");
+    QTest::newRow("tapped horn") << int(BoxModel::TappedHorn)
+                                 << QStringLiteral("Pass-band level of the line or horn");
+    QTest::newRow("transmission line")
+        << int(BoxModel::TransmissionLine) << QStringLiteral("Pass-band level of the line or horn");
+}
+
+void TestResultTexts::levelRowsStateWhoseLevel()
+{
+    QFETCH(int, encType);
+    QFETCH(QString, splWords);
+    ChambersTab tab;
+    BoxModel m = lumpedbox::twelveInch();
+    m.encType = encType;
+    tab.setModel(m);
+    const QList<QLabel *> captions = tab.findChildren<QLabel *>(QStringLiteral("ResultLabel"));
+    const QList<QLabel *> values = tab.findChildren<QLabel *>(QStringLiteral("ResultValue"));
+    for (const QLabel *label : {captions[5], values[5]}) {
+        QVERIFY2(label->toolTip().contains(splWords), qPrintable(label->toolTip()));
+        QVERIFY2(label->toolTip().contains(QStringLiteral("radiation space")),
+                 qPrintable(label->toolTip()));
+    }
+    const bool line = isLineType(encType);
+    for (const QLabel *label : {captions[4], values[4]})
+        QCOMPARE(label->toolTip().contains(QStringLiteral("line or horn")), line);
+}
+
+// The model list names a line's level beside its resonance and corner, the pass band's at 1 W,
+// and gives none when the driver has no sensitivity data.
+void TestResultTexts::lineSummaryGivesItsPassBand()
+{
+    BoxModel m;
+    m.encType = BoxModel::FrontLoadedHorn;
+    m.fc = 77.04;
+    m.f3 = 72.73;
+    m.splRef = 106.18;
+    QCOMPARE(resulttexts::summary(m), QStringLiteral("[f\u2081=77.0, F3=72.7, 106.2 dB]"));
+    m.splRef = 0;
+    QCOMPARE(resulttexts::summary(m), QStringLiteral("[f\u2081=77.0, F3=72.7]"));
 }
 
 QTEST_MAIN(TestResultTexts)

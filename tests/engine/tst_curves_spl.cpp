@@ -70,6 +70,8 @@ private slots:
     void markersInsideAxisOnly_data();
     void markersInsideAxisOnly();
     void levelLinesInsideRange();
+    void axisNamesTheSpace_data();
+    void axisNamesTheSpace();
 };
 
 void TestCurvesSpl::seriesPerType_data()
@@ -367,6 +369,41 @@ void TestCurvesSpl::levelLinesInsideRange()
 
     in.currentIndex = -1;
     QVERIFY(splData(in, std::nullopt).levels.isEmpty());
+}
+
+// The level axis says where the levels are heard once a model leaves the classic wall: the
+// space all share, or that each has its own; standing free on their baffles, none.
+void TestCurvesSpl::axisNamesTheSpace_data()
+{
+    QTest::addColumn<QList<int>>("spaces");
+    QTest::addColumn<bool>("freeStanding");
+    QTest::addColumn<QString>("ending");
+    const int full = BoxModel::FullSpace;
+    const int half = BoxModel::HalfSpace;
+    const int corner = BoxModel::EighthSpace;
+    QTest::newRow("in a wall") << QList<int>{half, half} << false << "(dB, 1 W / 1 m)";
+    QTest::newRow("in a corner") << QList<int>{corner} << false << "(dB, 1 W / 1 m, eighth space)";
+    QTest::newRow("free field and wall")
+        << QList<int>{full, half} << false << "(dB, 1 W / 1 m, each in its space)";
+    QTest::newRow("corner, on its baffle") << QList<int>{corner} << true << "(dB, 1 W / 1 m)";
+}
+
+void TestCurvesSpl::axisNamesTheSpace()
+{
+    QFETCH(QList<int>, spaces);
+    QFETCH(bool, freeStanding);
+    QFETCH(QString, ending);
+    QList<BoxModel> models;
+    for (int space : spaces) {
+        BoxModel m = driver(BoxModel::Sealed);
+        m.radiationSpace = space;
+        storeResults(m, computeResults(m));
+        models.append(effectiveModel(m));
+    }
+    PlotInput in = input(models, 1);
+    in.freeStanding = freeStanding;
+    const SplData d = splData(in, std::nullopt);
+    QVERIFY2(d.yTitle.endsWith(ending), qPrintable(d.yTitle));
 }
 
 QTEST_GUILESS_MAIN(TestCurvesSpl)

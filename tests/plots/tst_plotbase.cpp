@@ -55,6 +55,8 @@ private slots:
     void markerLabelStaysInsideThePlot();
     void curveSkipsMissingPointsAndJoinsAcross();
     void speedOfSoundChangeRecomputes();
+    void longAxisTitleFitsOnTwoLines_data();
+    void longAxisTitleFitsOnTwoLines();
 };
 
 void TestPlotBase::initTestCase()
@@ -298,6 +300,35 @@ void TestPlotBase::speedOfSoundChangeRecomputes()
     pp::g_C = saved;
     QVERIFY2(before != after, qPrintable(before));
     QCOMPARE(plot.cursorEntries(40).first().text, before);
+}
+
+// A level title longer than a short plot (a 720-pixel window) is split onto two lines that both
+// fit; a title that fits stays one line, as drawn before.
+void TestPlotBase::longAxisTitleFitsOnTwoLines_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<double>("length");
+    QTest::addColumn<int>("lines");
+    const QString relative =
+        QStringLiteral("Relative level (no sensitivity data)  (dB re pass band)");
+    QTest::newRow("fits") << QStringLiteral("SPL  (dB, 1 W / 1 m)") << 400.0 << 1;
+    QTest::newRow("long on a short plot") << relative << 180.0 << 2;
+    QTest::newRow("long on a tall plot") << relative << 2000.0 << 1;
+    QTest::newRow("one word, elided") << QStringLiteral("Levelleveleveleveleveleve") << 40.0 << 1;
+}
+
+void TestPlotBase::longAxisTitleFitsOnTwoLines()
+{
+    QFETCH(QString, title);
+    QFETCH(double, length);
+    QFETCH(int, lines);
+    const QFontMetricsF metrics{QFont()};
+    const QStringList got = plotframe::axisTitleLines(metrics, title, length);
+    QCOMPARE(got.size(), lines);
+    for (const QString &line : got)
+        QVERIFY2(metrics.horizontalAdvance(line) <= length, qPrintable(line));
+    if (lines == 2)
+        QCOMPARE(got.join(QLatin1Char(' ')).simplified(), title.simplified());
 }
 
 QTEST_MAIN(TestPlotBase)

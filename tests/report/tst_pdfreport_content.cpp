@@ -29,6 +29,10 @@ private slots:
     void lineRows();
     void boxVolumeOnlyWhereThereIsABox_data();
     void boxVolumeOnlyWhereThereIsABox();
+    void levelsNameTheirSpace_data();
+    void levelsNameTheirSpace();
+    void hornWithoutSensitivityHasNoLevel_data();
+    void hornWithoutSensitivityHasNoLevel();
     void passbandSplIsThePlottedLevel_data();
     void passbandSplIsThePlottedLevel();
     void printedReportHasSixPlotsAndTheFrontPort();
@@ -218,6 +222,96 @@ void TestPdfReportContent::boxVolumeOnlyWhereThereIsABox()
     const QString html = reporthtml::buildComparativeTables({box, m}, 1.0);
     QCOMPARE(cellOf(html, QStringLiteral("Volume (L)"), 0), QStringLiteral("40.00"));
     QCOMPARE(cellOf(html, QStringLiteral("Volume (L)"), 1), cell);
+}
+
+// The notes under the level plots and the results table say where the levels are heard: the
+// space every model radiates into, each model's own when they differ, the baffle when the SPL
+// plot stands the boxes free; and that a horn's reference level is its own pass band.
+void TestPdfReportContent::levelsNameTheirSpace_data()
+{
+    QTest::addColumn<QList<int>>("spaces");
+    QTest::addColumn<bool>("onBaffle");
+    QTest::addColumn<bool>("horn");
+    QTest::addColumn<QStringList>("notes");
+    const QString spl = QStringLiteral("Sound pressure level at 1 m %1, at the applied power");
+    const QString max = QStringLiteral("The highest level at 1 m %1 before a cone");
+    const QString table = QStringLiteral("Levels at 1 m %1. Ref SPL");
+    const auto all = [&](const QString &where) {
+        return QStringList{spl.arg(where), max.arg(where), table.arg(where)};
+    };
+    const int half = BoxModel::HalfSpace;
+    const int corner = BoxModel::EighthSpace;
+    QTest::newRow("all in a wall")
+        << QList<int>{half, half} << false << false << all(QStringLiteral("in half space"));
+    QTest::newRow("all in a corner") << QList<int>{corner, corner} << false << false
+                                     << all(QStringLiteral("in eighth space (\u03c0/2, a corner)"));
+    QTest::newRow("wall and corner")
+        << QList<int>{half, corner} << false << false
+        << all(QStringLiteral("in each model's own radiation space (its CHAMBERS tab)"));
+    QTest::newRow("on the baffle")
+        << QList<int>{half, half} << true << false
+        << QStringList{spl.arg(QStringLiteral("with each box standing free on its baffle")),
+                       max.arg(QStringLiteral("in half space"))};
+    QTest::newRow("with a horn") << QList<int>{half, half} << false << true
+                                 << QStringList{
+                                        QStringLiteral("a line's or horn's is its own pass band")};
+}
+
+void TestPdfReportContent::levelsNameTheirSpace()
+{
+    QFETCH(QList<int>, spaces);
+    QFETCH(bool, onBaffle);
+    QFETCH(bool, horn);
+    QFETCH(QStringList, notes);
+    QList<BoxModel> models;
+    for (int space : spaces) {
+        BoxModel m = woofer(QStringLiteral("S"), BoxModel::Sealed);
+        m.volumeL = 50;
+        m.radiationSpace = space;
+        models.append(m);
+    }
+    if (horn)
+        models.last().encType = BoxModel::TappedHorn;
+    PdfReportOptions options;
+    options.onBaffle = onBaffle;
+    const QString html = reporthtml::buildHtml(options, models);
+    for (const QString &note : notes)
+        QVERIFY2(html.contains(note), qPrintable(note));
+    QCOMPARE(html.contains(QStringLiteral("line's or horn's")), horn);
+}
+
+// A horn's driver without sensitivity data gives its curves a shape only: the report's level
+// rows show a dash for it, never its stand-in motor's level, beside a horn that has one.
+void TestPdfReportContent::hornWithoutSensitivityHasNoLevel_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::newRow("eta0") << "eta0 (%)";
+    QTest::newRow("reference") << "Ref SPL 1W/1m (dB)";
+    QTest::newRow("pass band") << "Passband SPL (dB)";
+}
+
+void TestPdfReportContent::hornWithoutSensitivityHasNoLevel()
+{
+    QFETCH(QString, label);
+    BoxModel known = woofer(QStringLiteral("Known"), BoxModel::TappedHorn);
+    LineSegment s;
+    s.profile = LineSegment::Conical;
+    s.area1_cm2 = 400;
+    s.area2_cm2 = 900;
+    s.length_cm = 100;
+    known.line.segments = {s};
+    known.line.driverTap_cm = 10;
+    known.line.driverTap2_cm = 60;
+    BoxModel bare = known;
+    bare.name = QStringLiteral("Bare");
+    bare.Qes = 0;
+    bare.Qms = 0;
+    bare.BL = 0;
+    const QString html = reporthtml::buildHtml({}, {known, bare});
+    bool ok = false;
+    const double level = cellOf(html, label, 0).toDouble(&ok);
+    QVERIFY2(ok && level > 0, qPrintable(cellOf(html, label, 0)));
+    QCOMPARE(cellOf(html, label, 1), QStringLiteral("&mdash;"));
 }
 
 void TestPdfReportContent::passbandSplIsThePlottedLevel_data()
