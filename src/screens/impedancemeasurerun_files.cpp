@@ -1,9 +1,8 @@
-#include "screens/impedancemeasuredialog.h"
+#include "screens/impedancemeasurerun.h"
 
 #include "measure/wavfile.h"
 #include "measure/zmafile.h"
 #include "screens/impedancefitdialog.h"
-#include "screens/impedancemeasuredialog_p.h"
 #include "screens/jigsettings.h"
 #include "widgets/lastfolder.h"
 #include "widgets/prompts.h"
@@ -33,9 +32,9 @@ double typedNumber(const QString &text)
 
 } // namespace
 
-QStringList ImpedanceMeasureDialog::zmaComments(Slot slot) const
+QStringList ImpedanceMeasureRun::zmaComments(Slot slot) const
 {
-    const jigsettings::Setup s = currentSetup();
+    const jigsettings::Setup s = setup();
     const Taken &t = taken[slot];
     QStringList c{
         QStringLiteral("Qarvel measured impedance"),
@@ -53,32 +52,32 @@ QStringList ImpedanceMeasureDialog::zmaComments(Slot slot) const
     return c;
 }
 
-void ImpedanceMeasureDialog::saveZma()
+void ImpedanceMeasureRun::saveZma()
 {
     if (!taken[shown].m.ok)
         return;
     QString path =
-        prompts::saveFileName(this, QStringLiteral("Save impedance curve"),
+        prompts::saveFileName(owner, QStringLiteral("Save impedance curve"),
                               lastfolder::path(QStringLiteral("impedance.zma")), kZmaFilter);
     if (path.isEmpty())
         return;
     path = withDefaultSuffix(path, QStringLiteral("zma"));
     QString error;
     if (!zmafile::write(path, taken[shown].m.curve, zmaComments(shown), &error)) {
-        prompts::critical(this, QStringLiteral("Save error"), error);
+        prompts::critical(owner, QStringLiteral("Save error"), error);
         return;
     }
     lastfolder::remember(path);
-    setStatus(QStringLiteral("Saved %1.").arg(QDir::toNativeSeparators(path)), false);
+    emit statusChanged(QStringLiteral("Saved %1.").arg(QDir::toNativeSeparators(path)), false);
 }
 
-void ImpedanceMeasureDialog::saveWav()
+void ImpedanceMeasureRun::saveWav()
 {
     const Taken &t = taken[shown];
     if (t.rec.a.empty())
         return;
     QString path =
-        prompts::saveFileName(this, QStringLiteral("Save raw recording"),
+        prompts::saveFileName(owner, QStringLiteral("Save raw recording"),
                               lastfolder::path(QStringLiteral("jig recording.wav")), kWavFilter);
     if (path.isEmpty())
         return;
@@ -86,25 +85,25 @@ void ImpedanceMeasureDialog::saveWav()
     QString error;
     // 32-bit float keeps every bit a 24-bit converter delivered, and levels above full scale.
     if (!wavfile::write(path, t.rec, 32, &error)) {
-        prompts::critical(this, QStringLiteral("Save error"), error);
+        prompts::critical(owner, QStringLiteral("Save error"), error);
         return;
     }
     lastfolder::remember(path);
-    setStatus(QStringLiteral("Saved %1 (channel 1 = A, channel 2 = B).")
-                  .arg(QDir::toNativeSeparators(path)),
-              false);
+    emit statusChanged(QStringLiteral("Saved %1 (channel 1 = A, channel 2 = B).")
+                           .arg(QDir::toNativeSeparators(path)),
+                       false);
 }
 
 // A recording made elsewhere: channel 1 across the amplifier output, channel 2 across the
 // driver, analysed with the jig and calibration of the dialog.
-void ImpedanceMeasureDialog::analyseRecording()
+void ImpedanceMeasureRun::analyseRecording()
 {
-    const QString path = prompts::openFileName(this, QStringLiteral("Analyse a recording"),
+    const QString path = prompts::openFileName(owner, QStringLiteral("Analyse a recording"),
                                                lastfolder::folder(), kWavFilter);
     if (path.isEmpty())
         return;
     lastfolder::remember(path);
-    const jigsettings::Setup s = currentSetup();
+    const jigsettings::Setup s = setup();
     if (s.oneChannel) {
         refuse(QStringLiteral("Analyse a recording"),
                QStringLiteral("A recording is analysed as the two-input jig: channel 1 across "
@@ -128,19 +127,20 @@ void ImpedanceMeasureDialog::analyseRecording()
     t.rec = read.recording;
     t.stimulus.clear();
     t.value = 0;
-    showResult(FreeAir);
-    setStatus(statusText() + QStringLiteral(" From %1.").arg(QFileInfo(path).fileName()), false);
-    updateButtons();
+    show(FreeAir);
+    emit statusChanged(
+        measuredText(FreeAir) + QStringLiteral(" From %1.").arg(QFileInfo(path).fileName()), false);
+    emit stateChanged();
 }
 
-void ImpedanceMeasureDialog::measureSecond(Slot slot)
+void ImpedanceMeasureRun::measureSecond(Slot slot)
 {
     bool ok = false;
     const QString text =
         slot == AddedMass
-            ? prompts::getText(this, QStringLiteral("Measure with added mass"),
+            ? prompts::getText(owner, QStringLiteral("Measure with added mass"),
                                QStringLiteral("Mass added to the cone (g):"), QString(), &ok)
-            : prompts::getText(this, QStringLiteral("Measure in a test box"),
+            : prompts::getText(owner, QStringLiteral("Measure in a test box"),
                                QStringLiteral("Net volume of the closed test box (L):"), QString(),
                                &ok);
     if (!ok)
@@ -153,12 +153,12 @@ void ImpedanceMeasureDialog::measureSecond(Slot slot)
                                           : QStringLiteral("volume in litres")));
         return;
     }
-    startRun(RunKind::Measure, slot, value);
+    start(RunKind::Measure, slot, value);
 }
 
 // The fit reads curves from files: each measured curve goes to a file of the dialog's own,
 // kept as long as the dialog (and the fit above it) is open.
-void ImpedanceMeasureDialog::openInFit()
+void ImpedanceMeasureRun::openInFit()
 {
     if (!taken[FreeAir].m.ok || !fitFiles.isValid())
         return;
@@ -170,16 +170,13 @@ void ImpedanceMeasureDialog::openInFit()
         paths[i] = fitFiles.filePath(QLatin1String(names[i]));
         QString error;
         if (!zmafile::write(paths[i], taken[i].m.curve, zmaComments(Slot(i)), &error)) {
-            prompts::critical(this, QStringLiteral("Save error"), error);
+            prompts::critical(owner, QStringLiteral("Save error"), error);
             return;
         }
     }
-    auto *fit = new ImpedanceFitDialog(this);
+    auto *fit = new ImpedanceFitDialog(owner);
     fit->setAttribute(Qt::WA_DeleteOnClose);
-    connect(fit, &ImpedanceFitDialog::recordReady, this, [this](const DriverRecord &record) {
-        emit recordReady(record);
-        accept();
-    });
+    connect(fit, &ImpedanceFitDialog::recordReady, this, &ImpedanceMeasureRun::recordReady);
     fit->setFreeCurvePath(paths[FreeAir]);
     if (taken[AddedMass].m.ok)
         fit->setSecondCurve(ImpedanceFitDialog::Mass1, paths[AddedMass], taken[AddedMass].value);
