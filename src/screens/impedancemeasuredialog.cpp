@@ -3,6 +3,7 @@
 #include "audio/devicewatch.h"
 #include "audio/jigrecorder.h"
 #include "screens/impedancefitdialog.h"
+#include "screens/impedancemeasurefiles.h"
 #include "screens/impedanceresultview.h"
 #include "screens/jigcalibrationview.h"
 #include "screens/jigdiagram.h"
@@ -25,6 +26,7 @@ ImpedanceMeasureDialog::ImpedanceMeasureDialog(QWidget *parent)
     setWindowTitle(QStringLiteral("Measure impedance"));
     setObjectName(QStringLiteral("impedanceMeasureDialog"));
     runs = new ImpedanceMeasureRun(this, [this] { return currentSetup(); });
+    files = new ImpedanceMeasureFiles(this, runs, [this] { return currentSetup(); });
     buildUi();
     connectViews();
     connectRun();
@@ -123,19 +125,19 @@ void ImpedanceMeasureDialog::connectViews()
             [this] { runs->start(RunKind::Reference); });
     connect(calView, &JigCalibrationView::checkRequested, this,
             [this] { runs->start(RunKind::Check); });
-    connect(resultView, &ImpedanceResultView::saveZmaRequested, runs,
-            &ImpedanceMeasureRun::saveZma);
-    connect(resultView, &ImpedanceResultView::saveWavRequested, runs,
-            &ImpedanceMeasureRun::saveWav);
-    connect(resultView, &ImpedanceResultView::analyseRequested, runs,
-            &ImpedanceMeasureRun::analyseRecording);
-    connect(resultView, &ImpedanceResultView::secondCurveRequested, runs,
-            &ImpedanceMeasureRun::measureSecond);
-    connect(resultView, &ImpedanceResultView::openFitRequested, runs,
-            &ImpedanceMeasureRun::openInFit);
+    connect(resultView, &ImpedanceResultView::saveZmaRequested, files,
+            &ImpedanceMeasureFiles::saveZma);
+    connect(resultView, &ImpedanceResultView::saveWavRequested, files,
+            &ImpedanceMeasureFiles::saveWav);
+    connect(resultView, &ImpedanceResultView::analyseRequested, files,
+            &ImpedanceMeasureFiles::analyseRecording);
+    connect(resultView, &ImpedanceResultView::secondCurveRequested, files,
+            &ImpedanceMeasureFiles::measureSecond);
+    connect(resultView, &ImpedanceResultView::openFitRequested, files,
+            &ImpedanceMeasureFiles::openInFit);
 }
 
-// The run tells what it does; the views show it.
+// The run and the files tell what they did; the views show it.
 void ImpedanceMeasureDialog::connectRun()
 {
     connect(runs->recorder(), &JigRecorder::levelsChanged, setupView->meters(),
@@ -154,8 +156,9 @@ void ImpedanceMeasureDialog::connectRun()
     connect(runs, &ImpedanceMeasureRun::monitorStopped, setupView, &JigSetupView::stopMonitor);
     connect(runs, &ImpedanceMeasureRun::runFinished, this, &ImpedanceMeasureDialog::runFinished);
     connect(runs, &ImpedanceMeasureRun::closeRequested, this, [this] { QDialog::reject(); });
-    connect(runs, &ImpedanceMeasureRun::fitOpened, this, &ImpedanceMeasureDialog::fitOpened);
-    connect(runs, &ImpedanceMeasureRun::recordReady, this, [this](const DriverRecord &record) {
+    connect(files, &ImpedanceMeasureFiles::statusChanged, this, &ImpedanceMeasureDialog::setStatus);
+    connect(files, &ImpedanceMeasureFiles::fitOpened, this, &ImpedanceMeasureDialog::fitOpened);
+    connect(files, &ImpedanceMeasureFiles::recordReady, this, [this](const DriverRecord &record) {
         emit recordReady(record);
         accept();
     });

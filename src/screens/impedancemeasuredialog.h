@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class ImpedanceFitDialog;
+class ImpedanceMeasureFiles;
 class ImpedancePreviewPlot;
 class ImpedanceResultView;
 class JigCalibrationView;
@@ -24,8 +25,8 @@ struct Setup;
 // watches the input meters, starts the sweep (and may cancel it at any moment), reviews |Z|
 // and phase with the dropped points, saves the curve and the raw recording, measures again
 // with an added mass or in a test box, and opens the curves in the fit. The dialog wires the
-// setup, the calibration and the result views to the run, whose audio runs on a thread of its
-// own behind a JigRecorder.
+// setup, the calibration and the result views to the run (whose audio runs on a thread of its
+// own behind a JigRecorder) and to the files made of its curves.
 class ImpedanceMeasureDialog : public QDialog
 {
     Q_OBJECT
@@ -76,6 +77,7 @@ private:
     JigCalibrationView *calView = nullptr;
     ImpedanceResultView *resultView = nullptr;
     ImpedanceMeasureRun *runs = nullptr;
+    ImpedanceMeasureFiles *files = nullptr;
     QPushButton *startButton = nullptr;  // zmStart
     QPushButton *cancelButton = nullptr; // zmCancel
     QProgressBar *progress = nullptr;

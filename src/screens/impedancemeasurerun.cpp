@@ -264,6 +264,13 @@ void ImpedanceMeasureRun::show(Slot slot)
         emit statusChanged(measuredText(slot), false);
 }
 
+void ImpedanceMeasureRun::store(Slot slot, Taken take)
+{
+    taken[slot] = std::move(take);
+    show(slot);
+    emit stateChanged();
+}
+
 QString ImpedanceMeasureRun::measuredText(Slot slot) const
 {
     const Taken &t = taken[slot];
@@ -279,7 +286,6 @@ QString ImpedanceMeasureRun::measuredText(Slot slot) const
         .arg(latency);
 }
 
-// A refusal is shown in the status line and told once in a message box.
 void ImpedanceMeasureRun::refuse(const QString &title, const QString &message)
 {
     emit statusChanged(message, true);

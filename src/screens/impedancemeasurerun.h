@@ -1,18 +1,15 @@
 #pragma once
 
-#include "driver/driverrecord.h"
 #include "measure/impedanceanalysis.h"
 #include "measure/stereorecording.h"
 
 #include <QObject>
-#include <QTemporaryDir>
 
 #include <array>
 #include <functional>
 #include <optional>
 #include <vector>
 
-class ImpedanceFitDialog;
 class JigRecorder;
 class QWidget;
 namespace jigsettings {
@@ -21,9 +18,8 @@ struct Setup;
 
 // The runs of the measurement and what they leave: starts the recorder for a sweep, a
 // calibration, a resistor check or the meters' watch, refuses a run or a result with a clear
-// message, cancels, holds the measured curves (free air and the joint fit's second curve),
-// saves them and their raw recordings, and hands them to the fit. Every question goes through
-// the prompts, above the widget it was made for.
+// message, cancels, and holds the measured curves (free air and the joint fit's second curve).
+// Every question goes through the prompts, above the widget it was made for.
 class ImpedanceMeasureRun : public QObject
 {
     Q_OBJECT
@@ -61,12 +57,12 @@ public:
     // Shows a slot's curve as the one saved and described.
     void show(Slot slot);
 
-    // impedancemeasurerun_files.cpp
-    void saveZma();
-    void saveWav();
-    void analyseRecording();
-    void measureSecond(Slot slot);
-    void openInFit();
+    // Keeps a curve analysed from a recording made elsewhere, and shows it.
+    void store(Slot slot, Taken take);
+    // How a measured curve came out, for the status line.
+    QString measuredText(Slot slot) const;
+    // A refusal is shown in the status line and told once in a message box.
+    void refuse(const QString &title, const QString &message);
 
 signals:
     void starting();
@@ -78,8 +74,6 @@ signals:
     void monitorStopped();
     void runFinished();
     void closeRequested();
-    void recordReady(const DriverRecord &record);
-    void fitOpened(ImpedanceFitDialog *fit);
 
 private:
     struct Run
@@ -97,9 +91,6 @@ private:
     void finishMeasure(const Run &done, const StereoRecording &recording);
     void finishCalibration(const Run &done, const StereoRecording &recording);
     void finishCheck(const Run &done, const StereoRecording &recording);
-    QString measuredText(Slot slot) const;
-    void refuse(const QString &title, const QString &message);
-    QStringList zmaComments(Slot slot) const;
 
     QWidget *owner;
     std::function<jigsettings::Setup()> setup;
@@ -109,6 +100,5 @@ private:
     Takes taken;
     Slot shown = FreeAir;
     std::optional<zmeasure::Calibration> cal;
-    QTemporaryDir fitFiles; // the curves handed to the fit, for as long as it is open
     bool closeAfterRun = false;
 };

@@ -1,4 +1,4 @@
-#include "screens/impedancemeasurerun.h"
+#include "screens/impedancemeasurefiles.h"
 
 #include "measure/wavfile.h"
 #include "measure/zmafile.h"
@@ -17,6 +17,15 @@
 
 namespace {
 
+using Slot = ImpedanceMeasureRun::Slot;
+using RunKind = ImpedanceMeasureRun::RunKind;
+using Taken = ImpedanceMeasureRun::Taken;
+using Takes = ImpedanceMeasureRun::Takes;
+constexpr Slot FreeAir = ImpedanceMeasureRun::FreeAir;
+constexpr Slot AddedMass = ImpedanceMeasureRun::AddedMass;
+constexpr Slot TestBox = ImpedanceMeasureRun::TestBox;
+constexpr int SlotCount = ImpedanceMeasureRun::SlotCount;
+
 const QString kZmaFilter = QStringLiteral("Impedance curves (*.zma)");
 const QString kWavFilter = QStringLiteral("Two-channel recordings (*.wav)");
 
@@ -32,10 +41,18 @@ double typedNumber(const QString &text)
 
 } // namespace
 
-QStringList ImpedanceMeasureRun::zmaComments(Slot slot) const
+ImpedanceMeasureFiles::ImpedanceMeasureFiles(QWidget *owner_, ImpedanceMeasureRun *runs_,
+                                             std::function<jigsettings::Setup()> setup_)
+    : QObject(owner_)
+    , owner(owner_)
+    , runs(runs_)
+    , setup(std::move(setup_))
+{}
+
+QStringList ImpedanceMeasureFiles::zmaComments(Slot slot) const
 {
     const jigsettings::Setup s = setup();
-    const Taken &t = taken[slot];
+    const Taken &t = runs->takes()[slot];
     QStringList c{
         QStringLiteral("Qarvel measured impedance"),
         QStringLiteral("Date: %1").arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODate)),
@@ -52,9 +69,10 @@ QStringList ImpedanceMeasureRun::zmaComments(Slot slot) const
     return c;
 }
 
-void ImpedanceMeasureRun::saveZma()
+void ImpedanceMeasureFiles::saveZma()
 {
-    if (!taken[shown].m.ok)
+    const Slot shown = runs->shownSlot();
+    if (!runs->takes()[shown].m.ok)
         return;
     QString path =
         prompts::saveFileName(owner, QStringLiteral("Save impedance curve"),
@@ -63,7 +81,7 @@ void ImpedanceMeasureRun::saveZma()
         return;
     path = withDefaultSuffix(path, QStringLiteral("zma"));
     QString error;
-    if (!zmafile::write(path, taken[shown].m.curve, zmaComments(shown), &error)) {
+    if (!zmafile::write(path, runs->takes()[shown].m.curve, zmaComments(shown), &error)) {
         prompts::critical(owner, QStringLiteral("Save error"), error);
         return;
     }
@@ -71,9 +89,9 @@ void ImpedanceMeasureRun::saveZma()
     emit statusChanged(QStringLiteral("Saved %1.").arg(QDir::toNativeSeparators(path)), false);
 }
 
-void ImpedanceMeasureRun::saveWav()
+void ImpedanceMeasureFiles::saveWav()
 {
-    const Taken &t = taken[shown];
+    const Taken &t = runs->takes()[runs->shownSlot()];
     if (t.rec.a.empty())
         return;
     QString path =
@@ -96,7 +114,7 @@ void ImpedanceMeasureRun::saveWav()
 
 // A recording made elsewhere: channel 1 across the amplifier output, channel 2 across the
 // driver, analysed with the jig and calibration of the dialog.
-void ImpedanceMeasureRun::analyseRecording()
+void ImpedanceMeasureFiles::analyseRecording()
 {
     const QString path = prompts::openFileName(owner, QStringLiteral("Analyse a recording"),
                                                lastfolder::folder(), kWavFilter);
@@ -105,35 +123,35 @@ void ImpedanceMeasureRun::analyseRecording()
     lastfolder::remember(path);
     const jigsettings::Setup s = setup();
     if (s.oneChannel) {
-        refuse(QStringLiteral("Analyse a recording"),
-               QStringLiteral("A recording is analysed as the two-input jig: channel 1 across "
-                              "the amplifier output, channel 2 across the driver."));
+        runs->refuse(
+            QStringLiteral("Analyse a recording"),
+            QStringLiteral("A recording is analysed as the two-input jig: channel 1 across "
+                           "the amplifier output, channel 2 across the driver."));
         return;
     }
     const wavfile::ReadResult read = wavfile::read(path);
     if (!read.ok) {
-        refuse(QStringLiteral("Load error"), read.error);
+        runs->refuse(QStringLiteral("Load error"), read.error);
         return;
     }
     const std::optional<zmeasure::Calibration> loop = jigsettings::calibration(s);
-    zmeasure::Measurement m = zmeasure::analyse(read.recording, zmeasure::Jig{s.refOhm, false},
-                                                loop ? &*loop : nullptr, analysisOptions());
+    zmeasure::Measurement m =
+        zmeasure::analyse(read.recording, zmeasure::Jig{s.refOhm, false}, loop ? &*loop : nullptr,
+                          ImpedanceMeasureRun::analysisOptions());
     if (!m.ok) {
-        refuse(QStringLiteral("Recording refused"), m.error);
+        runs->refuse(QStringLiteral("Recording refused"), m.error);
         return;
     }
-    Taken &t = taken[FreeAir];
+    Taken t;
     t.m = std::move(m);
     t.rec = read.recording;
-    t.stimulus.clear();
-    t.value = 0;
-    show(FreeAir);
-    emit statusChanged(
-        measuredText(FreeAir) + QStringLiteral(" From %1.").arg(QFileInfo(path).fileName()), false);
-    emit stateChanged();
+    runs->store(FreeAir, std::move(t));
+    emit statusChanged(runs->measuredText(FreeAir) +
+                           QStringLiteral(" From %1.").arg(QFileInfo(path).fileName()),
+                       false);
 }
 
-void ImpedanceMeasureRun::measureSecond(Slot slot)
+void ImpedanceMeasureFiles::measureSecond(Slot slot)
 {
     bool ok = false;
     const QString text =
@@ -147,19 +165,20 @@ void ImpedanceMeasureRun::measureSecond(Slot slot)
         return;
     const double value = typedNumber(text);
     if (value <= 0) {
-        refuse(QStringLiteral("Measure impedance"),
-               QStringLiteral("Type the %1 as a number above zero.")
-                   .arg(slot == AddedMass ? QStringLiteral("mass in grams")
-                                          : QStringLiteral("volume in litres")));
+        runs->refuse(QStringLiteral("Measure impedance"),
+                     QStringLiteral("Type the %1 as a number above zero.")
+                         .arg(slot == AddedMass ? QStringLiteral("mass in grams")
+                                                : QStringLiteral("volume in litres")));
         return;
     }
-    start(RunKind::Measure, slot, value);
+    runs->start(RunKind::Measure, slot, value);
 }
 
 // The fit reads curves from files: each measured curve goes to a file of the dialog's own,
 // kept as long as the dialog (and the fit above it) is open.
-void ImpedanceMeasureRun::openInFit()
+void ImpedanceMeasureFiles::openInFit()
 {
+    const Takes &taken = runs->takes();
     if (!taken[FreeAir].m.ok || !fitFiles.isValid())
         return;
     QString paths[SlotCount];
@@ -176,7 +195,7 @@ void ImpedanceMeasureRun::openInFit()
     }
     auto *fit = new ImpedanceFitDialog(owner);
     fit->setAttribute(Qt::WA_DeleteOnClose);
-    connect(fit, &ImpedanceFitDialog::recordReady, this, &ImpedanceMeasureRun::recordReady);
+    connect(fit, &ImpedanceFitDialog::recordReady, this, &ImpedanceMeasureFiles::recordReady);
     fit->setFreeCurvePath(paths[FreeAir]);
     if (taken[AddedMass].m.ok)
         fit->setSecondCurve(ImpedanceFitDialog::Mass1, paths[AddedMass], taken[AddedMass].value);
