@@ -220,6 +220,7 @@ void BuildTab::showBuild()
     out.svg->setEnabled(cut);
     out.dxf->setEnabled(cut);
     out.view->setBuild(built || board ? &*shown : nullptr);
+    out.view->setOpenBaffle(shown && shown->openBaffle());
     showCutList();
     if (cut)
         out.sheets->setText(sheetsText(shown->plan));

@@ -229,9 +229,6 @@ QWidget *BuildTab::buildReadouts()
     out.view->setObjectName(QStringLiteral("encBuildView"));
     // No taller than the tab's view on a 1280 × 720 screen, so that it is seen whole.
     out.view->setMaximumSize(320, 230);
-    out.view->setToolTip(QStringLiteral("The box to scale, seen from the front, the right and "
-                                        "above: each wall as it is joined, the cavity behind them "
-                                        "dashed, the holes in the front, the outer sizes in mm"));
     out.cutList = new QTableWidget(0, 4, w);
     out.cutList->setObjectName(QStringLiteral("encBuildCutList"));
     out.cutList->setHorizontalHeaderLabels({QStringLiteral("Panel"), QStringLiteral("Size (mm)"),

@@ -234,6 +234,19 @@ IsoBoxView::IsoBoxView(QWidget *parent)
     : QWidget(parent)
 {
     setMinimumSize(180, 170);
+    setOpenBaffle(false);
+}
+
+void IsoBoxView::setOpenBaffle(bool openBaffle)
+{
+    setToolTip(openBaffle ? QStringLiteral("The baffle to scale, seen from the front, the right "
+                                           "and above: the board as it is layered, an H- or "
+                                           "U-frame's wings, the drivers' holes, the outer sizes "
+                                           "in mm")
+                          : QStringLiteral("The box to scale, seen from the front, the right and "
+                                           "above: each wall as it is joined, the cavity behind "
+                                           "them dashed, the holes in the front, the outer sizes "
+                                           "in mm"));
 }
 
 void IsoBoxView::setBuild(const boxbuild::Build *b)

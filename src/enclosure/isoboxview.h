@@ -19,6 +19,8 @@ public:
 
     // The build to draw (kept by pointer: the owner keeps it alive); null draws nothing.
     void setBuild(const boxbuild::Build *build);
+    // The tooltip tells what the drawing shows: a box's walls and cavity, or a baffle's board.
+    void setOpenBaffle(bool openBaffle);
 
     QSize sizeHint() const override { return QSize(300, 220); }
 

@@ -1,55 +1,46 @@
 #include "screens/impedancemeasuredialog.h"
 
-#include "audio/audiodevices.h"
 #include "audio/devicewatch.h"
 #include "audio/jigrecorder.h"
-#include "measure/sweep.h"
-#include "screens/impedancemeasuredialog_p.h"
-#include "screens/impedancepreviewplot.h"
+#include "screens/impedancefitdialog.h"
+#include "screens/impedancemeasurefiles.h"
+#include "screens/impedanceresultview.h"
+#include "screens/jigcalibrationview.h"
 #include "screens/jigdiagram.h"
 #include "screens/jigsettings.h"
+#include "screens/jigsetupview.h"
 #include "screens/levelmeter.h"
-#include "widgets/numericinputs.h"
+#include "screens/zmeasurewidgets.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
-
-#include <algorithm>
-
-namespace {
-
-// Pulse and PipeWire offer up to 32 channels on any device; the jig uses two of the first few.
-constexpr int kMaxOfferedChannels = 8;
-
-void selectData(QComboBox *combo, const QVariant &value)
-{
-    const int i = combo->findData(value);
-    if (i >= 0)
-        combo->setCurrentIndex(i);
-}
-
-} // namespace
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 ImpedanceMeasureDialog::ImpedanceMeasureDialog(QWidget *parent)
     : QDialog(parent)
-    , ui(std::make_unique<ImpedanceMeasureControls>())
 {
     setWindowTitle(QStringLiteral("Measure impedance"));
     setObjectName(QStringLiteral("impedanceMeasureDialog"));
-    rec = jigrecorders::create(this);
+    runs = new ImpedanceMeasureRun(this, [this] { return currentSetup(); });
+    files = new ImpedanceMeasureFiles(this, runs, [this] { return currentSetup(); });
     buildUi();
-    connectUi();
+    connectViews();
+    connectRun();
     auto *watch = new DeviceWatch(this);
-    connect(watch, &DeviceWatch::changed, this, &ImpedanceMeasureDialog::fillDevices);
+    connect(watch, &DeviceWatch::changed, setupView, &JigSetupView::fillDevices);
 
     syncing = true;
-    fillDevices();
-    applySetup(jigsettings::load());
+    setupView->fillDevices();
+    const jigsettings::Setup stored = jigsettings::load();
+    calView->setCheckOhm(stored.checkOhm);
+    setupView->applySetup(stored);
     syncing = false;
     onSetupChanged();
-    showResult(FreeAir);
+    runs->show(FreeAir);
     resize(1240, 820);
 }
 
@@ -57,191 +48,167 @@ ImpedanceMeasureDialog::~ImpedanceMeasureDialog() = default;
 
 LevelMeter *ImpedanceMeasureDialog::meters() const
 {
-    return ui->meters;
+    return setupView->meters();
 }
 
 ImpedancePreviewPlot *ImpedanceMeasureDialog::preview() const
 {
-    return ui->plot;
+    return resultView->plot();
 }
 
 QString ImpedanceMeasureDialog::statusText() const
 {
-    return ui->status->text();
+    return status->text();
 }
 
-// Keeps the chosen devices where they are still listed.
-void ImpedanceMeasureDialog::fillDevices()
+void ImpedanceMeasureDialog::buildUi()
 {
-    const bool wasSyncing = std::exchange(syncing, true);
-    const QVariant in = ui->input->currentData(), out = ui->output->currentData();
-    ui->input->clear();
-    ui->output->clear();
-    for (const audiodevices::DeviceInfo &d : audiodevices::inputs())
-        ui->input->addItem(d.description, d.id);
-    for (const audiodevices::DeviceInfo &d : audiodevices::outputs())
-        ui->output->addItem(d.description, d.id);
-    selectData(ui->input, in);
-    selectData(ui->output, out);
-    updateChannelChoices();
-    syncing = wasSyncing;
-    if (!syncing)
-        onSetupChanged();
+    // The settings scroll on a small screen rather than squeezing their notes.
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *settings = new QWidget(scroll);
+    auto *left = new QVBoxLayout(settings);
+    left->setContentsMargins(0, 0, 6, 0);
+    setupView = new JigSetupView(settings);
+    calView = new JigCalibrationView(settings);
+    left->addWidget(setupView);
+    left->addWidget(calView);
+    left->addStretch(1);
+    scroll->setWidget(settings);
+    scroll->setMinimumWidth(470);
+
+    auto *runRow = new QHBoxLayout;
+    startButton = zmwidgets::mkButton(QStringLiteral("Start"), QStringLiteral("zmStart"), this);
+    startButton->setDefault(true);
+    cancelButton = zmwidgets::mkButton(QStringLiteral("Cancel"), QStringLiteral("zmCancel"), this);
+    progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("zmProgress"));
+    progress->setRange(0, 1000);
+    progress->setTextVisible(false);
+    closeButton = zmwidgets::mkButton(QStringLiteral("Close"), QStringLiteral("zmClose"), this);
+    runRow->addWidget(startButton);
+    runRow->addWidget(cancelButton);
+    runRow->addWidget(progress, 1);
+    runRow->addWidget(closeButton);
+    status = zmwidgets::mkNote(QStringLiteral("zmStatus"), this);
+
+    resultView = new ImpedanceResultView(this);
+    auto *columns = new QHBoxLayout;
+    columns->addWidget(scroll);
+    columns->addWidget(resultView, 1);
+    auto *outer = new QVBoxLayout(this);
+    outer->addLayout(columns, 1);
+    outer->addWidget(status);
+    outer->addLayout(runRow);
 }
 
-void ImpedanceMeasureDialog::updateChannelChoices()
+// The views ask, the run does.
+void ImpedanceMeasureDialog::connectViews()
 {
-    int channels = 2;
-    for (const audiodevices::DeviceInfo &d : audiodevices::inputs()) {
-        if (d.id == ui->input->currentData().toByteArray())
-            channels = std::clamp(d.maxChannels, 2, kMaxOfferedChannels);
-    }
-    for (QComboBox *combo : {ui->channelA, ui->channelB}) {
-        const int keep = combo->currentIndex();
-        const QSignalBlocker block(combo);
-        combo->clear();
-        for (int i = 0; i < channels; ++i)
-            combo->addItem(QStringLiteral("Input channel %1").arg(i + 1), i);
-        combo->setCurrentIndex(std::clamp(keep, 0, channels - 1));
-    }
+    connect(setupView, &JigSetupView::changed, this, &ImpedanceMeasureDialog::onSetupChanged);
+    connect(calView, &JigCalibrationView::checkOhmChanged, this,
+            &ImpedanceMeasureDialog::onSetupChanged);
+    connect(setupView, &JigSetupView::monitorToggled, this, [this](bool on) {
+        if (on && running() == RunKind::None)
+            runs->start(RunKind::Monitor);
+        else if (!on && running() == RunKind::Monitor)
+            runs->cancel();
+    });
+    connect(startButton, &QPushButton::clicked, this, [this] { runs->start(RunKind::Measure); });
+    connect(cancelButton, &QPushButton::clicked, runs, &ImpedanceMeasureRun::cancel);
+    connect(closeButton, &QPushButton::clicked, this, &ImpedanceMeasureDialog::reject);
+    connect(calView, &JigCalibrationView::loopbackRequested, this,
+            [this] { runs->start(RunKind::Loopback); });
+    connect(calView, &JigCalibrationView::referenceRequested, this,
+            [this] { runs->start(RunKind::Reference); });
+    connect(calView, &JigCalibrationView::checkRequested, this,
+            [this] { runs->start(RunKind::Check); });
+    connect(resultView, &ImpedanceResultView::saveZmaRequested, files,
+            &ImpedanceMeasureFiles::saveZma);
+    connect(resultView, &ImpedanceResultView::saveWavRequested, files,
+            &ImpedanceMeasureFiles::saveWav);
+    connect(resultView, &ImpedanceResultView::analyseRequested, files,
+            &ImpedanceMeasureFiles::analyseRecording);
+    connect(resultView, &ImpedanceResultView::secondCurveRequested, files,
+            &ImpedanceMeasureFiles::measureSecond);
+    connect(resultView, &ImpedanceResultView::openFitRequested, files,
+            &ImpedanceMeasureFiles::openInFit);
 }
 
-void ImpedanceMeasureDialog::applySetup(const jigsettings::Setup &s)
+// The run and the files tell what they did; the views show it.
+void ImpedanceMeasureDialog::connectRun()
 {
-    selectData(ui->input, s.inputId);
-    selectData(ui->output, s.outputId);
-    updateChannelChoices();
-    selectData(ui->rate, s.sampleRate);
-    selectData(ui->channelA, s.channelA);
-    selectData(ui->channelB, s.channelB);
-    ui->jig->setCurrentIndex(s.oneChannel ? 1 : 0);
-    ui->source->setCurrentIndex(s.powerAmplifier ? 1 : 0);
-    ui->refOhm->setValue(s.refOhm);
-    ui->level->setValue(s.levelDbfs);
-    ui->fullScale->setValue(s.fullScaleVolts);
-    ui->checkOhm->setValue(s.checkOhm);
+    connect(runs->recorder(), &JigRecorder::levelsChanged, setupView->meters(),
+            &LevelMeter::setLevels);
+    connect(runs, &ImpedanceMeasureRun::starting, this, [this] {
+        setupView->meters()->reset();
+        progress->setValue(0);
+    });
+    connect(runs, &ImpedanceMeasureRun::progressChanged, progress, &QProgressBar::setValue);
+    connect(runs, &ImpedanceMeasureRun::stateChanged, this, &ImpedanceMeasureDialog::updateButtons);
+    connect(runs, &ImpedanceMeasureRun::statusChanged, this, &ImpedanceMeasureDialog::setStatus);
+    connect(runs, &ImpedanceMeasureRun::resultChanged, this,
+            [this] { resultView->showResult(runs->takes(), runs->shownSlot()); });
+    connect(runs, &ImpedanceMeasureRun::calibrationStored, this,
+            [this] { calView->showCalibration(setupView->oneChannel(), runs->calibration()); });
+    connect(runs, &ImpedanceMeasureRun::monitorStopped, setupView, &JigSetupView::stopMonitor);
+    connect(runs, &ImpedanceMeasureRun::runFinished, this, &ImpedanceMeasureDialog::runFinished);
+    connect(runs, &ImpedanceMeasureRun::closeRequested, this, [this] { QDialog::reject(); });
+    connect(files, &ImpedanceMeasureFiles::statusChanged, this, &ImpedanceMeasureDialog::setStatus);
+    connect(files, &ImpedanceMeasureFiles::fitOpened, this, &ImpedanceMeasureDialog::fitOpened);
+    connect(files, &ImpedanceMeasureFiles::recordReady, this, [this](const DriverRecord &record) {
+        emit recordReady(record);
+        accept();
+    });
 }
 
 jigsettings::Setup ImpedanceMeasureDialog::currentSetup() const
 {
-    jigsettings::Setup s;
-    s.inputId = ui->input->currentData().toByteArray();
-    s.outputId = ui->output->currentData().toByteArray();
-    s.sampleRate = ui->rate->currentData().toInt();
-    s.channelA = ui->channelA->currentData().toInt();
-    s.channelB = ui->channelB->currentData().toInt();
-    s.oneChannel = ui->jig->currentIndex() == 1;
-    s.powerAmplifier = ui->source->currentIndex() == 1;
-    s.refOhm = ui->refOhm->value();
-    s.levelDbfs = ui->level->value();
-    s.fullScaleVolts = ui->fullScale->value();
-    s.checkOhm = ui->checkOhm->value();
+    jigsettings::Setup s = setupView->setup();
+    s.checkOhm = calView->checkOhm();
     return s;
 }
 
+// Every edit is remembered at once, and the calibration shown is the one of the devices chosen.
 void ImpedanceMeasureDialog::onSetupChanged()
 {
     if (syncing)
         return;
-    if (sender() == ui->input)
-        updateChannelChoices();
     const jigsettings::Setup s = currentSetup();
     jigsettings::save(s);
-    ui->diagram->setOneChannel(s.oneChannel);
-    ui->diagram->setRefOhm(s.refOhm);
-    ui->channelA->setEnabled(!s.oneChannel);
-    ui->jigNote->setText(
-        s.oneChannel
-            ? QStringLiteral("Only input B is wired. Once per setup, make the reference run: B "
-                             "clipped across the amplifier output with the driver out of "
-                             "circuit. Then put B back across the driver and leave the "
-                             "amplifier's gain as it was.")
-            : QStringLiteral("A across the amplifier output, B across the driver, grounds "
-                             "together. Measure R with an ohmmeter and type its value."));
-    updateDrive();
-    updateCalibration();
+    resultView->diagram()->setOneChannel(s.oneChannel);
+    resultView->diagram()->setRefOhm(s.refOhm);
+    runs->reloadCalibration();
+    calView->showCalibration(s.oneChannel, runs->calibration());
     updateButtons();
-}
-
-void ImpedanceMeasureDialog::updateDrive()
-{
-    const double level = ui->level->value();
-    const double fs = ui->fullScale->value();
-    if (fs <= 0) {
-        ui->drive->setText(QStringLiteral("Sine peak %1 dBFS. Enter the output's voltage at full "
-                                          "scale to see the drive in volts.")
-                               .arg(level, 0, 'f', 1));
-        return;
-    }
-    const double vPeak = sweep::peakVolts(level, fs);
-    // With the driver's terminals shorted all of it falls across R: the most R ever carries.
-    const double iPeak = vPeak / std::max(ui->refOhm->value(), 1e-6);
-    ui->drive->setText(QStringLiteral("Drive %1 V peak (%2 V RMS) at the output; at most %3 A "
-                                      "peak through R.")
-                           .arg(vPeak, 0, 'f', 3)
-                           .arg(sweep::rmsVolts(level, fs), 0, 'f', 3)
-                           .arg(iPeak, 0, 'f', 3));
-}
-
-void ImpedanceMeasureDialog::updateCalibration()
-{
-    const jigsettings::Setup s = currentSetup();
-    cal = jigsettings::calibration(s);
-    if (s.oneChannel)
-        ui->calStatus->setText(cal && !cal->oneChannelRef.isEmpty()
-                                   ? QStringLiteral("Reference run stored for these devices.")
-                                   : QStringLiteral("No reference run for these devices yet: "
-                                                    "make one before measuring."));
-    else
-        ui->calStatus->setText(cal && !cal->bOverA.isEmpty()
-                                   ? QStringLiteral("Loopback calibration stored for these "
-                                                    "devices: the inputs' difference is removed.")
-                                   : QStringLiteral("No loopback calibration for these devices: "
-                                                    "the inputs' difference in gain and phase "
-                                                    "stays in the result."));
 }
 
 void ImpedanceMeasureDialog::updateButtons()
 {
     const RunKind now = running();
     const bool idle = now == RunKind::None || now == RunKind::Monitor;
-    const bool one = ui->jig->currentIndex() == 1;
-    const bool devices =
-        !rec->usesDevices() || (ui->input->currentIndex() >= 0 && ui->output->currentIndex() >= 0);
-    ui->start->setEnabled(idle && devices);
-    ui->calibrate->setEnabled(idle && devices && !one);
-    ui->reference->setEnabled(idle && devices && one);
-    ui->check->setEnabled(idle && devices);
-    ui->cancel->setEnabled(now != RunKind::None && now != RunKind::Monitor);
-    ui->monitor->setEnabled(idle && devices);
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{ui->input, ui->output, ui->rate, ui->channelA,
-                                          ui->channelB, ui->jig, ui->source, ui->refOhm, ui->level})
-        w->setEnabled(now == RunKind::None);
-    // While the meters watch the inputs, a change of device or channel would go unseen.
-    ui->channelA->setEnabled(now == RunKind::None && !one);
-    const bool haveFree = taken[FreeAir].m.ok;
-    ui->saveZma->setEnabled(idle && taken[shown].m.ok);
-    ui->saveWav->setEnabled(idle && !taken[shown].rec.a.empty());
-    ui->analyse->setEnabled(idle);
-    ui->addedMass->setEnabled(idle && devices && haveFree);
-    ui->testBox->setEnabled(idle && devices && haveFree);
-    ui->openFit->setEnabled(idle && haveFree);
+    const bool one = setupView->oneChannel();
+    const bool devices = !runs->recorder()->usesDevices() || setupView->hasDevices();
+    startButton->setEnabled(idle && devices);
+    cancelButton->setEnabled(now != RunKind::None && now != RunKind::Monitor);
+    setupView->setRunState(now == RunKind::None, idle, devices);
+    calView->setRunState(idle, devices, one);
+    resultView->setRunState(idle, devices, runs->takes(), runs->shownSlot());
 }
 
 void ImpedanceMeasureDialog::setStatus(const QString &text, bool error)
 {
-    ui->status->setText(text);
-    ui->status->setStyleSheet(error ? QStringLiteral("color: #c0392b;") : QString());
+    status->setText(text);
+    status->setStyleSheet(error ? QStringLiteral("color: #c0392b;") : QString());
 }
 
 // Closing during a sweep cancels it first and closes once the output has faded out, rather
 // than cutting the sine off mid-swing.
 void ImpedanceMeasureDialog::closeEvent(QCloseEvent *event)
 {
-    if (running() != RunKind::None) {
-        closeAfterRun = true;
-        rec->cancel();
+    if (runs->cancelForClose()) {
         event->ignore();
         return;
     }
@@ -250,10 +217,7 @@ void ImpedanceMeasureDialog::closeEvent(QCloseEvent *event)
 
 void ImpedanceMeasureDialog::reject()
 {
-    if (running() != RunKind::None) {
-        closeAfterRun = true;
-        rec->cancel();
+    if (runs->cancelForClose())
         return;
-    }
     QDialog::reject();
 }

@@ -81,6 +81,8 @@ private slots:
     void anOpenBaffleListsItsBoardAndWings();
     void anOpenBaffleReadsOutItsDipole();
     void anOpenBaffleIsDrawnWithItsFrame();
+    void drawingsTooltipFollowsTheKind_data();
+    void drawingsTooltipFollowsTheKind();
 };
 
 void TestBuildTab::showsGrossBesideNet()
@@ -299,4 +301,34 @@ void TestBuildTab::anOpenBaffleIsDrawnWithItsFrame()
 }
 
 QTEST_MAIN(TestBuildTab)
+// A box's drawing shows its cavity dashed; an open baffle has none, so its tooltip says what is
+// drawn instead, also once a box on the tab turns into a baffle and back.
+void TestBuildTab::drawingsTooltipFollowsTheKind_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("then");
+    QTest::newRow("vented box") << int(BoxModel::Vented) << int(BoxModel::Vented);
+    QTest::newRow("open baffle") << int(BoxModel::OpenBaffle) << int(BoxModel::OpenBaffle);
+    QTest::newRow("box turned baffle") << int(BoxModel::Vented) << int(BoxModel::OpenBaffle);
+    QTest::newRow("baffle turned box") << int(BoxModel::OpenBaffle) << int(BoxModel::Vented);
+}
+
+void TestBuildTab::drawingsTooltipFollowsTheKind()
+{
+    QFETCH(int, first);
+    QFETCH(int, then);
+    BoxModel m = vented();
+    m.design.width_mm = 400;
+    m.design.height_mm = 600;
+    m.encType = first;
+    Fixture f(m);
+    m.encType = then;
+    f.doc.setModelAt(0, m);
+    const QString tip = f.child<QWidget>("encBuildView")->toolTip();
+    const bool baffle = then == BoxModel::OpenBaffle;
+    QVERIFY2(tip.contains(QStringLiteral("cavity")) != baffle, qPrintable(tip));
+    QVERIFY2(tip.startsWith(baffle ? QStringLiteral("The baffle") : QStringLiteral("The box")),
+             qPrintable(tip));
+}
+
 #include "tst_buildtab.moc"

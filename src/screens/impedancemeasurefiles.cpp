@@ -1,9 +1,8 @@
-#include "screens/impedancemeasuredialog.h"
+#include "screens/impedancemeasurefiles.h"
 
 #include "measure/wavfile.h"
 #include "measure/zmafile.h"
 #include "screens/impedancefitdialog.h"
-#include "screens/impedancemeasuredialog_p.h"
 #include "screens/jigsettings.h"
 #include "widgets/lastfolder.h"
 #include "widgets/prompts.h"
@@ -17,6 +16,15 @@
 #include <cmath>
 
 namespace {
+
+using Slot = ImpedanceMeasureRun::Slot;
+using RunKind = ImpedanceMeasureRun::RunKind;
+using Taken = ImpedanceMeasureRun::Taken;
+using Takes = ImpedanceMeasureRun::Takes;
+constexpr Slot FreeAir = ImpedanceMeasureRun::FreeAir;
+constexpr Slot AddedMass = ImpedanceMeasureRun::AddedMass;
+constexpr Slot TestBox = ImpedanceMeasureRun::TestBox;
+constexpr int SlotCount = ImpedanceMeasureRun::SlotCount;
 
 const QString kZmaFilter = QStringLiteral("Impedance curves (*.zma)");
 const QString kWavFilter = QStringLiteral("Two-channel recordings (*.wav)");
@@ -33,10 +41,18 @@ double typedNumber(const QString &text)
 
 } // namespace
 
-QStringList ImpedanceMeasureDialog::zmaComments(Slot slot) const
+ImpedanceMeasureFiles::ImpedanceMeasureFiles(QWidget *owner_, ImpedanceMeasureRun *runs_,
+                                             std::function<jigsettings::Setup()> setup_)
+    : QObject(owner_)
+    , owner(owner_)
+    , runs(runs_)
+    , setup(std::move(setup_))
+{}
+
+QStringList ImpedanceMeasureFiles::zmaComments(Slot slot) const
 {
-    const jigsettings::Setup s = currentSetup();
-    const Taken &t = taken[slot];
+    const jigsettings::Setup s = setup();
+    const Taken &t = runs->takes()[slot];
     QStringList c{
         QStringLiteral("Qarvel measured impedance"),
         QStringLiteral("Date: %1").arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODate)),
@@ -53,32 +69,33 @@ QStringList ImpedanceMeasureDialog::zmaComments(Slot slot) const
     return c;
 }
 
-void ImpedanceMeasureDialog::saveZma()
+void ImpedanceMeasureFiles::saveZma()
 {
-    if (!taken[shown].m.ok)
+    const Slot shown = runs->shownSlot();
+    if (!runs->takes()[shown].m.ok)
         return;
     QString path =
-        prompts::saveFileName(this, QStringLiteral("Save impedance curve"),
+        prompts::saveFileName(owner, QStringLiteral("Save impedance curve"),
                               lastfolder::path(QStringLiteral("impedance.zma")), kZmaFilter);
     if (path.isEmpty())
         return;
     path = withDefaultSuffix(path, QStringLiteral("zma"));
     QString error;
-    if (!zmafile::write(path, taken[shown].m.curve, zmaComments(shown), &error)) {
-        prompts::critical(this, QStringLiteral("Save error"), error);
+    if (!zmafile::write(path, runs->takes()[shown].m.curve, zmaComments(shown), &error)) {
+        prompts::critical(owner, QStringLiteral("Save error"), error);
         return;
     }
     lastfolder::remember(path);
-    setStatus(QStringLiteral("Saved %1.").arg(QDir::toNativeSeparators(path)), false);
+    emit statusChanged(QStringLiteral("Saved %1.").arg(QDir::toNativeSeparators(path)), false);
 }
 
-void ImpedanceMeasureDialog::saveWav()
+void ImpedanceMeasureFiles::saveWav()
 {
-    const Taken &t = taken[shown];
+    const Taken &t = runs->takes()[runs->shownSlot()];
     if (t.rec.a.empty())
         return;
     QString path =
-        prompts::saveFileName(this, QStringLiteral("Save raw recording"),
+        prompts::saveFileName(owner, QStringLiteral("Save raw recording"),
                               lastfolder::path(QStringLiteral("jig recording.wav")), kWavFilter);
     if (path.isEmpty())
         return;
@@ -86,80 +103,82 @@ void ImpedanceMeasureDialog::saveWav()
     QString error;
     // 32-bit float keeps every bit a 24-bit converter delivered, and levels above full scale.
     if (!wavfile::write(path, t.rec, 32, &error)) {
-        prompts::critical(this, QStringLiteral("Save error"), error);
+        prompts::critical(owner, QStringLiteral("Save error"), error);
         return;
     }
     lastfolder::remember(path);
-    setStatus(QStringLiteral("Saved %1 (channel 1 = A, channel 2 = B).")
-                  .arg(QDir::toNativeSeparators(path)),
-              false);
+    emit statusChanged(QStringLiteral("Saved %1 (channel 1 = A, channel 2 = B).")
+                           .arg(QDir::toNativeSeparators(path)),
+                       false);
 }
 
 // A recording made elsewhere: channel 1 across the amplifier output, channel 2 across the
 // driver, analysed with the jig and calibration of the dialog.
-void ImpedanceMeasureDialog::analyseRecording()
+void ImpedanceMeasureFiles::analyseRecording()
 {
-    const QString path = prompts::openFileName(this, QStringLiteral("Analyse a recording"),
+    const QString path = prompts::openFileName(owner, QStringLiteral("Analyse a recording"),
                                                lastfolder::folder(), kWavFilter);
     if (path.isEmpty())
         return;
     lastfolder::remember(path);
-    const jigsettings::Setup s = currentSetup();
+    const jigsettings::Setup s = setup();
     if (s.oneChannel) {
-        refuse(QStringLiteral("Analyse a recording"),
-               QStringLiteral("A recording is analysed as the two-input jig: channel 1 across "
-                              "the amplifier output, channel 2 across the driver."));
+        runs->refuse(
+            QStringLiteral("Analyse a recording"),
+            QStringLiteral("A recording is analysed as the two-input jig: channel 1 across "
+                           "the amplifier output, channel 2 across the driver."));
         return;
     }
     const wavfile::ReadResult read = wavfile::read(path);
     if (!read.ok) {
-        refuse(QStringLiteral("Load error"), read.error);
+        runs->refuse(QStringLiteral("Load error"), read.error);
         return;
     }
     const std::optional<zmeasure::Calibration> loop = jigsettings::calibration(s);
-    zmeasure::Measurement m = zmeasure::analyse(read.recording, zmeasure::Jig{s.refOhm, false},
-                                                loop ? &*loop : nullptr, analysisOptions());
+    zmeasure::Measurement m =
+        zmeasure::analyse(read.recording, zmeasure::Jig{s.refOhm, false}, loop ? &*loop : nullptr,
+                          ImpedanceMeasureRun::analysisOptions());
     if (!m.ok) {
-        refuse(QStringLiteral("Recording refused"), m.error);
+        runs->refuse(QStringLiteral("Recording refused"), m.error);
         return;
     }
-    Taken &t = taken[FreeAir];
+    Taken t;
     t.m = std::move(m);
     t.rec = read.recording;
-    t.stimulus.clear();
-    t.value = 0;
-    showResult(FreeAir);
-    setStatus(statusText() + QStringLiteral(" From %1.").arg(QFileInfo(path).fileName()), false);
-    updateButtons();
+    runs->store(FreeAir, std::move(t));
+    emit statusChanged(runs->measuredText(FreeAir) +
+                           QStringLiteral(" From %1.").arg(QFileInfo(path).fileName()),
+                       false);
 }
 
-void ImpedanceMeasureDialog::measureSecond(Slot slot)
+void ImpedanceMeasureFiles::measureSecond(Slot slot)
 {
     bool ok = false;
     const QString text =
         slot == AddedMass
-            ? prompts::getText(this, QStringLiteral("Measure with added mass"),
+            ? prompts::getText(owner, QStringLiteral("Measure with added mass"),
                                QStringLiteral("Mass added to the cone (g):"), QString(), &ok)
-            : prompts::getText(this, QStringLiteral("Measure in a test box"),
+            : prompts::getText(owner, QStringLiteral("Measure in a test box"),
                                QStringLiteral("Net volume of the closed test box (L):"), QString(),
                                &ok);
     if (!ok)
         return;
     const double value = typedNumber(text);
     if (value <= 0) {
-        refuse(QStringLiteral("Measure impedance"),
-               QStringLiteral("Type the %1 as a number above zero.")
-                   .arg(slot == AddedMass ? QStringLiteral("mass in grams")
-                                          : QStringLiteral("volume in litres")));
+        runs->refuse(QStringLiteral("Measure impedance"),
+                     QStringLiteral("Type the %1 as a number above zero.")
+                         .arg(slot == AddedMass ? QStringLiteral("mass in grams")
+                                                : QStringLiteral("volume in litres")));
         return;
     }
-    startRun(RunKind::Measure, slot, value);
+    runs->start(RunKind::Measure, slot, value);
 }
 
 // The fit reads curves from files: each measured curve goes to a file of the dialog's own,
 // kept as long as the dialog (and the fit above it) is open.
-void ImpedanceMeasureDialog::openInFit()
+void ImpedanceMeasureFiles::openInFit()
 {
+    const Takes &taken = runs->takes();
     if (!taken[FreeAir].m.ok || !fitFiles.isValid())
         return;
     QString paths[SlotCount];
@@ -170,16 +189,13 @@ void ImpedanceMeasureDialog::openInFit()
         paths[i] = fitFiles.filePath(QLatin1String(names[i]));
         QString error;
         if (!zmafile::write(paths[i], taken[i].m.curve, zmaComments(Slot(i)), &error)) {
-            prompts::critical(this, QStringLiteral("Save error"), error);
+            prompts::critical(owner, QStringLiteral("Save error"), error);
             return;
         }
     }
-    auto *fit = new ImpedanceFitDialog(this);
+    auto *fit = new ImpedanceFitDialog(owner);
     fit->setAttribute(Qt::WA_DeleteOnClose);
-    connect(fit, &ImpedanceFitDialog::recordReady, this, [this](const DriverRecord &record) {
-        emit recordReady(record);
-        accept();
-    });
+    connect(fit, &ImpedanceFitDialog::recordReady, this, &ImpedanceMeasureFiles::recordReady);
     fit->setFreeCurvePath(paths[FreeAir]);
     if (taken[AddedMass].m.ok)
         fit->setSecondCurve(ImpedanceFitDialog::Mass1, paths[AddedMass], taken[AddedMass].value);
