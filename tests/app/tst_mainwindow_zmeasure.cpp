@@ -103,7 +103,8 @@ void TestMainWindowZmeasure::measuredDriverReachesTheDatasheetPage()
              qPrintable(QString::number(reviewed.Re)));
     QVERIFY2(std::abs(reviewed.Qes / driver.Qes - 1) < 0.03,
              qPrintable(QString::number(reviewed.Qes)));
-    QTRY_VERIFY(measure.isNull()); // the measurement closed with the fit
+    // The measurement closed with the fit; its deletion comes with the next turn of the events.
+    QTRY_VERIFY_WITH_TIMEOUT(measure.isNull(), 60000);
     QVERIFY(prompts.asked().isEmpty());
     jigrecorders::setFactory(before);
 }

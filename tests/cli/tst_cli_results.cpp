@@ -5,6 +5,7 @@
 #include "engine/metrics.h"
 #include "engine/portgeometry.h"
 #include "support/lumpedbox.h"
+#include "support/nearness.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -16,12 +17,9 @@
 
 namespace {
 
-const QString kDash = QStringLiteral("\u2013");
+using testnear::near;
 
-bool near(double a, double b, double rel)
-{
-    return std::abs(a - b) <= rel * std::max(std::abs(a), std::abs(b));
-}
+const QString kDash = QStringLiteral("\u2013");
 
 // A vented 40 L box tuned to 35 Hz with one round 75 mm port.
 BoxModel ventedPortModel()

@@ -1,4 +1,5 @@
 #include "driver/impedancecurve.h"
+#include "support/nearness.h"
 
 #include <QByteArrayList>
 #include <QFile>
@@ -24,6 +25,8 @@ private slots:
 };
 
 namespace {
+
+using testnear::near;
 
 // The one sweep every fixture holds: Hz, ohm, degrees.
 constexpr double kFreq[] = {20, 25, 31.5, 40, 50, 63, 80, 100, 125, 160};
@@ -54,11 +57,6 @@ QByteArray fixture(const char *name)
     if (!f.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(f.fileName()));
     return f.readAll();
-}
-
-bool near(double a, double b, double rel)
-{
-    return std::abs(a - b) <= rel * std::max(std::abs(a), std::abs(b));
 }
 
 void compareFigures(const QList<HeaderValue> &got, const Figures &want)

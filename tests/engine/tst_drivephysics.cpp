@@ -9,6 +9,7 @@
 #include "engine/largesignal.h"
 #include "engine/metrics.h"
 #include "engine/ported.h"
+#include "support/nearness.h"
 #include "support/woofers.h"
 
 #include <QTest>
@@ -24,6 +25,8 @@
 Q_DECLARE_METATYPE(BoxModel)
 
 namespace {
+
+using testnear::near;
 
 using cd = std::complex<double>;
 constexpr double kPi = std::numbers::pi;
@@ -68,11 +71,6 @@ double ceilingDb(const BoxModel &m, double f)
 {
     const MaxPower p = maxPowerAt(m, f);
     return splSmallSignalDb(m, makeSplContext(m), f) + 10 * std::log10(p.watts);
-}
-
-bool near(double a, double b, double rel)
-{
-    return std::abs(a - b) <= rel * std::max(std::abs(a), std::abs(b));
 }
 
 // Half-space level at 1 m of the lumped circuit of one driver in a sealed box (or on an

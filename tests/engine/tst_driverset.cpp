@@ -8,6 +8,8 @@
 #include "engine/largesignal.h"
 #include "engine/metrics.h"
 #include "engine/ported.h"
+#include "support/enctypename.h"
+#include "support/nearness.h"
 
 #include <QTest>
 
@@ -18,6 +20,9 @@
 Q_DECLARE_METATYPE(BoxModel)
 
 namespace {
+
+using testnames::typeName;
+using testnear::near;
 
 using cd = std::complex<double>;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -142,29 +147,6 @@ BoxModel ready(BoxModel m)
 {
     storeResults(m, computeResults(m));
     return effectiveModel(m);
-}
-
-const char *typeName(int type)
-{
-    switch (type) {
-    case BoxModel::Sealed:
-        return "sealed";
-    case BoxModel::Vented:
-        return "vented";
-    case BoxModel::InfiniteBaffle:
-        return "infinite baffle";
-    case BoxModel::Bandpass4:
-        return "bandpass 4";
-    case BoxModel::Bandpass6:
-        return "bandpass 6";
-    default:
-        return "passive radiator";
-    }
-}
-
-bool near(double a, double b, double rel)
-{
-    return std::abs(a - b) <= rel * std::max(std::abs(a), std::abs(b));
 }
 
 } // namespace

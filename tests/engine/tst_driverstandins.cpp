@@ -9,6 +9,8 @@
 #include "engine/largesignal.h"
 #include "engine/metrics.h"
 #include "engine/ported.h"
+#include "support/enctypename.h"
+#include "support/nearness.h"
 #include "support/woofers.h"
 
 #include <QTest>
@@ -16,6 +18,9 @@
 #include <cmath>
 
 namespace {
+
+using testnames::typeName;
+using testnear::near;
 
 constexpr double kC = 344.0;
 
@@ -56,29 +61,6 @@ BoxModel shapeOnly(BoxModel m)
     m.Qes = m.Qms = m.Re = m.mms_g = m.BL = m.Sd_cm2 = 0;
     m.xmax_mm = 0;
     return m;
-}
-
-const char *typeName(int type)
-{
-    switch (type) {
-    case BoxModel::Sealed:
-        return "sealed";
-    case BoxModel::Vented:
-        return "vented";
-    case BoxModel::InfiniteBaffle:
-        return "infinite baffle";
-    case BoxModel::Bandpass4:
-        return "bandpass 4";
-    case BoxModel::Bandpass6:
-        return "bandpass 6";
-    default:
-        return "passive radiator";
-    }
-}
-
-bool near(double a, double b, double rel)
-{
-    return std::abs(a - b) <= rel * std::max(std::abs(a), std::abs(b));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "engine/ported.h"
 #include "engine/portsizing.h"
 #include "support/handcircuits.h"
+#include "support/nearness.h"
 #include "support/woofers.h"
 
 #include <QTest>
@@ -24,6 +25,8 @@
 Q_DECLARE_METATYPE(BoxModel)
 
 namespace {
+
+using testnear::near;
 
 using handcircuit::filteredVolts;
 
@@ -58,11 +61,6 @@ BoxModel ready(BoxModel m)
 double grid(int k)
 {
     return curves::gridFrequency(k, curves::kGridPoints);
-}
-
-bool near(double a, double b, double rel)
-{
-    return std::abs(a - b) <= rel * std::max(std::abs(a), std::abs(b));
 }
 
 QString pair(double got, double want)

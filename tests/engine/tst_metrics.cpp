@@ -2,6 +2,7 @@
 #include "engine/boxmodel.h"
 #include "engine/metrics.h"
 #include "engine/ported.h"
+#include "support/nearness.h"
 #include "support/woofers.h"
 
 #include <QTest>
@@ -10,6 +11,8 @@
 #include <numbers>
 
 namespace {
+
+using testnear::near;
 
 // Driver values only; the enclosure keeps the defaults of a new model.
 BoxModel driver(double fs, double qts, double qes, double vasL)
@@ -39,11 +42,6 @@ double secondOrderPower(double q, double f0, double f)
 {
     const double h = (f / f0) * (f / f0);
     return h * h / ((1 - h) * (1 - h) + h / (q * q));
-}
-
-bool near(double a, double b, double rel)
-{
-    return std::abs(a - b) <= rel * std::max(std::abs(a), std::abs(b));
 }
 
 BoxModel withResults(const BoxModel &m)

@@ -5,6 +5,7 @@
 #include "engine/metrics.h"
 #include "engine/ported.h"
 #include "support/lumpedbox.h"
+#include "support/nearness.h"
 
 #include <QTest>
 
@@ -13,10 +14,7 @@
 
 namespace {
 
-bool near(double a, double b, double rel)
-{
-    return std::abs(a - b) <= rel * std::max(std::abs(a), std::abs(b));
-}
+using testnear::near;
 
 } // namespace
 

@@ -97,6 +97,17 @@ double magnitudeNear(const ImpedanceCurve &c, double f)
     return c.mag[best];
 }
 
+// The first of the frequencies (Hz) where the measured |Z| strays from the simulated woofer's
+// by `tolerance` or more (relative), or an empty text when it stays within at every one.
+QString strayFromWoofer(const ImpedanceCurve &c, const QList<double> &freqs, double tolerance)
+{
+    const lumped::Driver w = woofer();
+    for (const double f : freqs)
+        if (!(std::abs(magnitudeNear(c, f) / std::abs(w.impedance(f)) - 1) < tolerance))
+            return QStringLiteral("%1 Hz").arg(f);
+    return QString();
+}
+
 template <typename T> T *child(QObject *o, const char *name)
 {
     return o->findChild<T *>(QLatin1String(name));
@@ -180,12 +191,8 @@ void TestImpedanceMeasureDialog::measuredCurveFollowsTheDriver()
     QVERIFY(runAndWait(*d, "zmStart"));
     const zmeasure::Measurement &m = d->measurement(ImpedanceMeasureDialog::FreeAir);
     QVERIFY2(m.ok, qPrintable(m.error));
-    const lumped::Driver w = woofer();
-    for (const double f : {20.0, w.fs, 200.0, 2000.0}) {
-        const double expected = std::abs(w.impedance(f));
-        QVERIFY2(std::abs(magnitudeNear(m.curve, f) / expected - 1) < 0.02,
-                 qPrintable(QStringLiteral("%1 Hz").arg(f)));
-    }
+    const QString stray = strayFromWoofer(m.curve, {20.0, woofer().fs, 200.0, 2000.0}, 0.02);
+    QVERIFY2(stray.isEmpty(), qPrintable(stray));
     QCOMPARE(d->preview()->traceCount(), 1);
     QVERIFY(d->meters()->updates() > 0);
     QVERIFY(prompts.asked().isEmpty());
@@ -339,12 +346,8 @@ void TestImpedanceMeasureDialog::loopbackCalibrationRemovesTheInputsMismatch()
     QVERIFY(runAndWait(*d, "zmStart"));
     const zmeasure::Measurement &m = d->measurement(ImpedanceMeasureDialog::FreeAir);
     QVERIFY2(m.ok, qPrintable(m.error));
-    const lumped::Driver w = woofer();
-    for (const double f : {20.0, w.fs, 300.0, 3000.0}) {
-        const double expected = std::abs(w.impedance(f));
-        QVERIFY2(std::abs(magnitudeNear(m.curve, f) / expected - 1) < 0.01,
-                 qPrintable(QStringLiteral("%1 Hz").arg(f)));
-    }
+    const QString stray = strayFromWoofer(m.curve, {20.0, woofer().fs, 300.0, 3000.0}, 0.01);
+    QVERIFY2(stray.isEmpty(), qPrintable(stray));
     // Stored for the pair of devices: a new dialog starts calibrated.
     std::unique_ptr<ImpedanceMeasureDialog> again(makeDialog());
     QVERIFY(again->hasCalibration());
@@ -372,12 +375,8 @@ void TestImpedanceMeasureDialog::oneInputJigMeasuresAfterItsReferenceRun()
     QVERIFY(runAndWait(*d, "zmStart"));
     const zmeasure::Measurement &m = d->measurement(ImpedanceMeasureDialog::FreeAir);
     QVERIFY2(m.ok, qPrintable(m.error));
-    const lumped::Driver w = woofer();
-    for (const double f : {20.0, w.fs, 300.0, 3000.0}) {
-        const double expected = std::abs(w.impedance(f));
-        QVERIFY2(std::abs(magnitudeNear(m.curve, f) / expected - 1) < 0.01,
-                 qPrintable(QStringLiteral("%1 Hz").arg(f)));
-    }
+    const QString stray = strayFromWoofer(m.curve, {20.0, woofer().fs, 300.0, 3000.0}, 0.01);
+    QVERIFY2(stray.isEmpty(), qPrintable(stray));
 }
 
 void TestImpedanceMeasureDialog::resistorCheck_data()
